@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs everything Pendro needs to build, run and test, from Debian's packages and the npm registry.
+# Safe to run again: apt-get and npm ci skip what is already there.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  build-essential cmake ninja-build pkg-config git ca-certificates
+  libsqlite3-dev nlohmann-json3-dev libhowardhinnant-date-dev tzdata
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libasio-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev brotli
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
+  libnotify-dev libkeybinder-3.0-dev libxss-dev
+  chromium
+  xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11 python3 python3-dbusmock xdg-utils
+)
+
+# The machine may carry its own Node.js; Debian's is only the fallback.
+command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f "$here/web/package-lock.json" ]; then
+  (cd "$here/web" && npm ci --no-audit --no-fund)
+fi

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Pendro and starts it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+bash scripts/install-deps.sh
+bash scripts/build.sh
+if [ -x build/bin/pendro ]; then
+  exec build/bin/pendro "$@"
+fi
+echo "Pendro's desktop program is not built yet: the time store and its tests are (see README)." >&2
