@@ -1,0 +1,7 @@
+import { appConfig } from './app.config';
+
+describe('appConfig', () => {
+  it('provides the application', () => {
+    expect(appConfig.providers.length).toBeGreaterThan(0);
+  });
+});

@@ -1,0 +1,297 @@
+// The JSON records exchanged with the native side, exactly as they travel.
+// Members keep their snake_case wire names; absent values are null, never left out.
+
+export type EntrySource = 'manual' | 'claude-code' | 'claude-desktop';
+export type DayStatus = 'open' | 'closed' | 'declared' | 'to_redeclare';
+
+export interface Lot {
+  id: number;
+  parent_monday_id: string | null;
+  parent_label: string | null;
+  subtask: string | null;
+  subtask_monday_id: string | null;
+  name: string | null;
+  parent_color: number | null;
+}
+
+export interface IdleStatus {
+  state: 'idle';
+}
+
+export interface RunningStatus {
+  state: 'running';
+  lot: Lot;
+  since: number;
+  duration: number;
+  today_total: number;
+  launched_by: EntrySource | null;
+  workdir: string | null;
+  until: number | null;
+}
+
+export interface PausedStatus {
+  state: 'paused';
+  lot: Lot;
+  since: number;
+  duration: number;
+  launched_by: EntrySource | null;
+  workdir: string | null;
+  remaining: number | null;
+}
+
+export type LotStatus = IdleStatus | RunningStatus | PausedStatus;
+
+export interface TodayEntry {
+  id: number;
+  lot: Lot;
+  start: number;
+  end: number | null;
+  removed: boolean;
+  note: string | null;
+}
+
+export interface PauseSpan {
+  before: number;
+  after: number;
+  from: number;
+  to: number;
+}
+
+export interface PlannedPause {
+  id: number;
+  from: number;
+  to: number;
+}
+
+export interface Today {
+  date: string;
+  status: DayStatus;
+  entries: TodayEntry[];
+  start: number | null;
+  end: number | null;
+  pauses: number;
+  pause_spans: PauseSpan[];
+  planned_pauses: PlannedPause[];
+  total: number;
+}
+
+export interface RecentLot {
+  lot: Lot;
+  last_end: number;
+  today_total: number;
+  current: boolean;
+}
+
+export interface SubtaskChoices {
+  main: string;
+  base: string[];
+  own: string[];
+}
+
+export interface PinnedParent {
+  monday_id: string;
+  label: string | null;
+  color: number | null;
+}
+
+export interface Snapshot {
+  status: LotStatus;
+  today: Today;
+  recent: RecentLot[];
+  choices: SubtaskChoices;
+  pinned: PinnedParent[];
+  server_time: number;
+  home: string;
+}
+
+export interface StartRequest {
+  parent_monday_id: string | null;
+  parent_label: string | null;
+  name: string | null;
+  subtask: string | null;
+  subtask_monday_id: string | null;
+  at: number | null;
+  until: number | null;
+}
+
+export interface Entry {
+  id: number;
+  lot_id: number;
+  start: number;
+  end: number | null;
+  removed: boolean;
+  note: string | null;
+  source: EntrySource | null;
+  workdir: string | null;
+}
+
+export interface StartedLot {
+  lot: Lot;
+  entry: Entry;
+}
+
+export interface StoppedLot {
+  lot: Lot;
+  entry: Entry;
+  duration: number;
+}
+
+export interface ExpandedFrame {
+  side: 'left' | 'right';
+  width: number;
+  height: number;
+}
+
+export type ClaudeDesktopState = 'not_installed' | 'installed' | 'connected' | 'unknown';
+
+export interface SettingsSnapshot {
+  menu_title_show: boolean;
+  menu_title_seconds: boolean;
+  ai_integration: boolean;
+  global_shortcuts: boolean;
+  launch_at_login: boolean;
+  daily_goal_minutes: number;
+  work_days: number[];
+  rest_pattern: string;
+  close_reminder: string | null;
+  rounding_minutes: number;
+  forgotten_lot_minutes: number;
+  timer_ring: boolean;
+  timer_sound: string;
+  timer_reminder_minutes: number;
+  absence_minutes: number;
+  project_prompt: boolean;
+  auto_close_days: boolean;
+  claude_code: { installed: boolean; error: string | null } | null;
+  claude_desktop: ClaudeDesktopState | null;
+}
+
+export type SettingsScope = 'all' | 'values';
+
+export interface ProjectInfo {
+  id: number;
+  name: string;
+  is_default: boolean;
+  current: boolean;
+  archived: boolean;
+  color: number | null;
+  goal_minutes: number | null;
+  folders: string[];
+  today_seconds: number;
+  last_used_at: number | null;
+}
+
+export interface ParentDetails {
+  monday_id: string;
+  label: string | null;
+  color: number | null;
+  pinned: boolean;
+  last_seen: number | null;
+  subtasks: string[];
+  week_total: number;
+}
+
+export interface SubtaskDetails {
+  id: number;
+  name: string;
+  parent_monday_id: string | null;
+  parent_label: string | null;
+  monday_item_id: string | null;
+  week_total: number;
+}
+
+export interface Catalog {
+  project: ProjectInfo;
+  projects: ProjectInfo[];
+  main: string;
+  parents: ParentDetails[];
+  base: SubtaskDetails[];
+  own: SubtaskDetails[];
+}
+
+export interface ProjectRequest {
+  name: string;
+  color: number | null;
+  goal_minutes: number | null;
+  folders: string[];
+}
+
+export interface ParentEditRequest {
+  label: string | null;
+  color: number | null;
+}
+
+export interface SubtaskEditRequest {
+  name: string | null;
+  monday_item_id: string | null;
+}
+
+export interface ReportLine {
+  monday_id: string;
+  label: string | null;
+  subtasks: [string, number][];
+  total: number;
+}
+
+export interface NoIdItem {
+  name: string;
+  seconds: number;
+  [extra: string]: unknown;
+}
+
+export interface DayOff {
+  kind: 'rest' | 'holiday' | 'leave' | 'recovery';
+  name: string | null;
+  minutes: number | null;
+}
+
+export interface DayReport {
+  date: string;
+  status: DayStatus;
+  start: number | null;
+  end: number | null;
+  pauses: number;
+  total: number;
+  lines: ReportLine[];
+  no_id: NoIdItem[];
+  rounding_minutes: number;
+  lines_total: number;
+  gap: number;
+  text: string;
+  summary: string;
+  changes: unknown[];
+  goal_minutes: number;
+  off: DayOff | null;
+}
+
+// The records below belong to the settings screen's tabs; their members are read there.
+export type WeekReport = Record<string, unknown>;
+export type Stats = Record<string, unknown>;
+export type StatsRange = string;
+export type UndoResult = Record<string, unknown>;
+export type AddEntryRequest = Record<string, unknown>;
+export type EditEntryRequest = Record<string, unknown>;
+
+export type AbsenceKind = 'leave' | 'worked' | 'recovery';
+
+export interface Absence {
+  date: string;
+  kind: AbsenceKind;
+  minutes: number | null;
+}
+
+export type ExportFormat = 'csv' | 'json';
+export type LinkTarget = 'issues' | 'repository' | 'extension';
+
+export interface Draft {
+  kind: 'bug' | 'idea';
+  title: string;
+  message: string;
+  email: string | null;
+  version: string | null;
+  include_system: boolean;
+}
+
+export interface SystemInfo {
+  os: string;
+}
