@@ -1,0 +1,4 @@
+export * from './time';
+export * from './input';
+export * from './lots';
+export * from './settings';

@@ -1,0 +1,72 @@
+import { Language } from '../i18n/language';
+
+/** At least two digits, a leading zero below 10. */
+export function pad2(n: number): string {
+  return n < 10 ? `0${n}` : String(n);
+}
+
+function wholeSeconds(seconds: number): number {
+  return Math.floor(Math.max(0, seconds));
+}
+
+/** HH:MM:SS; hours are not wrapped. */
+export function formatClock(seconds: number): string {
+  const s = wholeSeconds(seconds);
+  const h = Math.floor(s / 3600);
+  const m = Math.floor((s % 3600) / 60);
+  return `${pad2(h)}:${pad2(m)}:${pad2(s % 60)}`;
+}
+
+/** "H h MM", whole minutes. */
+export function formatHm(seconds: number): string {
+  const minutes = Math.floor(Math.max(0, seconds) / 60);
+  return `${Math.floor(minutes / 60)} h ${pad2(minutes % 60)}`;
+}
+
+/** "H:MM", whole minutes. */
+export function formatHmColon(seconds: number): string {
+  const minutes = Math.floor(Math.max(0, seconds) / 60);
+  return `${Math.floor(minutes / 60)}:${pad2(minutes % 60)}`;
+}
+
+/** "H:MM:SS" from one hour on, else "MM:SS". */
+export function formatCountdown(seconds: number): string {
+  const s = wholeSeconds(seconds);
+  const h = Math.floor(s / 3600);
+  const m = Math.floor((s % 3600) / 60);
+  const rest = `${pad2(m)}:${pad2(s % 60)}`;
+  return h >= 1 ? `${h}:${rest}` : rest;
+}
+
+/** Local "HH:MM" of an instant in epoch seconds. */
+export function formatTimeOfDay(instant: number): string {
+  const d = new Date(instant * 1000);
+  return `${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
+}
+
+/** "45 min", "1 h", "1 h 30". */
+export function formatMinutes(minutes: number): string {
+  if (minutes < 60) return `${minutes} min`;
+  const h = Math.floor(minutes / 60);
+  const m = minutes % 60;
+  return m === 0 ? `${h} h` : `${h} h ${pad2(m)}`;
+}
+
+/** Local date "YYYY-MM-DD" of an instant in milliseconds. */
+export function localDateOf(ms: number): string {
+  const d = new Date(ms);
+  return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`;
+}
+
+/** Parses "YYYY-MM-DD" as a local calendar date at noon (safe from DST shifts). */
+export function parseLocalDate(date: string): Date | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date);
+  if (!m) return null;
+  return new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 12);
+}
+
+/** Short weekday, day number and short month of a local date (today when none), as the language writes them. */
+export function formatDayLabel(date: string | null | undefined, language: Language): string {
+  const d = (date && parseLocalDate(date)) || new Date();
+  return new Intl.DateTimeFormat(language, { weekday: 'short', day: 'numeric', month: 'short' }).format(d);
+}
