@@ -1,0 +1,107 @@
+#include "state.h"
+
+#include <algorithm>
+
+#include "context.h"
+#include "dates.h"
+#include "db.h"
+
+namespace pendro {
+namespace {
+
+// Seconds of [start, end or now) that fall inside [day_start, day_end), summed over the rows of
+// a statement whose columns are start_at, end_at.
+std::int64_t clipped_sum(Stmt& stmt, std::int64_t day_start, std::int64_t day_end, std::int64_t now) {
+  std::int64_t total = 0;
+  while (stmt.step()) {
+    std::int64_t seconds = std::min(stmt.opt_int64(1).value_or(now), day_end) - std::max(stmt.int64(0), day_start);
+    if (seconds > 0) total += seconds;
+  }
+  return total;
+}
+
+RunningState running_state(const OpContext& ctx, const OpenEntry& open) {
+  std::string today = local_date_text(ctx.zone, ctx.now);
+  Entry entry = entry_by_id(ctx.db, open.id);
+  RunningState state;
+  state.lot = lot_details(ctx.db, open.lot_id);
+  state.today_seconds = worked_seconds_of_day(ctx, today);
+  state.until = entry_timer(ctx.db, open.id).until;
+  state.since = open.start;
+  state.duration = std::max<std::int64_t>(0, ctx.now - open.start);
+  state.source = entry.source;
+  state.workdir = entry.workdir;
+  return state;
+}
+
+PausedState paused_state(const OpContext& ctx, std::int64_t lot_id) {
+  PausedState state;
+  std::optional<Entry> last = last_entry_of_lot(ctx.db, lot_id);
+  state.since = last && last->end ? *last->end : ctx.now;
+  state.duration = last ? std::max<std::int64_t>(0, state.since - last->start) : 0;
+  state.lot = lot_details(ctx.db, lot_id);
+  if (last) {
+    state.remaining = timer_remaining(ctx.db, ctx.now, *last);
+    state.source = last->source;
+    state.workdir = last->workdir;
+  }
+  return state;
+}
+
+}  // namespace
+
+CurrentState current_state(const OpContext& ctx) {
+  if (auto open = open_entry(ctx.db)) return running_state(ctx, *open);
+  if (auto paused = read_paused_lot(ctx.db)) return paused_state(ctx, *paused);
+  return IdleState{};
+}
+
+std::int64_t worked_seconds_of_day(const OpContext& ctx, std::string_view date) {
+  auto [day_start, day_end] = local_day_bounds(ctx.zone, date);
+  Stmt stmt = ctx.db.prepare(
+      "SELECT start_at, end_at FROM entries WHERE removed = 0 AND start_at < ?1 AND COALESCE(end_at, ?3) > ?2");
+  stmt.bind_all(day_end, day_start, ctx.now);
+  return clipped_sum(stmt, day_start, day_end, ctx.now);
+}
+
+std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
+  Db& db = ctx.db;
+  std::int64_t since = ctx.now - kRecentWindowSeconds;
+  std::optional<std::int64_t> current;
+  if (auto open = open_entry(db)) {
+    current = open->lot_id;
+  } else {
+    current = read_paused_lot(db);
+  }
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // lot, last end
+  {
+    Stmt stmt = db.prepare(
+        "SELECT e.lot_id, MAX(COALESCE(e.end_at, ?2)) AS last_end FROM entries e JOIN lots l ON l.id = e.lot_id "
+        "LEFT JOIN parents p ON p.id = l.parent_id WHERE e.removed = 0 AND COALESCE(e.end_at, ?2) >= ?1 AND "
+        "(COALESCE(p.archived, 0) = 0 OR e.lot_id = ?4) GROUP BY e.lot_id ORDER BY last_end DESC, MAX(e.id) DESC "
+        "LIMIT ?3");
+    stmt.bind_all(since, ctx.now, limit, current);
+    while (stmt.step()) rows.emplace_back(stmt.int64(0), stmt.int64(1));
+  }
+
+  auto [day_start, day_end] = local_day_bounds(ctx.zone, local_date_text(ctx.zone, ctx.now));
+  Stmt today = db.prepare(
+      "SELECT start_at, end_at FROM entries WHERE removed = 0 AND lot_id = ?4 AND start_at < ?1 AND "
+      "COALESCE(end_at, ?3) > ?2");
+  std::vector<RecentLot> out;
+  out.reserve(rows.size());
+  for (const auto& [lot, last_end] : rows) {
+    RecentLot item;
+    item.lot = lot_details(db, lot);
+    item.last_end = last_end;
+    today.reset();
+    today.bind_all(day_end, day_start, ctx.now, lot);
+    item.today_total = clipped_sum(today, day_start, day_end, ctx.now);
+    item.current = current && *current == lot;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+}  // namespace pendro
