@@ -1,0 +1,63 @@
+import { errorText, fill, LanguageService, TEXTS_EN, TEXTS_FR, translator } from './index';
+
+const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+
+describe('text tables', () => {
+  it('hold the same keys in French and English, with the same placeholders and no empty text', () => {
+    expect(Object.keys(TEXTS_EN).sort()).toEqual(Object.keys(TEXTS_FR).sort());
+    for (const key of Object.keys(TEXTS_FR)) {
+      expect(placeholders(TEXTS_EN[key]), key).toEqual(placeholders(TEXTS_FR[key]));
+      expect(TEXTS_FR[key].trim(), key).not.toBe('');
+      expect(TEXTS_EN[key].trim(), key).not.toBe('');
+    }
+  });
+
+  it('have a text for every error code that maps to an error key', () => {
+    const t = translator(TEXTS_FR);
+    for (const key of Object.keys(TEXTS_FR).filter((k) => k.startsWith('error.'))) expect(t(key)).not.toBe('');
+    expect(errorText({ code: 'overlap', message: 'x' }, t)).toBe(TEXTS_FR['error.overlap']);
+  });
+});
+
+describe('fill', () => {
+  it.each([
+    ['Durée : {duration}', {}, 'Durée : {duration}'],
+    ['Durée : {duration}', { duration: '' }, 'Durée : '],
+    ['{a} et {b} puis {a}', { a: 1, b: 'deux' }, '1 et deux puis 1'],
+    ['{constructor}', {}, '{constructor}'],
+  ])('fills %j with %j', (text, values, expected) => expect(fill(text, values)).toBe(expected));
+});
+
+describe('errorText', () => {
+  const t = translator(TEXTS_EN);
+  it.each([
+    [{ code: 'cli_failed', message: '  hook: permission denied \n' }, 'hook: permission denied'],
+    [{ code: 'cli_failed', message: '   ' }, TEXTS_EN['error.cli_failed']],
+    [{ code: 'invalid_date', message: 'date illisible' }, 'date illisible'],
+    [{ code: 'toString', message: 'inconnu' }, 'inconnu'],
+    [{ code: 'db_unavailable', message: 'base occupée' }, TEXTS_EN['error.db_unavailable']],
+  ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
+});
+
+describe('LanguageService', () => {
+  afterEach(() => {
+    localStorage.clear();
+    vi.restoreAllMocks();
+  });
+
+  it('follows the browser until a choice is stored, and keeps the choice', () => {
+    vi.spyOn(navigator, 'language', 'get').mockReturnValue('en-US');
+    const first = new LanguageService();
+    expect(first.language()).toBe('en');
+    expect(localStorage.getItem('pendro:lang')).toBeNull();
+    first.set('fr');
+    expect(first.t()('popover.idle')).toBe('rien en cours');
+    expect(new LanguageService().language()).toBe('fr');
+  });
+
+  it('reads a Canadian French browser as French and ignores an unknown stored value', () => {
+    localStorage.setItem('pendro:lang', 'de');
+    vi.spyOn(navigator, 'language', 'get').mockReturnValue('fr-CA');
+    expect(new LanguageService().language()).toBe('fr');
+  });
+});

@@ -1,0 +1,50 @@
+import { BridgeError } from '../bridge/bridge-error';
+
+/** A text table: key to text, the same keys in every language. */
+export type Texts = Readonly<Record<string, string>>;
+
+/** Gives the text of a key in the current language; an unknown key gives the empty text. */
+export type Translate = (key: string) => string;
+
+export function translator(table: Texts): Translate {
+  return (key) => table[key] ?? '';
+}
+
+const PLACEHOLDER = /\{(\w+)\}/g;
+
+/** Fills "{name}" placeholders; a placeholder without a value stays as it is, braces included. */
+export function fill(text: string, values: Readonly<Record<string, string | number>>): string {
+  return text.replace(PLACEHOLDER, (whole, name: string) =>
+    Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole,
+  );
+}
+
+const CODES_WITH_OWN_TEXT = [
+  'already_running', 'nothing_running', 'nothing_to_resume', 'same_lot', 'in_future', 'too_old',
+  'clock_behind', 'invalid_monday_id', 'invalid_name', 'invalid_time', 'invalid_timer', 'no_timer',
+  'reference_missing', 'db_unavailable', 'db_newer', 'overlap', 'invalid_setting', 'cli_missing',
+  'cli_failed', 'cli_unstable', 'autostart_failed', 'open_failed', 'crosses_midnight', 'empty_entry',
+  'entry_not_found', 'day_not_open', 'day_not_closed', 'day_empty', 'running_lot_on_close', 'copy_failed',
+  'parent_not_found', 'subtask_not_found', 'name_taken', 'main_subtask', 'invalid_project',
+  'project_not_found', 'default_project', 'invalid_absence', 'invalid_pause', 'nothing_to_undo',
+  'undo_stale', 'day_closed', 'invalid_export', 'export_failed', 'internal',
+] as const;
+
+/** Error code to text key. Codes left out (invalid_date, no_previous_lot, log_unavailable) show the native message. */
+export const ERROR_TEXT_KEYS: Readonly<Record<string, string>> = {
+  ...Object.fromEntries(CODES_WITH_OWN_TEXT.map((code) => [code, `error.${code}`])),
+  report_offline: 'about.report.offline',
+  report_invalid: 'about.report.invalid',
+  report_rate: 'about.report.rate',
+  report_no_key: 'about.report.noKey',
+  report_unavailable: 'about.report.unavailable',
+};
+
+/** The text shown for a native error in the current language. */
+export function errorText(error: BridgeError, t: Translate): string {
+  const key = Object.prototype.hasOwnProperty.call(ERROR_TEXT_KEYS, error.code) ? ERROR_TEXT_KEYS[error.code] : undefined;
+  if (key === undefined) return error.message;
+  // The companion program's own output says more than the generic text.
+  if (error.code === 'cli_failed' && error.message.trim() !== '') return error.message.trim();
+  return t(key);
+}
