@@ -1,0 +1,35 @@
+// The program's managed state that every command, the ticker and the menu actions share.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "inflight.h"
+
+namespace pendro {
+
+class LocalZone;
+class Platform;
+
+// Whole seconds since the Unix epoch; the program reads the system clock, tests fix it.
+using Clock = std::function<std::int64_t()>;
+std::int64_t system_now();
+
+struct AppState {
+  AppState(Platform& platform, const LocalZone& zone, Clock clock, std::string db_path)
+      : platform(platform), zone(zone), clock(std::move(clock)), db_path(std::move(db_path)) {}
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  Platform& platform;
+  const LocalZone& zone;
+  Clock clock;
+  std::string db_path;  // each action opens its own connection on it
+  InFlight inflight;
+  // The tray menu is English exactly when the page last said "en" (`tray_language`).
+  std::atomic<bool> tray_english{false};
+};
+
+}  // namespace pendro

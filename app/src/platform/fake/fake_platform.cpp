@@ -1,0 +1,191 @@
+#include "platform/fake/fake_platform.h"
+
+#include <chrono>
+
+#include "child_process.h"
+
+namespace pendro {
+
+FakePlatform::FakePlatform() {
+  std::string error;
+  exe_path_ = current_exe_path(error);
+  reset_log();
+}
+
+void FakePlatform::reset_log() {
+  log_ = nlohmann::ordered_json::object();
+  for (const char* key : {"events", "backgrounds"}) log_[key] = nlohmann::ordered_json::array();
+  log_["popovers"] = 0;
+  log_["notification_requests"] = 0;
+  for (const char* key : {"exits", "children", "launch_at_login", "copied", "links", "revealed", "frames"}) {
+    log_[key] = nlohmann::ordered_json::array();
+  }
+}
+
+void FakePlatform::emit_event(const std::string& name, const nlohmann::json& payload) {
+  std::lock_guard lock(mutex_);
+  nlohmann::ordered_json event = nlohmann::ordered_json::object();
+  event["name"] = name;
+  event["payload"] = nlohmann::ordered_json::parse(payload.dump());
+  log_["events"].push_back(std::move(event));
+}
+
+void FakePlatform::set_window_background(Rgb color) {
+  std::lock_guard lock(mutex_);
+  log_["backgrounds"].push_back({color.red, color.green, color.blue});
+}
+
+void FakePlatform::show_popover() {
+  std::lock_guard lock(mutex_);
+  log_["popovers"] = log_["popovers"].get<int>() + 1;
+}
+
+std::optional<Frame> FakePlatform::window_frame() {
+  std::lock_guard lock(mutex_);
+  return window_;
+}
+
+std::optional<Frame> FakePlatform::screen_visible_frame() {
+  std::lock_guard lock(mutex_);
+  return screen_;
+}
+
+void FakePlatform::set_window_frame(const Frame& frame) {
+  std::lock_guard lock(mutex_);
+  window_ = frame;
+  log_["frames"].push_back({frame.x, frame.y, frame.width, frame.height});
+}
+
+void FakePlatform::post_to_main(std::function<void()> work) { work(); }
+
+void FakePlatform::run_on_main_and_wait(std::function<void()> work) { work(); }
+
+void FakePlatform::request_notification_authorization() {
+  std::lock_guard lock(mutex_);
+  log_["notification_requests"] = log_["notification_requests"].get<int>() + 1;
+}
+
+void FakePlatform::request_exit(int status) {
+  {
+    std::lock_guard lock(mutex_);
+    log_["exits"].push_back(status);
+    all_exits_.push_back(status);
+  }
+  exited_.notify_all();
+}
+
+std::filesystem::path FakePlatform::own_exe_path(std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (!exe_path_ || exe_path_->empty()) {
+    error = "No such file or directory (os error 2)";
+    return {};
+  }
+  return *exe_path_;
+}
+
+ChildResult FakePlatform::run_child(const std::vector<std::string>& argv) {
+  std::optional<ChildResult> canned;
+  {
+    std::lock_guard lock(mutex_);
+    log_["children"].push_back(argv);
+    if (!argv.empty()) {
+      auto it = canned_.find(argv[0]);
+      if (it != canned_.end()) canned = it->second;
+    }
+  }
+  if (canned) return *canned;
+  return run_child_process(argv);
+}
+
+bool FakePlatform::launch_at_login_enabled() {
+  std::lock_guard lock(mutex_);
+  return autostart_;
+}
+
+PlatformError FakePlatform::set_launch_at_login(bool enabled) {
+  std::lock_guard lock(mutex_);
+  log_["launch_at_login"].push_back(enabled);
+  if (autostart_failure_) return autostart_failure_;
+  autostart_ = enabled;
+  return std::nullopt;
+}
+
+PlatformError FakePlatform::copy_to_clipboard(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  log_["copied"].push_back(text);
+  return copy_failure_;
+}
+
+PlatformError FakePlatform::open_link(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  log_["links"].push_back(url);
+  return open_failure_;
+}
+
+PlatformError FakePlatform::reveal_file(const std::filesystem::path& path) {
+  std::lock_guard lock(mutex_);
+  log_["revealed"].push_back(path.string());
+  return open_failure_;
+}
+
+void FakePlatform::set_exe_path(std::optional<std::filesystem::path> path) {
+  std::lock_guard lock(mutex_);
+  exe_path_ = std::move(path);
+}
+
+void FakePlatform::set_child_result(const std::string& program, ChildResult result) {
+  std::lock_guard lock(mutex_);
+  canned_[program] = std::move(result);
+}
+
+void FakePlatform::fail_launch_at_login(std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  autostart_failure_ = std::move(text);
+}
+
+void FakePlatform::fail_copy(std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  copy_failure_ = std::move(text);
+}
+
+void FakePlatform::fail_open(std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  open_failure_ = std::move(text);
+}
+
+void FakePlatform::set_window(std::optional<Frame> window, std::optional<Frame> screen) {
+  std::lock_guard lock(mutex_);
+  window_ = window;
+  screen_ = screen;
+}
+
+nlohmann::ordered_json FakePlatform::inspect() {
+  std::lock_guard lock(mutex_);
+  nlohmann::ordered_json out = std::move(log_);
+  reset_log();
+  return out;
+}
+
+bool FakePlatform::wait_for_exit(double seconds) {
+  std::unique_lock lock(mutex_);
+  return exited_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !all_exits_.empty(); });
+}
+
+std::vector<int> FakePlatform::exits() const {
+  std::lock_guard lock(mutex_);
+  return all_exits_;
+}
+
+std::vector<std::string> FakePlatform::event_names() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  for (const auto& event : log_["events"]) names.push_back(event["name"].get<std::string>());
+  return names;
+}
+
+bool FakePlatform::autostart_enabled() const {
+  std::lock_guard lock(mutex_);
+  return autostart_;
+}
+
+}  // namespace pendro

@@ -1,0 +1,79 @@
+// A platform that records what it was asked, for tests and the test driver. Child processes run
+// for real (tests put small scripts beside a chosen executable path) unless a canned result is set.
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/platform.h"
+
+namespace pendro {
+
+class FakePlatform : public Platform {
+ public:
+  FakePlatform();
+
+  void emit_event(const std::string& name, const nlohmann::json& payload) override;
+  void set_window_background(Rgb color) override;
+  void show_popover() override;
+  std::optional<Frame> window_frame() override;
+  std::optional<Frame> screen_visible_frame() override;
+  void set_window_frame(const Frame& frame) override;
+  void post_to_main(std::function<void()> work) override;
+  void run_on_main_and_wait(std::function<void()> work) override;
+  void request_notification_authorization() override;
+  void request_exit(int status) override;
+  std::filesystem::path own_exe_path(std::string& error) override;
+  ChildResult run_child(const std::vector<std::string>& argv) override;
+  bool launch_at_login_enabled() override;
+  PlatformError set_launch_at_login(bool enabled) override;
+  PlatformError copy_to_clipboard(const std::string& text) override;
+  PlatformError open_link(const std::string& url) override;
+  PlatformError reveal_file(const std::filesystem::path& path) override;
+
+  // --- Set-up -------------------------------------------------------------------------------
+  // The executable path the program believes it runs from (empty: the system's unknown-path error).
+  void set_exe_path(std::optional<std::filesystem::path> path);
+  // A canned result for every run of `program` (argv[0]), instead of running it.
+  void set_child_result(const std::string& program, ChildResult result);
+  // Makes the launch-at-login switch, the clipboard, links or reveals fail with `text`.
+  void fail_launch_at_login(std::optional<std::string> text);
+  void fail_copy(std::optional<std::string> text);
+  void fail_open(std::optional<std::string> text);
+  void set_window(std::optional<Frame> window, std::optional<Frame> screen);
+
+  // --- What happened ----------------------------------------------------------------------
+  // Everything recorded since the last call, then forgotten:
+  // {"events":[{"name","payload"}],"backgrounds":[[r,g,b]],"popovers":n,"notification_requests":n,
+  //  "exits":[status],"children":[[argv...]],"launch_at_login":[bool],"copied":[text],
+  //  "links":[url],"revealed":[path],"frames":[[x,y,w,h]]}
+  nlohmann::ordered_json inspect();
+  // Waits at most `seconds` for an exit request; true when one came.
+  bool wait_for_exit(double seconds);
+  std::vector<int> exits() const;
+  std::vector<std::string> event_names() const;
+  bool autostart_enabled() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable exited_;
+  nlohmann::ordered_json log_;
+  std::vector<int> all_exits_;
+  std::optional<std::filesystem::path> exe_path_;
+  std::map<std::string, ChildResult> canned_;
+  bool autostart_ = false;
+  std::optional<std::string> autostart_failure_;
+  std::optional<std::string> copy_failure_;
+  std::optional<std::string> open_failure_;
+  std::optional<Frame> window_;
+  std::optional<Frame> screen_;
+  void reset_log();
+};
+
+}  // namespace pendro

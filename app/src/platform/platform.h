@@ -1,0 +1,107 @@
+// Everything the bridge, the ticker and the tray need of the desktop, behind one interface.
+// The GTK program implements it (platform/gtk), tests use the recording fake (platform/fake).
+//
+// Threads: unless a method says "main thread", it may be called from any thread (command pool
+// threads, the ticker, action threads); the implementation posts to the main thread itself where
+// the toolkit needs it. Methods added later get a default body so that the fake keeps compiling.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace pendro {
+
+// Nothing on success, else a printable description of the failure.
+using PlatformError = std::optional<std::string>;
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A rectangle in logical points, origin at the top left of the primary screen, y downward.
+struct Frame {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const Frame&) const = default;
+};
+
+// How a child process ended. `started` false means it could not be run at all (`start_error`
+// then says why); otherwise `exit_code` is its status, or -1 with `signaled` when a signal ended it.
+struct ChildResult {
+  bool started = false;
+  std::string start_error;
+  int exit_code = -1;
+  bool signaled = false;
+  std::string out;  // raw bytes of standard output
+  std::string err;  // raw bytes of standard error
+  bool succeeded() const { return started && !signaled && exit_code == 0; }
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- The page -------------------------------------------------------------------------------
+  // Sends an event ("pendro://changed", "pendro://quit-requested", ...) to every window; the
+  // payload is null when the event carries none. Never waits for the page.
+  virtual void emit_event(const std::string& name, const nlohmann::json& payload) = 0;
+
+  // --- The window -----------------------------------------------------------------------------
+  // Main thread: the window's and its web view's background, opaque. Failures are ignored.
+  virtual void set_window_background(Rgb color) = 0;
+  // Shows the popover under the menu-bar item and focuses it.
+  virtual void show_popover() = 0;
+  // The window's current frame, or none when it cannot be read.
+  virtual std::optional<Frame> window_frame() { return std::nullopt; }
+  // The usable area of the screen that holds the window, or none.
+  virtual std::optional<Frame> screen_visible_frame() { return std::nullopt; }
+  // Moves and resizes the window; may be called many times for an animation.
+  virtual void set_window_frame(const Frame&) {}
+
+  // --- Main thread ----------------------------------------------------------------------------
+  // Runs `work` on the main thread later and returns at once.
+  virtual void post_to_main(std::function<void()> work) = 0;
+  // Runs `work` on the main thread and waits for it (inline when already on the main thread).
+  virtual void run_on_main_and_wait(std::function<void()> work) = 0;
+
+  // --- Notifications --------------------------------------------------------------------------
+  // Asks the user's permission to show notifications (alert and sound). Returns at once: the
+  // request runs later on the main thread and its answer is not read. Does nothing where
+  // notifications cannot be shown.
+  virtual void request_notification_authorization() = 0;
+
+  // --- Process --------------------------------------------------------------------------------
+  // Asks the event loop to exit with `status`; ends the process at once when the loop cannot take
+  // the request. The first request wins.
+  virtual void request_exit(int status) = 0;
+  // The running executable's path, or the system's description of why it is unknown.
+  virtual std::filesystem::path own_exe_path(std::string& error) = 0;
+  // Runs a program with an argument vector (argv[0] is the program's path, never a shell),
+  // standard input empty, environment and working folder inherited, and waits for it.
+  virtual ChildResult run_child(const std::vector<std::string>& argv) = 0;
+
+  // --- Launch at login ------------------------------------------------------------------------
+  // Whether the program starts at login; a failure reads as false.
+  virtual bool launch_at_login_enabled() = 0;
+  virtual PlatformError set_launch_at_login(bool enabled) = 0;
+
+  // --- Clipboard, links and files -------------------------------------------------------------
+  virtual PlatformError copy_to_clipboard(const std::string& text) = 0;
+  // Opens an https link in the user's browser.
+  virtual PlatformError open_link(const std::string& url) = 0;
+  // Shows a file selected in the file manager (or its folder).
+  virtual PlatformError reveal_file(const std::filesystem::path& path) = 0;
+};
+
+}  // namespace pendro
