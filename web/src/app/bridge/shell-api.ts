@@ -241,20 +241,3 @@ export class ShellApi extends PendroApi {
     return listenEvent(this.shell, EVENTS.openTab, (event) => callback(event.payload as string));
   }
 }
-
-/** Sends one line to the native updater log after the current task, ignoring every failure. */
-export function sendUpdateLog(shell: ShellInterface | null, message: string): void {
-  if (!shell) return;
-  setTimeout(() => {
-    try {
-      shell.invoke('update_log', { message }).catch(() => undefined);
-    } catch {
-      // best effort
-    }
-  }, 0);
-}
-
-/** Reveals the updater log in the file manager; answers its path. */
-export function revealUpdateLog(shell: ShellInterface): Promise<string> {
-  return shell.invoke('update_log_reveal', {}) as Promise<string>;
-}

@@ -1,5 +1,5 @@
-// The desktop shell's script interface as the page sees it, reached in this one module.
-// The shell injects it before the page's scripts run; in a plain browser it is absent.
+// The desktop shell's script interface, reached in this one module. The shell injects the
+// frozen global `__PENDRO__` before the page's scripts run; in a plain browser it is absent.
 
 /** A progress message of the download-and-install operation. */
 export type DownloadEvent =
@@ -17,24 +17,21 @@ export interface ShellUpdate {
 
 export interface ShellEvent {
   event?: string;
+  id?: number;
   payload?: unknown;
 }
 
 export interface ShellInterface {
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-  /** Listens to an event from any target; resolves with the shell's own unlisten function. */
+  invoke(command: string, args?: Record<string, unknown>, onMessage?: (message: unknown) => void): Promise<unknown>;
+  /** Listens to an event from any target; resolves later with the shell's own unlisten function. */
   listen(event: string, handler: (event: ShellEvent) => void): Promise<() => void>;
-  appVersion(): Promise<string>;
-  checkUpdate(): Promise<ShellUpdate | null>;
-  restart(): Promise<void>;
-  closeWindow(): Promise<void>;
 }
 
 /** Name of the global under which the shell exposes its interface. */
-export const SHELL_GLOBAL = '__PENDRO_SHELL__';
+export const SHELL_GLOBAL = '__PENDRO__';
 
-/** Attribute that marks an element as the window's drag region. */
-export const DRAG_REGION_ATTRIBUTE = 'data-pendro-drag-region';
+/** Attribute that marks an element as the window's drag region (the shell starts the drag). */
+export const DRAG_REGION_ATTRIBUTE = 'data-drag-region';
 
 /** The shell's interface when the page runs inside the desktop shell, else null. */
 export function findShell(scope: object = globalThis): ShellInterface | null {
@@ -49,49 +46,70 @@ export function insideShell(): boolean {
   return findShell() !== null;
 }
 
-const NO_SHELL = 'interface du shell absente';
-
-function requireShell(): ShellInterface {
+async function shellCall(command: string, args?: Record<string, unknown>, onMessage?: (message: unknown) => void): Promise<unknown> {
   const shell = findShell();
-  if (!shell) throw new Error(NO_SHELL);
-  return shell;
+  if (!shell) throw new Error('interface du shell absente');
+  return shell.invoke(command, args ?? {}, onMessage);
 }
 
-// The shell's own operations used outside the command bridge. Outside the shell they reject.
+// The shell's own operations, outside the command bridge. Outside the shell they reject.
+
 export async function shellAppVersion(): Promise<string> {
-  return requireShell().appVersion();
+  return String(await shellCall('plugin:app|version'));
+}
+
+interface CheckedUpdate {
+  version: string;
+  date?: string | null;
+  body?: string | null;
+  rid: unknown;
 }
 
 export async function shellCheckUpdate(): Promise<ShellUpdate | null> {
-  return requireShell().checkUpdate();
+  const found = (await shellCall('plugin:updater|check')) as CheckedUpdate | null;
+  if (found == null) return null;
+  return {
+    version: found.version,
+    date: found.date ?? null,
+    body: found.body ?? null,
+    downloadAndInstall: async (onEvent) => {
+      await shellCall('plugin:updater|download_and_install', { rid: found.rid }, (message) => onEvent(message as DownloadEvent));
+    },
+  };
 }
 
 export async function shellRestart(): Promise<void> {
-  return requireShell().restart();
+  await shellCall('plugin:process|restart');
 }
 
 export async function shellCloseWindow(): Promise<void> {
-  return requireShell().closeWindow();
+  await shellCall('plugin:window|close');
+}
+
+export function shellInvoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
+  return shellCall(command, args);
 }
 
 /**
  * Subscribes to a shell event. The shell confirms a listener later; the returned function
- * may be called before that, and then the listener is removed as soon as it is confirmed.
- * A failing listen leaves the callback without events.
+ * may be called before that, and the listener is then removed as soon as it is confirmed
+ * (an event delivered meanwhile still reaches the callback). A failing listen leaves the
+ * callback without events.
  */
 export function listenEvent(shell: ShellInterface, name: string, callback: (event: ShellEvent) => void): () => void {
   let ended = false;
   let unlisten: (() => void) | null = null;
   const callSafely = (fn: () => void) => {
     try {
-      fn();
+      const result = fn() as unknown;
+      if (result instanceof Promise) result.catch(() => undefined);
     } catch {
-      // an unlisten that fails leaves nothing to undo
+      // nothing is left to undo
     }
   };
   let listening: Promise<() => void>;
   try {
-    listening = shell.listen(name, callback);
+    listening = Promise.resolve(shell.listen(name, callback));
   } catch {
     return () => undefined;
   }

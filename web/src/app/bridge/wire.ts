@@ -268,9 +268,29 @@ export interface DayReport {
 export type WeekReport = Record<string, unknown>;
 export type Stats = Record<string, unknown>;
 export type StatsRange = string;
-export type UndoResult = Record<string, unknown>;
-export type AddEntryRequest = Record<string, unknown>;
-export type EditEntryRequest = Record<string, unknown>;
+export interface UndoResult {
+  kind: string;
+  day: string;
+}
+
+export interface AddEntryRequest {
+  parent_monday_id: string | null;
+  parent_label: string | null;
+  subtask: string | null;
+  name: string | null;
+  from: number;
+  to: number;
+}
+
+export interface EditEntryRequest {
+  parent_monday_id?: string | null;
+  parent_label?: string | null;
+  subtask?: string | null;
+  name?: string | null;
+  from?: number | null;
+  to?: number | null;
+  note?: string | null;
+}
 
 export type AbsenceKind = 'leave' | 'worked' | 'recovery';
 

@@ -1,0 +1,90 @@
+import { computed, signal } from '@angular/core';
+import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
+import type { ProjectInfo } from '../bridge/wire';
+import { StopwatchStore } from '../stores/stopwatch-store';
+
+/** The popover's project list, and the project that waits while a running lot is confirmed. */
+export class ProjectPicker {
+  private readonly projectsState = signal<ProjectInfo[]>([]);
+  private readonly openState = signal(false);
+  private readonly waiting = signal<ProjectInfo | null>(null);
+  private loads = 0;
+  private readonly subscriptions: Unsubscribe[];
+
+  readonly projects = this.projectsState.asReadonly();
+  readonly open = this.openState.asReadonly();
+  readonly visible = computed(() => this.projectsState().length >= 2);
+  readonly current = computed(() => {
+    const projects = this.projectsState();
+    return projects.find((project) => project.current) ?? projects[0] ?? null;
+  });
+  readonly pending = computed(() => (this.store.snapshot()?.status.state === 'running' ? this.waiting() : null));
+
+  constructor(
+    private readonly api: PendroApi,
+    private readonly store: StopwatchStore,
+  ) {
+    this.subscriptions = [
+      api.onChanged(() => void this.load()),
+      api.onProjectSwitchRequested((id) => void this.choose(id)),
+    ];
+    void this.load();
+  }
+
+  async load(): Promise<void> {
+    const load = ++this.loads;
+    try {
+      const catalog = await this.api.catalog();
+      if (load !== this.loads) return;
+      this.projectsState.set(catalog.projects.filter((project) => !project.archived));
+      if (this.store.snapshot()?.status.state !== 'running') this.waiting.set(null);
+    } catch {
+      // the list keeps what it showed
+    }
+  }
+
+  toggle(): void {
+    if (this.openState()) {
+      this.openState.set(false);
+      return;
+    }
+    this.openState.set(true);
+    void this.load();
+  }
+
+  collapse(): void {
+    this.openState.set(false);
+  }
+
+  async choose(id: number): Promise<void> {
+    this.openState.set(false);
+    let project = this.projectsState().find((candidate) => candidate.id === id);
+    if (!project) {
+      await this.load();
+      project = this.projectsState().find((candidate) => candidate.id === id);
+    }
+    if (!project || project.id === this.current()?.id) return;
+    if (this.store.snapshot()?.status.state === 'running') {
+      this.waiting.set(project);
+      return;
+    }
+    await this.store.switchProject(id, false);
+    await this.load();
+  }
+
+  async confirm(): Promise<void> {
+    const project = this.waiting();
+    this.waiting.set(null);
+    if (!project) return;
+    await this.store.switchProject(project.id, true);
+    await this.load();
+  }
+
+  cancel(): void {
+    this.waiting.set(null);
+  }
+
+  dispose(): void {
+    for (const unsubscribe of this.subscriptions.splice(0)) unsubscribe();
+  }
+}

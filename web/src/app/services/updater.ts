@@ -1,0 +1,189 @@
+import { computed, signal } from '@angular/core';
+import { errorMessageOf } from '../bridge/bridge-error';
+import type { DownloadEvent, ShellUpdate } from '../bridge/shell-interface';
+import { readChoice, writeChoice } from './local-choices';
+import { releaseNoteLines } from './updater-format';
+
+export type UpdateStatus =
+  | { kind: 'idle' }
+  | { kind: 'checking' }
+  | { kind: 'none' }
+  | { kind: 'available'; version: string; notes: string[]; date: string | null }
+  | { kind: 'downloading'; version: string; transferred: number; total: number }
+  | { kind: 'ready' }
+  | { kind: 'error'; message: string; phase: 'check' | 'install' };
+
+export const AUTO_UPDATE_KEY = 'pendro:auto-update';
+export const FIRST_CHECK_MS = 5_000;
+export const CHECK_PERIOD_MS = 21_600_000;
+
+/** What the updater needs of the shell; outside the shell every operation rejects. */
+export interface UpdaterHost {
+  appVersion(): Promise<string>;
+  checkUpdate(): Promise<ShellUpdate | null>;
+  restart(): Promise<void>;
+  log(message: string): Promise<unknown>;
+  revealLog(): Promise<string>;
+  now(): number;
+}
+
+/** A state shown instead of the real updater, for the preview of the Updates and About tabs. */
+export interface UpdaterPlay {
+  currentVersion: string;
+  checkedAgoMs: number | null;
+  status: UpdateStatus;
+  logPath: string;
+}
+
+/** Checks the signed release feed, offers the new version, installs it and relaunches. */
+export class Updater {
+  private readonly statusState = signal<UpdateStatus>({ kind: 'idle' });
+  private readonly versionState = signal('…');
+  private readonly checkedAtState = signal<number | null>(null);
+  private readonly autoState = signal(readChoice(AUTO_UPDATE_KEY) !== 'false');
+  private readonly dismissed = signal(false);
+  private readonly logPathState = signal<string | null>(null);
+  private readonly logErrorState = signal(false);
+  private update: ShellUpdate | null = null;
+  private timers: ReturnType<typeof setTimeout>[] = [];
+  private playedLogPath: string | null = null;
+
+  readonly status = this.statusState.asReadonly();
+  readonly currentVersion = this.versionState.asReadonly();
+  readonly checkedAt = this.checkedAtState.asReadonly();
+  readonly auto = this.autoState.asReadonly();
+  readonly logPath = this.logPathState.asReadonly();
+  readonly logError = this.logErrorState.asReadonly();
+  readonly updateAvailable = computed(() => {
+    const kind = this.statusState().kind;
+    return (kind === 'available' || kind === 'downloading' || kind === 'ready') && !this.dismissed();
+  });
+
+  constructor(
+    private readonly host: UpdaterHost,
+    play: UpdaterPlay | null = null,
+  ) {
+    if (play) {
+      this.versionState.set(play.currentVersion);
+      this.statusState.set(play.status);
+      this.checkedAtState.set(play.checkedAgoMs == null ? null : host.now() - play.checkedAgoMs);
+      this.playedLogPath = play.logPath;
+      return;
+    }
+    host.appVersion().then(
+      (version) => {
+        this.versionState.set(version);
+        this.updateLog('app démarrée, version ' + version);
+      },
+      () => this.versionState.set('?'),
+    );
+    const first = setTimeout(() => {
+      this.automaticCheck();
+      const periodic = setInterval(() => this.automaticCheck(), CHECK_PERIOD_MS);
+      this.timers.push(periodic);
+    }, FIRST_CHECK_MS);
+    this.timers.push(first);
+  }
+
+  async check(automatic = false): Promise<UpdateStatus> {
+    const before = this.statusState();
+    if (before.kind === 'checking' || before.kind === 'downloading' || before.kind === 'ready') return before;
+    this.statusState.set({ kind: 'checking' });
+    try {
+      const update = await this.host.checkUpdate();
+      this.update = update ?? null;
+      this.dismissed.set(false);
+      if (update) {
+        this.updateLog('mise à jour trouvée : ' + update.version);
+        this.statusState.set({
+          kind: 'available',
+          version: update.version,
+          notes: releaseNoteLines(update.body ?? ''),
+          date: update.date ?? null,
+        });
+      } else {
+        this.statusState.set({ kind: 'none' });
+      }
+    } catch (error) {
+      const message = errorMessageOf(error);
+      this.updateLog(`vérification échouée (${automatic ? 'automatique' : 'manuelle'}) : ${message}`);
+      if (automatic && before.kind === 'available') this.statusState.set(before);
+      else this.statusState.set({ kind: 'error', message, phase: 'check' });
+    }
+    this.checkedAtState.set(this.host.now());
+    return this.statusState();
+  }
+
+  async install(): Promise<void> {
+    const status = this.statusState();
+    const retry = status.kind === 'error' && status.phase === 'install';
+    const update = this.update;
+    if (!update || !(status.kind === 'available' || retry)) return;
+    const version = update.version;
+    let transferred = 0;
+    let total = 0;
+    this.statusState.set({ kind: 'downloading', version, transferred, total });
+    this.updateLog(`installation de ${version} : démarrée${retry ? ' (nouvel essai)' : ''}`);
+    try {
+      await update.downloadAndInstall((event: DownloadEvent) => {
+        if (event.event === 'Started') {
+          total = event.data?.contentLength ?? 0;
+          this.updateLog(`téléchargement démarré, taille ${total} octets`);
+        } else if (event.event === 'Progress') {
+          transferred += event.data.chunkLength;
+          this.statusState.set({ kind: 'downloading', version, transferred, total });
+        } else {
+          this.updateLog('téléchargement terminé, signature vérifiée et remplacement en cours');
+        }
+      });
+      this.statusState.set({ kind: 'ready' });
+      this.updateLog('remplacement terminé, relance de l’application…');
+      await this.host.restart();
+    } catch (error) {
+      const message = errorMessageOf(error);
+      this.updateLog('installation échouée : ' + message);
+      this.statusState.set({ kind: 'error', message, phase: 'install' });
+    }
+  }
+
+  setAuto(on: boolean): void {
+    this.autoState.set(on);
+    writeChoice(AUTO_UPDATE_KEY, on ? 'true' : 'false');
+  }
+
+  dismiss(): void {
+    this.dismissed.set(true);
+  }
+
+  async revealLog(): Promise<void> {
+    this.logErrorState.set(false);
+    if (this.playedLogPath != null) {
+      this.logPathState.set(this.playedLogPath);
+      return;
+    }
+    try {
+      this.logPathState.set(await this.host.revealLog());
+    } catch {
+      this.logErrorState.set(true);
+    }
+  }
+
+  /** Sends one line to the native updater log after the current task; never fails. */
+  updateLog(message: string): void {
+    setTimeout(() => {
+      try {
+        this.host.log(message).catch(() => undefined);
+      } catch {
+        // best effort
+      }
+    }, 0);
+  }
+
+  dispose(): void {
+    for (const timer of this.timers.splice(0)) clearTimeout(timer);
+  }
+
+  private automaticCheck(): void {
+    if (this.autoState()) void this.check(true);
+  }
+}

@@ -1,0 +1,299 @@
+import { computed, InjectionToken, signal } from '@angular/core';
+import { localDateOf } from '../format';
+import { BridgeError, isStaleCode, toBridgeError } from '../bridge/bridge-error';
+import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
+import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
+import { countdownOf } from './countdown';
+import {
+  checkStartForm,
+  EMPTY_START_FORM,
+  matchesRequest,
+  StartForm,
+  StartFormField,
+  startRequestFromForm,
+  startRequestFromLot,
+} from './start-form';
+
+/** The page's own clock in milliseconds. */
+export type PageClock = () => number;
+
+export const PAGE_CLOCK = new InjectionToken<PageClock>('PAGE_CLOCK', {
+  providedIn: 'root',
+  factory: () => () => Date.now(),
+});
+
+export type StopwatchView = 'start' | 'switch' | 'running' | 'paused';
+
+interface WriteOptions {
+  fromForm?: boolean;
+  /** The running lot that would fulfil the write, for a refusal already_running. */
+  expect?: (lot: Lot) => boolean;
+}
+
+/** Refusals that only say the state moved meanwhile; a reload may make them moot. */
+const STATE_CODES = new Set(['already_running', 'nothing_running', 'nothing_to_resume']);
+
+const NO_CHOICES: SubtaskChoices = Object.freeze({ main: '', base: [], own: [] }) as SubtaskChoices;
+
+/**
+ * The live stopwatch: the last snapshot, a clock corrected to the native one, the start
+ * form, and every lot and timer write, one at a time.
+ */
+export class StopwatchStore {
+  private readonly clockMs = signal(0);
+  private readonly offsetMs = signal(0);
+  private readonly switchMode = signal(false);
+  private readonly loadedChoices = signal<SubtaskChoices | null>(null);
+  private choicesRequest = 0;
+  private newDayReloaded: string | null = null;
+  private interval: ReturnType<typeof setInterval> | null = null;
+  private readonly subscriptions: Unsubscribe[] = [];
+
+  private readonly snapshotState = signal<Snapshot | null>(null);
+  private readonly busyState = signal(false);
+  private readonly errorState = signal<BridgeError | null>(null);
+  private readonly staleState = signal(false);
+  private readonly quittingState = signal(false);
+
+  readonly snapshot = this.snapshotState.asReadonly();
+  readonly busy = this.busyState.asReadonly();
+  readonly error = this.errorState.asReadonly();
+  readonly stale = this.staleState.asReadonly();
+  readonly quitting = this.quittingState.asReadonly();
+  readonly retryable = computed(() => this.staleState() || this.snapshotState() == null);
+
+  /** The start form; views change it field by field. */
+  readonly form = signal<StartForm>(EMPTY_START_FORM);
+  /** Parent task ID for which the loaded choices were asked. */
+  choicesParent: string | null = null;
+
+  readonly choices = computed<SubtaskChoices>(() => {
+    const loaded = this.loadedChoices();
+    if (loaded) return loaded;
+    const snap = this.snapshotState();
+    if (snap) return { main: snap.choices.main, base: snap.choices.base, own: [] };
+    return NO_CHOICES;
+  });
+
+  readonly view = computed<StopwatchView>(() => {
+    const status = this.snapshotState()?.status;
+    if (!status || status.state === 'idle') return 'start';
+    if (this.switchMode()) return 'switch';
+    return status.state;
+  });
+
+  /** The native time as the page knows it, in seconds. */
+  readonly nowSeconds = computed(() => Math.floor((this.clockMs() + this.offsetMs()) / 1000));
+  readonly nowMinute = computed(() => Math.floor(this.nowSeconds() / 60) * 60);
+
+  /** Worked seconds of the active lot. */
+  readonly clockSeconds = computed(() => {
+    const status = this.snapshotState()?.status;
+    if (!status || status.state === 'idle') return 0;
+    if (status.state === 'paused') return status.duration;
+    return Math.max(0, this.nowSeconds() - status.since);
+  });
+
+  readonly countdown = computed(() => countdownOf(this.snapshotState()?.status, this.nowSeconds()));
+
+  constructor(
+    private readonly api: PendroApi,
+    private readonly clock: PageClock,
+  ) {
+    this.clockMs.set(clock());
+    this.interval = setInterval(() => this.tick(), 1000);
+    this.subscriptions.push(api.onChanged(() => void this.reload()));
+    this.subscriptions.push(api.onQuitRequested(() => this.quittingState.set(true)));
+  }
+
+  /** Loads the snapshot; resolves true when it succeeded. */
+  async reload(): Promise<boolean> {
+    try {
+      const snap = await this.api.snapshot();
+      this.clockMs.set(this.clock());
+      this.offsetMs.set(snap.server_time * 1000 - this.clockMs());
+      this.snapshotState.set(snap);
+      this.staleState.set(false);
+      if (snap.status.state === 'idle') {
+        this.switchMode.set(false);
+        this.quittingState.set(false);
+        this.resetChoices();
+      }
+      if (isStaleCode(this.errorState()?.code)) this.errorState.set(null);
+      return true;
+    } catch (error) {
+      this.fail(toBridgeError(error));
+      return false;
+    }
+  }
+
+  /** Reads the page clock, and reloads once when the native local day changed. */
+  tick(): void {
+    this.clockMs.set(this.clock());
+    const snap = this.snapshotState();
+    if (!snap) return;
+    const date = localDateOf(this.clockMs() + this.offsetMs());
+    if (date !== snap.today.date && date !== this.newDayReloaded) {
+      this.newDayReloaded = date;
+      void this.reload();
+    }
+  }
+
+  setFormField(field: StartFormField, value: string): void {
+    this.form.update((form) => ({ ...form, [field]: value }));
+  }
+
+  async loadChoices(parent: string | null): Promise<void> {
+    const request = ++this.choicesRequest;
+    this.choicesParent = parent;
+    try {
+      const choices = await this.api.subtaskChoices(parent);
+      if (request === this.choicesRequest) this.loadedChoices.set(choices);
+    } catch {
+      // the form falls back to the snapshot's choices
+    }
+  }
+
+  resetChoices(): void {
+    this.choicesRequest++;
+    this.choicesParent = null;
+    this.loadedChoices.set(null);
+  }
+
+  openSwitch(): void {
+    this.switchMode.set(true);
+  }
+
+  closeSwitch(): void {
+    this.switchMode.set(false);
+  }
+
+  start(): Promise<void> {
+    return this.fromForm((request) => this.api.start(request));
+  }
+
+  switchLot(): Promise<void> {
+    return this.fromForm((request) => this.api.switch(request));
+  }
+
+  launchRecent(lot: Lot): Promise<void> {
+    const request = startRequestFromLot(lot);
+    const idle = (this.snapshotState()?.status.state ?? 'idle') === 'idle';
+    return this.write(() => (idle ? this.api.start(request) : this.api.switch(request)), {
+      expect: (running) => running.id === lot.id,
+    });
+  }
+
+  stop(): Promise<void> {
+    return this.write(() => this.api.stop());
+  }
+
+  pause(): Promise<void> {
+    return this.write(() => this.api.pause());
+  }
+
+  resume(): Promise<void> {
+    return this.write(() => this.api.resume());
+  }
+
+  extendTimer(minutes: number): Promise<void> {
+    return this.write(() => this.api.extendTimer(minutes));
+  }
+
+  clearTimer(): Promise<void> {
+    return this.write(() => this.api.clearTimer());
+  }
+
+  switchProject(id: number, stopFirst: boolean): Promise<void> {
+    return this.write(
+      async () => {
+        if (stopFirst) {
+          try {
+            await this.api.stop();
+          } catch (error) {
+            if (toBridgeError(error).code !== 'nothing_running') throw error;
+          }
+        }
+        await this.api.useProject(id);
+      },
+      { fromForm: true },
+    );
+  }
+
+  requestQuit(): Promise<void> {
+    if (this.snapshotState()?.status.state === 'running') {
+      this.quittingState.set(true);
+      return Promise.resolve();
+    }
+    return this.quit(false);
+  }
+
+  cancelQuit(): void {
+    this.quittingState.set(false);
+  }
+
+  async quit(stopLot: boolean): Promise<void> {
+    try {
+      await this.api.quit(stopLot);
+    } catch (error) {
+      this.quittingState.set(false);
+      this.fail(toBridgeError(error));
+    }
+  }
+
+  dispose(): void {
+    if (this.interval != null) clearInterval(this.interval);
+    this.interval = null;
+    for (const unsubscribe of this.subscriptions.splice(0)) unsubscribe();
+  }
+
+  private fromForm(send: (request: ReturnType<typeof startRequestFromForm>) => Promise<void>): Promise<void> {
+    if (this.busyState()) return Promise.resolve();
+    const form = this.form();
+    if (checkStartForm(form, this.nowSeconds()) !== 'ok') return Promise.resolve();
+    const request = startRequestFromForm(form, this.clock());
+    return this.write(() => send(request), {
+      fromForm: true,
+      expect: (lot) => matchesRequest(lot, request),
+    });
+  }
+
+  private async write(operation: () => Promise<void>, options: WriteOptions = {}): Promise<void> {
+    if (this.busyState()) return;
+    this.busyState.set(true);
+    this.errorState.set(null);
+    try {
+      await operation();
+      await this.reload();
+      this.switchMode.set(false);
+      if (options.fromForm) {
+        this.form.set(EMPTY_START_FORM);
+        this.resetChoices();
+      }
+    } catch (error) {
+      await this.refused(toBridgeError(error), options.expect);
+    } finally {
+      this.busyState.set(false);
+    }
+  }
+
+  /** Drops a refusal that a reload shows to be moot; keeps any other. */
+  private async refused(error: BridgeError, expect?: (lot: Lot) => boolean): Promise<void> {
+    if (STATE_CODES.has(error.code)) {
+      const before = this.snapshotState()?.status.state;
+      if (!(await this.reload())) return;
+      const status = this.snapshotState()!.status;
+      if (error.code === 'already_running') {
+        if (status.state === 'running' && (!expect || expect(status.lot))) return;
+      } else if (status.state !== before) {
+        return;
+      }
+    }
+    this.fail(error);
+  }
+
+  private fail(error: BridgeError): void {
+    this.errorState.set(error);
+    if (isStaleCode(error.code)) this.staleState.set(true);
+  }
+}
