@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/window_frames.h"
+
+namespace pendro {
+namespace {
+
+constexpr Frame kArea = {0, 32, 1920, 1048};  // a 1080-high screen under a 32-point bar
+constexpr Frame kPopover = {800, 40, 340, 560};
+
+TEST(SettingsSize, StoredTextReadBack) {
+  struct Case {
+    std::optional<std::string> stored;
+    double w, h;
+  } cases[] = {
+      {std::nullopt, 760, 640}, {"", 760, 640},          {"900x700", 900, 700},
+      {" 900x700\n", 900, 700}, {"600x700", 760, 640},   {"900x500", 760, 640},
+      {"900 x 700", 760, 640},  {"+900x700", 760, 640},  {"900x", 760, 640},
+      {"x700", 760, 640},       {"900x700x1", 760, 640}, {"20000x700", 20000, 700},
+      {"4294967296x700", 760, 640}, {"640x560", 640, 560},
+  };
+  for (const Case& c : cases) {
+    Size s = wanted_settings_size(c.stored);
+    EXPECT_EQ(s.width, c.w) << c.stored.value_or("(none)");
+    EXPECT_EQ(s.height, c.h) << c.stored.value_or("(none)");
+  }
+}
+
+TEST(SettingsFrame, GrowsRightFromALeftPopoverAndLeftFromARightOne) {
+  SettingsFrameState right = settings_frame_for({100, 40, 340, 560}, {760, 640}, kArea);
+  EXPECT_EQ(right.mode, FrameMode::grow_right);
+  EXPECT_EQ(right.settings, (Frame{100, 40, 760, 640}));
+  EXPECT_EQ(right.compact, (Frame{100, 40, 340, 560}));
+
+  SettingsFrameState left = settings_frame_for({1560, 40, 340, 560}, {760, 640}, kArea);
+  EXPECT_EQ(left.mode, FrameMode::grow_left);
+  EXPECT_EQ(left.settings, (Frame{1560 + 340 - 760, 40, 760, 640}));  // right edge kept
+  EXPECT_EQ(side_text(left.mode), "left");
+}
+
+TEST(SettingsFrame, FittedIntoTheWorkArea) {
+  // Too wide and too tall: work area less 16 in each direction, at the margins.
+  SettingsFrameState s = settings_frame_for(kPopover, {20000, 3000}, kArea);
+  EXPECT_EQ(s.settings, (Frame{8, 40, 1904, 1032}));
+  // A very short screen keeps the 120-point floor.
+  SettingsFrameState low = settings_frame_for({0, 0, 340, 100}, {760, 640}, Frame{0, 0, 1000, 100});
+  EXPECT_EQ(low.settings.height, 120);
+  EXPECT_EQ(low.settings.y, 8);
+  // No work area: the wanted size where the popover stands, growing right.
+  SettingsFrameState free = settings_frame_for(kPopover, {900, 700}, std::nullopt);
+  EXPECT_EQ(free.settings, (Frame{800, 40, 900, 700}));
+  EXPECT_EQ(free.mode, FrameMode::grow_right);
+}
+
+TEST(SettingsFrame, SizeRememberedOnlyAfterAResize) {
+  const Frame settings = {100, 40, 760, 640};
+  EXPECT_EQ(size_to_remember(settings, settings), std::nullopt);
+  EXPECT_EQ(size_to_remember({100, 40, 760.6, 640.4}, settings), std::nullopt);  // under a point
+  EXPECT_EQ(size_to_remember({100, 40, 1000, 800}, settings), "1000x800");
+  EXPECT_EQ(size_to_remember({100, 40, 900.5, 700.49}, settings), "901x700");
+  EXPECT_EQ(size_to_remember({100, 40, 639.4, 800}, settings), std::nullopt);  // too narrow
+  EXPECT_EQ(size_to_remember({100, 40, 639.5, 800}, settings), "640x800");
+}
+
+TEST(SettingsFrame, CompactFrameOnClose) {
+  SettingsFrameState right = settings_frame_for({100, 40, 340, 560}, {760, 640}, kArea);
+  // Not moved (even resized): back exactly to the saved frame.
+  EXPECT_EQ(compact_frame_on_close({100, 40, 1000, 800}, right, kArea), right.compact);
+  // Moved: the left edge where the user left it.
+  EXPECT_EQ(compact_frame_on_close({300, 200, 760, 640}, right, kArea), (Frame{300, 200, 340, 560}));
+
+  SettingsFrameState left = settings_frame_for({1560, 40, 340, 560}, {760, 640}, kArea);
+  // Resized from the left side but right edge unmoved: the saved frame.
+  Frame widened = left.settings;
+  widened.x -= 100;
+  widened.width += 100;
+  EXPECT_EQ(compact_frame_on_close(widened, left, kArea), left.compact);
+  // Moved to the far right: the right edge is kept, then clamped into the area.
+  EXPECT_EQ(compact_frame_on_close({1400, 600, 760, 640}, left, kArea),
+            (Frame{1920 - 8 - 340, 1080 - 8 - 560, 340, 560}));
+  // No work area: the saved frame.
+  EXPECT_EQ(compact_frame_on_close({1400, 600, 760, 640}, left, std::nullopt), left.compact);
+}
+
+TEST(FrameAnimation, EasesInAndOut) {
+  EXPECT_EQ(ease_in_out(0), 0);
+  EXPECT_EQ(ease_in_out(0.5), 0.5);
+  EXPECT_EQ(ease_in_out(1), 1);
+  EXPECT_DOUBLE_EQ(ease_in_out(0.25), 4 * 0.25 * 0.25 * 0.25);
+  EXPECT_DOUBLE_EQ(ease_in_out(0.75), 1 - 0.5 * 0.5 * 0.5 / 2);
+  const Frame a = {0, 0, 340, 560}, b = {100, 10, 760, 640};
+  EXPECT_EQ(frame_at(a, b, 0), a);
+  EXPECT_EQ(frame_at(a, b, 1), b);
+  EXPECT_EQ(frame_at(a, b, 0.5), (Frame{50, 5, 550, 600}));
+}
+
+}  // namespace
+}  // namespace pendro
