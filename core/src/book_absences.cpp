@@ -19,11 +19,6 @@ CoreError absence_error(std::string text) { return CoreError(ErrorKind::invalid_
 
 }  // namespace
 
-AbsenceKind require_absence_kind(std::string_view text) {
-  if (auto kind = absence_kind_from_text(text)) return *kind;
-  throw absence_error("le motif vaut leave, worked ou recovery ; reçu « " + std::string(text) + " »");
-}
-
 void set_absence(const OpContext& ctx, std::string_view date, AbsenceKind kind, std::optional<std::int64_t> minutes) {
   std::string day = check_date_text(date);
   nlohmann::json before = absence_snapshot_json(ctx.db, {day});

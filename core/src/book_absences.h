@@ -13,9 +13,6 @@ namespace pendro {
 
 struct OpContext;
 
-// Exactly "leave", "worked" or "recovery"; invalid_absence quoting the text otherwise.
-AbsenceKind require_absence_kind(std::string_view text);
-
 void set_absence(const OpContext& ctx, std::string_view date, AbsenceKind kind, std::optional<std::int64_t> minutes);
 // Every date from `from` to `to` inclusive but the public holidays, each a whole day; at most 366.
 void set_absence_range(const OpContext& ctx, std::string_view from, std::string_view to, AbsenceKind kind);
