@@ -1,0 +1,37 @@
+import { ChangeDetectionStrategy, Component, input } from '@angular/core';
+
+@Component({
+  selector: 'p-popover-header',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <span class="mark" aria-hidden="true"><span class="glyph"></span></span>
+    <div class="titles">
+      <h1 class="title">{{ title() }}</h1>
+      @if (subtitle(); as sub) { <div class="subtitle" [attr.title]="sub">{{ sub }}</div> }
+    </div>
+    <div class="actions"><ng-content /></div>
+  `,
+  styles: `
+    :host { display: flex; align-items: center; gap: 10px; min-width: 0; }
+    .mark {
+      display: grid; place-items: center; width: 28px; height: 28px; flex-shrink: 0;
+      border: 1px solid var(--color-border-default); border-radius: var(--radius-control);
+    }
+    .glyph {
+      width: 14px; height: 14px; background: var(--color-text-primary);
+      -webkit-mask: url("/assets/glyph.svg") center / contain no-repeat;
+      mask: url("/assets/glyph.svg") center / contain no-repeat;
+    }
+    .titles { display: flex; flex-direction: column; min-width: 0; flex: 1; }
+    .title { margin: 0; font-size: var(--font-size-lg); font-weight: 700; line-height: 1.2; }
+    .subtitle {
+      font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted);
+      white-space: nowrap; overflow: hidden; text-overflow: ellipsis; text-transform: uppercase; letter-spacing: 0.06em;
+    }
+    .actions { display: flex; align-items: center; gap: 2px; margin-left: auto; flex-shrink: 0; }
+  `,
+})
+export class PopoverHeaderComponent {
+  readonly title = input.required<string>();
+  readonly subtitle = input<string | null>(null);
+}

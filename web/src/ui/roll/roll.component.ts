@@ -1,0 +1,25 @@
+import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
+import { DigitComponent } from './digit.component';
+
+/** A text whose figures roll when they change; read once by assistive technologies. */
+@Component({
+  selector: 'p-roll',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [DigitComponent],
+  template: `
+    <span class="sr-only">{{ text() }}</span>
+    <span class="cells" aria-hidden="true">
+      @for (ch of cells(); track $index) {
+        @if (ch >= '0' && ch <= '9' && ch.length === 1) { <p-digit [digit]="ch" /> } @else { <span>{{ ch }}</span> }
+      }
+    </span>
+  `,
+  styles: `
+    :host { display: inline-block; font-variant-numeric: tabular-nums; white-space: pre; }
+    .cells { display: inline-flex; }
+  `,
+})
+export class RollComponent {
+  readonly text = input.required<string>();
+  protected readonly cells = computed(() => [...this.text()]);
+}
