@@ -1,0 +1,211 @@
+import { PendroApi } from '../bridge/pendro-api';
+import type { ShellUpdate } from '../bridge/shell-interface';
+import type { ExpandedFrame } from '../bridge/wire';
+import { popDelay, popDuration, popOutDelay } from './motion';
+import { ScreenService } from './screen.service';
+import { Updater, UpdaterHost } from './updater';
+import { elapsedKey, progressPercent, releaseNoteLines } from './updater-format';
+
+describe('updater formats', () => {
+  it.each([
+    [59_999, 'updates.ago.now', 0],
+    [60_000, 'updates.ago.min', 1],
+    [(47 * 60 + 59) * 60_000, 'updates.ago.hour', 47],
+    [48 * 3_600_000, 'updates.ago.day', 2],
+    [-5, 'updates.ago.now', 0],
+  ])('elapsedKey(%d) is %s %d', (ms, key, count) => {
+    expect(elapsedKey(ms)).toEqual({ key, count });
+  });
+
+  it('keeps the note lines without headings, bullets or numbers', () => {
+    expect(releaseNoteLines('# Nouveautés\r\n- Semaine plus claire\n\n2) Minuterie   \n•  Sons')).toEqual(['Semaine plus claire', 'Minuterie', 'Sons']);
+  });
+
+  it('shows 0 % while the size is unknown', () => {
+    expect([progressPercent(500, 0), progressPercent(1, 3), progressPercent(10, 5)]).toEqual([0, 33, 100]);
+  });
+});
+
+function host(over: Partial<UpdaterHost> = {}): UpdaterHost & { lines: string[] } {
+  const lines: string[] = [];
+  return {
+    lines,
+    appVersion: () => Promise.resolve('1.1.1'),
+    checkUpdate: () => Promise.resolve(null),
+    restart: () => Promise.resolve(),
+    log: (line) => {
+      lines.push(line);
+      return Promise.resolve();
+    },
+    revealLog: () => Promise.resolve('/tmp/updater.log'),
+    now: () => 1000,
+    ...over,
+  };
+}
+
+describe('Updater', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    localStorage.clear();
+  });
+
+  const update = (install: ShellUpdate['downloadAndInstall']): ShellUpdate => ({ version: '1.2.0', date: '2026-10-24', body: '- Mieux', downloadAndInstall: install });
+
+  it('keeps an offer when an automatic check fails, not when a manual one does', async () => {
+    let fail = false;
+    const shell = host({ checkUpdate: () => (fail ? Promise.reject(new Error('hors ligne')) : Promise.resolve(update(() => Promise.resolve()))) });
+    const updater = new Updater(shell);
+    await updater.check();
+    expect(updater.status()).toMatchObject({ kind: 'available', version: '1.2.0', notes: ['Mieux'] });
+    fail = true;
+    await updater.check(true);
+    expect(updater.status().kind).toBe('available');
+    await updater.check(false);
+    expect(updater.status()).toEqual({ kind: 'error', message: 'hors ligne', phase: 'check' });
+    updater.dispose();
+  });
+
+  it('installs with progress, retries after a failure and restarts', async () => {
+    vi.useFakeTimers();
+    let attempts = 0;
+    let restarted = false;
+    const shell = host({
+      restart: () => {
+        restarted = true;
+        return Promise.resolve();
+      },
+      checkUpdate: () =>
+        Promise.resolve(
+          update(async (onEvent) => {
+            attempts++;
+            onEvent({ event: 'Started', data: {} });
+            onEvent({ event: 'Progress', data: { chunkLength: 10 } });
+            if (attempts === 1) throw new Error('signature invalide');
+            onEvent({ event: 'Finished' });
+          }),
+        ),
+    });
+    const updater = new Updater(shell);
+    await updater.check();
+    const first = updater.install();
+    void updater.install();
+    await first;
+    expect(attempts).toBe(1);
+    expect(updater.status()).toEqual({ kind: 'error', message: 'signature invalide', phase: 'install' });
+    await updater.install();
+    expect(updater.status().kind).toBe('ready');
+    expect(restarted).toBe(true);
+    vi.advanceTimersByTime(1);
+    await Promise.resolve();
+    expect(shell.lines).toContain('installation de 1.2.0 : démarrée (nouvel essai)');
+    expect(shell.lines).toContain('téléchargement démarré, taille 0 octets');
+    updater.dispose();
+  });
+
+  it('skips the automatic checks while they are off', async () => {
+    vi.useFakeTimers();
+    localStorage.setItem('pendro:auto-update', 'false');
+    let checks = 0;
+    const updater = new Updater(host({ checkUpdate: () => (checks++, Promise.resolve(null)) }));
+    vi.advanceTimersByTime(5_000 + 21_600_000);
+    expect(checks).toBe(0);
+    updater.setAuto(true);
+    expect(checks).toBe(0);
+    vi.advanceTimersByTime(21_600_000);
+    expect(checks).toBe(1);
+    updater.dispose();
+  });
+
+  it('shows "?" when the version cannot be read', async () => {
+    const updater = new Updater(host({ appVersion: () => Promise.reject(new Error('absent')) }));
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(updater.currentVersion()).toBe('?');
+    updater.dispose();
+  });
+});
+
+describe('pop timing', () => {
+  it('staggers up to six elements and reverses on the way out', () => {
+    expect([0, 1, 6, 9].map((i) => popDelay(i, false))).toEqual([0, 35, 210, 210]);
+    expect(popOutDelay(0, false)).toBe(210);
+    expect([popDuration(false), popDuration(true), popDelay(3, true)]).toEqual([390, 120, 0]);
+  });
+});
+
+class ScreenApi {
+  calls: string[] = [];
+  prepareFails = false;
+  openFails = false;
+  openTab: ((tab: string) => void) | null = null;
+  prepareSettings(): Promise<ExpandedFrame> {
+    this.calls.push('prepare');
+    return this.prepareFails ? Promise.reject('cadre illisible') : Promise.resolve({ side: 'left', width: 760, height: 640 });
+  }
+  openSettings() {
+    this.calls.push('open');
+    return this.openFails ? Promise.reject('échec') : Promise.resolve();
+  }
+  closeSettings() {
+    this.calls.push('close');
+    return Promise.resolve();
+  }
+  onOpenSettings() {
+    return () => undefined;
+  }
+  onCloseSettings() {
+    return () => undefined;
+  }
+  onOpenTab(callback: (tab: string) => void) {
+    this.openTab = callback;
+    return () => undefined;
+  }
+}
+
+describe('ScreenService', () => {
+  const make = (api: ScreenApi, preloaded: string[] = []) =>
+    new ScreenService(api as unknown as PendroApi, { preload: (tab) => (preloaded.push(tab), Promise.resolve()), closeAtStart: true, motion: null });
+
+  it('opens once for two quick requests, after the start-up close', async () => {
+    const api = new ScreenApi();
+    const preloaded: string[] = [];
+    const screen = make(api, preloaded);
+    const first = screen.openSettings(false, 'day');
+    expect(screen.openSettings(false, 'week')).toBe(first);
+    await first;
+    expect(api.calls).toEqual(['close', 'prepare', 'open']);
+    expect(preloaded).toEqual(['day']);
+    expect([screen.screen(), screen.phase(), screen.stage(), screen.entryTab()]).toEqual(['settings', 'expanded', null, 'day']);
+  });
+
+  it('leaves the popover untouched when the frame cannot be prepared', async () => {
+    const api = new ScreenApi();
+    api.prepareFails = true;
+    const screen = make(api);
+    await screen.openSettings(false);
+    expect([screen.screen(), screen.phase()]).toEqual(['chrono', 'compact']);
+  });
+
+  it('goes back and asks the native side to close when the window cannot open', async () => {
+    const api = new ScreenApi();
+    api.openFails = true;
+    const screen = make(api);
+    await screen.openSettings(false);
+    expect([screen.screen(), screen.phase(), screen.stage()]).toEqual(['chrono', 'compact', null]);
+    expect(api.calls).toEqual(['close', 'prepare', 'open', 'close']);
+  });
+
+  it('switches tab in place when the settings screen shows, and ignores unknown tabs', async () => {
+    const api = new ScreenApi();
+    const screen = make(api);
+    api.openTab!('stats');
+    await Promise.resolve();
+    expect(api.calls).toEqual(['close']);
+    await screen.openSettings(false);
+    api.openTab!('week');
+    api.openTab!('week');
+    expect(screen.requestedTab()).toEqual({ tab: 'week', seq: 2 });
+    await screen.closeSettings();
+    expect([screen.screen(), screen.phase()]).toEqual(['chrono', 'compact']);
+  });
+});
