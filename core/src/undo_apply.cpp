@@ -3,6 +3,7 @@
 
 #include "absences.h"
 #include "context.h"
+#include "dates.h"
 #include "days.h"
 #include "db.h"
 #include "entries.h"
@@ -119,9 +120,16 @@ void restore(const OpContext& ctx, const LogRow& row, UndoKind kind, const json&
       auto end = optional_int(before, "end");
       if (end) check_entry_span(ctx, start, *end, id);
       std::int64_t lot_id = required(before, "lot_id");
+      // An edit may have moved the entry to another date: that date loses it again and is touched too.
+      auto moved_from = db.query_opt_int("SELECT start_at FROM entries WHERE id = ?1", id);
       db.run("UPDATE entries SET lot_id = ?1, start_at = ?2, end_at = ?3, note = ?4 WHERE id = ?5", lot_id, start, end,
              optional_text(before, "note"), id);
-      break;
+      touch_day(ctx, row.day);
+      if (moved_from) {
+        std::string other_day = local_date_text(ctx.zone, *moved_from);
+        if (other_day != row.day) touch_day(ctx, other_day);
+      }
+      return;
     }
     case UndoKind::delete_entry: {
       std::int64_t start = required(before, "start");
@@ -170,7 +178,8 @@ UndoOutcome undo_last(const OpContext& ctx) {
 
   json before = parse_stored(row.before);
   json after = parse_stored(row.after);
-  json current = undo_current_rows(ctx.db, row.kind, before);
+  // Written and read back as "after" was, so that a text that is not valid UTF-8 compares alike.
+  json current = json::parse(stored_json_text(undo_current_rows(ctx.db, row.kind, before)));
   if (!undo_json::same_value(current, after)) {
     ctx.db.run("DELETE FROM undo_log WHERE id = ?1", row.id);
     return UndoOutcome{true, {}};

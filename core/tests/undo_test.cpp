@@ -90,6 +90,21 @@ TEST_F(UndoTest, AddThenEditAreTakenBackNewestFirstOnAClosedDay) {
   EXPECT_EQ(refusal(), ErrorKind::nothing_to_undo);
 }
 
+TEST_F(UndoTest, AnEditThatMovedTheEntryToAnotherDateTouchesBothDates) {
+  mark_day_closed(c(), "2026-06-09");
+  auto id = add("2026-06-10 10:00", "2026-06-10 11:00");
+  json before = snapshot(id);
+  db().run("UPDATE entries SET start_at = ?1, end_at = ?2 WHERE id = ?3", paris_at("2026-06-09 10:00"),
+           paris_at("2026-06-09 11:00"), id);
+  touch_day(c(), "2026-06-09");
+  log(UndoKind::edit_entry, before);
+  auto totals_of_ninth = [&] { return *db().query_opt_text("SELECT closed_totals FROM days WHERE date = '2026-06-09'"); };
+  EXPECT_EQ(totals_of_ninth(), R"({"sans ID":{"Relecture":3600}})");
+  undo();
+  EXPECT_EQ(row(id), before);
+  EXPECT_EQ(totals_of_ninth(), "{}");
+}
+
 TEST_F(UndoTest, ARunningLotThatTouchesNothingOfTheChangeLeavesItUndoable) {
   auto id = add("2026-06-10 08:00", "2026-06-10 09:00");
   log(UndoKind::add_entry, json{{"id", id}});
