@@ -8,6 +8,7 @@
 #include "commands_catalog.h"
 #include "commands_daybook.h"
 #include "commands_lots.h"
+#include "commands_reports.h"
 
 namespace pendro {
 namespace {
@@ -67,6 +68,10 @@ const CommandSpec kCommands[] = {
     {"absences", Runs::pool, kReads, cmd_absences},
     {"undo", Runs::pool, kActions, cmd_undo},
     {"can_undo", Runs::pool, kReads, cmd_can_undo},
+    // The reports.
+    {"stats", Runs::pool, kReads, cmd_stats},
+    {"week_report", Runs::pool, kReads, cmd_week_report},
+    {"export_period", Runs::pool, kReads, cmd_export_period},
 };
 
 }  // namespace
