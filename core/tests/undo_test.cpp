@@ -105,6 +105,16 @@ TEST_F(UndoTest, AnEditThatMovedTheEntryToAnotherDateTouchesBothDates) {
   EXPECT_EQ(totals_of_ninth(), "{}");
 }
 
+TEST_F(UndoTest, ANoteThatIsNotUtf8DoesNotMakeTheChangeStale) {
+  auto id = add("2026-06-10 10:00", "2026-06-10 11:00");
+  db().run("UPDATE entries SET note = CAST(X'61FF62' AS TEXT) WHERE id = ?1", id);
+  json before = snapshot(id);
+  db().run("UPDATE entries SET lot_id = 2 WHERE id = ?1", id);
+  log(UndoKind::edit_entry, before);
+  undo();
+  EXPECT_EQ(row(id)["lot_id"], 1);
+}
+
 TEST_F(UndoTest, ARunningLotThatTouchesNothingOfTheChangeLeavesItUndoable) {
   auto id = add("2026-06-10 08:00", "2026-06-10 09:00");
   log(UndoKind::add_entry, json{{"id", id}});
