@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "inflight.h"
+#include "integrations.h"
 
 namespace pendro {
 
@@ -30,6 +32,8 @@ struct AppState {
   InFlight inflight;
   // The tray menu is English exactly when the page last said "en" (`tray_language`).
   std::atomic<bool> tray_english{false};
+  // Folders from which the program does not count as installed (hooks are then refused).
+  std::vector<std::filesystem::path> temporary_roots = default_temporary_roots();
 };
 
 }  // namespace pendro

@@ -16,6 +16,10 @@ Db bridge_open_db(const AppState& app) { return open_db(app.db_path); }
 
 void settle_timeline(const OpContext& ctx) { settle(ctx); }
 
+CurrentState settle_and_status(Db& db, const AppState& app) {
+  return command_transaction(db, app, [](const OpContext& ctx) { return current_state(ctx); });
+}
+
 std::vector<std::string> read_settings(Db& db, const AppState& app, const std::vector<std::string>& keys) {
   return command_transaction(db, app, [&](const OpContext& ctx) {
     std::vector<std::string> values;

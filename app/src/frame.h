@@ -10,10 +10,9 @@
 #include "app_state.h"
 #include "context.h"
 #include "db.h"
+#include "state.h"
 
 namespace pendro {
-
-struct CurrentState;
 
 // The action's own connection (pending migrations run here). Throws CoreError: db_unavailable,
 // db_newer, internal.
@@ -43,6 +42,10 @@ template <class F>
 auto command_transaction(Db& db, const AppState& app, F&& op) {
   return command_transaction(db, app.zone, app.clock, std::forward<F>(op));
 }
+
+// The command transaction whose operation is reading the status (the settle step is committed
+// even though the caller only wanted the status).
+CurrentState settle_and_status(Db& db, const AppState& app);
 
 // The command transaction whose operation is reading the settings' texts, in the order given.
 std::vector<std::string> read_settings(Db& db, const AppState& app, const std::vector<std::string>& keys);

@@ -1,0 +1,228 @@
+#include "integrations.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "bridge_error.h"
+
+namespace pendro {
+namespace {
+
+constexpr std::string_view kSpaces = " \t\n\r\f\v";
+
+std::string_view trim(std::string_view text) {
+  auto first = text.find_first_not_of(kSpaces);
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(kSpaces);
+  return text.substr(first, last - first + 1);
+}
+
+// Whether `path` is `root` or lies inside it, component by component.
+bool lies_under(const std::filesystem::path& path, const std::filesystem::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto canonical = std::filesystem::canonical(path, ec);
+  return ec ? path : canonical;
+}
+
+}  // namespace
+
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    bool valid = length > 0 && i + length <= bytes.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(bytes[i + k]) & 0xc0) == 0x80;
+    }
+    if (valid && length > 1) {
+      // Overlong forms, surrogates and values above U+10FFFF are not UTF-8 either.
+      auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+      if ((length == 2 && c < 0xc2) || (length == 3 && c == 0xe0 && b1 < 0xa0) ||
+          (length == 3 && c == 0xed && b1 >= 0xa0) || (length == 4 && c == 0xf0 && b1 < 0x90) ||
+          (length == 4 && (c > 0xf4 || (c == 0xf4 && b1 >= 0x90)))) {
+        valid = false;
+      }
+    }
+    if (valid) {
+      out.append(bytes.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string_view claude_desktop_text(ClaudeDesktopStatus status) {
+  switch (status) {
+    case ClaudeDesktopStatus::not_installed: return "not_installed";
+    case ClaudeDesktopStatus::installed: return "installed";
+    case ClaudeDesktopStatus::connected: return "connected";
+    case ClaudeDesktopStatus::unknown: break;
+  }
+  return "unknown";
+}
+
+nlohmann::ordered_json claude_code_json(const ClaudeCodeStatus& status) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["installed"] = status.installed;
+  out["error"] = status.error ? nlohmann::ordered_json(*status.error) : nlohmann::ordered_json(nullptr);
+  return out;
+}
+
+std::filesystem::path own_exe_path(Platform& platform) {
+  std::string error;
+  auto path = platform.own_exe_path(error);
+  if (path.empty()) {
+    throw BridgeError("cli_missing", "Le programme pendro est introuvable : l'app ne sait pas où elle est (" + error + ").");
+  }
+  return path;
+}
+
+std::filesystem::path companion_path(const std::filesystem::path& exe) {
+  std::filesystem::path folder = exe.parent_path();
+  if (folder.empty()) folder = ".";
+  return folder / "pendro";
+}
+
+std::string run_companion_cli(Platform& platform, const std::filesystem::path& exe,
+                              const std::vector<std::string>& args) {
+  std::filesystem::path program = companion_path(exe);
+  std::error_code ec;
+  auto status = std::filesystem::status(program, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() + "). Réinstalle Pendro.");
+  }
+  std::vector<std::string> argv{program.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildResult result = platform.run_child(argv);
+  if (!result.started) {
+    throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".");
+  }
+  if (!result.succeeded()) {
+    std::string message(trim(utf8_lossy(result.err)));
+    throw BridgeError("cli_failed", message.empty() ? "Le programme pendro a échoué." : message);
+  }
+  return utf8_lossy(result.out);
+}
+
+std::vector<std::filesystem::path> default_temporary_roots() {
+  std::vector<std::filesystem::path> roots;
+  std::error_code ec;
+  auto temp = std::filesystem::temp_directory_path(ec);
+  if (!ec) roots.push_back(canonical_or_same(temp));
+  for (const char* root : {"/tmp", "/var/tmp", "/dev/shm"}) roots.push_back(canonical_or_same(root));
+  return roots;
+}
+
+bool runs_from_installed_copy(const std::filesystem::path& exe, const std::vector<std::filesystem::path>& temporary_roots) {
+  std::filesystem::path canonical = canonical_or_same(exe);
+  for (const auto& root : temporary_roots) {
+    if (lies_under(canonical, root)) return false;
+  }
+  std::error_code ec;
+  for (auto folder = canonical.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if (std::filesystem::exists(folder / "CMakeCache.txt", ec)) return false;
+    if (folder == folder.root_path()) break;
+  }
+  return true;
+}
+
+void integration_install_blocking(Platform& platform, const std::filesystem::path& exe,
+                                  const std::vector<std::filesystem::path>& temporary_roots) {
+  if (!runs_from_installed_copy(exe, temporary_roots)) {
+    throw BridgeError("cli_unstable",
+                      "Installe Pendro avant d'installer les hooks (l'app ne tourne pas depuis une copie installée : "
+                      "elle tourne depuis un dossier de compilation ou un dossier temporaire).");
+  }
+  run_companion_cli(platform, exe, {"hooks", "install"});
+}
+
+void integration_uninstall_blocking(Platform& platform, const std::filesystem::path& exe) {
+  run_companion_cli(platform, exe, {"hooks", "uninstall"});
+}
+
+ClaudeCodeStatus claude_code_status(Platform& platform) {
+  std::string output;
+  try {
+    output = run_companion_cli(platform, own_exe_path(platform), {"hooks", "status", "--json"});
+  } catch (const BridgeError& e) {
+    return {false, e.message()};
+  }
+  nlohmann::json value = nlohmann::json::parse(output, nullptr, false);
+  if (value.is_discarded()) return {false, "La réponse du programme pendro est illisible."};
+  ClaudeCodeStatus status;
+  if (value.is_object()) {
+    auto installed = value.find("installed");
+    if (installed != value.end() && installed->is_boolean()) status.installed = installed->get<bool>();
+    auto error = value.find("error");
+    if (error != value.end() && error->is_string()) status.error = error->get<std::string>();
+  }
+  return status;
+}
+
+bool is_extension_process(std::string_view line) {
+  constexpr std::string_view kServer = "/pendro mcp";
+  constexpr std::string_view kFolder = "/Claude/Claude Extensions/";
+  auto at = line.find(kServer);
+  if (at == std::string_view::npos) return false;
+  auto after = at + kServer.size();
+  if (after < line.size() && line[after] != ' ') return false;
+  std::string_view prefix = line.substr(0, at);
+  if (prefix.empty() || prefix[0] != '/') return false;
+  auto folder = prefix.find(kFolder);
+  if (folder == std::string_view::npos) return false;
+  std::string_view head = prefix.substr(0, folder);
+  return head.find(" /") == std::string_view::npos && head.find('"') == std::string_view::npos &&
+         head.find(" '") == std::string_view::npos;
+}
+
+ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string& home) {
+  std::filesystem::path list = std::filesystem::path(home) / kExtensionListPath;
+  std::error_code ec;
+  if (!std::filesystem::exists(list, ec) && !ec) return ClaudeDesktopStatus::not_installed;
+
+  std::optional<std::vector<std::string>> processes;
+  ChildResult ps = platform.run_child({"ps", "-axww", "-o", "command="});
+  if (ps.succeeded()) {
+    processes.emplace();
+    std::istringstream lines(utf8_lossy(ps.out));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      processes->emplace_back(trim(line));
+    }
+  }
+
+  std::ifstream file(list, std::ios::binary);
+  if (!file) return ClaudeDesktopStatus::unknown;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad() || utf8_lossy(text.str()) != text.str()) return ClaudeDesktopStatus::unknown;
+  nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return ClaudeDesktopStatus::unknown;
+  auto extensions = value.find("extensions");
+  if (extensions == value.end() || !extensions->is_object()) return ClaudeDesktopStatus::unknown;
+  if (!extensions->contains(std::string(kExtensionId))) return ClaudeDesktopStatus::not_installed;
+  if (!processes) return ClaudeDesktopStatus::unknown;
+  for (const auto& line : *processes) {
+    if (is_extension_process(line)) return ClaudeDesktopStatus::connected;
+  }
+  return ClaudeDesktopStatus::installed;
+}
+
+}  // namespace pendro
