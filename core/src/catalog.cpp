@@ -1,5 +1,7 @@
 #include "catalog.h"
 
+#include <map>
+
 #include "checks.h"
 #include "context.h"
 #include "dates.h"
@@ -41,24 +43,27 @@ std::vector<T> collect(const std::vector<std::int64_t>& ids, Read read) {
   return out;
 }
 
-}  // namespace
+constexpr const char* kWeekSum =
+    "COALESCE(SUM(MIN(COALESCE(e.end_at, ?2), ?2) - MAX(e.start_at, ?1)), 0) FROM entries e JOIN lots l ON "
+    "l.id = e.lot_id WHERE e.removed = 0 AND COALESCE(e.end_at, ?2) > ?1 AND e.start_at < ?2";
 
-std::int64_t week_start_instant(const LocalZone& zone, std::int64_t now) {
-  std::int64_t today = local_day_number(zone, now);
-  std::int64_t since_monday = ((today + 3) % 7 + 7) % 7;  // day 0 was a Thursday
-  return local_day_start(zone, today - since_monday);
+// The week's seconds of every parent (or subtask) in one pass; ids without time are absent.
+std::map<std::int64_t, std::int64_t> week_totals(const OpContext& ctx, WeekFilter filter) {
+  const char* column = filter == WeekFilter::parent ? "l.parent_id" : "l.subtask_id";
+  std::string sql = std::string("SELECT ") + column + ", " + kWeekSum + " AND " + column + " IS NOT NULL GROUP BY " + column;
+  std::map<std::int64_t, std::int64_t> out;
+  Stmt stmt = ctx.db.prepare(sql);
+  stmt.bind_all(week_start_instant(ctx.zone, ctx.now), ctx.now);
+  while (stmt.step()) out[stmt.int64(0)] = stmt.int64(1);
+  return out;
 }
 
-std::int64_t week_seconds(const OpContext& ctx, WeekFilter filter, std::int64_t id) {
-  // The filter is one of two fixed texts; the id is always bound.
-  std::string sql =
-      "SELECT COALESCE(SUM(MIN(COALESCE(e.end_at, ?2), ?2) - MAX(e.start_at, ?1)), 0) FROM entries e "
-      "JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 AND COALESCE(e.end_at, ?2) > ?1 AND e.start_at < ?2 AND ";
-  sql += filter == WeekFilter::parent ? "l.parent_id = ?3" : "l.subtask_id = ?3";
-  return ctx.db.query_int(sql, week_start_instant(ctx.zone, ctx.now), ctx.now, id);
+std::int64_t total_of(const std::map<std::int64_t, std::int64_t>& totals, std::int64_t id) {
+  auto it = totals.find(id);
+  return it == totals.end() ? 0 : it->second;
 }
 
-ParentDetails parent_details(const OpContext& ctx, std::int64_t parent_id) {
+ParentDetails read_parent(const OpContext& ctx, std::int64_t parent_id, std::int64_t week_total) {
   ParentDetails details;
   {
     Stmt stmt = ctx.db.prepare("SELECT monday_id, label, color, pinned, last_seen FROM parents WHERE id = ?1");
@@ -74,24 +79,49 @@ ParentDetails parent_details(const OpContext& ctx, std::int64_t parent_id) {
                                  "SELECT s.name FROM lots l JOIN subtasks s ON s.id = l.subtask_id WHERE l.parent_id = ?1 "
                                  "GROUP BY s.name ORDER BY MIN(l.id)",
                                  parent_id);
+  details.week_total = week_total;
+  return details;
+}
+
+SubtaskDetails read_subtask(const OpContext& ctx, std::int64_t subtask_id, std::int64_t week_total) {
+  SubtaskDetails details;
+  Stmt stmt = ctx.db.prepare(
+      "SELECT s.name, p.monday_id, p.label, s.monday_item_id FROM subtasks s LEFT JOIN parents p ON p.id = s.parent_id "
+      "WHERE s.id = ?1");
+  stmt.bind_all(subtask_id);
+  if (!stmt.step()) throw internal_error("Query returned no rows");
+  details.id = subtask_id;
+  details.name = stmt.text(0);
+  details.parent_monday_id = stmt.opt_text(1);
+  details.parent_label = stmt.opt_text(2);
+  details.monday_item_id = stmt.opt_text(3);
+  details.week_total = week_total;
+  return details;
+}
+
+}  // namespace
+
+std::int64_t week_start_instant(const LocalZone& zone, std::int64_t now) {
+  std::int64_t today = local_day_number(zone, now);
+  std::int64_t since_monday = ((today + 3) % 7 + 7) % 7;  // day 0 was a Thursday
+  return local_day_start(zone, today - since_monday);
+}
+
+std::int64_t week_seconds(const OpContext& ctx, WeekFilter filter, std::int64_t id) {
+  // The filter is one of two fixed texts; the id is always bound.
+  std::string sql = std::string("SELECT ") + kWeekSum + " AND " +
+                    (filter == WeekFilter::parent ? "l.parent_id = ?3" : "l.subtask_id = ?3");
+  return ctx.db.query_int(sql, week_start_instant(ctx.zone, ctx.now), ctx.now, id);
+}
+
+ParentDetails parent_details(const OpContext& ctx, std::int64_t parent_id) {
+  ParentDetails details = read_parent(ctx, parent_id, 0);
   details.week_total = week_seconds(ctx, WeekFilter::parent, parent_id);
   return details;
 }
 
 SubtaskDetails subtask_details(const OpContext& ctx, std::int64_t subtask_id) {
-  SubtaskDetails details;
-  {
-    Stmt stmt = ctx.db.prepare(
-        "SELECT s.name, p.monday_id, p.label, s.monday_item_id FROM subtasks s LEFT JOIN parents p ON p.id = s.parent_id "
-        "WHERE s.id = ?1");
-    stmt.bind_all(subtask_id);
-    if (!stmt.step()) throw internal_error("Query returned no rows");
-    details.id = subtask_id;
-    details.name = stmt.text(0);
-    details.parent_monday_id = stmt.opt_text(1);
-    details.parent_label = stmt.opt_text(2);
-    details.monday_item_id = stmt.opt_text(3);
-  }
+  SubtaskDetails details = read_subtask(ctx, subtask_id, 0);
   details.week_total = week_seconds(ctx, WeekFilter::subtask, subtask_id);
   return details;
 }
@@ -128,10 +158,15 @@ Catalog read_catalog(const OpContext& ctx) {
                        project);
   catalog.main = get_setting(db, "main_subtask");
 
+  // The week's totals come from one pass per kind rather than one per parent and subtask.
+  auto parent_weeks = week_totals(ctx, WeekFilter::parent);
+  auto subtask_weeks = week_totals(ctx, WeekFilter::subtask);
   pinned.insert(pinned.end(), recent.begin(), recent.end());
-  catalog.parents = collect<ParentDetails>(pinned, [&](std::int64_t id) { return parent_details(ctx, id); });
-  catalog.base = collect<SubtaskDetails>(base, [&](std::int64_t id) { return subtask_details(ctx, id); });
-  catalog.own = collect<SubtaskDetails>(own, [&](std::int64_t id) { return subtask_details(ctx, id); });
+  catalog.parents = collect<ParentDetails>(
+      pinned, [&](std::int64_t id) { return read_parent(ctx, id, total_of(parent_weeks, id)); });
+  auto subtask = [&](std::int64_t id) { return read_subtask(ctx, id, total_of(subtask_weeks, id)); };
+  catalog.base = collect<SubtaskDetails>(base, subtask);
+  catalog.own = collect<SubtaskDetails>(own, subtask);
   return catalog;
 }
 

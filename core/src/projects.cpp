@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "checks.h"
 #include "context.h"
@@ -192,23 +193,29 @@ std::vector<ProjectInfo> list_projects(const OpContext& ctx) {
     Stmt stmt = db.prepare("SELECT id, name, archived, color, goal_minutes, folders FROM projects ORDER BY archived, id");
     while (stmt.step()) projects.push_back(project_from_row(stmt, default_id, current_id));
   }
+  // Two passes over the history for all projects together, not two per project.
   auto [day_start, day_end] = local_day_bounds(ctx.zone, local_date_text(ctx.zone, ctx.now));
-  Stmt today = db.prepare(
-      "SELECT e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 AND "
-      "l.project_id = ?4 AND e.start_at < ?1 AND COALESCE(e.end_at, ?3) > ?2");
-  Stmt last_used = db.prepare(
-      "SELECT MAX(e.start_at) FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 AND l.project_id = ?1");
-  for (auto& project : projects) {
-    today.reset();
-    today.bind_all(day_end, day_start, ctx.now, project.id);
-    while (today.step()) {
-      std::int64_t end = std::min(today.opt_int64(1).value_or(ctx.now), day_end);
-      std::int64_t seconds = end - std::max(today.int64(0), day_start);
-      if (seconds > 0) project.today_seconds += seconds;
+  std::map<std::int64_t, std::int64_t> today_seconds;
+  {
+    Stmt stmt = db.prepare(
+        "SELECT l.project_id, e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 "
+        "AND e.start_at < ?1 AND COALESCE(e.end_at, ?3) > ?2");
+    stmt.bind_all(day_end, day_start, ctx.now);
+    while (stmt.step()) {
+      std::int64_t seconds = std::min(stmt.opt_int64(2).value_or(ctx.now), day_end) - std::max(stmt.int64(1), day_start);
+      if (seconds > 0) today_seconds[stmt.int64(0)] += seconds;
     }
-    last_used.reset();
-    last_used.bind_all(project.id);
-    if (last_used.step()) project.last_used_at = last_used.opt_int64(0);
+  }
+  std::map<std::int64_t, std::int64_t> last_used;
+  {
+    Stmt stmt = db.prepare(
+        "SELECT l.project_id, MAX(e.start_at) FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 "
+        "GROUP BY l.project_id");
+    while (stmt.step()) last_used[stmt.int64(0)] = stmt.int64(1);
+  }
+  for (auto& project : projects) {
+    if (auto it = today_seconds.find(project.id); it != today_seconds.end()) project.today_seconds = it->second;
+    if (auto it = last_used.find(project.id); it != last_used.end()) project.last_used_at = it->second;
   }
   return projects;
 }

@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include <algorithm>
+#include <map>
 
 #include "context.h"
 #include "dates.h"
@@ -85,19 +86,26 @@ std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
     while (stmt.step()) rows.emplace_back(stmt.int64(0), stmt.int64(1));
   }
 
+  // Today's seconds of every lot in one pass: one scan of the history instead of one per lot.
   auto [day_start, day_end] = local_day_bounds(ctx.zone, local_date_text(ctx.zone, ctx.now));
-  Stmt today = db.prepare(
-      "SELECT start_at, end_at FROM entries WHERE removed = 0 AND lot_id = ?4 AND start_at < ?1 AND "
-      "COALESCE(end_at, ?3) > ?2");
+  std::map<std::int64_t, std::int64_t> today_totals;
+  if (!rows.empty()) {
+    Stmt today = db.prepare(
+        "SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND start_at < ?1 AND COALESCE(end_at, ?3) > ?2");
+    today.bind_all(day_end, day_start, ctx.now);
+    while (today.step()) {
+      std::int64_t seconds =
+          std::min(today.opt_int64(2).value_or(ctx.now), day_end) - std::max(today.int64(1), day_start);
+      if (seconds > 0) today_totals[today.int64(0)] += seconds;
+    }
+  }
   std::vector<RecentLot> out;
   out.reserve(rows.size());
   for (const auto& [lot, last_end] : rows) {
     RecentLot item;
     item.lot = lot_details(db, lot);
     item.last_end = last_end;
-    today.reset();
-    today.bind_all(day_end, day_start, ctx.now, lot);
-    item.today_total = clipped_sum(today, day_start, day_end, ctx.now);
+    item.today_total = today_totals[lot];
     item.current = current && *current == lot;
     out.push_back(std::move(item));
   }

@@ -79,6 +79,16 @@ TEST_F(CatalogTest, ParentListsEachUsedSubtaskOnceAndCountsThisWeekOnly) {
   EXPECT_EQ(parent_details(ctx(now), q).subtasks, std::vector<std::string>{"Back"});
   EXPECT_EQ(subtask_details(ctx(now), back).week_total, 7200);
   EXPECT_EQ(week_start_instant(testing::paris(), paris_at("2026-10-25 12:00")), paris_at("2026-10-19 00:00"));
+
+  // The catalog's totals agree with the ones read one by one.
+  Catalog catalog = read_catalog(ctx(now));
+  ASSERT_EQ(catalog.parents.size(), 2u);
+  EXPECT_EQ(catalog.parents[0].monday_id, "Q-1");
+  EXPECT_EQ(catalog.parents[0].week_total, 0);
+  EXPECT_EQ(catalog.parents[1].week_total, 7200);
+  EXPECT_EQ(catalog.base[0].name, "Back");
+  EXPECT_EQ(catalog.base[0].week_total, 7200);
+  EXPECT_EQ(catalog.base[1].week_total, 0);
 }
 
 TEST_F(CatalogTest, LookUpsAndSubtaskNames) {
