@@ -1,5 +1,5 @@
 import { bootstrapApplication } from '@angular/platform-browser';
 import { appConfig } from './app/app.config';
-import { PopoverComponent } from './app/popover/popover.component';
+import { RootComponent } from './app/popover/root.component';
 
-bootstrapApplication(PopoverComponent, appConfig).catch((err: unknown) => console.error(err));
+bootstrapApplication(RootComponent, appConfig).catch((err: unknown) => console.error(err));

@@ -1,8 +1,158 @@
-import { ChangeDetectionStrategy, Component } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, untracked } from '@angular/core';
+import { AlertComponent, ButtonComponent, PopoverHeaderComponent } from '../../ui';
+import { INSIDE_SHELL } from '../bridge/providers';
+import { PendroApi } from '../bridge/pendro-api';
+import { shellCloseWindow } from '../bridge/shell-interface';
+import { formatDayLabel, lotSummary, lotTitle } from '../format';
+import { errorText, LanguageService } from '../i18n';
+import { PermissionsIntro } from '../services/permissions-intro';
+import { ProjectIntro } from '../services/project-intro';
+import { ProjectPicker } from '../services/project-picker';
+import { ScreenService } from '../services/screen.service';
+import { Updater } from '../services/updater';
+import { errorField } from '../stores/start-form';
+import { StopwatchStore } from '../stores/stopwatch-store';
+import { ErrorBannerComponent } from './error-banner.component';
+import { isSettingsShortcut, isStopShortcut, isSubmitShortcut } from './keys';
+import { MoreMenuComponent } from './more-menu.component';
+import { PermissionsViewComponent } from './permissions-view.component';
+import { ProjectIntroViewComponent } from './project-intro-view.component';
+import { ProjectPickerComponent } from './project-picker.component';
+import { ProjectSwitchDialogComponent } from './project-switch-dialog.component';
+import { QuitDialogComponent } from './quit-dialog.component';
+import { RunningViewComponent } from './running-view.component';
+import { StartViewComponent } from './start-view.component';
 
 @Component({
-  selector: 'app-root',
+  selector: 'app-popover',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  template: ``,
+  imports: [
+    AlertComponent, ButtonComponent, ErrorBannerComponent, MoreMenuComponent, PermissionsViewComponent,
+    PopoverHeaderComponent, ProjectIntroViewComponent, ProjectPickerComponent, ProjectSwitchDialogComponent,
+    QuitDialogComponent, RunningViewComponent, StartViewComponent,
+  ],
+  host: {
+    '(document:keydown)': 'key($event)',
+    '(window:focus)': 'focused()',
+  },
+  templateUrl: './popover.component.html',
+  styleUrl: './popover.component.css',
 })
-export class PopoverComponent {}
+export class PopoverComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly store = inject(StopwatchStore);
+  protected readonly picker = inject(ProjectPicker);
+  protected readonly projectIntro = inject(ProjectIntro);
+  protected readonly permissions = inject(PermissionsIntro);
+  protected readonly updater = inject(Updater);
+  private readonly screen = inject(ScreenService);
+  private readonly api = inject(PendroApi);
+  private readonly insideShell = inject(INSIDE_SHELL);
+
+
+  protected readonly subtitle = computed(() => {
+    if (this.permissions.visible()) return this.t()('permissions.subtitle');
+    const snap = this.store.snapshot();
+    const day = formatDayLabel(snap?.today.date ?? null, this.lang.language());
+    return `${day} · ${this.t()(this.stateKey())}`;
+  });
+
+  private readonly stateKey = computed(() => {
+    const status = this.store.snapshot()?.status;
+    const countdown = this.store.countdown();
+    if (countdown?.ringing) return 'popover.ringing';
+    if (status?.state === 'running' && countdown) return 'popover.timer';
+    if (status?.state === 'running') return 'popover.running';
+    if (status?.state === 'paused') return 'popover.paused';
+    return 'popover.idle';
+  });
+
+  protected readonly bannerError = computed(() => {
+    const error = this.store.error();
+    if (!error) return null;
+    const view = this.store.view();
+    if (view === 'running' || view === 'paused' || errorField(error.code, this.store.form()) === null) return error;
+    return null;
+  });
+  protected readonly bannerText = computed(() => {
+    const error = this.bannerError();
+    return error ? errorText(error, this.t()) : '';
+  });
+
+  protected readonly offeredVersion = computed(() => {
+    const status = this.updater.status();
+    return status.kind === 'available' && this.updater.updateAvailable() ? status.version : null;
+  });
+
+  protected readonly quitSummary = computed(() => {
+    const snap = this.store.snapshot();
+    return snap ? lotSummary(snap.status, this.store.clockSeconds()) : null;
+  });
+  protected readonly switchSummary = computed(() => (this.picker.pending() ? this.quitSummary() : null));
+
+  protected readonly liveText = computed(() => {
+    const status = this.store.snapshot()?.status;
+    const lot = status && status.state !== 'idle' ? lotTitle(status.lot) : '';
+    const fill = (key: string) => this.lang.fill(this.t()(key), { lot });
+    if (this.store.view() === 'switch') return this.t()('popover.live.switch');
+    if (this.store.countdown()?.ringing) return fill('popover.live.ringing');
+    if (status?.state === 'running') return fill('popover.live.running');
+    if (status?.state === 'paused') return fill('popover.live.paused');
+    return this.t()('popover.live.idle');
+  });
+
+  constructor() {
+    effect(() => {
+      const language = this.lang.language();
+      untracked(() => this.api.setTrayLanguage(language).catch(() => undefined));
+    });
+  }
+
+  protected openDay(): void {
+    void this.screen.openSettings(true, 'day');
+  }
+
+  protected openSettings(): void {
+    void this.screen.openSettings();
+  }
+
+  protected focused(): void {
+    this.store.tick();
+    void this.projectIntro.refresh();
+  }
+
+  protected key(e: KeyboardEvent): void {
+    if (e.isComposing) return;
+    const quitting = this.store.quitting();
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      if (quitting) this.store.cancelQuit();
+      else if (this.picker.pending()) this.picker.cancel();
+      else if (this.picker.open()) this.picker.collapse();
+      else if (this.insideShell) {
+        if (this.projectIntro.visible()) this.projectIntro.skip();
+        void shellCloseWindow().catch(() => undefined);
+      }
+      return;
+    }
+    if (quitting) return;
+    if (isSettingsShortcut(e)) {
+      e.preventDefault();
+      void this.screen.openSettings();
+      return;
+    }
+    const view = this.store.view();
+    const free = !this.store.stale() && !this.picker.pending() && !this.projectIntro.visible() && !this.permissions.visible();
+    if (isSubmitShortcut(e)) {
+      e.preventDefault();
+      if (free && view === 'start') void this.store.start();
+      if (free && view === 'switch') void this.store.switchLot();
+      return;
+    }
+    if (isStopShortcut(e)) {
+      e.preventDefault();
+      if (free && view !== 'start') void this.store.stop();
+    }
+  }
+}

@@ -26,7 +26,7 @@ import { ChangeDetectionStrategy, Component, input } from '@angular/core';
     .title { margin: 0; font-size: var(--font-size-lg); font-weight: 700; line-height: 1.2; }
     .subtitle {
       font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted);
-      white-space: nowrap; overflow: hidden; text-overflow: ellipsis; text-transform: uppercase; letter-spacing: 0.06em;
+      white-space: nowrap; overflow: hidden; text-overflow: ellipsis;
     }
     .actions { display: flex; align-items: center; gap: 2px; margin-left: auto; flex-shrink: 0; }
   `,

@@ -1,0 +1,87 @@
+import type { EntrySource, Lot, ProjectInfo, Today } from '../bridge/wire';
+import { localDateOf, parseLocalDate } from '../format';
+
+/** The first linked folder of a project, or null. */
+export function firstFolder(project: ProjectInfo): string | null {
+  return project.folders.find((f) => f.trim() !== '') ?? null;
+}
+
+export type LastUsed = { key: string; days?: number } | null;
+
+/** How long ago a project was last used, as a text key with its value; null when never used. */
+export function lastUsedKey(lastUsedAt: number | null, nowMs: number): LastUsed {
+  if (lastUsedAt === null) return null;
+  const then = parseLocalDate(localDateOf(lastUsedAt * 1000))!;
+  const now = parseLocalDate(localDateOf(nowMs))!;
+  const days = Math.max(0, Math.round((now.getTime() - then.getTime()) / 86_400_000));
+  if (days === 0) return { key: 'projectIntro.usedToday' };
+  if (days === 1) return { key: 'projectIntro.usedYesterday' };
+  return { key: 'projectIntro.usedDays', days };
+}
+
+function stripSlashes(path: string): string {
+  return path.replace(/\/+$/, '');
+}
+
+/** A working folder as the launch line shows it: "~", "~/a/b" or "…/a/b". */
+export function shortFolder(workdir: string, home: string): string {
+  const dir = stripSlashes(workdir);
+  const homeDir = stripSlashes(home);
+  if (homeDir !== '' && dir === homeDir) return '~';
+  if (homeDir !== '' && dir.startsWith(`${homeDir}/`)) {
+    const below = dir.slice(homeDir.length + 1).split('/').filter((p) => p !== '');
+    return `~/${below.slice(-2).join('/')}`;
+  }
+  const parts = dir.split('/').filter((p) => p !== '');
+  return `…/${parts.slice(-2).join('/')}`;
+}
+
+export interface LaunchInfo {
+  key: 'launch.manual' | 'launch.claudeCode' | 'launch.claudeDesktop';
+  assistant: boolean;
+  start: number;
+  folder: string | null;
+}
+
+export function launchInfo(launchedBy: EntrySource | null, start: number, workdir: string | null, home: string): LaunchInfo {
+  const key = launchedBy === 'claude-code' ? 'launch.claudeCode' : launchedBy === 'claude-desktop' ? 'launch.claudeDesktop' : 'launch.manual';
+  return {
+    key,
+    assistant: key !== 'launch.manual',
+    start,
+    folder: workdir && workdir.trim() !== '' ? shortFolder(workdir, home) : null,
+  };
+}
+
+export interface TodayRow {
+  id: number;
+  lot: Lot;
+  start: number;
+  end: number | null;
+  open: boolean;
+  seconds: number;
+}
+
+/** Today's lots, one row per lot from its first start to its last end, the open or latest first. */
+export function todayRows(today: Today, workedSeconds: number): { rows: TodayRow[]; total: number } {
+  const entries = today.entries.filter((e) => !e.removed).sort((a, b) => a.start - b.start);
+  const byLot = new Map<number, TodayRow>();
+  for (const entry of entries) {
+    const open = entry.end === null;
+    const seconds = open ? workedSeconds : Math.max(0, entry.end! - entry.start);
+    const row = byLot.get(entry.lot.id);
+    if (!row) {
+      byLot.set(entry.lot.id, { id: entry.id, lot: entry.lot, start: entry.start, end: entry.end, open, seconds });
+    } else {
+      row.id = entry.id;
+      row.end = entry.end;
+      row.open = open;
+      row.seconds += seconds;
+    }
+  }
+  const rows = [...byLot.values()].sort((a, b) => {
+    if (a.end === null || b.end === null) return a.end === null ? (b.end === null ? b.start - a.start : -1) : 1;
+    return b.end - a.end || b.start - a.start;
+  });
+  return { rows, total: rows.reduce((sum, r) => sum + r.seconds, 0) };
+}

@@ -1,0 +1,103 @@
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
+import { ButtonComponent } from '../../ui';
+import type { ProjectInfo } from '../bridge/wire';
+import { LanguageService } from '../i18n';
+import { ProjectIntro } from '../services/project-intro';
+import { ProjectPicker } from '../services/project-picker';
+import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
+import { firstFolder, lastUsedKey } from './popover-format';
+import { projectColourVar } from './project-dot';
+
+@Component({
+  selector: 'app-project-intro-view',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [ButtonComponent],
+  host: { '(keydown.enter)': 'enter($any($event))' },
+  template: `
+    <h2 class="title">{{ t()('projectIntro.title') }}</h2>
+    <p class="hint">{{ t()('projectIntro.hint') }}</p>
+    <div class="choices" role="radiogroup" [attr.aria-label]="t()('picker.aria')">
+      @for (project of picker.projects(); track project.id) {
+        <label class="choice" [class.selected]="project.id === selectedId()">
+          <input type="radio" name="project-intro" [value]="project.id" [checked]="project.id === selectedId()"
+                 (change)="intro.select(project.id)" />
+          <span class="dot" [style.background]="colour(project.color)"></span>
+          <span class="text">
+            <span class="name">{{ project.name }}</span>
+            <span class="folder">{{ folder(project) ?? t()('picker.noFolder') }}</span>
+          </span>
+          <span class="meta">{{ meta(project) }}</span>
+        </label>
+      }
+    </div>
+    <p-button variant="primary" kbd="↵" (pressed)="intro.continueWith()">
+      {{ lang.fill(t()('projectIntro.continue'), { project: intro.selected().name }) }}
+    </p-button>
+    <div class="links">
+      <button type="button" (click)="intro.skip()">{{ t()('projectIntro.skip') }}</button>
+      <button type="button" (click)="intro.never()">{{ t()('projectIntro.never') }}</button>
+    </div>
+  `,
+  styles: `
+    :host { display: flex; flex-direction: column; gap: var(--space-sm); }
+    .title { margin: 0; font-size: var(--font-size-title); font-weight: 700; }
+    .hint { margin: 0; font-size: var(--font-size-sm); color: var(--color-text-secondary); line-height: 1.45; }
+    .choices { display: flex; flex-direction: column; gap: var(--space-2xs); }
+    .choice {
+      display: flex; align-items: center; gap: var(--space-xs); padding: var(--space-xs) var(--space-sm); cursor: pointer;
+      border: 1px solid var(--color-border-default); border-radius: var(--radius-control); background: var(--color-bg-surface);
+    }
+    .choice.selected { border-color: var(--color-accent-text); background: color-mix(in srgb, var(--color-accent-text) 12%, transparent); }
+    .choice:focus-within { box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    input { position: absolute; opacity: 0; pointer-events: none; }
+    .dot { width: 8px; height: 8px; border-radius: 50%; flex-shrink: 0; }
+    .text { display: flex; flex-direction: column; flex: 1; min-width: 0; }
+    .name { font-weight: 700; font-size: var(--font-size-md); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+    .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+    .meta { font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted); white-space: nowrap; }
+    p-button { display: flex; }
+    .links { display: flex; justify-content: space-between; }
+    .links button { border: none; background: none; color: var(--color-text-tertiary); font: inherit; font-size: var(--font-size-sm); cursor: pointer; }
+    .links button:hover { color: var(--color-text-primary); }
+  `,
+})
+export class ProjectIntroViewComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly intro = inject(ProjectIntro);
+  protected readonly picker = inject(ProjectPicker);
+  private readonly store = inject(StopwatchStore);
+  private readonly clock = inject(PAGE_CLOCK);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+
+  protected readonly folder = firstFolder;
+  protected readonly colour = projectColourVar;
+  protected readonly selectedId = computed(() => this.intro.selected()?.id ?? null);
+
+  constructor() {
+    afterNextRender(() => {
+      this.focusSelected();
+      requestAnimationFrame(() => {
+        if (document.activeElement === document.body || document.activeElement === null) this.focusSelected();
+      });
+    });
+  }
+
+  protected meta(project: ProjectInfo): string {
+    if (project.id === this.picker.current()?.id) return this.t()('projectIntro.last');
+    this.store.nowMinute();
+    const used = lastUsedKey(project.last_used_at, this.clock());
+    if (!used) return '';
+    return used.days === undefined ? this.t()(used.key) : this.lang.fill(this.t()(used.key), { days: used.days });
+  }
+
+  protected enter(e: KeyboardEvent): void {
+    if ((e.target as HTMLElement).closest('button')) return;
+    e.preventDefault();
+    this.intro.continueWith();
+  }
+
+  private focusSelected(): void {
+    this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked')?.focus();
+  }
+}

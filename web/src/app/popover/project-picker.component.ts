@@ -1,0 +1,119 @@
+import { ChangeDetectionStrategy, Component, ElementRef, inject } from '@angular/core';
+import { IconComponent } from '../../ui';
+import { formatHm } from '../format';
+import { LanguageService } from '../i18n';
+import { ProjectPicker } from '../services/project-picker';
+import { ScreenService } from '../services/screen.service';
+import { firstFolder } from './popover-format';
+import { projectColourVar } from './project-dot';
+
+@Component({
+  selector: 'app-project-picker',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [IconComponent],
+  host: { '(document:pointerdown)': 'outside($event)' },
+  template: `
+    @if (picker.visible() && picker.current(); as current) {
+      <button type="button" class="trigger" aria-haspopup="listbox" [attr.aria-expanded]="picker.open()"
+              [attr.aria-label]="t()('picker.aria') + ' : ' + current.name" (click)="picker.toggle()">
+        <span class="caption">{{ t()('picker.label') }}</span>
+        <span class="dot" [style.background]="colour(current.color)"></span>
+        <span class="name">{{ current.name }}</span>
+        <span class="today">{{ lang.fill(t()('picker.today'), { time: hm(current.today_seconds) }) }}</span>
+        <p-icon class="chevron" [name]="picker.open() ? 'chevron-up' : 'chevron-down'" />
+      </button>
+      @if (picker.open()) {
+        <div class="list" role="listbox" [attr.aria-label]="t()('picker.aria')" (keydown)="key($event)">
+          @for (project of picker.projects(); track project.id) {
+            <button type="button" role="option" class="row" [attr.aria-selected]="project.id === current.id"
+                    (click)="picker.choose(project.id)">
+              <span class="dot" [style.background]="colour(project.color)"></span>
+              <span class="text">
+                <span class="name">{{ project.name }}</span>
+                <span class="folder">{{ folder(project) ?? t()('picker.noFolder') }}</span>
+              </span>
+              <span class="time">{{ hm(project.today_seconds) }}</span>
+              <span class="check">@if (project.id === current.id) { <p-icon name="check" /> }</span>
+            </button>
+          }
+          <div class="separator" role="separator"></div>
+          <button type="button" role="option" class="row manage" aria-selected="false" (click)="manage()">
+            <p-icon name="settings" />
+            <span class="text">
+              <span class="name">{{ t()('picker.manage') }}</span>
+              <span class="folder">{{ t()('picker.manageHint') }}</span>
+            </span>
+          </button>
+        </div>
+      }
+    }
+  `,
+  styles: `
+    :host { position: relative; display: block; }
+    .trigger {
+      display: flex; align-items: center; gap: var(--space-xs); width: 100%; min-height: 34px; padding: 0 var(--space-sm);
+      border: 1px solid var(--color-border-default); border-radius: var(--radius-control); background: var(--color-bg-surface);
+      color: var(--color-text-primary); font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left;
+    }
+    .trigger:focus-visible, .row:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    .caption { font-family: var(--font-mono); font-size: var(--font-size-2xs); letter-spacing: 0.17em; color: var(--color-text-muted); }
+    .dot { width: 8px; height: 8px; border-radius: 50%; flex-shrink: 0; }
+    .name { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+    .today { margin-left: auto; font-family: var(--font-mono); font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; }
+    .chevron { color: var(--color-icon-default); font-size: 12px; }
+    .list {
+      position: absolute; top: calc(100% + 4px); left: 0; right: 0; z-index: 20; padding: var(--space-2xs);
+      display: flex; flex-direction: column; max-height: 320px; overflow-y: auto;
+      border: 1px solid var(--color-border-default); border-radius: var(--radius-md); background: var(--color-bg-raised);
+      box-shadow: 0 12px 32px rgb(0 0 0 / 35%);
+    }
+    .row {
+      display: flex; align-items: center; gap: var(--space-xs); min-height: 40px; padding: 0 var(--space-xs);
+      border: none; border-radius: var(--radius-sm); background: transparent; color: var(--color-text-primary);
+      font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left;
+    }
+    .row:hover { background: var(--color-bg-surface); }
+    .text { display: flex; flex-direction: column; min-width: 0; flex: 1; }
+    .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+    .time { font-family: var(--font-mono); font-size: var(--font-size-xs); color: var(--color-text-secondary); white-space: nowrap; }
+    .check { width: 14px; color: var(--color-accent-text); display: inline-flex; }
+    .manage p-icon { color: var(--color-icon-default); }
+    .separator { height: 1px; margin: var(--space-2xs) 0; background: var(--color-border-subtle); }
+  `,
+})
+export class ProjectPickerComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly picker = inject(ProjectPicker);
+  private readonly screen = inject(ScreenService);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+
+  protected readonly hm = formatHm;
+  protected readonly folder = firstFolder;
+  protected readonly colour = projectColourVar;
+
+  protected manage(): void {
+    this.picker.collapse();
+    void this.screen.openSettings(true, 'projects');
+  }
+
+  protected outside(e: PointerEvent): void {
+    if (this.picker.open() && !this.host.nativeElement.contains(e.target as Node)) this.picker.collapse();
+  }
+
+  protected key(e: KeyboardEvent): void {
+    const rows = [...this.host.nativeElement.querySelectorAll<HTMLButtonElement>('.row')];
+    if (!rows.length) return;
+    const at = rows.indexOf(document.activeElement as HTMLButtonElement);
+    let next: number;
+    switch (e.key) {
+      case 'ArrowDown': next = at < 0 ? 0 : (at + 1) % rows.length; break;
+      case 'ArrowUp': next = at < 0 ? rows.length - 1 : (at - 1 + rows.length) % rows.length; break;
+      case 'Home': next = 0; break;
+      case 'End': next = rows.length - 1; break;
+      default: return;
+    }
+    e.preventDefault();
+    rows[next].focus();
+  }
+}

@@ -1,0 +1,94 @@
+import {
+  afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, DOCUMENT, effect, inject, Injector,
+  untracked, ViewContainerRef, viewChild,
+} from '@angular/core';
+import { ThemeService } from '../../ui';
+import { PendroApi } from '../bridge/pendro-api';
+import { ScreenService } from '../services/screen.service';
+import { Updater } from '../services/updater';
+import { SECRET_TIMEOUT_MS, SecretSequence } from './keys';
+import { PopoverComponent } from './popover.component';
+
+/** The page: sizes itself during window changes and shows the popover or the settings screen. */
+@Component({
+  selector: 'app-root',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [PopoverComponent],
+  host: { '(document:keydown)': 'secretKey($event)' },
+  template: `
+    <div class="page" [style.width.px]="stage()?.width ?? null" [style.height.px]="stage()?.height ?? null"
+         [attr.data-phase]="screen.phase()" [attr.data-side]="stage()?.side ?? null" [attr.aria-busy]="busy() ? 'true' : null">
+      @if (screen.screen() !== 'settings') {
+        <app-popover />
+      }
+    </div>
+    <ng-container #sparkles />
+  `,
+  styles: `
+    :host { position: fixed; inset: 0; overflow: hidden; }
+    .page { position: absolute; top: 0; left: 0; width: 100%; height: 100%; }
+    .page[data-side="left"] { left: auto; right: 0; }
+  `,
+})
+export class RootComponent {
+  protected readonly screen = inject(ScreenService);
+  private readonly theme = inject(ThemeService);
+  private readonly api = inject(PendroApi);
+  private readonly document = inject(DOCUMENT);
+  private readonly injector = inject(Injector);
+  private readonly sparklesHost = viewChild.required('sparkles', { read: ViewContainerRef });
+
+  protected readonly stage = this.screen.stage;
+  protected readonly busy = computed(() => {
+    const phase = this.screen.phase();
+    return phase === 'expanding' || phase === 'collapsing';
+  });
+
+  private readonly sequence = new SecretSequence();
+  private sequenceTimer: ReturnType<typeof setTimeout> | null = null;
+  private sparklesLoaded = false;
+
+  constructor() {
+    inject(Updater);
+
+    effect(() => {
+      this.theme.theme();
+      this.theme.accent();
+      untracked(() => afterNextRender(() => this.pushBackground(), { injector: this.injector }));
+    });
+
+    effect(() => {
+      if (!this.theme.sparklesActive() || this.sparklesLoaded) return;
+      this.sparklesLoaded = true;
+      untracked(() => afterNextRender(() => void this.loadSparkles(), { injector: this.injector }));
+    });
+
+    inject(DestroyRef).onDestroy(() => {
+      if (this.sequenceTimer !== null) clearTimeout(this.sequenceTimer);
+    });
+  }
+
+  protected secretKey(e: KeyboardEvent): void {
+    const complete = this.sequence.press(e);
+    if (complete === null) return;
+    if (complete) this.theme.activateSecretAccent();
+    if (this.sequenceTimer !== null) clearTimeout(this.sequenceTimer);
+    this.sequenceTimer = null;
+    if (this.sequence.progress > 0) {
+      this.sequenceTimer = setTimeout(() => this.sequence.reset(), SECRET_TIMEOUT_MS);
+    }
+  }
+
+  /** The native window behind the page takes the page's colour, so resizing shows no seam. */
+  private pushBackground(): void {
+    const view = this.document.defaultView;
+    if (!view) return;
+    const colour = view.getComputedStyle(this.document.documentElement).getPropertyValue('--color-bg-popover').trim();
+    if (colour !== '') this.api.setWindowBackground(colour).catch(() => undefined);
+  }
+
+  private async loadSparkles(): Promise<void> {
+    const { SparklesComponent } = await import('../../ui/sparkles/sparkles.component');
+    this.sparklesHost().createComponent(SparklesComponent);
+  }
+}
