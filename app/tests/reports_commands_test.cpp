@@ -1,0 +1,205 @@
+// The report commands as the page calls them: stats, week_report and export_period.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "book_command_fixture.h"
+
+namespace pendro {
+namespace {
+
+using testing::paris_at;
+using testing::refusal;
+
+std::vector<std::string> keys(const nlohmann::ordered_json& object) {
+  std::vector<std::string> out;
+  for (auto it = object.begin(); it != object.end(); ++it) out.push_back(it.key());
+  return out;
+}
+
+// Member order as the page receives it (nlohmann::json sorts, so read the raw answer's text).
+std::vector<std::string> ordered_keys(const std::string& json) {
+  return keys(nlohmann::ordered_json::parse(json));
+}
+
+class ReportsCommandsTest : public testing::CommandTest {
+ protected:
+  void SetUp() override {
+    Db d = db();
+    d.run("INSERT INTO parents (id, project_id, monday_id, label, color) VALUES (4, 1, 'T-4', 'Refonte', 3)");
+    d.run("INSERT INTO subtasks (id, project_id, parent_id, name) VALUES (40, 1, 4, 'Front')");
+    d.run("INSERT INTO lots (id, project_id, parent_id, subtask_id, name) VALUES (400, 1, 4, 40, NULL), "
+          "(401, 1, NULL, NULL, 'Veille, \"tech\"')");
+  }
+  void entry(std::int64_t lot, const std::string& from, const std::string& to) {
+    db().run("INSERT INTO entries (lot_id, start_at, end_at) VALUES (?1, ?2, ?3)", lot, paris_at(from), paris_at(to));
+  }
+};
+
+TEST_F(ReportsCommandsTest, StatsAnswersEveryMemberInOrder) {
+  entry(400, "2026-03-09 09:00", "2026-03-09 11:00");
+  db().run("INSERT INTO absences (date, kind, minutes) VALUES ('2026-03-02', 'leave', 105)");
+  Answer answer = call("stats", {{"range", "7d"}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  EXPECT_EQ(ordered_keys(answer.json),
+            (std::vector<std::string>{"range", "start", "end", "total", "previous_total", "days_worked", "work_days",
+                                      "average", "goal_minutes", "goal_days", "days", "weeks", "projects", "tasks",
+                                      "weekdays", "hours", "avg_start", "avg_end", "avg_pauses", "best_day",
+                                      "longest_streak", "leave_days", "recovery_balance", "recovery_negative"}));
+  nlohmann::json s = answer.value();
+  EXPECT_EQ(s["range"], "7d");
+  EXPECT_EQ(s["start"], "2026-03-04");
+  EXPECT_EQ(s["total"], 7200);
+  EXPECT_EQ(s["leave_days"], 0.25);
+  EXPECT_EQ(s["days"][0], (nlohmann::json{{"date", "2026-03-04"}, {"weekday", 3}, {"worked", true}, {"off", nullptr},
+                                          {"total", 0}}));
+  EXPECT_EQ(s["days"][3]["off"], (nlohmann::json{{"kind", "rest"}, {"name", nullptr}, {"minutes", nullptr}}));
+  EXPECT_EQ(s["projects"][0], (nlohmann::json{{"id", 1}, {"name", "Mon projet"}, {"color", nullptr},
+                                              {"archived", false}, {"total", 7200}}));
+  EXPECT_EQ(s["tasks"][0], (nlohmann::json{{"project_id", 1}, {"parent_monday_id", "T-4"}, {"label", "Refonte"},
+                                           {"subtask", "Front"}, {"name", nullptr}, {"color", 3}, {"total", 7200}}));
+  EXPECT_EQ(s["best_day"], (nlohmann::json{{"date", "2026-03-09"}, {"total", 7200}}));
+  EXPECT_EQ(s["hours"].size(), 24u);
+
+  db().run("DELETE FROM absences");
+  EXPECT_EQ(ok("stats", {{"range", "year"}})["leave_days"].dump(), "0");
+}
+
+TEST_F(ReportsCommandsTest, StatsRefusesAnUnknownRange) {
+  for (const char* range : {"7D", " 7d", "week", ""}) {
+    EXPECT_EQ(err("stats", {{"range", range}}),
+              refusal("invalid_date", std::string("« ") + range +
+                                          " » n'est pas une date valide : écris-la AAAA-MM-JJ, par exemple 2026-10-23."));
+  }
+  EXPECT_TRUE(err("stats").is_string());  // no range at all: the shell's plain text
+}
+
+TEST_F(ReportsCommandsTest, WeekReportWithDeclaredToRedeclareAndOpenDays) {
+  entry(400, "2026-03-09 09:00", "2026-03-09 10:00");  // Monday, declared
+  entry(400, "2026-03-10 09:00", "2026-03-10 09:40");  // Tuesday, to redeclare
+  entry(401, "2026-03-10 10:00", "2026-03-10 10:25");
+  entry(401, "2026-03-11 10:00", "2026-03-11 10:05");  // Wednesday, open
+  db().run("UPDATE settings SET value = '15' WHERE key = 'rounding_minutes'");
+  db().run("INSERT INTO days (date, status) VALUES ('2026-03-09', 'declared'), ('2026-03-10', 'to_redeclare')");
+  set_now("2026-03-11 12:00");
+
+  Answer answer = call("week_report", {{"date", "2026-03-12"}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  EXPECT_EQ(ordered_keys(answer.json),
+            (std::vector<std::string>{"start", "end", "today", "days", "goal_minutes", "goal_total", "total", "lines",
+                                      "no_id", "no_id_total", "lines_total", "rounding_minutes", "declared",
+                                      "to_declare", "summary"}));
+  nlohmann::ordered_json w = nlohmann::ordered_json::parse(answer.json);
+  EXPECT_EQ(keys(w["days"][1]), (std::vector<std::string>{"date", "weekday", "worked", "off", "status", "total",
+                                                           "lines_total", "has_entries", "parents", "lines",
+                                                           "no_id", "entries"}));
+  EXPECT_EQ(w["days"][1]["status"], "to_redeclare");
+  EXPECT_EQ(w["days"][1]["parents"].dump(), R"([{"monday_id":"T-4","seconds":2700},{"monday_id":null,"seconds":1800}])");
+  EXPECT_EQ(w["days"][1]["entries"][0]["lot"]["parent_monday_id"], "T-4");
+  EXPECT_EQ(w["lines"].dump(),
+            R"([{"monday_id":"T-4","label":"Refonte","color":3,"subtasks":[["Front",6300]],"total":6300}])");
+  EXPECT_EQ(w["declared"].dump(), R"(["2026-03-09"])");
+  EXPECT_EQ(w["to_declare"].dump(), R"(["2026-03-10","2026-03-11"])");
+  EXPECT_EQ(w["summary"],
+            "Semaine du lundi 9 au dimanche 15 mars 2026\n\n"
+            "T-4 · Refonte : 1 h 45\n  Front 1 h 45\n"
+            "Veille, \"tech\" : 0 h 45\n\n"
+            "Total : 2 h 30 (arrondi à 15 min)\n"
+            "Saisis : lun. 9 · À saisir : mar. 10, mer. 11");
+  EXPECT_EQ(ok("week_report", {{"date", nullptr}})["start"], "2026-03-09");
+  EXPECT_EQ(err("week_report", {{"date", "12/03/2026"}})["code"], "invalid_date");
+}
+
+class ExportCommandTest : public ReportsCommandsTest {
+ protected:
+  void SetUp() override {
+    ReportsCommandsTest::SetUp();
+    saved_home_ = save("HOME");
+    saved_config_ = save("XDG_CONFIG_HOME");
+    home_ = dir_.path() / "maison";
+    setenv("HOME", home_.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  void TearDown() override {
+    restore("HOME", saved_home_);
+    restore("XDG_CONFIG_HOME", saved_config_);
+  }
+  static std::optional<std::string> save(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  static std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path home_;
+  std::optional<std::string> saved_home_, saved_config_;
+};
+
+TEST_F(ExportCommandTest, WritesIntoDownloadsRevealsAndNeverOverwrites) {
+  entry(401, "2026-03-09 09:00", "2026-03-09 10:00");
+  nlohmann::json args{{"from", "2026-03-09"}, {"to", "2026-03-10"}, {"format", "csv"}};
+  nlohmann::json first = ok("export_period", args);
+  EXPECT_EQ(first, (home_ / "Downloads" / "Pendro_2026-03-09_2026-03-10.csv").string());
+  EXPECT_EQ(read_all(first),
+            "date,total_seconds,goal_seconds,off,pauses_seconds\n2026-03-09,3600,25200,,0\n2026-03-10,0,25200,,0\n");
+  EXPECT_EQ(platform_.inspect()["revealed"], nlohmann::json::array({first}));
+  EXPECT_EQ(ok("export_period", args), (home_ / "Downloads" / "Pendro_2026-03-09_2026-03-10-2.csv").string());
+
+  nlohmann::json json_file = ok("export_period", {{"from", "2026-03-09"}, {"to", "2026-03-09"}, {"format", "json"}});
+  nlohmann::json days = nlohmann::json::parse(read_all(json_file));
+  EXPECT_EQ(days[0]["entries"][0]["name"], "Veille, \"tech\"");
+
+  // The XDG download folder wins when user-dirs.dirs names one.
+  std::filesystem::create_directories(home_ / ".config");
+  std::ofstream(home_ / ".config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
+  EXPECT_EQ(ok("export_period", args), (home_ / "Téléchargements" / "Pendro_2026-03-09_2026-03-10.csv").string());
+}
+
+TEST_F(ExportCommandTest, AcceptsFourHundredDaysAndRefusesMore) {
+  nlohmann::json file = ok("export_period", {{"from", "2025-02-01"}, {"to", "2026-03-07"}, {"format", "csv"}});
+  std::string text = read_all(file);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 401);
+  EXPECT_EQ(err("export_period", {{"from", "2025-02-01"}, {"to", "2026-03-08"}, {"format", "csv"}}),
+            refusal("invalid_export", "Export impossible : une période dure au plus 400 jours."));
+  EXPECT_EQ(err("export_period", {{"from", "2026-03-02"}, {"to", "2026-03-01"}, {"format", "json"}}),
+            refusal("invalid_export", "Export impossible : la période finit avant son début."));
+  EXPECT_EQ(err("export_period", {{"from", "2026-03-01"}, {"to", "2026-03-02"}, {"format", "JSON"}}),
+            refusal("invalid_export", "Export impossible : le format vaut csv ou json ; reçu « JSON »."));
+  EXPECT_EQ(err("export_period", {{"from", "2026-03-01"}, {"to", "../x"}, {"format", "csv"}})["code"], "invalid_date");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_ / "Downloads"), {}), 1);
+}
+
+TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
+  nlohmann::json args{{"from", "2026-03-09"}, {"to", "2026-03-09"}, {"format", "csv"}};
+  unsetenv("HOME");
+  EXPECT_EQ(err("export_period", args), refusal("export_failed", "Le dossier personnel est introuvable."));
+  setenv("HOME", home_.c_str(), 1);
+
+  std::filesystem::create_directories(home_);
+  std::ofstream(home_ / "Downloads") << "a file in the way";
+  nlohmann::json refused = err("export_period", args);
+  EXPECT_EQ(refused["code"], "export_failed");
+  EXPECT_EQ(refused["message"].get<std::string>().rfind("L'export n'a pas pu être écrit : ", 0), 0u);
+  std::filesystem::remove(home_ / "Downloads");
+
+  platform_.fail_open("pas de gestionnaire de fichiers");
+  EXPECT_EQ(err("export_period", args),
+            refusal("open_failed", "Le Finder n'a pas pu s'ouvrir : pas de gestionnaire de fichiers."));
+  EXPECT_TRUE(std::filesystem::exists(home_ / "Downloads" / "Pendro_2026-03-09_2026-03-09.csv"));
+}
+
+}  // namespace
+}  // namespace pendro
