@@ -1,8 +1,11 @@
 #include "commands_catalog.h"
 
+#include <memory>
+
 #include "catalog_edit.h"
 #include "command.h"
 #include "json_writers.h"
+#include "lot_actions.h"
 #include "request_fields.h"
 
 namespace pendro {
@@ -89,7 +92,12 @@ nlohmann::ordered_json cmd_project_default(CommandContext& ctx) {
 
 nlohmann::ordered_json cmd_project_use(CommandContext& ctx) {
   std::int64_t id = ctx.integer("id");
-  ctx.transaction([&](const OpContext& op) { use_project(op, id); });
+  // The tray's project items share this transaction, which begins and commits on its own.
+  InFlightGuard guard = ctx.begin_actions();
+  Db db = bridge_open_db(ctx.app);
+  // Declared last, so the count ends before the connection closes, as in every command's frame.
+  std::unique_ptr<InFlightGuard, void (*)(InFlightGuard*)> end_first(&guard, [](InFlightGuard* g) { g->end(); });
+  set_current_project(db, ActionClock{ctx.app.zone, ctx.app.clock}, id);
   return nullptr;
 }
 

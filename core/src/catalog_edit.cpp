@@ -53,16 +53,6 @@ void make_default_project(const OpContext& ctx, std::int64_t id) {
   ctx.db.run("UPDATE projects SET is_default = (id = ?1), archived = 0 WHERE archived = 0 OR id = ?1", id);
 }
 
-void use_project(const OpContext& ctx, std::int64_t id) {
-  if (project_by_id(ctx, id).archived) {
-    throw CoreError(ErrorKind::invalid_project, "ce projet est archivé : rétablis-le d'abord");
-  }
-  ctx.db.run(
-      "INSERT INTO settings (key, value) VALUES ('current_project', ?1) ON CONFLICT(key) DO UPDATE SET value = "
-      "excluded.value",
-      std::to_string(id));
-}
-
 void archive_project(const OpContext& ctx, std::int64_t id, bool archived) {
   project_exists(ctx.db, id);
   if (archived && id == default_project_id(ctx.db)) throw CoreError(ErrorKind::default_project);

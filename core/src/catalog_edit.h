@@ -21,8 +21,6 @@ ProjectInfo create_project(const OpContext& ctx, const ProjectRequest& request);
 ProjectInfo edit_project(const OpContext& ctx, std::int64_t id, const ProjectRequest& request);
 // Moves the default flag to the project, taking it out of the archive.
 void make_default_project(const OpContext& ctx, std::int64_t id);
-// Makes the project current (the `current_project` setting); an archived one is refused.
-void use_project(const OpContext& ctx, std::int64_t id);
 // default_project when archiving the default project.
 void archive_project(const OpContext& ctx, std::int64_t id, bool archived);
 
