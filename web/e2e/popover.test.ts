@@ -1,0 +1,137 @@
+// The popover in preview mode, in a real browser: each scenario's texts and behaviour.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { serveFolder, StaticServer } from './support/static-server';
+import { Browser, launchBrowser } from './support/browser';
+
+const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
+const DIST = join(WEB, 'dist/pendro/browser');
+const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
+const WAIT = { timeout: 5_000 };
+
+let server: StaticServer;
+let browser: Browser;
+
+before(async () => {
+  await mkdir(ARTIFACTS, { recursive: true });
+  server = await serveFolder(DIST);
+  browser = await launchBrowser(server.origin);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function shot(page: Page, name: string): Promise<void> {
+  await page.screenshot({ path: join(ARTIFACTS, `${name}.png`) });
+}
+
+const subtitle = (page: Page, text: string) => page.getByText(text, { exact: false }).first().waitFor(WAIT);
+
+describe('popover in preview mode', () => {
+  it('paused: shows the paused lot with its frozen time, then resumes', async () => {
+    const page = await browser.open('paused');
+    await subtitle(page, 'lot en pause');
+    await page.getByText('00:42:13').first().waitFor(WAIT);
+    await page.waitForTimeout(1_200);
+    assert.equal(await page.getByText('00:42:13').first().isVisible(), true, 'the paused clock does not move');
+    await page.getByText('En pause depuis', { exact: false }).first().waitFor(WAIT);
+    await shot(page, 'paused');
+    await page.getByRole('button', { name: 'Reprendre', exact: true }).click();
+    await subtitle(page, '1 lot en cours');
+    await page.getByRole('button', { name: 'Pause', exact: true }).waitFor(WAIT);
+    await page.close();
+  });
+
+  it('quit: the dialog asks a quarter of a second after start, focused on Cancel; Escape dismisses it', async () => {
+    const page = await browser.open('quit');
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByText('Quitter Pendro ?').waitFor(WAIT);
+    await dialog.getByText('Un lot est en cours :', { exact: false }).waitFor(WAIT);
+    for (const label of ['Arrêter le lot et quitter', 'Quitter, garder le chrono', 'Annuler']) {
+      await dialog.getByRole('button', { name: label, exact: true }).waitFor(WAIT);
+    }
+    await shot(page, 'quit');
+    const focused = await page.evaluate(() => document.activeElement?.textContent?.trim() ?? '');
+    assert.match(focused, /Annuler/);
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached', ...WAIT });
+    await subtitle(page, '1 lot en cours');
+    await page.close();
+  });
+
+  it('project switch while running: asks first, then stops the lot and changes project', async () => {
+    const page = await browser.open('projects-picker-running');
+    await subtitle(page, '1 lot en cours');
+    await page.getByRole('button', { name: /Choisir le projet/ }).click();
+    await page.getByRole('option', { name: /Application mobile/ }).click();
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByText('Arrêter le lot en cours ?').waitFor(WAIT);
+    await dialog.getByText('Pour passer sur Application mobile', { exact: false }).waitFor(WAIT);
+    await shot(page, 'project-switch');
+    await dialog.getByRole('button', { name: 'Arrêter et changer', exact: true }).click();
+    await dialog.waitFor({ state: 'detached', ...WAIT });
+    await subtitle(page, 'rien en cours');
+    await page.getByRole('button', { name: /Choisir le projet : Application mobile/ }).waitFor(WAIT);
+    await page.close();
+  });
+
+  it('project switch while running: Cancel keeps the lot and the project', async () => {
+    const page = await browser.open('projects-picker-running');
+    await page.getByRole('button', { name: /Choisir le projet/ }).click();
+    await page.getByRole('option', { name: /Interne/ }).click();
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByRole('button', { name: 'Annuler', exact: true }).click();
+    await dialog.waitFor({ state: 'detached', ...WAIT });
+    await subtitle(page, '1 lot en cours');
+    await page.getByRole('button', { name: /Choisir le projet : Mon projet/ }).waitFor(WAIT);
+    await page.close();
+  });
+
+  it('locked database: the first action greys the popover with the busy-database error and Retry', async () => {
+    const page = await browser.open('error-locked');
+    await subtitle(page, '1 lot en cours');
+    await page.getByRole('button', { name: 'Pause', exact: true }).click();
+    await page.getByText('La base de Pendro est occupée', { exact: false }).first().waitFor(WAIT);
+    await page.getByRole('button', { name: 'Réessayer', exact: true }).waitFor(WAIT);
+    assert.ok((await page.locator('[inert]').count()) > 0, 'the main area no longer takes input');
+    await shot(page, 'error-locked');
+    await page.getByRole('button', { name: 'Réessayer', exact: true }).click();
+    await page.waitForTimeout(400);
+    await page.getByText('La base de Pendro est occupée', { exact: false }).first().waitFor(WAIT);
+    await page.close();
+  });
+
+  it('countdown ringing: shows the time over, and + 15 min moves the end', async () => {
+    const page = await browser.open('timer-ringing');
+    await subtitle(page, 'fin atteinte');
+    await page.getByText('La minuterie est terminée').waitFor(WAIT);
+    await page.getByText(/^\+00:3\d$/).first().waitFor(WAIT);
+    await shot(page, 'timer-ringing');
+    await page.getByRole('button', { name: 'Prolonger de 15 minutes' }).click();
+    await subtitle(page, 'minuterie en cours');
+    assert.equal(await page.getByText('La minuterie est terminée').count(), 0);
+    await page.close();
+  });
+
+  it('speaks English when chosen, and keeps the page declared French', async () => {
+    const page = await browser.open('idle', 'en');
+    await subtitle(page, 'nothing running');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
+    await shot(page, 'idle-en');
+    await page.close();
+  });
+
+  it('loads only its own files, with no inline script and no remote origin', async () => {
+    assert.deepEqual(browser.foreign, []);
+    assert.deepEqual(
+      browser.problems.filter((p) => /Content Security Policy|Refused to/i.test(p)),
+      [],
+    );
+    assert.ok(!server.requested.includes('/assets/changelog.en.json'));
+  });
+});
