@@ -8,6 +8,12 @@ const ROLL_MS = 260;
 const FALLBACK_MS = 380;
 const EASING = 'cubic-bezier(0.2, 0.7, 0.2, 1)';
 
+/** Rolls up for a step of 1 to 5 forwards (mod 10), down otherwise. */
+export function rollDirection(from: string, to: string): 'up' | 'down' {
+  const d = (Number(to) - Number(from) + 10) % 10;
+  return d >= 1 && d <= 5 ? 'up' : 'down';
+}
+
 /** One figure that rolls up or down to its new value, the shorter way round. */
 @Component({
   selector: 'p-digit',
@@ -59,8 +65,7 @@ export class DigitComponent {
       return;
     }
     this.stop();
-    const d = (Number(next) - Number(old) + 10) % 10;
-    this.direction.set(d >= 1 && d <= 5 ? 'up' : 'down');
+    this.direction.set(rollDirection(old, next));
     this.previous.set(old);
     this.current.set(next);
     this.rolling.set(true);
