@@ -9,6 +9,7 @@ import {
 } from '@angular/core';
 import { PreviewApi } from '../preview/preview-api';
 import { previewScenario, Scenario, settingsTabOf } from '../preview/scenarios';
+import { prepareStoreForScenario } from '../preview/store-scenario';
 import { updaterPlayOf } from '../preview/updater-play';
 import { browserMotion } from '../services/motion';
 import { PermissionsIntro } from '../services/permissions-intro';
@@ -70,9 +71,12 @@ export function providePendro(): EnvironmentProviders {
     {
       provide: StopwatchStore,
       useFactory: () => {
-        const store = new StopwatchStore(inject(PendroApi), inject(PAGE_CLOCK));
+        const clock = inject(PAGE_CLOCK);
+        const store = new StopwatchStore(inject(PendroApi), clock);
         onDestroy(() => store.dispose());
         void store.reload();
+        const scenario = inject(PREVIEW_SCENARIO);
+        if (scenario) prepareStoreForScenario(store, scenario, clock());
         return store;
       },
     },
