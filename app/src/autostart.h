@@ -1,0 +1,33 @@
+// Launch at login on Linux: an XDG autostart entry, $XDG_CONFIG_HOME/autostart/com.brovi.pendro.desktop
+// (~/.config/autostart when XDG_CONFIG_HOME is unset), that starts the program without arguments.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/platform.h"
+
+namespace pendro {
+
+class XdgAutostart {
+ public:
+  // `folder` is the autostart folder; `exe` the program the entry starts.
+  XdgAutostart(std::filesystem::path folder, std::filesystem::path exe);
+  // The folder from XDG_CONFIG_HOME or HOME; empty when neither is set.
+  static std::filesystem::path default_folder();
+
+  // The entry exists and is not switched off (Hidden=true or X-GNOME-Autostart-enabled=false).
+  bool enabled() const;
+  // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled.
+  PlatformError set_enabled(bool enabled) const;
+  std::filesystem::path entry_path() const { return folder_ / "com.brovi.pendro.desktop"; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path exe_;
+};
+
+// The Exec value for one program path: quoted, with the characters the desktop entry format
+// reserves escaped.
+std::string desktop_exec_quote(const std::string& path);
+
+}  // namespace pendro
