@@ -74,6 +74,19 @@ add_custom_command(
   DEPENDS ${shim_js} ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_text.cmake
   VERBATIM)
 target_sources(pendro_platform_gtk PRIVATE ${shim_cpp})
+# The tray icon and the window icon, stored in the executable.
+foreach(icon "kTrayIconPng;pendro-tray.png" "kWindowIconPng;32x32.png")
+  list(GET icon 0 name)
+  list(GET icon 1 file)
+  set(icon_cpp ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  add_custom_command(
+    OUTPUT ${icon_cpp}
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_CURRENT_SOURCE_DIR}/icons/${file} -DOUT=${icon_cpp} -DNAME=${name}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_binary.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icons/${file} ${CMAKE_CURRENT_SOURCE_DIR}/tools/embed_binary.cmake
+    VERBATIM)
+  target_sources(pendro_platform_gtk PRIVATE ${icon_cpp})
+endforeach()
 
 add_executable(pendro ${program_sources})
 target_link_libraries(pendro PRIVATE pendro_platform_gtk pendro_assets)

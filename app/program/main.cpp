@@ -1,0 +1,130 @@
+// Pendro's entry point: one instance per user session, a tray item, and the popover window that
+// shows the embedded front end.
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "child_process.h"
+#include "db.h"
+#include "dispatcher.h"
+#include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/main_thread.h"
+#include "shell/app_config.h"
+#include "shell/assets.h"
+#include "zone.h"
+
+namespace pendro {
+namespace {
+
+// What lives as long as the primary instance runs.
+struct Program {
+  std::unique_ptr<LocalZone> zone;
+  std::unique_ptr<gtk::GtkShell> shell;
+  std::unique_ptr<Dispatcher> dispatcher;
+  int activations = 0;
+  bool failed = false;
+};
+
+void fail_start(const std::string& why) { std::fprintf(stderr, "erreur au lancement de Pendro : %s\n", why.c_str()); }
+
+void on_startup(GApplication* app, gpointer data) {
+  auto* program = static_cast<Program*>(data);
+  try {
+    program->zone = system_zone();
+    program->shell = std::make_unique<gtk::GtkShell>(GTK_APPLICATION(app), embedded_assets());
+    program->dispatcher =
+        std::make_unique<Dispatcher>(*program->shell, *program->zone, Dispatcher::Options{.db_path = db_path()});
+    if (auto error = program->shell->setup(*program->dispatcher)) {
+      fail_start(*error);
+      program->failed = true;
+      return;
+    }
+  } catch (const std::exception& e) {
+    fail_start(e.what());
+    program->failed = true;
+    return;
+  }
+  // The window stays open (hidden) for the whole run; this keeps the loop even without it.
+  g_application_hold(app);
+  program->shell->set_loop_running(true);
+}
+
+// The first activation is the start itself (the popover stays hidden); every later one is a second
+// launch of the program, which only shows the popover.
+void on_activate(GApplication* app, gpointer data) {
+  auto* program = static_cast<Program*>(data);
+  if (program->failed) {
+    g_application_quit(app);
+    return;
+  }
+  if (program->activations++ > 0 && program->shell) program->shell->show_popover();
+}
+
+// The configuration is read on a thread of its own with a roomy stack, before anything else runs.
+AppConfig load_config() {
+  struct Job {
+    AppConfig config;
+  } job{};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u << 20);
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    static_cast<Job*>(arg)->config = app_config();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attr, body, &job) != 0) {
+    pthread_attr_destroy(&attr);
+    std::fprintf(stderr, "erreur au lancement de Pendro : configuration illisible\n");
+    std::_Exit(1);
+  }
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+  return job.config;
+}
+
+int run(int argc, char** argv) {
+  const AppConfig config = load_config();
+  gtk::mark_main_thread();
+  if (!gtk_init_check(&argc, &argv)) {
+    fail_start("aucun affichage graphique");
+    return 1;
+  }
+  g_set_application_name(std::string(config.product_name).c_str());
+  g_set_prgname("pendro");
+
+  Program program;
+  GtkApplication* app = gtk_application_new(std::string(config.identifier).c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(app, "startup", G_CALLBACK(on_startup), &program);
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &program);
+  // A second launch hands over to the running instance (which shows the popover) and ends here.
+  int status = g_application_run(G_APPLICATION(app), argc, argv);
+
+  bool restart = false;
+  if (program.shell) {
+    program.shell->set_loop_running(false);
+    if (program.shell->exit_requested()) status = program.shell->exit_status();
+    restart = program.shell->restart_requested();
+  }
+  if (program.failed) status = 1;
+  program.dispatcher.reset();  // waits for the commands still running
+  program.shell.reset();
+  g_object_unref(app);         // releases the single-instance name before a restart
+
+  if (restart) {
+    std::string error;
+    std::filesystem::path exe = current_exe_path(error);
+    if (!exe.empty()) execv(exe.c_str(), argv);
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace pendro
+
+int main(int argc, char** argv) { return pendro::run(argc, argv); }

@@ -1,0 +1,467 @@
+#include "platform/gtk/gtk_shell.h"
+
+#include <libayatana-appindicator/app-indicator.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "autostart.h"
+#include "child_process.h"
+#include "dispatcher.h"
+#include "platform/gtk/main_thread.h"
+#include "platform/gtk/page_bridge.h"
+#include "shell/app_config.h"
+#include "shell/menu_actions.h"
+
+namespace pendro {
+
+extern const unsigned char kTrayIconPng[];
+extern const std::size_t kTrayIconPng_size;
+extern const unsigned char kWindowIconPng[];
+extern const std::size_t kWindowIconPng_size;
+
+namespace gtk {
+namespace {
+
+constexpr const char* kIdKey = "pendro-menu-id";
+
+gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer) {
+  // Closing only hides: the program and the page's state live on.
+  gtk_widget_hide(widget);
+  return TRUE;
+}
+
+gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  static_cast<GtkShell*>(self)->remember_press(event);
+  return FALSE;
+}
+
+void on_menu_item(GtkMenuItem* item, gpointer self) {
+  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kIdKey));
+  if (id) static_cast<GtkShell*>(self)->on_menu_id(id);
+}
+
+// "ctrl+q" -> the key and modifiers GTK shows beside the label.
+void show_accelerator(GtkWidget* item, const std::string& accel) {
+  if (accel.empty()) return;
+  std::string gtk_accel = "<Control>" + accel.substr(accel.rfind('+') + 1);
+  guint key = 0;
+  GdkModifierType mods{};
+  gtk_accelerator_parse(gtk_accel.c_str(), &key, &mods);
+  if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(item)); label && GTK_IS_ACCEL_LABEL(label)) {
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, mods);
+  }
+}
+
+GtkWidget* build_menu(const std::vector<MenuEntry>& entries, GtkShell* shell, GtkWidget** open_item) {
+  GtkWidget* menu = gtk_menu_new();
+  for (const MenuEntry& e : entries) {
+    GtkWidget* item = nullptr;
+    switch (e.kind) {
+      case MenuEntryKind::separator:
+        item = gtk_separator_menu_item_new();
+        break;
+      case MenuEntryKind::submenu:
+        item = gtk_menu_item_new_with_label(e.label.c_str());
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), build_menu(e.children, shell, open_item));
+        break;
+      case MenuEntryKind::check:
+        item = gtk_check_menu_item_new_with_label(e.label.c_str());
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), e.checked);
+        break;
+      case MenuEntryKind::item:
+        item = gtk_menu_item_new_with_label(e.label.c_str());
+        show_accelerator(item, e.accelerator);
+        break;
+    }
+    if (!e.id.empty()) {
+      g_object_set_data_full(G_OBJECT(item), kIdKey, g_strdup(e.id.c_str()), g_free);
+      g_signal_connect(item, "activate", G_CALLBACK(on_menu_item), shell);
+      if (e.id == "tray-open" && open_item) *open_item = item;
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  }
+  gtk_widget_show_all(menu);
+  return menu;
+}
+
+GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  GdkPixbuf* pixbuf = nullptr;
+  if (loader && gdk_pixbuf_loader_write(loader, data, size, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf) g_object_ref(pixbuf);
+  }
+  if (loader) g_object_unref(loader);
+  return pixbuf;
+}
+
+void menu_action(GSimpleAction* action, GVariant*, gpointer self) {
+  static_cast<GtkShell*>(self)->on_menu_id(g_action_get_name(G_ACTION(action)));
+}
+
+void editing_action(GSimpleAction* action, GVariant*, gpointer self) {
+  struct Map {
+    const char* action;
+    const char* command;
+  } static const map[] = {{"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
+                          {"cut", WEBKIT_EDITING_COMMAND_CUT},     {"copy", WEBKIT_EDITING_COMMAND_COPY},
+                          {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL}};
+  const std::string name = g_action_get_name(G_ACTION(action));
+  auto* shell = static_cast<GtkShell*>(self);
+  for (const Map& m : map) {
+    if (name == m.action && shell->web_view()) {
+      webkit_web_view_execute_editing_command(shell->web_view(), m.command);
+    }
+  }
+}
+
+GMenu* gmenu_from(const std::vector<MenuEntry>& entries) {
+  GMenu* menu = g_menu_new();
+  GMenu* section = g_menu_new();
+  for (const MenuEntry& e : entries) {
+    if (e.kind == MenuEntryKind::separator) {
+      g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+      g_object_unref(section);
+      section = g_menu_new();
+    } else if (e.kind == MenuEntryKind::submenu) {
+      GMenu* sub = gmenu_from(e.children);
+      g_menu_append_submenu(section, e.label.c_str(), G_MENU_MODEL(sub));
+      g_object_unref(sub);
+    } else {
+      g_menu_append(section, e.label.c_str(), ("app." + e.id).c_str());
+    }
+  }
+  g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+  g_object_unref(section);
+  return menu;
+}
+
+}  // namespace
+
+GtkShell::GtkShell(GtkApplication* app, const AssetTable& assets) : app_(app), assets_(assets) {}
+
+GtkShell::~GtkShell() {
+  if (tray_menu_) g_object_unref(tray_menu_);
+  if (indicator_) g_object_unref(indicator_);
+}
+
+std::optional<std::string> GtkShell::setup(Dispatcher& dispatcher) {
+  dispatcher_ = &dispatcher;
+  page_ = std::make_unique<PageBridge>(*this, dispatcher, assets_);
+  create_tray();
+  if (!indicator_) return std::string("icône de la barre de menus impossible à créer");
+  create_window();
+  install_accelerators();
+  page_->load_page();
+  return std::nullopt;
+}
+
+void GtkShell::create_window() {
+  const WindowConfig& cfg = app_config().window;
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_application(window_, app_);
+  gtk_window_set_title(window_, std::string(cfg.title).c_str());
+  gtk_widget_set_name(GTK_WIDGET(window_), std::string(cfg.label).c_str());
+  gtk_window_set_role(window_, std::string(cfg.label).c_str());
+  gtk_window_set_skip_taskbar_hint(window_, cfg.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window_, cfg.skip_taskbar);
+  gtk_window_set_decorated(window_, cfg.decorations);
+  gtk_window_set_default_size(window_, cfg.width, cfg.height);
+  if (GdkPixbuf* icon = pixbuf_from_png(kWindowIconPng, kWindowIconPng_size)) {
+    gtk_window_set_icon(window_, icon);
+    g_object_unref(icon);
+  }
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), nullptr);
+
+  GtkWidget* view = GTK_WIDGET(page_->create_view());
+  web_view_ = WEBKIT_WEB_VIEW(view);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), this);
+  gtk_container_add(GTK_CONTAINER(window_), view);
+  gtk_widget_show(view);
+  resizable_ = cfg.resizable;
+  apply_fixed_size(cfg.width, cfg.height);
+  // Realised now, shown only by the tray item or a second launch.
+  gtk_widget_realize(GTK_WIDGET(window_));
+}
+
+void GtkShell::apply_fixed_size(int width, int height) {
+  GdkGeometry hints{};
+  int mask = 0;
+  if (!resizable_) {
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    mask = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+  } else if (min_size_) {
+    hints.min_width = static_cast<int>(min_size_->width);
+    hints.min_height = static_cast<int>(min_size_->height);
+    mask = GDK_HINT_MIN_SIZE;
+  }
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+  gtk_window_resize(window_, width, height);
+}
+
+void GtkShell::set_window_resizable(bool resizable) {
+  resizable_ = resizable;
+  int w = 0, h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  apply_fixed_size(w, h);
+}
+
+void GtkShell::set_window_min_size(std::optional<Size> size) {
+  min_size_ = size;
+  set_window_resizable(resizable_);
+}
+
+void GtkShell::create_tray() {
+  // The indicator names its icon by file: the embedded image is written to the runtime folder.
+  std::filesystem::path dir =
+      std::filesystem::path(g_get_user_runtime_dir()) / std::string(app_config().identifier) / "icons";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  {
+    std::ofstream out(dir / "pendro-tray.png", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(kTrayIconPng), static_cast<std::streamsize>(kTrayIconPng_size));
+  }
+  icon_dir_ = dir.string();
+  indicator_ = app_indicator_new_with_path("pendro", "pendro-tray", APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                           icon_dir_.c_str());
+  if (!indicator_) return;
+  app_indicator_set_title(indicator_, "Pendro");
+  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  install_tray_menu(TrayMenuModel{}, false);
+}
+
+void GtkShell::install_tray_menu(const TrayMenuModel& model, bool english) {
+  GtkWidget* open_item = nullptr;
+  GtkWidget* menu = build_menu(build_tray_menu_entries(model, english), this, &open_item);
+  g_object_ref_sink(menu);
+  app_indicator_set_menu(indicator_, GTK_MENU(menu));
+  // A middle click on the icon opens the popover: the closest a StatusNotifier host comes to the
+  // left click, which it keeps for the menu.
+  if (open_item) app_indicator_set_secondary_activate_target(indicator_, open_item);
+  if (tray_menu_) g_object_unref(tray_menu_);
+  tray_menu_ = menu;
+}
+
+void GtkShell::set_tray_menu(const TrayMenuModel& model, bool english) {
+  post_main([this, model, english] {
+    if (indicator_) install_tray_menu(model, english);
+  });
+}
+
+void GtkShell::set_tray_title(const std::string& title) {
+  post_main([this, title] {
+    if (indicator_) app_indicator_set_label(indicator_, title.c_str(), "00:00:00");
+  });
+}
+
+void GtkShell::install_accelerators() {
+  static const GActionEntry menu_actions[] = {
+      {"open-settings", menu_action, nullptr, nullptr, nullptr, {}},
+      {"close-window", menu_action, nullptr, nullptr, nullptr, {}},
+      {"quit", menu_action, nullptr, nullptr, nullptr, {}},
+      {"undo", editing_action, nullptr, nullptr, nullptr, {}},
+      {"redo", editing_action, nullptr, nullptr, nullptr, {}},
+      {"cut", editing_action, nullptr, nullptr, nullptr, {}},
+      {"copy", editing_action, nullptr, nullptr, nullptr, {}},
+      {"paste", editing_action, nullptr, nullptr, nullptr, {}},
+      {"select-all", editing_action, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(app_), menu_actions, G_N_ELEMENTS(menu_actions), this);
+  // The editing keys stay with the web view's own text fields; only the Pendro items take Ctrl.
+  const char* settings_keys[] = {"<Control>comma", nullptr};
+  const char* close_keys[] = {"<Control>w", nullptr};
+  const char* quit_keys[] = {"<Control>q", nullptr};
+  gtk_application_set_accels_for_action(app_, "app.open-settings", settings_keys);
+  gtk_application_set_accels_for_action(app_, "app.close-window", close_keys);
+  gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
+  GMenu* bar = gmenu_from(build_app_menu_entries());
+  gtk_application_set_menubar(app_, G_MENU_MODEL(bar));
+  g_object_unref(bar);
+}
+
+void GtkShell::on_menu_id(const std::string& id) {
+  if (!dispatcher_) return;
+  MenuWindow window{[this] { hide_popover(); }, [this] { return settings_frame_prepared.load(); }};
+  on_menu_event(dispatcher_->state(), window, id);
+}
+
+void GtkShell::remember_press(const GdkEventButton* event) {
+  last_press_ = {static_cast<int>(event->button), static_cast<int>(event->x_root),
+                 static_cast<int>(event->y_root), event->time};
+}
+
+void GtkShell::begin_window_drag() {
+  if (!window_ || last_press_.button == 0) return;
+  gtk_window_begin_move_drag(window_, last_press_.button, last_press_.x_root, last_press_.y_root,
+                             last_press_.time);
+}
+
+void GtkShell::hide_popover() {
+  if (on_main_thread()) {
+    if (window_) gtk_widget_hide(GTK_WIDGET(window_));
+  } else {
+    post_main([this] { hide_popover(); });
+  }
+}
+
+// --- Platform -----------------------------------------------------------------------------------
+
+void GtkShell::emit_event(const std::string& name, const nlohmann::json& payload) {
+  post_main([this, name, payload] {
+    if (page_) page_->emit(name, payload);
+  });
+}
+
+void GtkShell::set_window_background(Rgb color) {
+  auto apply = [this, color] {
+    if (!web_view_) return;
+    GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
+    webkit_web_view_set_background_color(web_view_, &rgba);
+  };
+  if (on_main_thread()) {
+    apply();
+  } else {
+    post_main(apply);
+  }
+}
+
+void GtkShell::show_popover() { post_main([this] { show_popover_on_main(); }); }
+
+void GtkShell::show_popover_on_main() {
+  if (!window_) return;
+  // The StatusNotifier protocol tells an item nothing of where its icon stands, so there is no
+  // rectangle to place the popover under: it opens where it stood (placed by the window manager
+  // the first time).
+  gtk_widget_show(GTK_WIDGET(window_));
+  gtk_window_present_with_time(window_, gtk_get_current_event_time());
+}
+
+std::optional<Frame> GtkShell::window_frame() {
+  std::optional<Frame> frame;
+  run_on_main_and_wait([&] {
+    if (!window_ || !gtk_widget_get_realized(GTK_WIDGET(window_))) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    gtk_window_get_position(window_, &x, &y);
+    gtk_window_get_size(window_, &w, &h);
+    frame = Frame{double(x), double(y), double(w), double(h)};
+  });
+  return frame;
+}
+
+std::optional<Frame> GtkShell::screen_visible_frame() {
+  std::optional<Frame> frame;
+  run_on_main_and_wait([&] {
+    if (!window_) return;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr;
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    frame = Frame{double(area.x), double(area.y), double(area.width), double(area.height)};
+  });
+  return frame;
+}
+
+void GtkShell::set_window_frame(const Frame& frame) {
+  run_on_main_and_wait([&] {
+    if (!window_) return;
+    int w = static_cast<int>(frame.width + 0.5), h = static_cast<int>(frame.height + 0.5);
+    apply_fixed_size(w, h);
+    gtk_window_move(window_, static_cast<int>(frame.x + 0.5), static_cast<int>(frame.y + 0.5));
+  });
+}
+
+void GtkShell::post_to_main(std::function<void()> work) { post_main(std::move(work)); }
+
+void GtkShell::run_on_main_and_wait(std::function<void()> work) { run_main_and_wait(std::move(work)); }
+
+void GtkShell::request_notification_authorization() {}
+
+void GtkShell::request_exit(int status) {
+  if (exit_requested_.exchange(true)) return;  // the first request wins
+  exit_status_ = status;
+  if (!loop_running_) std::exit(status);
+  post_main([this] { g_application_quit(G_APPLICATION(app_)); });
+}
+
+void GtkShell::request_restart() {
+  restart_requested_ = true;
+  request_exit(0);
+}
+
+std::filesystem::path GtkShell::own_exe_path(std::string& error) { return current_exe_path(error); }
+
+ChildResult GtkShell::run_child(const std::vector<std::string>& argv) { return run_child_process(argv); }
+
+XdgAutostart GtkShell::autostart() {
+  std::string error;
+  return XdgAutostart(XdgAutostart::default_folder(), own_exe_path(error));
+}
+
+bool GtkShell::launch_at_login_enabled() { return autostart().enabled(); }
+
+PlatformError GtkShell::set_launch_at_login(bool enabled) {
+  std::string error;
+  if (enabled && own_exe_path(error).empty()) return error;
+  return autostart().set_enabled(enabled);
+}
+
+PlatformError GtkShell::copy_to_clipboard(const std::string& text) {
+  run_on_main_and_wait([&] {
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
+    gtk_clipboard_store(clipboard);
+  });
+  return std::nullopt;
+}
+
+PlatformError GtkShell::open_link(const std::string& url) {
+  // Not waited for: a browser may run for as long as the user keeps it.
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(url.c_str()), nullptr};
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+    std::string why = error ? error->message : "xdg-open";
+    g_clear_error(&error);
+    return why;
+  }
+  return std::nullopt;
+}
+
+PlatformError GtkShell::reveal_file(const std::filesystem::path& path) {
+  // The file manager's own "show this item" when one answers, else its folder.
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus) {
+      const gchar* uris[] = {uri, nullptr};
+      GVariant* result = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+          "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+      g_object_unref(bus);
+      if (result) {
+        g_variant_unref(result);
+        g_free(uri);
+        return std::nullopt;
+      }
+    }
+    g_free(uri);
+  }
+  std::string folder = path.parent_path().string();
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(folder.c_str()), nullptr};
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
+    std::string why = error ? error->message : "xdg-open";
+    g_clear_error(&error);
+    return why;
+  }
+  return std::nullopt;
+}
+
+}  // namespace gtk
+}  // namespace pendro

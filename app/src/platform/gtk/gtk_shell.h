@@ -1,0 +1,129 @@
+// The desktop on Linux: one GTK window holding the web view, the tray item with its menu, the
+// application's accelerators, and the Platform that the bridge, the menus and (later) the ticker
+// talk to. Everything here that touches GTK runs on the main thread; the Platform methods may be
+// called from any thread and post themselves there.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/assets.h"
+#include "shell/tray_menu_model.h"
+#include "shell/window_frames.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _AppIndicator AppIndicator;
+
+namespace pendro {
+
+class Dispatcher;
+class XdgAutostart;
+
+namespace gtk {
+
+class PageBridge;
+
+class GtkShell final : public Platform {
+ public:
+  GtkShell(GtkApplication* app, const AssetTable& assets);
+  ~GtkShell() override;
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  // Main thread, once, before the loop delivers events: the window "popover" (hidden), its web view
+  // on the embedded page, the tray item with its first menu (French, idle, no projects) and the
+  // application's accelerators. Returns the failure's description, if any.
+  std::optional<std::string> setup(Dispatcher& dispatcher);
+
+  // --- Platform ---------------------------------------------------------------------------------
+  void emit_event(const std::string& name, const nlohmann::json& payload) override;
+  void set_window_background(Rgb color) override;
+  void show_popover() override;
+  std::optional<Frame> window_frame() override;
+  std::optional<Frame> screen_visible_frame() override;
+  void set_window_frame(const Frame& frame) override;
+  void post_to_main(std::function<void()> work) override;
+  void run_on_main_and_wait(std::function<void()> work) override;
+  void request_notification_authorization() override;
+  void request_exit(int status) override;
+  std::filesystem::path own_exe_path(std::string& error) override;
+  ChildResult run_child(const std::vector<std::string>& argv) override;
+  bool launch_at_login_enabled() override;
+  PlatformError set_launch_at_login(bool enabled) override;
+  PlatformError copy_to_clipboard(const std::string& text) override;
+  PlatformError open_link(const std::string& url) override;
+  PlatformError reveal_file(const std::filesystem::path& path) override;
+
+  // --- Tray (any thread; applied on the main thread) ---------------------------------------------
+  void set_tray_menu(const TrayMenuModel& model, bool english);
+  // The text beside the icon (the menu-bar title); empty for none.
+  void set_tray_title(const std::string& title);
+
+  // --- Window (main thread) ----------------------------------------------------------------------
+  void hide_popover();
+  void begin_window_drag();
+  // While not resizable the window keeps exactly the size it was given.
+  void set_window_resizable(bool resizable);
+  void set_window_min_size(std::optional<Size> size);
+  // Whether a settings frame is prepared (⌘W then asks the page to close the settings view).
+  std::atomic<bool> settings_frame_prepared{false};
+
+  // Leaves the loop like an exit with status 0; the program then starts itself again.
+  void request_restart();
+  bool restart_requested() const { return restart_requested_.load(); }
+
+  // The exit status asked for, once the loop ended.
+  int exit_status() const { return exit_status_.load(); }
+  bool exit_requested() const { return exit_requested_.load(); }
+  // The loop runs: exits can be posted to it.
+  void set_loop_running(bool running) { loop_running_ = running; }
+
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* web_view() const { return web_view_; }
+
+  // Remembers the web view's last button press: a drag begins from it (main thread).
+  void remember_press(const GdkEventButton* event);
+
+  // Menu clicks from both menus (main thread).
+  void on_menu_id(const std::string& id);
+
+ private:
+  void create_window();
+  void create_tray();
+  void install_accelerators();
+  void install_tray_menu(const TrayMenuModel& model, bool english);
+  void show_popover_on_main();
+  void apply_fixed_size(int width, int height);
+  XdgAutostart autostart();
+
+  GtkApplication* app_;
+  const AssetTable& assets_;
+  Dispatcher* dispatcher_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* web_view_ = nullptr;
+  AppIndicator* indicator_ = nullptr;
+  GtkWidget* tray_menu_ = nullptr;
+  std::unique_ptr<PageBridge> page_;
+  std::atomic<bool> placed_{false};
+  bool resizable_ = false;
+  std::optional<Size> min_size_;
+  std::string icon_dir_;
+  std::atomic<bool> exit_requested_{false};
+  std::atomic<int> exit_status_{0};
+  std::atomic<bool> loop_running_{false};
+  std::atomic<bool> restart_requested_{false};
+  struct DragStart {
+    int button = 0;
+    int x_root = 0, y_root = 0;
+    guint32 time = 0;
+  } last_press_;
+};
+
+}  // namespace gtk
+}  // namespace pendro

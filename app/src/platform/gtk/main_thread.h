@@ -1,0 +1,19 @@
+// The one door to the GTK thread: every toolkit and web-view call from another thread goes through
+// here, posted to the default main context.
+#pragma once
+
+#include <functional>
+
+namespace pendro::gtk {
+
+// Called once on the thread that runs the GTK loop, before anything is posted.
+void mark_main_thread();
+bool on_main_thread();
+
+// Runs `work` on the main thread later; returns at once.
+void post_main(std::function<void()> work);
+
+// Runs `work` on the main thread and waits for it; inline when already there.
+void run_main_and_wait(std::function<void()> work);
+
+}  // namespace pendro::gtk

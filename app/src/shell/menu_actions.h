@@ -1,0 +1,36 @@
+// What the tray menu's and the application menu's items do. The handler runs on the main thread and
+// never touches the database: lot actions, project choices and quitting each get a thread of their
+// own, which opens its own connection and tells the page through "pendro://changed".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pendro {
+
+struct AppState;
+
+// What the handler needs of the window besides the Platform.
+struct MenuWindow {
+  std::function<void()> hide;                       // main thread
+  std::function<bool()> settings_frame_prepared;    // ⌘W asks the page to close the settings view
+};
+
+// Starts `work` on a short-lived thread; tests run it inline.
+using SpawnAction = std::function<void(std::function<void()>)>;
+void spawn_detached(std::function<void()> work);
+
+void on_menu_event(AppState& app, const MenuWindow& window, std::string_view id,
+                   const SpawnAction& spawn = spawn_detached);
+
+// "tray-pause", "tray-resume", anything else stops; then "pendro://changed", failed or not.
+void tray_lot_action(AppState& app, const std::string& id);
+
+// While a lot runs the page confirms the switch; otherwise the project changes here.
+void tray_select_project(AppState& app, std::int64_t project_id);
+
+void emit_open_tab(AppState& app, std::string_view tab);
+
+}  // namespace pendro
