@@ -126,6 +126,57 @@ describe('popover in preview mode', () => {
     await page.close();
   });
 
+  it('idle: a lot started from the form runs, and the form is emptied', async () => {
+    const page = await browser.open('idle');
+    await subtitle(page, 'rien en cours');
+    await page.getByLabel('Nom', { exact: true }).first().fill('Atelier UX');
+    await page.getByRole('button', { name: /^Lancer/ }).first().click();
+    await subtitle(page, '1 lot en cours');
+    await page.getByText('Atelier UX').first().waitFor(WAIT);
+    await page.getByRole('button', { name: 'Arrêter' }).first().click();
+    await subtitle(page, 'rien en cours');
+    assert.equal(await page.getByLabel('Nom', { exact: true }).first().inputValue(), '');
+    await page.close();
+  });
+
+  const SCENARIO_TEXTS: [string, string[]][] = [
+    ['permissions', ['Trois autorisations pour que Pendro reste discret.']],
+    ['running', ['1 lot en cours', 'Refonte du tunnel de commande']],
+    ['switching', ['Lancer un lot']],
+    ['no-id', ['1 lot en cours', 'Veille technique']],
+    ['long-names', ['Lancé par Claude Desktop']],
+    ['long-day', ['1 lot en cours']],
+    ['many-recents', ['rien en cours']],
+    ['no-recent', ['rien en cours']],
+    ['claude-launched', ['Lancé par Claude Code']],
+    ['timer-running', ['minuterie en cours']],
+    ['projects-picker', ['PROJET', 'Mon projet']],
+    ['project-startup', ['Sur quel projet travailles-tu ?', 'Continuer sur Mon projet']],
+    ['project-startup-site', ['Continuer sur Boutique en ligne']],
+  ];
+  for (const [scenario, texts] of SCENARIO_TEXTS) {
+    it(`${scenario}: shows its situation`, async () => {
+      const page = await browser.open(scenario);
+      for (const text of texts) await page.getByText(text, { exact: false }).first().waitFor(WAIT);
+      await page.close();
+    });
+  }
+
+  it('timer-launch: opens on a filled start form that ends in an hour', async () => {
+    const page = await browser.open('timer-launch');
+    await page.getByLabel('ID', { exact: true }).first().waitFor(WAIT);
+    assert.equal(await page.getByLabel('ID', { exact: true }).first().inputValue(), '4821910288');
+    await page.getByRole('button', { name: /^Lancer jusqu’à \d\d:\d\d/ }).waitFor(WAIT);
+    await page.close();
+  });
+
+  it('newer database: the first action shows the newer-version error', async () => {
+    const page = await browser.open('error-newer');
+    await page.getByRole('button', { name: 'Pause', exact: true }).click();
+    await page.getByText('version plus récente de Pendro', { exact: false }).first().waitFor(WAIT);
+    await page.close();
+  });
+
   it('loads only its own files, with no inline script and no remote origin', async () => {
     assert.deepEqual(browser.foreign, []);
     assert.deepEqual(
