@@ -14,5 +14,6 @@ const FRENCH_SOUND_LABELS: Readonly<Record<string, string>> = {
 
 /** French shows its own names for the sounds; English keeps the sounds' names. */
 export function timerSoundLabel(sound: string, language: Language): string {
-  return language === 'fr' ? (FRENCH_SOUND_LABELS[sound] ?? sound) : sound;
+  if (language !== 'fr' || !Object.prototype.hasOwnProperty.call(FRENCH_SOUND_LABELS, sound)) return sound;
+  return FRENCH_SOUND_LABELS[sound];
 }

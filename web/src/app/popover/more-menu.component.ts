@@ -17,14 +17,14 @@ interface MenuItem {
   selector: 'app-more-menu',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [IconComponent],
-  host: { '(document:pointerdown)': 'outside($event)' },
+  host: { '(document:pointerdown)': 'outside($event)', '(keydown)': 'key($event)' },
   template: `
     <button #trigger type="button" class="trigger" [attr.aria-label]="t()('menu.more')" [attr.title]="t()('menu.more')"
             aria-haspopup="menu" [attr.aria-expanded]="open()" (click)="toggle()">
       <p-icon name="more" />
     </button>
     @if (open()) {
-      <div class="panel" role="menu" [attr.aria-label]="t()('menu.more')" (keydown)="key($event)">
+      <div class="panel" role="menu" [attr.aria-label]="t()('menu.more')">
         @for (item of items(); track item.key) {
           @if (item.separatorBefore) { <div class="separator" role="separator"></div> }
           <button type="button" role="menuitem" class="item" [class.danger]="item.danger"
@@ -100,7 +100,9 @@ export class MoreMenuComponent {
     if (this.open() && !this.host.nativeElement.contains(e.target as Node)) this.open.set(false);
   }
 
+  /** Keys while the panel is open, from the panel or its button. */
   protected key(e: KeyboardEvent): void {
+    if (!this.open()) return;
     if (e.key === 'Escape') {
       e.preventDefault();
       e.stopPropagation();

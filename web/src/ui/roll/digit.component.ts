@@ -29,9 +29,9 @@ export function rollDirection(from: string, to: string): 'up' | 'down' {
     </span>
   `,
   styles: `
-    :host { display: inline-block; height: 1lh; overflow: hidden; vertical-align: top; }
+    :host { display: inline-block; height: 1.15em; line-height: 1.15em; overflow: hidden; vertical-align: top; }
     .stack { display: flex; flex-direction: column; }
-    .stack > span { display: block; height: 1lh; }
+    .stack > span { display: block; height: 1.15em; }
   `,
 })
 export class DigitComponent {
