@@ -233,10 +233,25 @@ export interface ReportLine {
   total: number;
 }
 
+export interface NoIdEntry {
+  id: number;
+  start: number;
+  end: number;
+  secs: number;
+}
+
 export interface NoIdItem {
   name: string;
-  seconds: number;
-  [extra: string]: unknown;
+  secs: number;
+  rounded: number;
+  entries: NoIdEntry[];
+}
+
+export interface DeclaredChange {
+  monday_id: string;
+  subtask: string;
+  from: number;
+  to: number;
 }
 
 export interface DayOff {
@@ -259,13 +274,60 @@ export interface DayReport {
   gap: number;
   text: string;
   summary: string;
-  changes: unknown[];
+  changes: DeclaredChange[];
   goal_minutes: number;
   off: DayOff | null;
 }
 
-// The records below belong to the settings screen's tabs; their members are read there.
-export type WeekReport = Record<string, unknown>;
+export interface WeekDayEntry {
+  lot: Lot;
+  start: number;
+  end: number | null;
+  seconds: number;
+}
+
+export interface WeekDay {
+  date: string;
+  weekday: number;
+  worked: boolean;
+  off: DayOff | null;
+  status: DayStatus;
+  total: number;
+  lines_total: number;
+  has_entries: boolean;
+  parents: { monday_id: string | null; seconds: number }[];
+  lines: ReportLine[];
+  no_id: [string, number][];
+  entries: WeekDayEntry[];
+}
+
+export interface WeekLine {
+  monday_id: string;
+  label: string | null;
+  color: number | null;
+  subtasks: [string, number][];
+  total: number;
+}
+
+export interface WeekReport {
+  start: string;
+  end: string;
+  today: string;
+  days: WeekDay[];
+  goal_minutes: number;
+  goal_total: number;
+  total: number;
+  lines: WeekLine[];
+  no_id: [string, number][];
+  no_id_total: number;
+  lines_total: number;
+  rounding_minutes: number;
+  declared: string[];
+  to_declare: string[];
+  summary: string;
+}
+
+// The statistics record belongs to the Stats tab; its members are read there.
 export type Stats = Record<string, unknown>;
 export type StatsRange = string;
 export interface UndoResult {

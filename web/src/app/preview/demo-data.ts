@@ -75,7 +75,6 @@ export interface DemoWorld {
   entries: DemoEntry[];
   status: DemoStatus;
   dayStatus: 'open' | 'closed' | 'declared' | 'to_redeclare';
-  rounding: number;
   settings: SettingsSnapshot;
   absences: AbsenceRecord[];
   plannedPauses: { id: number; from: number; to: number }[];
@@ -197,7 +196,6 @@ class WorldBuilder {
       entries: [],
       status: { state: 'idle' },
       dayStatus: 'open',
-      rounding: 0,
       settings: scenarioSettings(scenario),
       absences: [],
       plannedPauses: [],
@@ -306,7 +304,6 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
     twoFinished();
     b.entry(b.lot(4), now - 2400, now - 600, { note: 'Préparation de la démo client' });
     world.dayStatus = scenario === 'day-closed' ? 'closed' : 'declared';
-    world.rounding = 15;
   } else if (scenario === 'day-resumed') {
     const pattern: [number, number][] = [[0, 5400], [1, 2700], [0, 1800], [2, 2400], [1, 1500], [0, 1200]];
     let start = now - 20_000;

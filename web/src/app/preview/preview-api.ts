@@ -23,11 +23,13 @@ import type {
   SubtaskEditRequest,
   SystemInfo,
   UndoResult,
+  WeekDayEntry,
   WeekReport,
 } from '../bridge/wire';
 import { buildWorld, DemoEntry, DemoLot, DemoWorld, localDateText } from './demo-data';
-import { addDays, dayGoalSeconds, dayKindOf, holidayName } from './holidays';
-import { catalogOf, choicesFor, currentProject, entriesOfDay, entrySeconds, liveEntries, lotById, openEntry, snapshotOf, todayOf } from './preview-world';
+import { addDays, dayGoalSeconds, dayKindOf, holidayName, mondayOf, OffDay } from './holidays';
+import { buildDayReport, buildWeekReport, offJson, ReportEntry } from './demo-reports';
+import { catalogOf, choicesFor, currentProject, entriesOfDay, liveEntries, lotById, lotJson, openEntry, snapshotOf, todayOf } from './preview-world';
 import type { Scenario } from './scenarios';
 
 export const PREVIEW_DELAY_MS = 80;
@@ -59,6 +61,7 @@ const MESSAGES: Record<string, string> = {
   nothing_to_undo: 'Rien à annuler.',
   day_closed: 'La journée a changé depuis.',
   invalid_export: 'Période d’export invalide.',
+  invalid_date: 'Date invalide.',
   parent_not_found: 'Tâche parente introuvable.',
   subtask_not_found: 'Sous-tâche introuvable.',
   name_taken: 'Ce nom est déjà pris.',
@@ -352,9 +355,9 @@ export class PreviewApi extends PendroApi {
   }
 
   // --- reports of the settings screen ---
-  async weekReport(_date: string | null): Promise<WeekReport> {
+  async weekReport(date: string | null): Promise<WeekReport> {
     await this.readFailure();
-    throw refusal('internal');
+    return this.buildWeekReport(date);
   }
   async stats(_range: StatsRange): Promise<Stats> {
     await this.readFailure();
@@ -857,53 +860,70 @@ export class PreviewApi extends PendroApi {
     return name;
   }
 
-  private buildDayReport(): DayReport {
+  /** Report entries of a date: the live ones for today, a fixed demo pattern on past work days. */
+  private reportEntries(date: string, today: string, kind: OffDay, weekday: number): ReportEntry[] {
     const now = this.now();
-    const today = todayOf(this.world, now);
-    const step = this.world.rounding * 60;
-    const round = (seconds: number) => (step > 0 ? Math.max(step, Math.floor((seconds + step / 2) / step) * step) : seconds);
-    const byParent = new Map<string, { label: string | null; subtasks: Map<string, number> }>();
-    const noId = new Map<string, number>();
-    for (const entry of liveEntries(this.world).filter((e) => localDateText(e.start) === today.date)) {
-      const lot = lotById(this.world, entry.lotId);
-      const seconds = entrySeconds(entry, now);
-      if (lot.parent_monday_id) {
-        const line = byParent.get(lot.parent_monday_id) ?? { label: lot.parent_label, subtasks: new Map<string, number>() };
-        const subtask = lot.subtask ?? '';
-        line.subtasks.set(subtask, (line.subtasks.get(subtask) ?? 0) + seconds);
-        byParent.set(lot.parent_monday_id, line);
-      } else {
-        const name = lot.name ?? '';
-        noId.set(name, (noId.get(name) ?? 0) + seconds);
-      }
+    if (date === today) {
+      return liveEntries(this.world)
+        .filter((entry) => localDateText(entry.start) === date)
+        .map((entry) => ({
+          id: entry.id,
+          lot: lotJson(this.world, lotById(this.world, entry.lotId)),
+          start: entry.start,
+          end: Math.max(entry.start, entry.end ?? now),
+          note: entry.note,
+        }));
     }
-    const lines = [...byParent.entries()].map(([mondayId, line]) => {
-      const subtasks = [...line.subtasks.entries()].map(([name, seconds]) => [name, round(seconds)] as [string, number]);
-      return { monday_id: mondayId, label: line.label, subtasks, total: subtasks.reduce((sum, [, s]) => sum + s, 0) };
+    if (date > today || weekday > 5 || kind != null || this.scenario === 'week-empty') return [];
+    const [y, m, d] = date.split('-').map(Number);
+    let start = Math.floor(new Date(y, m - 1, d, 9, 0, 0).getTime() / 1000);
+    const stretches: [number, number][] = [[0, 7200 + (d % 3) * 600], [1, 5400]];
+    if (d % 2 === 0) stretches.push([4, 2700]);
+    return stretches.map(([index, length], k) => {
+      const lot = this.world.lots[index % this.world.lots.length];
+      const entry = { id: -(d * 10 + k), lot: lotJson(this.world, lot), start, end: start + length, note: null };
+      start += length + 900;
+      return entry;
     });
-    const linesTotal = lines.reduce((sum, line) => sum + line.total, 0);
-    const dayText = new Intl.DateTimeFormat('fr-FR', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' }).format(new Date(now * 1000));
-    const hm = (s: number) => `${Math.floor(s / 3600)} h ${String(Math.floor((s % 3600) / 60)).padStart(2, '0')}`;
-    const summary = lines.map((line) => `${line.monday_id} ${hm(line.total)}`).join(' · ');
-    const kind = dayKindOf(today.date, this.world.settings.work_days, this.world.settings.rest_pattern, this.world.absences);
-    return {
-      date: today.date,
-      status: today.status,
-      start: today.start,
-      end: today.end,
-      pauses: today.pauses,
-      total: today.total,
-      lines,
-      no_id: [...noId.entries()].map(([name, seconds]) => ({ name, seconds: round(seconds) })),
-      rounding_minutes: this.world.rounding,
-      lines_total: linesTotal,
-      gap: linesTotal - today.total,
-      text: [`Journée du ${dayText}`, ...lines.map((line) => `${line.monday_id} ${line.label ?? ''} : ${hm(line.total)}`)].join('\n'),
-      summary,
-      changes: [],
-      goal_minutes: Math.floor(dayGoalSeconds(this.world.settings.daily_goal_minutes, kind) / 60),
-      off: kind == null ? null : { kind: kind.kind, name: kind.kind === 'holiday' ? kind.name : null, minutes: 'minutes' in kind ? kind.minutes : null },
-    };
   }
+
+  private dailyGoal(): number {
+    return currentProject(this.world).goal_minutes ?? this.world.settings.daily_goal_minutes;
+  }
+
+  private buildDayReport(): DayReport {
+    const today = localDateText(this.now());
+    const kind = dayKindOf(today, this.world.settings.work_days, this.world.settings.rest_pattern, this.world.absences);
+    const entries = this.reportEntries(today, today, kind, 0);
+    const report = buildDayReport(today, this.world.dayStatus, entries, this.world.settings.rounding_minutes);
+    return { ...report, goal_minutes: Math.floor(dayGoalSeconds(this.dailyGoal(), kind) / 60), off: offJson(kind) };
+  }
+
+  private buildWeekReport(date: string | null): WeekReport {
+    const today = localDateText(this.now());
+    if (date != null && !/^\d{4}-\d{2}-\d{2}$/.test(date)) throw refusal('invalid_date');
+    const monday = mondayOf(date ?? today);
+    const { work_days: workDays, rest_pattern: restPattern, rounding_minutes: rounding } = this.world.settings;
+    const days = Array.from({ length: 7 }, (_, i) => {
+      const day = addDays(monday, i);
+      const kind = dayKindOf(day, workDays, restPattern, this.world.absences);
+      const entries = this.reportEntries(day, today, kind, i + 1);
+      const status = day === today ? this.world.dayStatus : entries.length ? (i === 0 ? 'declared' : 'closed') : 'open';
+      const byLot: WeekDayEntry[] = [];
+      for (const entry of entries) {
+        const group = byLot.find((g) => g.lot.id === entry.lot.id);
+        const seconds = entry.end - entry.start;
+        const open = day === today && liveEntries(this.world).some((e) => e.id === entry.id && e.end == null);
+        if (group) {
+          group.end = open ? null : entry.end;
+          group.seconds += seconds;
+        } else byLot.push({ lot: entry.lot, start: entry.start, end: open ? null : entry.end, seconds });
+      }
+      return { report: buildDayReport(day, status, entries, rounding), kind, entries: byLot };
+    });
+    const colorOf = (mondayId: string) => this.world.parents.find((p) => p.monday_id === mondayId)?.color ?? null;
+    return buildWeekReport(days, today, this.dailyGoal(), rounding, colorOf);
+  }
+
 }
 
