@@ -4,6 +4,7 @@
 #include <date/iso_week.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "dates.h"
 #include "stats_kinds.h"
@@ -72,28 +73,51 @@ void add_project(std::vector<ProjectTotal>& totals, const std::vector<StatsProje
   totals.push_back(std::move(total));
 }
 
-void add_task(std::vector<TaskTotal>& totals, const StatsEntryRow& row, std::int64_t seconds) {
-  TaskTotal key;
-  key.project_id = row.project_id;
-  if (row.parent_monday_id) {
-    key.parent_monday_id = row.parent_monday_id;
-    key.subtask = row.subtask;
-  } else {
-    key.name = row.name ? row.name : row.subtask;
-  }
-  for (auto& total : totals) {
-    if (total.project_id == key.project_id && total.parent_monday_id == key.parent_monday_id &&
-        total.subtask == key.subtask && total.name == key.name) {
+// Task totals in first-seen order, found through an index: a long history meets hundreds of
+// tasks, each looked up once per entry.
+class TaskTotals {
+ public:
+  explicit TaskTotals(std::vector<TaskTotal>& totals) : totals_(totals) {}
+
+  void add(const StatsEntryRow& row, std::int64_t seconds) {
+    TaskTotal key;
+    key.project_id = row.project_id;
+    if (row.parent_monday_id) {
+      key.parent_monday_id = row.parent_monday_id;
+      key.subtask = row.subtask;
+    } else {
+      key.name = row.name ? row.name : row.subtask;
+    }
+    auto [it, inserted] = index_.try_emplace(index_key(key), totals_.size());
+    if (!inserted) {
+      TaskTotal& total = totals_[it->second];
       total.total += seconds;
       if (!total.label && row.parent_label) total.label = row.parent_label;
       return;
     }
+    key.label = has_text(row.parent_label) ? row.parent_label : std::nullopt;
+    key.color = row.parent_color;
+    key.total = seconds;
+    totals_.push_back(std::move(key));
   }
-  key.label = has_text(row.parent_label) ? row.parent_label : std::nullopt;
-  key.color = row.parent_color;
-  key.total = seconds;
-  totals.push_back(std::move(key));
-}
+
+ private:
+  // Each part tagged by presence, then length-prefixed, so no two keys collide.
+  static std::string index_key(const TaskTotal& key) {
+    std::string out = std::to_string(key.project_id);
+    for (const auto* part : {&key.parent_monday_id, &key.subtask, &key.name}) {
+      if (*part) {
+        out += '|' + std::to_string((*part)->size()) + ':' + **part;
+      } else {
+        out += '-';
+      }
+    }
+    return out;
+  }
+
+  std::vector<TaskTotal>& totals_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
 
 struct Span {
   std::int64_t from;
@@ -163,21 +187,22 @@ Stats compute_stats(const StatsInput& input) {
   stats.goal_minutes = input.goal_minutes;
 
   std::vector<std::vector<Span>> slots(static_cast<std::size_t>(today - start + 1));
+  TaskTotals tasks(stats.tasks);
   for (const auto& row : input.entries) {
-    for (const auto& piece : split_by_local_day(zone, row.start, std::max(row.start, row.end))) {
-      std::int64_t d = piece.to - piece.from;
-      if (d < 1) continue;
-      std::int64_t day = local_day_number(zone, piece.from);
-      if (day < start) {
-        if (day >= prev_start) stats.previous_total += d;
-        continue;
-      }
-      if (day > today) continue;
-      slots[day - start].push_back({piece.from, piece.to});
-      add_hours(stats.hours, zone, piece.from, piece.to);
-      add_project(stats.projects, input.projects, row.project_id, d);
-      add_task(stats.tasks, row, d);
-    }
+    for_each_day_piece(zone, row.start, std::max(row.start, row.end),
+                       [&](std::int64_t day, std::int64_t from, std::int64_t to) {
+                         std::int64_t d = to - from;
+                         if (d < 1) return;
+                         if (day < start) {
+                           if (day >= prev_start) stats.previous_total += d;
+                           return;
+                         }
+                         if (day > today) return;
+                         slots[day - start].push_back({from, to});
+                         add_hours(stats.hours, zone, from, to);
+                         add_project(stats.projects, input.projects, row.project_id, d);
+                         tasks.add(row, d);
+                       });
   }
 
   DayKindCache kinds(input.work_days, input.rest, input.absences);

@@ -42,15 +42,15 @@ std::int64_t compute_recovery_balance(const std::vector<StatsSpan>& spans, const
 
   std::int64_t earned = 0;
   for (const auto& span : spans) {
-    for (const auto& piece : split_by_local_day(zone, span.start, std::max(span.start, span.end))) {
-      std::int64_t day = local_day_number(zone, piece.from);
-      if (day > today) continue;
-      const DayKind& kind = kinds.of(day);
-      bool counts = kind.is_work_day()
-                        ? is_public_holiday(day)  // a public holiday marked as worked
-                        : kind.off->kind == OffKind::rest || kind.off->kind == OffKind::holiday;
-      if (counts) earned += piece.to - piece.from;
-    }
+    for_each_day_piece(zone, span.start, std::max(span.start, span.end),
+                       [&](std::int64_t day, std::int64_t from, std::int64_t to) {
+                         if (day > today) return;
+                         const DayKind& kind = kinds.of(day);
+                         bool counts = kind.is_work_day()
+                                           ? is_public_holiday(day)  // a public holiday marked as worked
+                                           : kind.off->kind == OffKind::rest || kind.off->kind == OffKind::holiday;
+                         if (counts) earned += to - from;
+                       });
   }
 
   std::int64_t taken = 0;

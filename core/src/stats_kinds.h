@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "absences.h"
+#include "dates.h"
 #include "holidays.h"
 #include "settings.h"
 
@@ -32,6 +33,19 @@ class DayKindCache {
   const std::vector<Absence>& absences_;
   std::unordered_map<std::int64_t, DayKind> kinds_;
 };
+
+// Calls f(day, from, to) for each piece of [from, to) within one local day, in time order, as
+// split_by_local_day cuts it. Most entries lie within one day: those skip the general cut.
+template <class F>
+void for_each_day_piece(const LocalZone& zone, std::int64_t from, std::int64_t to, F&& f) {
+  if (to <= from) return;
+  std::int64_t first_day = local_day_number(zone, from);
+  if (local_day_number(zone, to - 1) == first_day) {
+    f(first_day, from, to);
+    return;
+  }
+  for (const auto& piece : split_by_local_day(zone, from, to)) f(local_day_number(zone, piece.from), piece.from, piece.to);
+}
 
 // 1 Monday … 7 Sunday of a day number.
 inline int weekday_of_day(std::int64_t day) { return static_cast<int>(((day % 7) + 7 + 3) % 7) + 1; }

@@ -42,10 +42,17 @@ Stats load_stats(const OpContext& ctx, StatsRange range) {
   input.absences = absences_between(db, prev_start, today);
   std::vector<Absence> all_absences = absences_between(db, "0000-01-01", "9999-12-31");
   std::vector<StatsSpan> spans;
-  Stmt span_rows = db.prepare("SELECT start_at, end_at FROM entries WHERE removed = 0 AND start_at < ?1");
-  span_rows.bind_all(ctx.now);
-  while (span_rows.step()) {
-    spans.push_back({span_rows.int64(0), span_rows.opt_int64(1).value_or(ctx.now)});
+  if (range == StatsRange::all) {
+    // The entry rows already hold the whole history (they start before the first entry): the
+    // same rows the span query would read again, in this same transaction.
+    spans.reserve(input.entries.size());
+    for (const auto& row : input.entries) spans.push_back({row.start, row.end});
+  } else {
+    Stmt span_rows = db.prepare("SELECT start_at, end_at FROM entries WHERE removed = 0 AND start_at < ?1");
+    span_rows.bind_all(ctx.now);
+    while (span_rows.step()) {
+      spans.push_back({span_rows.int64(0), span_rows.opt_int64(1).value_or(ctx.now)});
+    }
   }
   input.goal_minutes = effective_daily_goal(db);
   input.zone = &ctx.zone;
