@@ -327,8 +327,64 @@ export interface WeekReport {
   summary: string;
 }
 
-// The statistics record belongs to the Stats tab; its members are read there.
-export type Stats = Record<string, unknown>;
+export interface StatsDay {
+  date: string;
+  weekday: number;
+  worked: boolean;
+  off: DayOff | null;
+  total: number;
+}
+
+export interface StatsWeek {
+  start: string;
+  number: number;
+  total: number;
+}
+
+export interface ProjectTotal {
+  id: number;
+  name: string;
+  color: number | null;
+  archived: boolean;
+  total: number;
+}
+
+export interface TaskTotal {
+  project_id: number;
+  parent_monday_id: string | null;
+  label: string | null;
+  subtask: string | null;
+  name: string | null;
+  color: number | null;
+  total: number;
+}
+
+export interface Stats {
+  range: string;
+  start: string;
+  end: string;
+  total: number;
+  previous_total: number;
+  days_worked: number;
+  work_days: number;
+  average: number;
+  goal_minutes: number;
+  goal_days: number;
+  days: StatsDay[];
+  weeks: StatsWeek[];
+  projects: ProjectTotal[];
+  tasks: TaskTotal[];
+  weekdays: number[];
+  hours: number[];
+  avg_start: number | null;
+  avg_end: number | null;
+  avg_pauses: number;
+  best_day: { date: string; total: number } | null;
+  longest_streak: number;
+  leave_days: number;
+  recovery_balance: number;
+  recovery_negative: boolean;
+}
 export type StatsRange = string;
 export interface UndoResult {
   kind: string;

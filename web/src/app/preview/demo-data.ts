@@ -284,7 +284,7 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
 
   // Lots used on previous days feed the recent list.
   const yesterday = now - 86_400;
-  if (scenario !== 'no-recent' && scenario !== 'day-empty' && scenario !== 'week-empty' && scenario !== 'stats-empty') {
+  if (scenario !== 'no-recent' && scenario !== 'day-empty') {
     b.entry(b.lot(2), yesterday - 7200, yesterday - 5400, {}, true);
     if (scenario === 'many-recents') {
       [3, 4, 5, 6, 7, 8].forEach((index, i) => b.entry(b.lot(index), yesterday - 3600 * (i + 3), yesterday - 3600 * (i + 3) + 1800, {}, true));
@@ -298,7 +298,7 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
 
   if (IDLE_GROUP.includes(scenario) || scenario === 'many-recents') {
     twoFinished();
-  } else if (scenario === 'no-recent' || scenario === 'day-empty' || scenario === 'week-empty' || scenario === 'stats-empty') {
+  } else if (scenario === 'no-recent' || scenario === 'day-empty') {
     // nothing today
   } else if (scenario === 'day-closed' || scenario === 'day-declared') {
     twoFinished();

@@ -27,12 +27,20 @@ import type {
   WeekReport,
 } from '../bridge/wire';
 import { buildWorld, DemoEntry, DemoLot, DemoWorld, localDateText } from './demo-data';
-import { addDays, dayGoalSeconds, dayKindOf, holidayName, mondayOf, OffDay } from './holidays';
+import { addDays, dayGoalSeconds, dayKindOf, holidayName, isoWeekday, mondayOf, OffDay } from './holidays';
+import { computeRecoveryBalance, computeStats, countLeaveDays, DemoStats, StatsEntry, StatsProject, statsPeriodStart, STATS_RANGE_TEXTS, StatsRangeText } from './demo-stats';
 import { buildDayReport, buildWeekReport, offJson, ReportEntry } from './demo-reports';
 import { catalogOf, choicesFor, currentProject, entriesOfDay, liveEntries, lotById, lotJson, openEntry, snapshotOf, todayOf } from './preview-world';
 import type { Scenario } from './scenarios';
 
 export const PREVIEW_DELAY_MS = 80;
+
+/** The projects that the demo statistics spread their time over. */
+const STATS_PROJECTS: StatsProject[] = [
+  { id: 1, name: 'Mon projet', color: null, archived: false },
+  { id: 2, name: 'Boutique en ligne', color: 1, archived: false },
+  { id: 3, name: 'Ancien client', color: 3, archived: true },
+];
 
 /** French refusals of the demo, keyed by code. */
 const MESSAGES: Record<string, string> = {
@@ -359,9 +367,9 @@ export class PreviewApi extends PendroApi {
     await this.readFailure();
     return this.buildWeekReport(date);
   }
-  async stats(_range: StatsRange): Promise<Stats> {
+  async stats(range: StatsRange): Promise<Stats> {
     await this.readFailure();
-    throw refusal('internal');
+    return this.buildStats(range);
   }
 
   async dayReport(): Promise<DayReport> {
@@ -863,6 +871,8 @@ export class PreviewApi extends PendroApi {
   /** Report entries of a date: the live ones for today, a fixed demo pattern on past work days. */
   private reportEntries(date: string, today: string, kind: OffDay, weekday: number): ReportEntry[] {
     const now = this.now();
+    // The empty week has no time at all; the empty statistics keep only today's live entries.
+    if (this.scenario === 'week-empty') return [];
     if (date === today) {
       return liveEntries(this.world)
         .filter((entry) => localDateText(entry.start) === date)
@@ -874,7 +884,7 @@ export class PreviewApi extends PendroApi {
           note: entry.note,
         }));
     }
-    if (date > today || weekday > 5 || kind != null || this.scenario === 'week-empty') return [];
+    if (date > today || weekday > 5 || kind != null || this.scenario === 'stats-empty') return [];
     const [y, m, d] = date.split('-').map(Number);
     let start = Math.floor(new Date(y, m - 1, d, 9, 0, 0).getTime() / 1000);
     const stretches: [number, number][] = [[0, 7200 + (d % 3) * 600], [1, 5400]];
@@ -897,6 +907,50 @@ export class PreviewApi extends PendroApi {
     const entries = this.reportEntries(today, today, kind, 0);
     const report = buildDayReport(today, this.world.dayStatus, entries, this.world.settings.rounding_minutes);
     return { ...report, goal_minutes: Math.floor(dayGoalSeconds(this.dailyGoal(), kind) / 60), off: offJson(kind) };
+  }
+
+  /** Statistics over the demo history: the live day and the demo pattern on most past work days. */
+  private buildStats(range: string): DemoStats {
+    if (!(STATS_RANGE_TEXTS as readonly string[]).includes(range)) throw { code: 'invalid_date', message: `« ${range} » n'est pas une date valide : écris-la AAAA-MM-JJ, par exemple 2026-10-23.` };
+    const statsRange = range as StatsRangeText;
+    const today = localDateText(this.now());
+    const firstDay = `${Number(today.slice(0, 4)) - 1}-09-01`;
+    const start = statsRange === 'all' ? firstDay : statsPeriodStart(statsRange, today);
+    const { work_days: workDays, rest_pattern: restPattern } = this.world.settings;
+    const projectOf = (mondayId: string | null) => (mondayId == null ? 1 : ([...mondayId].reduce((sum, c) => sum + c.charCodeAt(0), 0) % 3) + 1);
+    const entries: StatsEntry[] = [];
+    for (let date = start; date <= today; date = addDays(date, 1)) {
+      const kind = dayKindOf(date, workDays, restPattern, this.world.absences);
+      if (date !== today && Number(date.slice(8)) % 7 === 3) continue;
+      for (const entry of this.reportEntries(date, today, kind, isoWeekday(date))) {
+        entries.push({
+          start: entry.start,
+          end: entry.end,
+          projectId: projectOf(entry.lot.parent_monday_id),
+          mondayId: entry.lot.parent_monday_id,
+          label: entry.lot.parent_label,
+          color: entry.lot.parent_color,
+          subtask: entry.lot.subtask,
+          name: entry.lot.name,
+        });
+      }
+    }
+    const goal = this.dailyGoal();
+    const stats = computeStats({
+      range: statsRange,
+      today,
+      firstDay: statsRange === 'all' ? firstDay : null,
+      entries,
+      projects: STATS_PROJECTS,
+      workDays,
+      restPattern,
+      absences: this.world.absences,
+      goal,
+    });
+    const empty = statsRange === 'all' || this.scenario === 'stats-empty';
+    const leaveDays = countLeaveDays(this.world.absences, today, workDays, restPattern, goal);
+    const balance = computeRecoveryBalance(entries.map((e) => [e.start, e.end]), this.world.absences, today, workDays, restPattern, goal);
+    return { ...stats, previous_total: empty ? 0 : Math.floor(stats.total * 0.96), leave_days: leaveDays, recovery_balance: balance, recovery_negative: balance < 0 };
   }
 
   private buildWeekReport(date: string | null): WeekReport {
