@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "bridge_error.h"
+#include "utf8_text.h"
 
 namespace pendro {
 namespace {
@@ -35,37 +36,6 @@ std::filesystem::path canonical_or_same(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::string utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    bool valid = length > 0 && i + length <= bytes.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(bytes[i + k]) & 0xc0) == 0x80;
-    }
-    if (valid && length > 1) {
-      // Overlong forms, surrogates and values above U+10FFFF are not UTF-8 either.
-      auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-      if ((length == 2 && c < 0xc2) || (length == 3 && c == 0xe0 && b1 < 0xa0) ||
-          (length == 3 && c == 0xed && b1 >= 0xa0) || (length == 4 && c == 0xf0 && b1 < 0x90) ||
-          (length == 4 && (c > 0xf4 || (c == 0xf4 && b1 >= 0x90)))) {
-        valid = false;
-      }
-    }
-    if (valid) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
-}
 
 std::string_view claude_desktop_text(ClaudeDesktopStatus status) {
   switch (status) {

@@ -55,7 +55,4 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
 // Whether one line of the process list is the extension's server.
 bool is_extension_process(std::string_view line);
 
-// Bytes that are not valid UTF-8 become U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace pendro
