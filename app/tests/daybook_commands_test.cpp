@@ -95,9 +95,19 @@ TEST_F(DayBook, EditingAnEntryKeepsItsLotProjectAndTouchesBothDays) {
   EXPECT_EQ(err("edit_entry", {{"id", 99}, {"request", json::object()}}),
             refusal("entry_not_found", "Aucune entrée n°99 : `pendro today` liste les numéros."));
   EXPECT_EQ(err("edit_entry", {{"id", id}, {"request", {{"note", 5}}}}).type(), json::value_t::string);
+  ok("edit_entry", {{"id", id}, {"request", {{"note", "\u00a0relu\u3000"}}}});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM entries WHERE note = 'relu'"), 1);
+
+  // Moved onto a closed day: both days are touched, the undo row is filed under the old one.
+  db().run("INSERT INTO days (date, status, closed_at, closed_totals) VALUES ('2026-03-09', 'closed', 1, '{}')");
+  ok("edit_entry", {{"id", id}, {"request", {{"from", at("2026-03-09 11:00")}, {"to", at("2026-03-09 12:00")}}}});
+  EXPECT_EQ(db().query_opt_text("SELECT closed_totals FROM days WHERE date = '2026-03-09'"),
+            R"({"T-2":{"Front":3600},"sans ID":{"Réunion":3600}})");
+  EXPECT_EQ(db().query_opt_text("SELECT day FROM undo_log ORDER BY id DESC LIMIT 1"), "2026-03-10");
   ok("delete_entry", {{"id", other}});
   EXPECT_EQ(span(other), nullptr);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM entries WHERE note = 'relu'"), 1);
+  EXPECT_EQ(db().query_opt_text("SELECT closed_totals FROM days WHERE date = '2026-03-09'"),
+            R"({"T-2":{"Front":3600}})");
 }
 
 TEST_F(DayBook, DeclaredDayEditedThenReportedWithItsDifferences) {
