@@ -7,6 +7,7 @@
 #include "commands_bridge.h"
 #include "commands_catalog.h"
 #include "commands_daybook.h"
+#include "commands_feedback.h"
 #include "commands_lots.h"
 #include "commands_reports.h"
 
@@ -24,6 +25,14 @@ const CommandSpec kCommands[] = {
     {"integration_uninstall", Runs::pool, kActions, cmd_integration_uninstall},
     {"settings_set", Runs::pool, kActions, cmd_settings_set},
     {"settings_snapshot", Runs::pool, kReads, cmd_settings_snapshot},
+    // The shell: issue reports, links, about texts, the updater log and the Finder reveals.
+    {"open_link", Runs::pool, kReads, cmd_open_link},
+    {"report_send", Runs::pool, kReads, cmd_report_send},
+    {"system_info", Runs::pool, kReads, cmd_system_info},
+    {"notice_text", Runs::pool, kReads, cmd_notice_text},
+    {"update_log", Runs::pool, kReads, cmd_update_log},
+    {"update_log_reveal", Runs::pool, kReads, cmd_update_log_reveal},
+    {"database_reveal", Runs::pool, kReads, cmd_database_reveal},
     // The stopwatch.
     {"start", Runs::pool, kActions, cmd_start},
     {"switch", Runs::pool, kActions, cmd_switch},
