@@ -6,6 +6,7 @@ import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { serveFolder, StaticServer } from './support/static-server';
 import { Browser, launchBrowser } from './support/browser';
+import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
 
 const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
 const DIST = join(WEB, 'dist/pendro/browser');
@@ -174,6 +175,30 @@ describe('popover in preview mode', () => {
     const page = await browser.open('error-newer');
     await page.getByRole('button', { name: 'Pause', exact: true }).click();
     await page.getByText('version plus récente de Pendro', { exact: false }).first().waitFor(WAIT);
+    await page.close();
+  });
+
+  it('inside the shell: ignores the scenario, names the commands and follows the native events', async () => {
+    const page = await browser.open('paused', 'fr', installFakeShell);
+    await subtitle(page, '1 lot en cours');
+    await page.getByText('Portail fournisseurs').first().waitFor(WAIT);
+    await page.waitForTimeout(300);
+    const calls = await shellCalls(page);
+    const named = (cmd: string) => calls.filter((call) => call.cmd === cmd);
+    assert.equal(named('close_settings').length, 1);
+    assert.deepEqual(named('tray_language')[0]?.args, { code: 'fr' });
+    assert.match(String(named('set_window_background')[0]?.args['color']), /^#[0-9a-fA-F]{3,6}$/);
+    assert.deepEqual(named('settings_snapshot')[0]?.args, { scope: 'values' });
+    assert.ok(named('plugin:app|version').length === 1);
+    await page.getByRole('button', { name: 'Pause', exact: true }).click();
+    await page.waitForTimeout(200);
+    assert.deepEqual((await shellCalls(page)).filter((call) => call.cmd === 'pause').map((call) => call.args), [{}]);
+    await emitShellEvent(page, 'pendro://quit-requested');
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByText('Quitter Pendro ?').waitFor(WAIT);
+    await dialog.getByRole('button', { name: 'Arrêter le lot et quitter', exact: true }).click();
+    await page.waitForTimeout(200);
+    assert.deepEqual((await shellCalls(page)).filter((call) => call.cmd === 'quit').map((call) => call.args), [{ stop_lot: true }]);
     await page.close();
   });
 

@@ -23,7 +23,7 @@ export interface Browser {
   foreign: string[];
   /** Console errors and uncaught page errors, content-security refusals included. */
   problems: string[];
-  open(scenario: string, language?: 'fr' | 'en'): Promise<Page>;
+  open(scenario: string, language?: 'fr' | 'en', prepare?: (page: Page) => Promise<void>): Promise<Page>;
   close(): Promise<void>;
 }
 
@@ -50,7 +50,7 @@ export async function launchBrowser(origin: string): Promise<Browser> {
     context,
     foreign,
     problems,
-    async open(scenario, language = 'fr') {
+    async open(scenario, language = 'fr', prepare) {
       const page = await context.newPage();
       page.on('console', (message) => {
         if (message.type() === 'error') problems.push(`${scenario}: ${message.text()}`);
@@ -64,6 +64,7 @@ export async function launchBrowser(origin: string): Promise<Browser> {
           // a fresh profile always has storage
         }
       }, language);
+      if (prepare) await prepare(page);
       await page.goto(`${origin}/index.html?scenario=${scenario}`);
       return page;
     },
