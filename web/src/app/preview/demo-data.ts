@@ -206,14 +206,14 @@ class WorldBuilder {
     return this.lotFrom(LOTS[index]);
   }
 
-  lotFrom(spec: Omit<DemoLot, 'id' | 'projectId'>): number {
+  lotFrom(fixture: Omit<DemoLot, 'id' | 'projectId'>): number {
     const found = this.world.lots.find(
       (lot) =>
-        lot.parent_monday_id === spec.parent_monday_id && lot.name === spec.name && lot.subtask === spec.subtask && lot.subtask_monday_id === spec.subtask_monday_id,
+        lot.parent_monday_id === fixture.parent_monday_id && lot.name === fixture.name && lot.subtask === fixture.subtask && lot.subtask_monday_id === fixture.subtask_monday_id,
     );
     if (found) return found.id;
     const id = this.world.lots.length + 1;
-    this.world.lots.push({ id, projectId: this.world.currentProjectId, ...spec });
+    this.world.lots.push({ id, projectId: this.world.currentProjectId, ...fixture });
     return id;
   }
 
