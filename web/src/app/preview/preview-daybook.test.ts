@@ -1,0 +1,68 @@
+import { PreviewApi } from './preview-api';
+
+const NOW = new Date(2026, 2, 26, 15, 0, 0).getTime();
+const at = (h: number, m = 0) => Math.floor(new Date(2026, 2, 26, h, m).getTime() / 1000);
+const request = (from: number, to: number) => ({ parent_monday_id: '555', parent_label: 'Atelier', subtask: null, name: null, from, to });
+
+describe('PreviewApi day book', () => {
+  it.each([
+    ['an empty span', request(at(8), at(8)), 'empty_entry'],
+    ['a span in the future', request(at(14, 50), at(15, 30)), 'in_future'],
+    ['a span over a finished entry', request(at(12), at(13)), 'overlap'],
+    ['no lot at all', { ...request(at(7), at(8)), parent_monday_id: null }, 'reference_missing'],
+  ])('refuses %s', async (_name, entry, code) => {
+    const api = new PreviewApi('idle', () => NOW, 0);
+    await expect(api.addEntry(entry)).rejects.toMatchObject({ code });
+    expect(await api.canUndo()).toBeNull();
+  });
+
+  it('adds an entry, and undoes it', async () => {
+    const api = new PreviewApi('idle', () => NOW, 0);
+    await api.addEntry(request(at(7), at(8)));
+    const added = (await api.snapshot()).today.entries.find((e) => e.lot.parent_monday_id === '555');
+    expect(added).toMatchObject({ start: at(7), end: at(8) });
+    expect(await api.canUndo()).toBe('add_entry');
+    expect(await api.undo()).toEqual({ kind: 'add_entry', day: '2026-03-26' });
+    expect((await api.snapshot()).today.entries.some((e) => e.lot.parent_monday_id === '555')).toBe(false);
+    await expect(api.undo()).rejects.toMatchObject({ code: 'nothing_to_undo' });
+  });
+
+  it('closes, declares, and turns a declared day to redeclare on a change', async () => {
+    const api = new PreviewApi('running', () => NOW, 0);
+    await expect(api.closeDay(false)).rejects.toMatchObject({ code: 'running_lot_on_close' });
+    await expect(api.markDeclared()).rejects.toMatchObject({ code: 'day_not_closed' });
+    await api.closeDay(true);
+    expect((await api.snapshot()).status.state).toBe('idle');
+    await api.markDeclared();
+    await api.addEntry(request(at(7), at(8)));
+    expect((await api.dayReport()).status).toBe('to_redeclare');
+    await expect(api.closeDay(false)).rejects.toMatchObject({ code: 'day_not_open' });
+  });
+
+  it('skips public holidays in an absence range and refuses a worked day with minutes', async () => {
+    const api = new PreviewApi('idle', () => NOW, 0);
+    await api.setAbsenceRange('2026-04-30', '2026-05-08', 'leave');
+    const dates = (await api.absences('2026-04-01', '2026-05-31')).map((a) => a.date);
+    expect(dates).not.toContain('2026-05-01');
+    expect(dates).not.toContain('2026-05-08');
+    expect(dates).toContain('2026-05-04');
+    await expect(api.setAbsence('2026-05-05', 'worked', 60)).rejects.toMatchObject({ code: 'invalid_absence' });
+  });
+
+  it('refuses an export beyond 400 days and names the file after the period', async () => {
+    const api = new PreviewApi('idle', () => NOW, 0);
+    await expect(api.exportPeriod('2025-01-01', '2026-03-01', 'csv')).rejects.toMatchObject({ code: 'invalid_export' });
+    expect(await api.exportPeriod('2026-03-01', '2026-03-26', 'json')).toBe('~/Downloads/Pendro_2026-03-01_2026-03-26.json');
+  });
+
+  it('keeps projects apart and refuses to archive the default one', async () => {
+    const api = new PreviewApi('projects', () => NOW, 0);
+    await expect(api.archiveProject(1, true)).rejects.toMatchObject({ code: 'default_project' });
+    await expect(api.createProject({ name: 'boutique EN LIGNE', color: null, goal_minutes: null, folders: [] })).rejects.toMatchObject({ code: 'invalid_project' });
+    await expect(api.useProject(4)).rejects.toMatchObject({ code: 'invalid_project' });
+    await api.createProject({ name: 'Recherche', color: 2, goal_minutes: 120, folders: ['~/r'] });
+    const catalog = await api.catalog();
+    expect(catalog.projects.filter((p) => !p.archived).map((p) => p.name)).toEqual(['Mon projet', 'Boutique en ligne', 'Application mobile', 'Recherche']);
+    expect(catalog.projects.at(-1)?.archived).toBe(true);
+  });
+});
