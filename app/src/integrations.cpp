@@ -84,10 +84,10 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
     throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".");
   }
   if (!result.succeeded()) {
-    std::string message(trim(utf8_lossy(result.err)));
+    std::string message(trim(lossy_utf8(result.err)));
     throw BridgeError("cli_failed", message.empty() ? "Le programme pendro a échoué." : message);
   }
-  return utf8_lossy(result.out);
+  return lossy_utf8(result.out);
 }
 
 std::vector<std::filesystem::path> default_temporary_roots() {
@@ -170,7 +170,7 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
   ChildResult ps = platform.run_child({"ps", "-axww", "-o", "command="});
   if (ps.succeeded()) {
     processes.emplace();
-    std::istringstream lines(utf8_lossy(ps.out));
+    std::istringstream lines(lossy_utf8(ps.out));
     std::string line;
     while (std::getline(lines, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -182,7 +182,7 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
   if (!file) return ClaudeDesktopStatus::unknown;
   std::ostringstream text;
   text << file.rdbuf();
-  if (file.bad() || utf8_lossy(text.str()) != text.str()) return ClaudeDesktopStatus::unknown;
+  if (file.bad() || lossy_utf8(text.str()) != text.str()) return ClaudeDesktopStatus::unknown;
   nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
   if (value.is_discarded() || !value.is_object()) return ClaudeDesktopStatus::unknown;
   auto extensions = value.find("extensions");
