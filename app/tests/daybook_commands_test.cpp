@@ -254,6 +254,10 @@ TEST_F(DayBook, PlannedPauseAppliedOnceItsEndHasPassedOnAnOpenDay) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM planned_pauses"), 2);
 
   set_now("2026-03-10 14:31");
+  // A refused command rolls back its settle step too: the due pause waits for the next one.
+  EXPECT_EQ(err("add_entry", {{"request", json::object()}})["code"], "empty_entry");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM planned_pauses"), 2);
+  EXPECT_EQ(span(running), json({at("09:00"), nullptr}));
   json report = ok("day_report");
   EXPECT_EQ(span(running), json({at("14:30"), nullptr}));
   EXPECT_EQ(report["start"], at("09:00"));
