@@ -17,6 +17,8 @@
 
 namespace pendro {
 
+struct TrayMenuModel;  // shell/tray_menu_model.h
+
 // Nothing on success, else a printable description of the failure.
 using PlatformError = std::optional<std::string>;
 
@@ -47,6 +49,33 @@ struct ChildResult {
   std::string err;  // raw bytes of standard error
   bool succeeded() const { return started && !signaled && exit_code == 0; }
 };
+
+// One button of a notification: the action identifier sent back ("pendro.stop") and its label.
+struct NotificationButton {
+  std::string id;
+  std::string title;
+  bool operator==(const NotificationButton&) const = default;
+};
+
+// One notification to show now. A later one with the same `id` replaces it.
+struct NotificationRequest {
+  std::string id;        // the request identifier, handed back with the user's response
+  std::string title;
+  std::string body;
+  std::string category;  // "pendro.timer", ...; empty for none
+  std::vector<NotificationButton> buttons;
+  // None: the default notification sound. A name: that sound instead, played at once; silence
+  // when the desktop does not know the name (or it is empty).
+  std::optional<std::string> sound_name;
+};
+
+// The action identifier of a click on the notification itself rather than on one of its buttons.
+inline constexpr const char* kNotificationDefaultAction = "DefaultActionIdentifier";
+
+// (request identifier, action identifier), on the main thread.
+using NotificationHandler = std::function<void(const std::string& request_id, const std::string& action_id)>;
+// (shortcut identifier, pressed: true, released: false), on the thread that delivers shortcuts.
+using ShortcutHandler = std::function<void(std::uint32_t shortcut_id, bool pressed)>;
 
 class Platform {
  public:
@@ -80,6 +109,39 @@ class Platform {
   // request runs later on the main thread and its answer is not read. Does nothing where
   // notifications cannot be shown.
   virtual void request_notification_authorization() = 0;
+  // Shows a notification with its buttons; returns at once. Where no notification can be shown
+  // (no notification service) nothing is posted; posting errors are not reported.
+  virtual void post_notification(const NotificationRequest&) {}
+  // Where responses to posted notifications go; set once at start.
+  virtual void set_notification_handler(NotificationHandler) {}
+
+  // --- Menu-bar item --------------------------------------------------------------------------
+  // The text beside the tray icon (none removes it), applied on the main thread; waits for it.
+  // Nothing happens when there is no tray item.
+  virtual void set_menu_bar_title(const std::optional<std::string>& /*title*/) {}
+  // Replaces the tray menu with one built from the model, on the main thread, and waits; an error
+  // when there is no tray item or the menu could not be built (the caller tries again later).
+  virtual PlatformError replace_tray_menu(const TrayMenuModel& /*model*/, bool /*english*/) {
+    return std::string("pas d'icône dans la barre de menus");
+  }
+
+  // --- Global shortcuts -----------------------------------------------------------------------
+  // Grabs a system-wide shortcut (`accelerator` in GTK's notation: "<Super>k", "Escape") under the
+  // identifier given to the handler; runs on the main thread and waits for the outcome.
+  virtual PlatformError register_global_shortcut(std::uint32_t /*shortcut_id*/, const std::string& /*accelerator*/) {
+    return std::string("raccourcis globaux indisponibles");
+  }
+  virtual PlatformError unregister_global_shortcut(std::uint32_t /*shortcut_id*/,
+                                                   const std::string& /*accelerator*/) {
+    return std::string("raccourcis globaux indisponibles");
+  }
+  // Where presses of registered shortcuts go; set once at start.
+  virtual void set_shortcut_handler(ShortcutHandler) {}
+
+  // --- Input ----------------------------------------------------------------------------------
+  // Seconds since the user's last keyboard or pointer input; 0 where the desktop cannot tell, and
+  // a value that is not finite or is negative when the reading failed.
+  virtual double idle_seconds() { return 0; }
 
   // --- Process --------------------------------------------------------------------------------
   // Asks the event loop to exit with `status`; ends the process at once when the loop cannot take

@@ -1,5 +1,6 @@
 #include "platform/fake/fake_platform.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "child_process.h"
@@ -186,6 +187,108 @@ std::vector<std::string> FakePlatform::event_names() const {
 bool FakePlatform::autostart_enabled() const {
   std::lock_guard lock(mutex_);
   return autostart_;
+}
+
+void FakePlatform::post_notification(const NotificationRequest& request) {
+  std::lock_guard lock(mutex_);
+  desktop_.notifications.push_back(request);
+}
+
+void FakePlatform::set_notification_handler(NotificationHandler handler) {
+  std::lock_guard lock(mutex_);
+  notification_handler_ = std::move(handler);
+}
+
+void FakePlatform::set_menu_bar_title(const std::optional<std::string>& title) {
+  std::lock_guard lock(mutex_);
+  desktop_.titles.push_back(title);
+}
+
+PlatformError FakePlatform::replace_tray_menu(const TrayMenuModel& model, bool english) {
+  std::lock_guard lock(mutex_);
+  if (tray_menu_failure_) return tray_menu_failure_;
+  desktop_.menus.emplace_back(model, english);
+  return std::nullopt;
+}
+
+PlatformError FakePlatform::register_global_shortcut(std::uint32_t, const std::string& accelerator) {
+  std::lock_guard lock(mutex_);
+  desktop_.shortcut_calls.push_back("+" + accelerator);
+  if (auto it = shortcut_failures_.find(accelerator); it != shortcut_failures_.end()) return it->second;
+  if (std::find(registered_.begin(), registered_.end(), accelerator) != registered_.end()) {
+    return "déjà enregistré : " + accelerator;
+  }
+  registered_.push_back(accelerator);
+  return std::nullopt;
+}
+
+PlatformError FakePlatform::unregister_global_shortcut(std::uint32_t, const std::string& accelerator) {
+  std::lock_guard lock(mutex_);
+  desktop_.shortcut_calls.push_back("-" + accelerator);
+  if (auto it = shortcut_failures_.find(accelerator); it != shortcut_failures_.end()) return it->second;
+  auto it = std::find(registered_.begin(), registered_.end(), accelerator);
+  if (it == registered_.end()) return "pas enregistré : " + accelerator;
+  registered_.erase(it);
+  return std::nullopt;
+}
+
+void FakePlatform::set_shortcut_handler(ShortcutHandler handler) {
+  std::lock_guard lock(mutex_);
+  shortcut_handler_ = std::move(handler);
+}
+
+double FakePlatform::idle_seconds() {
+  std::lock_guard lock(mutex_);
+  return idle_;
+}
+
+void FakePlatform::set_idle_seconds(double seconds) {
+  std::lock_guard lock(mutex_);
+  idle_ = seconds;
+}
+
+void FakePlatform::fail_shortcut(const std::string& accelerator, std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  if (text) {
+    shortcut_failures_[accelerator] = *text;
+  } else {
+    shortcut_failures_.erase(accelerator);
+  }
+}
+
+void FakePlatform::fail_tray_menu(std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  tray_menu_failure_ = std::move(text);
+}
+
+void FakePlatform::press_shortcut(std::uint32_t shortcut_id) {
+  ShortcutHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    handler = shortcut_handler_;
+  }
+  if (handler) handler(shortcut_id, true);
+}
+
+void FakePlatform::respond_to_notification(const std::string& request_id, const std::string& action_id) {
+  NotificationHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    handler = notification_handler_;
+  }
+  if (handler) handler(request_id, action_id);
+}
+
+FakePlatform::DesktopLog FakePlatform::take_desktop() {
+  std::lock_guard lock(mutex_);
+  DesktopLog out = std::move(desktop_);
+  desktop_ = {};
+  return out;
+}
+
+std::vector<std::string> FakePlatform::registered_shortcuts() const {
+  std::lock_guard lock(mutex_);
+  return registered_;
 }
 
 }  // namespace pendro

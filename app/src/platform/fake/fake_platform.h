@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/platform.h"
+#include "shell/tray_menu_model.h"
 
 namespace pendro {
 
@@ -36,6 +37,14 @@ class FakePlatform : public Platform {
   PlatformError copy_to_clipboard(const std::string& text) override;
   PlatformError open_link(const std::string& url) override;
   PlatformError reveal_file(const std::filesystem::path& path) override;
+  void post_notification(const NotificationRequest& request) override;
+  void set_notification_handler(NotificationHandler handler) override;
+  void set_menu_bar_title(const std::optional<std::string>& title) override;
+  PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;
+  PlatformError register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
+  PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
+  void set_shortcut_handler(ShortcutHandler handler) override;
+  double idle_seconds() override;
 
   // --- Set-up -------------------------------------------------------------------------------
   // The executable path the program believes it runs from (empty: the system's unknown-path error).
@@ -47,6 +56,26 @@ class FakePlatform : public Platform {
   void fail_copy(std::optional<std::string> text);
   void fail_open(std::optional<std::string> text);
   void set_window(std::optional<Frame> window, std::optional<Frame> screen);
+  void set_idle_seconds(double seconds);
+  // Makes registering and releasing `accelerator` fail with `text` (none: succeed again).
+  void fail_shortcut(const std::string& accelerator, std::optional<std::string> text);
+  // Makes replacing the tray menu fail with `text` (none: succeed again).
+  void fail_tray_menu(std::optional<std::string> text);
+  // What the user does: presses a registered shortcut, answers a notification.
+  void press_shortcut(std::uint32_t shortcut_id);
+  void respond_to_notification(const std::string& request_id, const std::string& action_id);
+
+  // What the menu-bar item, notifications and shortcuts were asked since the last call, then
+  // forgotten. Shortcut calls read "+<Super>k" (register) or "-<Super>k" (release), failed or not.
+  struct DesktopLog {
+    std::vector<std::optional<std::string>> titles;
+    std::vector<std::pair<TrayMenuModel, bool>> menus;  // successful replacements only
+    std::vector<NotificationRequest> notifications;
+    std::vector<std::string> shortcut_calls;
+  };
+  DesktopLog take_desktop();
+  // The shortcuts registered now.
+  std::vector<std::string> registered_shortcuts() const;
 
   // --- What happened ----------------------------------------------------------------------
   // Everything recorded since the last call, then forgotten:
@@ -73,6 +102,13 @@ class FakePlatform : public Platform {
   std::optional<std::string> open_failure_;
   std::optional<Frame> window_;
   std::optional<Frame> screen_;
+  DesktopLog desktop_;
+  double idle_ = 0;
+  std::map<std::string, std::string> shortcut_failures_;
+  std::optional<std::string> tray_menu_failure_;
+  std::vector<std::string> registered_;
+  NotificationHandler notification_handler_;
+  ShortcutHandler shortcut_handler_;
   void reset_log();
 };
 
