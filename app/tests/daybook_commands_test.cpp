@@ -255,7 +255,7 @@ TEST_F(DayBook, PlannedPauseAppliedOnceItsEndHasPassedOnAnOpenDay) {
 
   set_now("2026-03-10 14:31");
   // A refused command rolls back its settle step too: the due pause waits for the next one.
-  EXPECT_EQ(err("add_entry", {{"request", json::object()}})["code"], "empty_entry");
+  EXPECT_EQ(err("add_entry", {{"request", json::object()}})["code"], "reference_missing");
   EXPECT_EQ(count("SELECT COUNT(*) FROM planned_pauses"), 2);
   EXPECT_EQ(span(running), json({at("09:00"), nullptr}));
   json report = ok("day_report");
