@@ -50,9 +50,9 @@ struct Fixture {
 TEST(AssetTable, EveryPathServedDecompressedWithItsContentType) {
   Fixture fx;
   const std::pair<std::string, std::string_view> expected[] = {
-      {"/index.html", "text/html; charset=utf-8"},
-      {"/main-ABCD1234.js", "text/javascript; charset=utf-8"},
-      {"/styles-EFGH5678.css", "text/css; charset=utf-8"},
+      {"/index.html", "text/html"},
+      {"/main-ABCD1234.js", "text/javascript"},
+      {"/styles-EFGH5678.css", "text/css"},
       {"/assets/fonts/Figtree-400.woff2", "font/woff2"},
       {"/assets/glyph.svg", "image/svg+xml"},
       {"/assets/changelog.en.json", "application/json"},

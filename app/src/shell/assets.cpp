@@ -10,11 +10,11 @@ std::string_view content_type_for(std::string_view path) {
     std::string_view type;
   };
   static constexpr Kind kinds[] = {
-      {".html", "text/html; charset=utf-8"},   {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+      {".html", "text/html"},                  {".js", "text/javascript"},
+      {".mjs", "text/javascript"},             {".css", "text/css"},
       {".svg", "image/svg+xml"},               {".woff2", "font/woff2"},
       {".json", "application/json"},           {".png", "image/png"},
-      {".ico", "image/x-icon"},                {".txt", "text/plain; charset=utf-8"},
+      {".ico", "image/x-icon"},                {".txt", "text/plain"},
   };
   for (const Kind& k : kinds) {
     if (path.ends_with(k.ext)) return k.type;

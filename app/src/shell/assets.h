@@ -25,6 +25,8 @@ struct AssetTable {
 // The table generated at build time from the front end's output (see app/tools).
 const AssetTable& embedded_assets();
 
+// The MIME type of a path's extension, without parameters: WebKit compares style sheets' and
+// module scripts' types strictly, and the text files are UTF-8.
 std::string_view content_type_for(std::string_view path);
 
 const EmbeddedAsset* find_asset(const AssetTable& table, std::string_view path);

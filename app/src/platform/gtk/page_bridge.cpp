@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -79,7 +80,10 @@ std::string data_folder(const char* kind_base) {
 }  // namespace
 
 PageBridge::PageBridge(GtkShell& shell, Dispatcher& dispatcher, const AssetTable& assets)
-    : shell_(shell), dispatcher_(dispatcher), assets_(assets) {}
+    : shell_(shell),
+      dispatcher_(dispatcher),
+      assets_(assets),
+      trace_startup_(std::getenv("PENDRO_TRACE_STARTUP") != nullptr) {}
 
 PageBridge::~PageBridge() {
   if (context_) g_object_unref(context_);
@@ -121,6 +125,9 @@ WebKitWebView* PageBridge::create_view() {
 
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, std::getenv("PENDRO_DEVTOOLS") != nullptr);
+  // The page's console on standard output, for the end-to-end test and for debugging.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                              std::getenv("PENDRO_PAGE_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), nullptr);
@@ -146,12 +153,14 @@ void PageBridge::serve(WebKitURISchemeRequest* request) {
   if (served && !served->policy.empty()) {
     soup_message_headers_append(headers, "Content-Security-Policy", served->policy.c_str());
   }
+  // WebKit takes the type from the headers once headers are given, so it goes in both places.
+  const std::string type = served ? std::string(served->content_type) : std::string("text/plain");
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
   GBytes* bytes = g_bytes_new(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, body.size());
   webkit_uri_scheme_response_set_status(response, served ? 200 : 404, nullptr);
-  webkit_uri_scheme_response_set_content_type(
-      response, served ? std::string(served->content_type).c_str() : "text/plain; charset=utf-8");
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -202,8 +211,16 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     respond(false, plain_text("arguments illisibles"));
     return true;
   }
-  bool known = dispatcher_.invoke(cmd, std::move(args),
-                                  [respond](Answer answer) { respond(answer.ok, answer.json); });
+  const bool trace = cmd == "snapshot" && trace_startup_ && !snapshot_traced_;
+  if (trace) snapshot_traced_ = true;
+  bool known = dispatcher_.invoke(cmd, std::move(args), [respond, trace](Answer answer) {
+    respond(answer.ok, answer.json);
+    // For the start-up benchmark: the wall-clock moment the first snapshot answer left for the page.
+    if (trace) {
+      std::fprintf(stderr, "pendro-startup first-snapshot-answered %lld\n",
+                   static_cast<long long>(g_get_real_time() / 1000));
+    }
+  });
   if (!known) respond(false, plain_text("commande inconnue : " + cmd));
   return true;
 }

@@ -1,0 +1,45 @@
+// The end-to-end test's page: it reports what it sees on the console (read by app/e2e/run.sh).
+const list = document.getElementById('log');
+
+function report(...parts) {
+  const line = parts.map((p) => (typeof p === 'string' ? p : JSON.stringify(p))).join(' ');
+  console.log('PENDRO-E2E ' + line);
+  const item = document.createElement('li');
+  item.textContent = line;
+  list.appendChild(item);
+}
+
+async function main() {
+  const shell = window.__PENDRO__;
+  report('shim', typeof shell);
+  if (!shell) return;
+  for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://open-settings', 'pendro://quit-requested']) {
+    await shell.listen(name, (e) => report('event', e.event, e.payload));
+  }
+  report('listening');
+  try {
+    report('version', await shell.invoke('plugin:app|version'));
+  } catch (e) {
+    report('version-failed', e);
+  }
+  try {
+    await shell.invoke('plugin:window|set_size', { width: 10, height: 10 });
+    report('grant-not-enforced');
+  } catch (e) {
+    report('grant-refused', e);
+  }
+  try {
+    await shell.invoke('no_such_command');
+    report('unknown-answered');
+  } catch (e) {
+    report('unknown-refused', e);
+  }
+  try {
+    const snap = await shell.invoke('snapshot');
+    report('snapshot-ok', Object.keys(snap || {}));
+  } catch (e) {
+    report('snapshot-failed', e);
+  }
+}
+
+main();

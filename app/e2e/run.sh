@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# End-to-end test of the desktop program: the real executable (serving this folder's test page)
+# under its own Xvfb and D-Bus session, with a stand-in StatusNotifier watcher for the tray item.
+# Bounded in time; cleans up after itself. Screenshots go to artifacts/e2e/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${PENDRO_BUILD_DIR:-$here/build}
+exe=$build/bin/pendro-e2e
+if [ ! -x "$exe" ]; then
+  echo "app/e2e: $exe is missing: build first (scripts/build.sh)" >&2
+  exit 1
+fi
+for tool in Xvfb dbus-run-session import xdotool; do
+  command -v "$tool" >/dev/null || { echo "app/e2e: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+# The session bus daemon's own chatter stays out of the report; the steps write to standard output.
+exec timeout --kill-after=10 180 dbus-run-session -- bash "$here/app/e2e/session.sh" "$exe" "$here/artifacts/e2e" 2>/dev/null

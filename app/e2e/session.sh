@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The end-to-end steps, inside the D-Bus session that run.sh opened. Arguments: executable, artifacts.
+set -uo pipefail
+exec 2>&1
+exe=$1
+artifacts=$2
+mkdir -p "$artifacts"
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+pass() { echo "ok   - $*"; }
+fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+
+# A home of its own: database, web storage, autostart, runtime files.
+export PENDRO_DB=$tmp/pendro.db
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_STATE_HOME=$tmp/state
+export XDG_RUNTIME_DIR=$tmp/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export PENDRO_PAGE_CONSOLE=1 NO_AT_BRIDGE=1 GTK_A11Y=none LIBGL_ALWAYS_SOFTWARE=1
+unset WAYLAND_DISPLAY
+
+# wait_for SECONDS COMMAND...: polls every 0.2 s.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+
+# --- Display and tray host ---------------------------------------------------------------------
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for 10 test -s "$tmp/display" || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$tmp/display")
+
+/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+  >"$tmp/watcher.log" 2>&1 &
+pids+=($!)
+wait_for 10 gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher
+mock() { gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "$@" >/dev/null; }
+mock --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
+mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher ProtocolVersion '<0>'
+mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems '<@as []>'
+
+# --- Start -------------------------------------------------------------------------------------
+log=$tmp/pendro.log
+"$exe" >"$log" 2>&1 &
+pid=$!
+page_said() { grep -q "PENDRO-E2E $1" "$log"; }
+
+if wait_for 40 page_said "snapshot-"; then pass "the page loaded and asked for the snapshot"; else fail "no snapshot call from the page"; fi
+page_said "shim object" && pass "the page script sees window.__PENDRO__" || fail "no __PENDRO__ in the page"
+page_said 'snapshot-ok' && pass "snapshot answered: $(grep -o 'snapshot-ok.*' "$log" | head -n1)" \
+  || fail "snapshot did not answer: $(grep -o 'snapshot-failed.*' "$log" | head -n1)"
+page_said 'version 1.1.1' && pass "application version 1.1.1" || fail "application version"
+page_said 'grant-refused' && pass "an operation outside the grant is refused" || fail "grant not enforced"
+page_said 'unknown-refused' && pass "an unknown command is refused" || fail "unknown command answered"
+page_said 'inline-script-ran' && fail "an inline script ran despite the policy" || pass "the inline script was blocked by the policy"
+
+visible() { xdotool search --onlyvisible --name '^Pendro$'; }
+if visible >/dev/null 2>&1; then fail "the window is visible at start"; else pass "the window is hidden at start"; fi
+
+# --- Second launch -----------------------------------------------------------------------------
+timeout 20 "$exe" >"$tmp/second.log" 2>&1
+second=$?
+[ "$second" -eq 0 ] && pass "a second launch ends with status 0" || fail "a second launch ended with $second"
+kill -0 "$pid" 2>/dev/null && pass "the first instance keeps running" || fail "the first instance is gone"
+if wait_for 10 visible; then pass "the second launch showed the popover"; else fail "the popover did not show"; fi
+win=$(visible 2>/dev/null | head -n1)
+if [ -n "$win" ]; then
+  geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
+  [ "$geometry" = "340x560" ] && pass "the popover is 340x560" || fail "the popover is $geometry"
+fi
+
+sleep 1
+shot=$artifacts/popover.png
+import -window root "$shot"
+spread=$(convert "$shot" -format '%[fx:standard_deviation]' info: 2>/dev/null || echo 0)
+colours=$(convert "$shot" -format '%k' info: 2>/dev/null || echo 0)
+if awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && [ "$colours" -gt 4 ]; then
+  pass "screenshot $shot is not blank ($colours colours)"
+else
+  fail "screenshot $shot looks blank (deviation $spread, $colours colours)"
+fi
+
+# --- Tray item and its menu --------------------------------------------------------------------
+tray() { /usr/bin/python3 "$(dirname "$0")/tray.py" "$@"; }
+if wait_for 10 tray props; then
+  pass "the tray item registered: $(tray props | tr '\n' ' ')"
+  labels=$(tray labels | tr '\n' '|')
+  [ "$labels" = "Ouvrir Pendro|Réglages…|Quitter Pendro|" ] && pass "the tray menu reads $labels" \
+    || fail "the tray menu reads $labels"
+  xdotool search --onlyvisible --name '^Pendro$' | while read -r w; do xdotool windowunmap "$w"; done
+  tray click "Ouvrir Pendro"
+  wait_for 10 visible && pass "Ouvrir Pendro shows the popover" || fail "Ouvrir Pendro did not show the popover"
+  tray click "Réglages…"
+  wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
+    || fail "no pendro://open-settings in the page"
+  # Ctrl+W with no settings view prepared hides the popover.
+  xdotool key --window "$(visible | head -n1)" ctrl+w
+  if wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; then pass "Ctrl+W hides the popover"
+  else fail "Ctrl+W did not hide the popover"; fi
+  tray click "Quitter Pendro"
+else
+  fail "no tray item on the session bus"
+  xdotool key --window "$(visible | head -n1)" ctrl+q
+fi
+
+# --- Quit --------------------------------------------------------------------------------------
+end=$((SECONDS + 15))
+while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "the program did not quit"
+  kill "$pid"
+else
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] && pass "quitting from the tray menu exits with status 0" || fail "exit status $status"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "--- program output"; grep -v '^$' "$log" | tail -n 40
+  echo "app/e2e: $failures failure(s)"
+  exit 1
+fi
+echo "app/e2e: all passed"

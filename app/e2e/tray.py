@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""Reads and clicks Pendro's tray item over D-Bus, as a StatusNotifier host would.
+
+usage: tray.py props | labels | click LABEL
+"""
+import sys
+import time
+
+import dbus
+
+ITEM_PATH = "/org/ayatana/NotificationItem/pendro"
+ITEM_IFACE = "org.kde.StatusNotifierItem"
+MENU_IFACE = "com.canonical.dbusmenu"
+
+
+def find_item(bus):
+    for name in bus.list_names():
+        if not name.startswith(":"):
+            continue
+        try:
+            obj = bus.get_object(name, ITEM_PATH, introspect=False)
+            props = dbus.Interface(obj, "org.freedesktop.DBus.Properties")
+            props.Get(ITEM_IFACE, "Id", timeout=2)
+            return name, props
+        except dbus.DBusException:
+            continue
+    return None, None
+
+
+def flatten(node, out):
+    item_id, properties, children = node
+    label = properties.get("label")
+    if label is not None:
+        out.append((int(item_id), str(label).replace("_", "")))
+    for child in children:
+        flatten(child, out)
+    return out
+
+
+def main():
+    bus = dbus.SessionBus()
+    name, props = find_item(bus)
+    if name is None:
+        sys.exit("tray.py: no tray item registered")
+    what = sys.argv[1] if len(sys.argv) > 1 else "props"
+    if what == "props":
+        for key in ("Id", "Title", "Status", "Menu"):
+            print("%s=%s" % (key, props.Get(ITEM_IFACE, key)))
+        return
+    menu_path = props.Get(ITEM_IFACE, "Menu")
+    menu = dbus.Interface(bus.get_object(name, menu_path, introspect=False), MENU_IFACE)
+    _, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"))
+    items = flatten(layout, [])
+    if what == "labels":
+        for _, label in items:
+            print(label)
+        return
+    if what == "click":
+        wanted = sys.argv[2]
+        for item_id, label in items:
+            if label == wanted:
+                menu.Event(item_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(int(time.time())))
+                return
+        sys.exit("tray.py: no menu item %r among %r" % (wanted, [l for _, l in items]))
+    sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
