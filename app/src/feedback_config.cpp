@@ -37,6 +37,22 @@ std::string address_or(const EnvReader& env, const char* name, std::string_view 
 
 }  // namespace
 
+bool loopback_address(std::string_view address) {
+  std::string_view rest;
+  if (starts_with_ci(address, "https://")) {
+    rest = address.substr(8);
+  } else if (starts_with_ci(address, "http://")) {
+    rest = address.substr(7);
+  } else {
+    return false;
+  }
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return false;
+  std::string_view host = authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
+                                                     : authority.substr(0, authority.find(':'));
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
 bool acceptable_address(std::string_view address) {
   // Nothing that could break out of the address: no blanks, no control characters.
   for (char c : address) {
@@ -47,12 +63,8 @@ bool acceptable_address(std::string_view address) {
   if (starts_with_ci(address, "https://")) {
     rest = address.substr(8);
   } else if (starts_with_ci(address, "http://")) {
+    if (!loopback_address(address)) return false;
     rest = address.substr(7);
-    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string_view::npos) return false;
-    std::string_view host = authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
-                                                       : authority.substr(0, authority.find(':'));
-    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]") return false;
   } else {
     return false;
   }

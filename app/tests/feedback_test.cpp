@@ -410,6 +410,9 @@ class FeedbackCommands : public testing::FeedbackCommandTest {
 };
 
 TEST_F(FeedbackCommands, ReportIsPostedWithTheKeyAndAcceptedOn201) {
+  // A proxy of the user's would not know this machine's own service.
+  ScopedEnv proxy("http_proxy", closed_port_url());
+  ScopedEnv all_proxy("ALL_PROXY", closed_port_url());
   service_.answer(201, R"({"id":"r-1"})");
   EXPECT_EQ(ok("report_send", {{"draft", page_draft()}}), nullptr);
   auto received = service_.received();
