@@ -51,31 +51,62 @@ std::string export_csv(const std::vector<ExportDay>& days) {
   return out;
 }
 
-std::string export_json(const std::vector<ExportDay>& days) {
-  auto text_or_null = [](const std::optional<std::string>& text) -> nlohmann::ordered_json {
-    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
-  };
-  nlohmann::ordered_json array = nlohmann::ordered_json::array();
-  for (const auto& day : days) {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const auto& entry : day.entries) {
-      entries.push_back({{"start", entry.start},
-                         {"end", entry.end ? nlohmann::ordered_json(*entry.end) : nlohmann::ordered_json(nullptr)},
-                         {"parent", text_or_null(entry.parent)},
-                         {"subtask", text_or_null(entry.subtask)},
-                         {"name", text_or_null(entry.name)},
-                         {"seconds", entry.seconds}});
-    }
-    array.push_back({{"date", day.date},
-                     {"total", day.total},
-                     {"goal", day.goal},
-                     {"off", text_or_null(day.off)},
-                     {"pauses", day.pauses},
-                     {"entries", std::move(entries)}});
+namespace {
+
+// A JSON string with the usual escapes; broken UTF-8 in a stored name becomes replacement
+// characters rather than failing the whole export.
+void append_json_text(std::string& out, const std::optional<std::string>& text) {
+  if (!text) {
+    out += "null";
+    return;
   }
-  // A name stored with broken UTF-8 is written with replacement characters rather than failing
-  // the whole export.
-  return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  out += nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void append_json_int(std::string& out, const std::optional<std::int64_t>& value) {
+  out += value ? std::to_string(*value) : "null";
+}
+
+}  // namespace
+
+// Written directly: two-space indentation, one member or element per line, "[]" for an empty list.
+std::string export_json(const std::vector<ExportDay>& days) {
+  if (days.empty()) return "[]";
+  std::string out = "[\n";
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const ExportDay& day = days[i];
+    out += "  {\n    \"date\": ";
+    append_json_text(out, day.date);
+    out += ",\n    \"total\": " + std::to_string(day.total);
+    out += ",\n    \"goal\": " + std::to_string(day.goal);
+    out += ",\n    \"off\": ";
+    append_json_text(out, day.off);
+    out += ",\n    \"pauses\": " + std::to_string(day.pauses);
+    out += ",\n    \"entries\": ";
+    if (day.entries.empty()) {
+      out += "[]";
+    } else {
+      out += "[\n";
+      for (std::size_t j = 0; j < day.entries.size(); ++j) {
+        const ExportEntry& entry = day.entries[j];
+        out += "      {\n        \"start\": " + std::to_string(entry.start);
+        out += ",\n        \"end\": ";
+        append_json_int(out, entry.end);
+        out += ",\n        \"parent\": ";
+        append_json_text(out, entry.parent);
+        out += ",\n        \"subtask\": ";
+        append_json_text(out, entry.subtask);
+        out += ",\n        \"name\": ";
+        append_json_text(out, entry.name);
+        out += ",\n        \"seconds\": " + std::to_string(entry.seconds);
+        out += j + 1 < day.entries.size() ? "\n      },\n" : "\n      }\n";
+      }
+      out += "    ]";
+    }
+    out += i + 1 < days.size() ? "\n  },\n" : "\n  }\n";
+  }
+  out += "]";
+  return out;
 }
 
 std::string export_text(const std::vector<ExportDay>& days, ExportFormat format) {

@@ -4,7 +4,7 @@
 #include "absences.h"
 #include "context.h"
 #include "dates.h"
-#include "day_pauses.h"
+#include "db.h"
 #include "export.h"
 #include "projects.h"
 #include "settings.h"
@@ -24,22 +24,29 @@ std::vector<ExportDay> load_export_days(const OpContext& ctx, std::string_view f
   const std::int64_t goal_minutes = effective_daily_goal(ctx.db);
   const std::vector<Absence> absences = absences_between(ctx.db, from, to);
 
+  // One statement for every date, prepared once: an export of 400 days runs it 400 times.
+  Stmt entries = ctx.db.prepare(
+      "SELECT e.start_at, e.end_at, p.monday_id, s.name, l.name FROM entries e JOIN lots l ON l.id = e.lot_id "
+      "LEFT JOIN parents p ON p.id = l.parent_id LEFT JOIN subtasks s ON s.id = l.subtask_id "
+      "WHERE e.removed = 0 AND e.start_at >= ?1 AND e.start_at < ?2 ORDER BY e.start_at, e.id");
   std::vector<ExportDay> days;
   for (std::int64_t day = first; day <= last; ++day) {
     ExportDay out;
     out.date = day_number_text(day);
-    DayPauses summary = day_pauses(ctx, out.date);
+    auto [day_start, next_day] = local_day_bounds(ctx.zone, out.date);
+    entries.reset();
+    entries.bind_all(day_start, next_day);
     // Totals and pauses straight from the entries: an open entry runs until now.
     std::optional<std::int64_t> previous_end;
-    for (const auto& entry : summary.entries) {
-      if (entry.removed) continue;
+    while (entries.step()) {
+      ExportEntry entry{entries.int64(0), entries.opt_int64(1), entries.opt_text(2), entries.opt_text(3),
+                        entries.opt_text(4), 0};
       std::int64_t end = entry.end.value_or(ctx.now);
-      std::int64_t seconds = std::max<std::int64_t>(0, end - entry.start);
+      entry.seconds = std::max<std::int64_t>(0, end - entry.start);
       if (previous_end) out.pauses += std::max<std::int64_t>(0, entry.start - *previous_end);
       previous_end = end;
-      out.total += seconds;
-      out.entries.push_back({entry.start, entry.end, entry.lot.parent_monday_id, entry.lot.subtask, entry.lot.name,
-                             seconds});
+      out.total += entry.seconds;
+      out.entries.push_back(std::move(entry));
     }
     DayKind kind = day_kind(day, work_days, rest, absences);
     out.goal = export_day_goal(kind, goal_minutes);

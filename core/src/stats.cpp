@@ -4,6 +4,8 @@
 #include <date/iso_week.h>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include "dates.h"
@@ -73,35 +75,46 @@ void add_project(std::vector<ProjectTotal>& totals, const std::vector<StatsProje
   totals.push_back(std::move(total));
 }
 
-// Task totals in first-seen order, found through an index: a long history meets hundreds of
-// tasks, each looked up once per entry.
+// Task totals in first-seen order. Each lot's task is looked up once, through an index: a long
+// history meets hundreds of tasks.
 class TaskTotals {
  public:
-  explicit TaskTotals(std::vector<TaskTotal>& totals) : totals_(totals) {}
+  TaskTotals(std::vector<TaskTotal>& totals, const std::vector<StatsLot>& lots)
+      : totals_(totals), lots_(lots), task_of_lot_(lots.size(), kNone) {}
 
-  void add(const StatsEntryRow& row, std::int64_t seconds) {
-    TaskTotal key;
-    key.project_id = row.project_id;
-    if (row.parent_monday_id) {
-      key.parent_monday_id = row.parent_monday_id;
-      key.subtask = row.subtask;
-    } else {
-      key.name = row.name ? row.name : row.subtask;
-    }
-    auto [it, inserted] = index_.try_emplace(index_key(key), totals_.size());
-    if (!inserted) {
-      TaskTotal& total = totals_[it->second];
-      total.total += seconds;
-      if (!total.label && row.parent_label) total.label = row.parent_label;
-      return;
-    }
-    key.label = has_text(row.parent_label) ? row.parent_label : std::nullopt;
-    key.color = row.parent_color;
-    key.total = seconds;
-    totals_.push_back(std::move(key));
+  void add(std::size_t lot_index, std::int64_t seconds) {
+    const StatsLot& lot = lots_[lot_index];
+    std::size_t& task = task_of_lot_[lot_index];
+    bool appended = false;
+    if (task == kNone) std::tie(task, appended) = find_or_append(lot);
+    TaskTotal& total = totals_[task];
+    total.total += seconds;
+    // A task met again takes the first label it is given; a new one only a label with text.
+    if (!appended && !total.label && lot.parent_label) total.label = lot.parent_label;
   }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::pair<std::size_t, bool> find_or_append(const StatsLot& lot) {
+    TaskTotal key;
+    key.project_id = lot.project_id;
+    if (lot.parent_monday_id) {
+      key.parent_monday_id = lot.parent_monday_id;
+      key.subtask = lot.subtask;
+    } else {
+      key.name = lot.name ? lot.name : lot.subtask;
+    }
+    auto [it, inserted] = index_.try_emplace(index_key(key), totals_.size());
+    if (inserted) {
+      key.label = has_text(lot.parent_label) ? lot.parent_label : std::nullopt;
+      key.color = lot.parent_color;
+      key.total = 0;
+      totals_.push_back(std::move(key));
+    }
+    return {it->second, inserted};
+  }
+
   // Each part tagged by presence, then length-prefixed, so no two keys collide.
   static std::string index_key(const TaskTotal& key) {
     std::string out = std::to_string(key.project_id);
@@ -116,6 +129,8 @@ class TaskTotals {
   }
 
   std::vector<TaskTotal>& totals_;
+  const std::vector<StatsLot>& lots_;
+  std::vector<std::size_t> task_of_lot_;
   std::unordered_map<std::string, std::size_t> index_;
 };
 
@@ -187,7 +202,7 @@ Stats compute_stats(const StatsInput& input) {
   stats.goal_minutes = input.goal_minutes;
 
   std::vector<std::vector<Span>> slots(static_cast<std::size_t>(today - start + 1));
-  TaskTotals tasks(stats.tasks);
+  TaskTotals tasks(stats.tasks, input.lots);
   for (const auto& row : input.entries) {
     for_each_day_piece(zone, row.start, std::max(row.start, row.end),
                        [&](std::int64_t day, std::int64_t from, std::int64_t to) {
@@ -200,8 +215,8 @@ Stats compute_stats(const StatsInput& input) {
                          if (day > today) return;
                          slots[day - start].push_back({from, to});
                          add_hours(stats.hours, zone, from, to);
-                         add_project(stats.projects, input.projects, row.project_id, d);
-                         tasks.add(row, d);
+                         add_project(stats.projects, input.projects, input.lots[row.lot].project_id, d);
+                         tasks.add(row.lot, d);
                        });
   }
 

@@ -27,16 +27,23 @@ enum class StatsRange { last_7_days, last_30_days, month, year, all };
 std::optional<StatsRange> parse_stats_range(std::string_view text);
 std::string_view stats_range_text(StatsRange range);
 
-// One non-removed entry with its lot; `end` is now for the open entry and never before `start`.
-struct StatsEntryRow {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
+// A lot as the statistics see it: its project, parent and subtask. A lot without a task ID has no
+// parent, so no label and no colour.
+struct StatsLot {
   std::int64_t project_id = 0;
   std::optional<std::string> parent_monday_id;
   std::optional<std::string> parent_label;
   std::optional<std::int64_t> parent_color;
   std::optional<std::string> subtask;
   std::optional<std::string> name;
+};
+
+// One non-removed entry; `end` is now for the open entry and never before `start`. Its lot is
+// `StatsInput::lots[lot]`: a long history repeats a few hundred lots over thousands of entries.
+struct StatsEntryRow {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::size_t lot = 0;
 };
 
 struct StatsProjectRow {
@@ -53,6 +60,7 @@ struct StatsSpan {
 };
 
 struct StatsInput {
+  std::vector<StatsLot> lots;
   std::vector<StatsEntryRow> entries;  // by start, then id
   std::vector<StatsProjectRow> projects;
   std::vector<int> work_days;

@@ -1,5 +1,6 @@
 // The rows the statistics need, read in the caller's transaction so that the figures agree.
 #include <algorithm>
+#include <unordered_map>
 
 #include "context.h"
 #include "dates.h"
@@ -22,16 +23,28 @@ Stats load_stats(const OpContext& ctx, StatsRange range) {
   const std::int64_t read_from = local_day_bounds(ctx.zone, prev_start).first - 86400;
 
   StatsInput input;
+  // The lots once, then the entries by lot id: the same rows as joining every entry to its lot,
+  // without copying each lot's texts thousands of times.
+  std::unordered_map<std::int64_t, std::size_t> lot_index;
+  Stmt lots = db.prepare(
+      "SELECT l.id, l.project_id, p.monday_id, p.label, p.color, s.name, l.name FROM lots l "
+      "LEFT JOIN parents p ON p.id = l.parent_id LEFT JOIN subtasks s ON s.id = l.subtask_id");
+  while (lots.step()) {
+    lot_index.emplace(lots.int64(0), input.lots.size());
+    input.lots.push_back({lots.int64(1), lots.opt_text(2), lots.opt_text(3), lots.opt_int64(4), lots.opt_text(5),
+                          lots.opt_text(6)});
+  }
   Stmt entries = db.prepare(
-      "SELECT e.start_at, e.end_at, l.project_id, p.monday_id, p.label, p.color, s.name, l.name FROM entries e "
-      "JOIN lots l ON l.id = e.lot_id LEFT JOIN parents p ON p.id = l.parent_id LEFT JOIN subtasks s ON s.id = "
-      "l.subtask_id WHERE e.removed = 0 AND e.start_at >= ?1 AND e.start_at < ?2 ORDER BY e.start_at, e.id");
+      "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND start_at >= ?1 AND start_at < ?2 "
+      "ORDER BY start_at, id");
   entries.bind_all(read_from, ctx.now);
   while (entries.step()) {
     std::int64_t start = entries.int64(0);
     std::int64_t end = std::max(start, entries.opt_int64(1).value_or(ctx.now));
-    input.entries.push_back({start, end, entries.int64(2), entries.opt_text(3), entries.opt_text(4),
-                             entries.opt_int64(5), entries.opt_text(6), entries.opt_text(7)});
+    auto lot = lot_index.find(entries.int64(2));
+    // The schema's foreign key keeps every entry's lot; a row that breaks it counts nowhere.
+    if (lot == lot_index.end()) continue;
+    input.entries.push_back({start, end, lot->second});
   }
   Stmt projects = db.prepare("SELECT id, name, color, archived FROM projects");
   while (projects.step()) {

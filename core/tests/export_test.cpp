@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "test_db.h"
 
 namespace pendro {
@@ -45,6 +47,10 @@ TEST(ExportText, CsvHasOneLinePerDayEachEndingInLf) {
 }
 
 TEST(ExportText, JsonIsIndentedByTwoWithoutFinalLineBreak) {
+  EXPECT_EQ(export_json({}), "[]");
+  ExportDay odd{"2026-01-06", 0, 0, std::nullopt, 0, {{1, 2, std::nullopt, "tab\there", "bad \xFF byte", 1}}};
+  EXPECT_EQ(nlohmann::json::parse(export_json({odd}))[0]["entries"][0]["subtask"], "tab\there");
+  EXPECT_EQ(nlohmann::json::parse(export_json({odd}))[0]["entries"][0]["name"], "bad \xEF\xBF\xBD byte");
   EXPECT_EQ(export_json(two_days()), R"([
   {
     "date": "2026-01-05",

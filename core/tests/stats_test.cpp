@@ -10,23 +10,27 @@ namespace {
 using testing::paris;
 using testing::paris_at;
 
-StatsEntryRow row(const std::string& from, const std::string& to, std::int64_t project = 1,
-                  std::optional<std::string> task_id = "T-1", std::optional<std::string> subtask = "Front",
-                  std::optional<std::string> name = std::nullopt) {
-  StatsEntryRow r;
-  r.start = paris_at(from);
-  r.end = paris_at(to);
-  r.project_id = project;
-  r.parent_monday_id = std::move(task_id);
-  if (r.parent_monday_id) r.parent_label = "Tâche";
-  r.subtask = std::move(subtask);
-  r.name = std::move(name);
-  return r;
+// An entry with a lot of its own (tasks merge by what the lots name, not by lot).
+struct Row {
+  std::string from, to;
+  std::int64_t project = 1;
+  std::optional<std::string> task_id = "T-1";
+  std::optional<std::string> subtask = "Front";
+  std::optional<std::string> name = std::nullopt;
+};
+
+void add_rows(StatsInput& in, const std::vector<Row>& rows) {
+  for (const auto& r : rows) {
+    StatsLot lot{r.project, r.task_id, std::nullopt, std::nullopt, r.subtask, r.name};
+    if (r.task_id) lot.parent_label = "Tâche";
+    in.entries.push_back({paris_at(r.from), paris_at(r.to), in.lots.size()});
+    in.lots.push_back(std::move(lot));
+  }
 }
 
-StatsInput input_for(StatsRange range, const std::string& today, std::vector<StatsEntryRow> entries) {
+StatsInput input_for(StatsRange range, const std::string& today, const std::vector<Row>& rows) {
   StatsInput in;
-  in.entries = std::move(entries);
+  add_rows(in, rows);
   in.projects = {{1, "Mon projet", 2, false}, {2, "Ancien", std::nullopt, true}};
   in.work_days = {1, 2, 3, 4, 5};
   in.zone = &paris();
@@ -52,15 +56,15 @@ TEST(StatsPeriod, FirstDaysOfEachRangeAndOfThePreviousPeriod) {
 
 // A summer-time change (a 23-hour day), a weekend, Easter Monday and time in the previous period.
 TEST(ComputeStats, PeriodAcrossSummerTimeRestDaysAndAHoliday) {
-  std::vector<StatsEntryRow> entries{
-      row("2026-02-07 10:00", "2026-02-07 11:00"),                    // before the previous period: nowhere
-      row("2026-02-08 10:00", "2026-02-08 11:00"),                    // first day of the previous period
-      row("2026-03-09 23:00", "2026-03-10 01:00"),                    // half before, half inside
-      row("2026-03-27 09:00", "2026-03-27 17:00", 2, std::nullopt, "Back", "Revue"),
-      row("2026-03-29 01:30", "2026-03-29 03:30"),                    // one real hour across the change
-      row("2026-04-06 10:00", "2026-04-06 12:00", 1, "T-2", std::nullopt),  // Easter Monday
-      row("2026-04-08 09:00", "2026-04-08 10:00"),
-      row("2026-04-09 09:00", "2026-04-09 10:00"),                    // after today: ignored
+  std::vector<Row> entries{
+      {"2026-02-07 10:00", "2026-02-07 11:00"},  // before the previous period: nowhere
+      {"2026-02-08 10:00", "2026-02-08 11:00"},  // first day of the previous period
+      {"2026-03-09 23:00", "2026-03-10 01:00"},  // half before, half inside
+      {"2026-03-27 09:00", "2026-03-27 17:00", 2, std::nullopt, "Back", "Revue"},
+      {"2026-03-29 01:30", "2026-03-29 03:30"},  // one real hour across the change
+      {"2026-04-06 10:00", "2026-04-06 12:00", 1, "T-2", std::nullopt},  // Easter Monday
+      {"2026-04-08 09:00", "2026-04-08 10:00"},
+      {"2026-04-09 09:00", "2026-04-09 10:00"},  // after today: ignored
   };
   Stats s = compute_stats(input_for(StatsRange::last_30_days, "2026-04-08", entries));
 
@@ -135,10 +139,8 @@ TEST(ComputeStats, StreakBrokenOnlyByAWorkDayWithoutTime) {
       {"today without time ends it, the longest stays", {"02", "03", "05", "07"}, 4},
   };
   for (const auto& c : cases) {
-    std::vector<StatsEntryRow> entries;
-    for (const auto& d : c.days_with_time) {
-      entries.push_back(row("2026-04-" + d + " 09:00", "2026-04-" + d + " 10:00"));
-    }
+    std::vector<Row> entries;
+    for (const auto& d : c.days_with_time) entries.push_back({"2026-04-" + d + " 09:00", "2026-04-" + d + " 10:00"});
     Stats s = compute_stats(input_for(StatsRange::last_7_days, "2026-04-08", entries));
     EXPECT_EQ(s.longest_streak, c.longest) << c.what;
     EXPECT_EQ(s.weeks.size(), 2u) << c.what;
@@ -150,12 +152,11 @@ TEST(ComputeStats, PartialLeaveGoalsTiesAndTheEightLargestTasks) {
   StatsInput in = input_for(StatsRange::last_7_days, "2026-04-10", {});
   // Nine tasks on Thursday 9, their sizes 1..9 minutes, plus a tie for the best day.
   for (int i = 1; i <= 9; ++i) {
-    StatsEntryRow r = row("2026-04-09 08:00", "2026-04-09 08:00", 1, "T-" + std::to_string(i));
-    r.start += i * 600;
-    r.end = r.start + i * 60;
-    in.entries.push_back(r);
+    std::string from = "2026-04-09 " + std::to_string(10 + i) + ":00";
+    std::string to = "2026-04-09 " + std::to_string(10 + i) + ":0" + std::to_string(i);
+    add_rows(in, {{from, to, 1, "T-" + std::to_string(i)}});
   }
-  in.entries.push_back(row("2026-04-10 08:00", "2026-04-10 08:45"));  // 45 min = 2700 s, Thursday has 2700 s too
+  add_rows(in, {{"2026-04-10 08:00", "2026-04-10 08:45"}});  // 45 min, as Thursday's total
   in.absences = {{"2026-04-09", AbsenceKind::leave, 240}, {"2026-04-10", AbsenceKind::leave, 420}};
   Stats s = compute_stats(in);
   ASSERT_EQ(s.tasks.size(), 8u);
@@ -174,6 +175,22 @@ TEST(ComputeStats, PartialLeaveGoalsTiesAndTheEightLargestTasks) {
   EXPECT_TRUE(no_goal.days[6].worked);
   EXPECT_EQ(no_goal.goal_days, 0);
   EXPECT_EQ(no_goal.goal_minutes, 0);
+}
+
+TEST(ComputeStats, TaskLabelIsTheFirstWithTextThenAnyLaterOne) {
+  StatsInput in = input_for(StatsRange::last_7_days, "2026-04-08", {});
+  add_rows(in, {{"2026-04-07 09:00", "2026-04-07 10:00", 1, "T-5"}, {"2026-04-07 10:00", "2026-04-07 11:00", 1, "T-5"},
+                {"2026-04-07 11:00", "2026-04-07 12:00", 1, "T-6"}});
+  in.lots[0].parent_label = "  ";
+  in.lots[1].parent_label = "Vrai";
+  in.lots[1].parent_color = 5;
+  in.lots[2].parent_label = "Six";
+  Stats s = compute_stats(in);
+  ASSERT_EQ(s.tasks.size(), 2u);
+  EXPECT_EQ(s.tasks[0].label, "Vrai");
+  EXPECT_FALSE(s.tasks[0].color.has_value());  // the colour of the row that made the task
+  EXPECT_EQ(s.tasks[0].total, 7200);
+  EXPECT_EQ(s.tasks[1].label, "Six");
 }
 
 TEST(ComputeStats, EmptyHistoryForAllTime) {
