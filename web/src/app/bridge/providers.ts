@@ -16,6 +16,7 @@ import { PermissionsIntro } from '../services/permissions-intro';
 import { ProjectIntro } from '../services/project-intro';
 import { ProjectPicker } from '../services/project-picker';
 import { PanelPreloader, ScreenService } from '../services/screen.service';
+import { settingsPreloader } from '../settings/screen/preload';
 import { Updater, UpdaterHost } from '../services/updater';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { PendroApi } from './pendro-api';
@@ -34,10 +35,10 @@ export const INSIDE_SHELL = new InjectionToken<boolean>('INSIDE_SHELL', {
   factory: () => findShell() !== null,
 });
 
-/** Loads what a settings tab needs before the window grows; the settings screen provides its own. */
+/** Loads what a settings tab needs before the window grows. */
 export const PANEL_PRELOADER = new InjectionToken<PanelPreloader>('PANEL_PRELOADER', {
   providedIn: 'root',
-  factory: () => () => Promise.resolve(),
+  factory: settingsPreloader,
 });
 
 function onDestroy(dispose: () => void): void {

@@ -7,19 +7,22 @@ import { PendroApi } from '../bridge/pendro-api';
 import { ScreenService } from '../services/screen.service';
 import { Updater } from '../services/updater';
 import { SECRET_TIMEOUT_MS, SecretSequence } from './keys';
+import { SettingsComponent } from '../settings/screen/settings.component';
 import { PopoverComponent } from './popover.component';
 
 /** The page: sizes itself during window changes and shows the popover or the settings screen. */
 @Component({
   selector: 'app-root',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [PopoverComponent],
+  imports: [PopoverComponent, SettingsComponent],
   host: { '(document:keydown)': 'secretKey($event)' },
   template: `
     <div class="page" [style.width.px]="stage()?.width ?? null" [style.height.px]="stage()?.height ?? null"
          [attr.data-phase]="screen.phase()" [attr.data-side]="stage()?.side ?? null" [attr.aria-busy]="busy() ? 'true' : null">
       @if (screen.screen() !== 'settings') {
         <app-popover />
+      } @else {
+        <app-settings />
       }
     </div>
     <ng-container #sparkles />

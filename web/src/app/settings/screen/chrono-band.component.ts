@@ -1,0 +1,119 @@
+import { ChangeDetectionStrategy, Component, computed, inject, output } from '@angular/core';
+import { BadgeComponent, ButtonComponent } from '../../../ui';
+import { formatClock, formatCountdown, formatHm, lotTitle } from '../../format';
+import { LanguageService } from '../../i18n';
+import { ScreenService } from '../../services/screen.service';
+import { countdownText } from '../../stores/countdown';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+
+export interface BandView {
+  clock: string;
+  over: boolean;
+  title: string;
+  subtask: string | null;
+  paused: boolean;
+  ringing: boolean;
+  /** With a countdown: the end time (when set), the remaining and the elapsed times. */
+  timer: { untilText: string | null; remaining: string; elapsed: string } | null;
+}
+
+/** The running lot, in one line above the settings content. */
+@Component({
+  selector: 'app-chrono-band',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [BadgeComponent, ButtonComponent],
+  host: { role: 'region', '[attr.aria-label]': "t()('settings.band')" },
+  template: `
+    @if (view(); as v) {
+      <span class="clock" [class.paused]="v.paused" [class.over]="v.over">
+        <span aria-hidden="true">{{ v.clock }}</span>
+        <span class="sr-only">{{ lang.fill(t()('running.clock'), { duration: hm(store.clockSeconds()) }) }}</span>
+      </span>
+      <span class="title" [attr.title]="v.title">{{ v.title }}</span>
+      @if (v.subtask) { <p-badge [text]="v.subtask" /> }
+      @if (v.timer; as timer) {
+        <span class="timer" [attr.title]="timerTitle()">{{ timerText() }}</span>
+      }
+      <span class="spacer"></span>
+      @if (v.ringing) {
+        <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
+      }
+      <p-button size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop()">{{ t()('running.stop') }}</p-button>
+      @if (v.paused) {
+        <p-button size="sm" variant="ghost" icon="play" [disabled]="store.busy()" (pressed)="store.resume()">{{ t()('running.resume') }}</p-button>
+      } @else {
+        <p-button size="sm" variant="ghost" icon="pause" [disabled]="store.busy()" (pressed)="store.pause()">{{ t()('running.pause') }}</p-button>
+      }
+      <p-button size="sm" variant="ghost" icon="swap" [disabled]="store.busy()" (pressed)="switchLot()">{{ t()('running.switch') }}</p-button>
+      <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
+    }
+  `,
+  styles: `
+    :host {
+      display: flex; align-items: center; gap: var(--space-xs); height: 30px; flex-shrink: 0; padding: 0 var(--space-md);
+      border-bottom: 1px solid var(--color-border-subtle); background: var(--color-bg-surface); font-size: var(--font-size-sm); min-width: 0;
+    }
+    .clock { font-family: var(--font-mono); font-weight: 500; }
+    .clock.paused { color: var(--color-text-tertiary); }
+    .clock.over { color: var(--color-status-warning); }
+    .title { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+    .timer { font-family: var(--font-mono); color: var(--color-text-secondary); white-space: nowrap; }
+    .spacer { flex: 1; }
+  `,
+})
+export class ChronoBandComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly store = inject(StopwatchStore);
+  private readonly screen = inject(ScreenService);
+
+  readonly closeDay = output<void>();
+
+  protected readonly hm = formatHm;
+
+  protected readonly view = computed<BandView | null>(() => {
+    const status = this.store.snapshot()?.status;
+    if (!status || status.state === 'idle') return null;
+    const countdown = this.store.countdown();
+    return {
+      clock: countdown ? countdownText(countdown) : formatClock(this.store.clockSeconds()),
+      over: countdown?.ringing ?? false,
+      title: lotTitle(status.lot),
+      subtask: status.lot.subtask,
+      paused: status.state === 'paused',
+      ringing: countdown?.ringing ?? false,
+      timer: countdown
+        ? {
+            untilText: countdown.untilText,
+            remaining: formatCountdown(countdown.remaining),
+            elapsed: formatCountdown(this.store.clockSeconds()),
+          }
+        : null,
+    };
+  });
+
+  protected readonly timerText = computed(() => {
+    const v = this.view();
+    const timer = v?.timer;
+    if (!v || !timer) return '';
+    if (v.ringing) return `→ ${timer.untilText ?? ''}`;
+    if (timer.untilText != null) return `→ ${timer.untilText} · ${timer.remaining}`;
+    return timer.remaining;
+  });
+
+  protected readonly timerTitle = computed(() => {
+    const v = this.view();
+    const timer = v?.timer;
+    if (!v || !timer) return null;
+    if (v.ringing) return this.lang.fill(this.t()('running.timer.ringAt'), { time: timer.untilText ?? '' });
+    if (timer.untilText != null) {
+      return this.lang.fill(this.t()('running.timer.rings'), { time: timer.untilText, elapsed: timer.elapsed });
+    }
+    return this.lang.fill(this.t()('running.timer.paused'), { elapsed: timer.elapsed });
+  });
+
+  protected switchLot(): void {
+    this.store.openSwitch();
+    void this.screen.closeSettings();
+  }
+}

@@ -1,0 +1,27 @@
+import { inject } from '@angular/core';
+import { PanelPreloader } from '../../services/screen.service';
+import { CatalogStore, DayStore, SettingsStore, StatsStore, WeekStore } from '../stores';
+
+/** What the entry tab needs read before the window grows. */
+export function settingsPreloader(): PanelPreloader {
+  const settings = inject(SettingsStore);
+  const day = inject(DayStore);
+  const week = inject(WeekStore);
+  const stats = inject(StatsStore);
+  const catalog = inject(CatalogStore);
+  return (tab) => {
+    switch (tab) {
+      case 'day':
+        return Promise.all([day.load(), settings.reload()]);
+      case 'week':
+        return Promise.all([week.load(), settings.reload()]);
+      case 'stats':
+        return Promise.all([stats.load(), settings.reload()]);
+      case 'projects':
+      case 'tasks':
+        return Promise.all([catalog.load(), settings.reload()]);
+      default:
+        return settings.preload(tab);
+    }
+  };
+}

@@ -1,0 +1,154 @@
+import { NgComponentOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked } from '@angular/core';
+import { AlertComponent, PopDirective, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
+import { isStaleCode } from '../../bridge/bridge-error';
+import { lotSummary } from '../../format';
+import { errorText, LanguageService } from '../../i18n';
+import { QuitDialogComponent } from '../../popover/quit-dialog.component';
+import { ScreenService } from '../../services/screen.service';
+import { Updater } from '../../services/updater';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { CatalogStore, DayStore, SettingsStore, StatsStore, WeekStore } from '../stores';
+import { SETTINGS_TAB_COMPONENTS, SettingsTabId } from '../tab-registry';
+import { ChronoBandComponent } from './chrono-band.component';
+import {
+  CATALOG_TABS, isCloseWindowShortcut, isSettingsTab, labelKeyOf, sidebarTabs, SNAPSHOT_TABS, STANDALONE_TABS, STORE_TABS,
+} from './settings-tabs';
+
+export type SettingsState = 'ready' | 'error' | 'loading';
+
+/** The expanded window: title bar, running-lot band, sidebar and the chosen tab. */
+@Component({
+  selector: 'app-settings',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [AlertComponent, ChronoBandComponent, NgComponentOutlet, PopDirective, QuitDialogComponent, ScrollFadeDirective, SidebarTabsComponent],
+  host: {
+    '(document:keydown)': 'key($event)',
+    '(window:focus)': 'settings.refreshOnFocus()',
+  },
+  templateUrl: './settings.component.html',
+  styleUrl: './settings.component.css',
+})
+export class SettingsComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly stopwatch = inject(StopwatchStore);
+  protected readonly settings = inject(SettingsStore);
+  protected readonly day = inject(DayStore);
+  protected readonly week = inject(WeekStore);
+  protected readonly stats = inject(StatsStore);
+  protected readonly catalog = inject(CatalogStore);
+  private readonly screen = inject(ScreenService);
+  private readonly updater = inject(Updater);
+
+  protected readonly tab = signal<SettingsTabId>(this.entryTab());
+
+  protected readonly tabs = computed(() => sidebarTabs(this.t(), this.updater.updateAvailable()));
+  protected readonly title = computed(() => this.t()(labelKeyOf(this.tab())));
+  protected readonly component = computed(() => SETTINGS_TAB_COMPONENTS[this.tab()] ?? null);
+  protected readonly kind = computed(() => {
+    const tab = this.tab();
+    if (STORE_TABS.includes(tab)) return 'store';
+    if (STANDALONE_TABS.includes(tab)) return 'standalone';
+    if (CATALOG_TABS.includes(tab)) return 'catalog';
+    return 'snapshot';
+  });
+
+  protected readonly state = computed<SettingsState>(() => {
+    if (this.settings.snapshot() != null && this.settings.loaded()) return 'ready';
+    return this.settings.error() ? 'error' : 'loading';
+  });
+
+  protected readonly snapshotInputs = computed(() => ({ snapshot: this.settings.snapshot() }));
+
+  /** The settings banner offers a retry when reading failed or the store went stale, else a dismiss. */
+  protected readonly bannerAction = computed(() => {
+    const error = this.settings.error();
+    if (!error) return null;
+    return this.state() !== 'ready' || isStaleCode(error.code) ? 'retry' : 'dismiss';
+  });
+
+  protected readonly bannerText = computed(() => {
+    const error = this.settings.error();
+    return error ? errorText(error, this.t()) : '';
+  });
+
+  protected readonly catalogErrorText = computed(() => {
+    const error = this.catalog.error();
+    return error ? errorText(error, this.t()) : '';
+  });
+
+  protected readonly quitSummary = computed(() => {
+    if (!this.stopwatch.quitting()) return null;
+    const status = this.stopwatch.snapshot()?.status;
+    return status ? lotSummary(status, this.stopwatch.clockSeconds()) : null;
+  });
+
+  protected readonly showBand = computed(() => {
+    const state = this.stopwatch.snapshot()?.status.state;
+    return state === 'running' || state === 'paused';
+  });
+
+  constructor() {
+    effect(() => {
+      const requested = this.screen.requestedTab();
+      if (requested && isSettingsTab(requested.tab)) untracked(() => this.tab.set(requested.tab as SettingsTabId));
+    });
+
+    effect(() => {
+      const tab = this.tab();
+      if (tab === 'week' && !this.week.loaded() && !this.week.loading() && !this.week.error()) untracked(() => void this.week.load());
+      if (tab === 'stats' && !this.stats.loaded() && !this.stats.loading() && !this.stats.error()) untracked(() => void this.stats.load());
+      if (CATALOG_TABS.includes(tab) && !this.catalog.loaded()) untracked(() => void this.catalog.load());
+      if (tab === 'integrations' && this.state() === 'ready' && !this.settings.claudeLoaded()) {
+        untracked(() => void this.settings.loadClaude());
+      }
+    });
+
+    inject(DestroyRef).onDestroy(() => {
+      this.settings.reset();
+      this.day.reset();
+      this.week.reset();
+      this.stats.reset();
+      this.catalog.reset();
+    });
+  }
+
+  protected select(id: string): void {
+    if (isSettingsTab(id)) this.tab.set(id);
+  }
+
+  protected openClosing(): void {
+    this.tab.set('day');
+    void this.day.showSummary();
+  }
+
+  protected retryOrDismiss(): void {
+    if (this.bannerAction() === 'retry') void this.settings.reload();
+    else this.settings.dismissError();
+  }
+
+  protected backToChrono(): void {
+    void this.screen.closeSettings();
+  }
+
+  protected key(e: KeyboardEvent): void {
+    if (e.isComposing || e.repeat || e.defaultPrevented) return;
+    const quitting = this.stopwatch.quitting();
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      if (quitting) this.stopwatch.cancelQuit();
+      else this.backToChrono();
+      return;
+    }
+    if (isCloseWindowShortcut(e)) {
+      e.preventDefault();
+      if (!quitting) this.backToChrono();
+    }
+  }
+
+  private entryTab(): SettingsTabId {
+    const entry = this.screen.entryTab();
+    return isSettingsTab(entry) ? entry : 'general';
+  }
+}

@@ -1,0 +1,103 @@
+import { Injectable, signal } from '@angular/core';
+import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
+import type { Catalog, ParentEditRequest, ProjectRequest, SubtaskEditRequest } from '../../bridge/wire';
+import { createSettingsStore } from './store-injection';
+import { ActivityTest, attempt } from './store-support';
+import { WritingStore } from './writing-store';
+
+/** The current project's catalog: projects, parent tasks and subtasks, and their changes. */
+@Injectable({ providedIn: 'root', useFactory: () => createSettingsStore((api, active) => new CatalogStore(api, active)) })
+export class CatalogStore extends WritingStore {
+  private readonly catalogState = signal<Catalog | null>(null);
+  private readonly loadedState = signal(false);
+
+  readonly catalog = this.catalogState.asReadonly();
+  readonly loaded = this.loadedState.asReadonly();
+
+  private readonly unsubscribe: Unsubscribe;
+
+  constructor(
+    private readonly api: PendroApi,
+    private readonly active: ActivityTest,
+  ) {
+    super();
+    this.unsubscribe = api.onChanged(() => {
+      if (this.active() && this.loadedState()) void this.load();
+    });
+  }
+
+  async load(): Promise<boolean> {
+    const generation = this.generations.next();
+    const outcome = await attempt(() => this.api.catalog());
+    if (!this.generations.isCurrent(generation)) return false;
+    if (!outcome.ok) {
+      this.errorState.set(outcome.error);
+      return false;
+    }
+    this.catalogState.set(outcome.value);
+    this.loadedState.set(true);
+    return true;
+  }
+
+  addParent(mondayId: string, label: string | null): Promise<boolean> {
+    return this.write([() => this.api.addParent(mondayId, label)]);
+  }
+
+  editParent(mondayId: string, request: ParentEditRequest): Promise<boolean> {
+    return this.write([() => this.api.editParent(mondayId, request)]);
+  }
+
+  pinParent(mondayId: string, pinned: boolean): Promise<boolean> {
+    return this.write([() => this.api.pinParent(mondayId, pinned)]);
+  }
+
+  archiveParent(mondayId: string): Promise<boolean> {
+    return this.write([() => this.api.archiveParent(mondayId)]);
+  }
+
+  addBaseSubtask(name: string): Promise<boolean> {
+    return this.write([() => this.api.addBaseSubtask(name)]);
+  }
+
+  editSubtask(id: number, request: SubtaskEditRequest): Promise<boolean> {
+    return this.write([() => this.api.editSubtask(id, request)]);
+  }
+
+  removeSubtask(id: number): Promise<boolean> {
+    return this.write([() => this.api.removeSubtask(id)]);
+  }
+
+  setMainSubtask(name: string): Promise<boolean> {
+    return this.write([() => this.api.setMainSubtask(name)]);
+  }
+
+  createProject(request: ProjectRequest): Promise<boolean> {
+    return this.write([() => this.api.createProject(request)]);
+  }
+
+  editProject(id: number, request: ProjectRequest): Promise<boolean> {
+    return this.write([() => this.api.editProject(id, request)]);
+  }
+
+  setDefaultProject(id: number): Promise<boolean> {
+    return this.write([() => this.api.setDefaultProject(id)]);
+  }
+
+  useProject(id: number): Promise<boolean> {
+    return this.write([() => this.api.useProject(id)]);
+  }
+
+  archiveProject(id: number, archived: boolean): Promise<boolean> {
+    return this.write([() => this.api.archiveProject(id, archived)]);
+  }
+
+  reset(): void {
+    this.generations.next();
+    this.loadedState.set(false);
+    this.errorState.set(null);
+  }
+
+  dispose(): void {
+    this.unsubscribe();
+  }
+}

@@ -1,0 +1,171 @@
+import { Injectable, signal } from '@angular/core';
+import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
+import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
+import { createSettingsStore } from './store-injection';
+import { ActivityTest, attempt, COPY_FEEDBACK_MS, FlagTimer } from './store-support';
+import { WritingStore } from './writing-store';
+
+export type DayPane = 'list' | 'summary';
+
+/** A change of the parent task's label or colour made while editing an entry. */
+export interface ParentEdit {
+  mondayId: string;
+  label: string | null;
+  color: number | null;
+}
+
+/** Today's rounded report and every change of the day book. */
+@Injectable({ providedIn: 'root', useFactory: () => createSettingsStore((api, active) => new DayStore(api, active)) })
+export class DayStore extends WritingStore {
+  private readonly reportState = signal<DayReport | null>(null);
+  private readonly paneState = signal<DayPane>('list');
+  private readonly confirmingState = signal(false);
+  private readonly copiedState = signal(false);
+  private readonly undoKindState = signal<string | null>(null);
+  private readonly absenceState = signal<Absence | null>(null);
+
+  readonly report = this.reportState.asReadonly();
+  readonly pane = this.paneState.asReadonly();
+  readonly confirming = this.confirmingState.asReadonly();
+  readonly copied = this.copiedState.asReadonly();
+  readonly undoKind = this.undoKindState.asReadonly();
+  readonly absence = this.absenceState.asReadonly();
+
+  private readonly copyTimer = new FlagTimer();
+  private readonly unsubscribe: Unsubscribe;
+
+  constructor(
+    private readonly api: PendroApi,
+    private readonly active: ActivityTest,
+  ) {
+    super();
+    this.unsubscribe = api.onChanged(() => {
+      if (this.active()) void this.load();
+    });
+  }
+
+  async load(): Promise<boolean> {
+    const generation = this.generations.next();
+    const outcome = await attempt(() => this.api.dayReport());
+    if (!this.generations.isCurrent(generation)) return false;
+    if (!outcome.ok) {
+      this.errorState.set(outcome.error);
+      return false;
+    }
+    const report = outcome.value;
+    this.reportState.set(report);
+    // The undo button and the worked-holiday banner are extras: failing to read them changes nothing.
+    try {
+      const [kind, absences] = await Promise.all([this.api.canUndo(), this.api.absences(report.date, report.date)]);
+      if (this.generations.isCurrent(generation)) {
+        this.undoKindState.set(kind);
+        this.absenceState.set(absences[0] ?? null);
+      }
+    } catch {
+      // kept as they were
+    }
+    return true;
+  }
+
+  showSummary(): Promise<boolean> {
+    this.paneState.set('summary');
+    return this.load();
+  }
+
+  showList(): void {
+    this.paneState.set('list');
+    this.confirmingState.set(false);
+  }
+
+  askClose(): void {
+    this.confirmingState.set(true);
+  }
+
+  cancelClose(): void {
+    this.confirmingState.set(false);
+  }
+
+  closeDay(stopRunning: boolean): Promise<boolean> {
+    return this.write([() => this.api.closeDay(stopRunning)], false, () => this.confirmingState.set(false));
+  }
+
+  declare(): Promise<boolean> {
+    return this.write([() => this.api.markDeclared()]);
+  }
+
+  async copy(): Promise<boolean> {
+    const summary = this.reportState()?.summary ?? '';
+    if (summary === '') return false;
+    const outcome = await attempt(() => this.api.copyText(summary));
+    if (!outcome.ok) {
+      this.errorState.set(outcome.error);
+      return false;
+    }
+    this.errorState.set(null);
+    this.copiedState.set(true);
+    this.copyTimer.restart(COPY_FEEDBACK_MS, () => this.copiedState.set(false));
+    return true;
+  }
+
+  add(request: AddEntryRequest): Promise<boolean> {
+    return this.write([() => this.api.addEntry(request)]);
+  }
+
+  edit(id: number, changes: EditEntryRequest, parent: ParentEdit | null = null): Promise<boolean> {
+    const steps: (() => Promise<unknown>)[] = [];
+    if (Object.keys(changes).length > 0) steps.push(() => this.api.editEntry(id, changes));
+    if (parent) steps.push(() => this.api.editParent(parent.mondayId, { label: parent.label, color: parent.color }));
+    return this.write(steps);
+  }
+
+  remove(id: number): Promise<boolean> {
+    return this.write([() => this.api.deleteEntry(id)]);
+  }
+
+  setAbsence(date: string, kind: AbsenceKind, minutes: number | null): Promise<boolean> {
+    return this.write([() => this.api.setAbsence(date, kind, minutes)]);
+  }
+
+  setAbsenceRange(from: string, to: string, kind: AbsenceKind): Promise<boolean> {
+    return this.write([() => this.api.setAbsenceRange(from, to, kind)]);
+  }
+
+  clearAbsence(date: string): Promise<boolean> {
+    return this.write([() => this.api.clearAbsence(date)]);
+  }
+
+  addPause(from: number, to: number): Promise<boolean> {
+    return this.write([() => this.api.addPause(from, to)]);
+  }
+
+  editPause(before: number, after: number, from: number, to: number): Promise<boolean> {
+    return this.write([() => this.api.editPause(before, after, from, to)]);
+  }
+
+  deletePause(before: number, after: number): Promise<boolean> {
+    return this.write([() => this.api.deletePause(before, after)]);
+  }
+
+  cancelPlannedPause(id: number): Promise<boolean> {
+    return this.write([() => this.api.cancelPlannedPause(id)]);
+  }
+
+  /** A failed undo still reloads: the refusal often means the day moved on meanwhile. */
+  undo(): Promise<boolean> {
+    return this.write([() => this.api.undo()], true);
+  }
+
+  reset(): void {
+    this.generations.next();
+    this.paneState.set('list');
+    this.confirmingState.set(false);
+    this.errorState.set(null);
+    this.copyTimer.cancel();
+    this.copiedState.set(false);
+  }
+
+  dispose(): void {
+    this.unsubscribe();
+    this.copyTimer.cancel();
+  }
+}

@@ -1,0 +1,125 @@
+import { computed, Injectable, signal } from '@angular/core';
+import { BridgeError, isStaleCode } from '../../bridge/bridge-error';
+import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
+import type { SettingsSnapshot } from '../../bridge/wire';
+import { createSettingsStore } from './store-injection';
+import { ActivityTest, attempt, Generations } from './store-support';
+
+/** The settings values (and, once asked, the assistant integrations' statuses) and their writes. */
+@Injectable({ providedIn: 'root', useFactory: () => createSettingsStore((api, active) => new SettingsStore(api, active)) })
+export class SettingsStore {
+  private readonly snapshotState = signal<SettingsSnapshot | null>(null);
+  private readonly busyState = signal(false);
+  private readonly errorState = signal<BridgeError | null>(null);
+  private readonly staleState = signal(false);
+  private readonly loadedState = signal(false);
+
+  readonly snapshot = this.snapshotState.asReadonly();
+  readonly busy = this.busyState.asReadonly();
+  readonly error = this.errorState.asReadonly();
+  readonly stale = this.staleState.asReadonly();
+  readonly loaded = this.loadedState.asReadonly();
+  readonly claudeLoaded = computed(() => {
+    const snap = this.snapshotState();
+    return snap != null && snap.claude_code != null && snap.claude_desktop != null;
+  });
+
+  private readonly generations = new Generations();
+  private readsInFlight = 0;
+  private withClaude = false;
+  private readonly unsubscribe: Unsubscribe;
+
+  constructor(
+    private readonly api: PendroApi,
+    private readonly active: ActivityTest,
+  ) {
+    this.unsubscribe = api.onChanged(() => {
+      if (this.active()) void this.reload();
+    });
+  }
+
+  /** Reads the settings; true when the answer was read (or dropped for a newer read). */
+  async reload(): Promise<boolean> {
+    const generation = this.generations.next();
+    this.readsInFlight++;
+    const outcome = await attempt(() => this.api.settingsSnapshot(this.withClaude ? 'all' : 'values'));
+    this.readsInFlight--;
+    if (!this.generations.isCurrent(generation)) return true;
+    if (!outcome.ok) {
+      this.record(outcome.error);
+      return false;
+    }
+    this.snapshotState.set(outcome.value);
+    this.loadedState.set(true);
+    this.staleState.set(false);
+    if (isStaleCode(this.errorState()?.code)) this.errorState.set(null);
+    return true;
+  }
+
+  loadClaude(): Promise<boolean> {
+    this.withClaude = true;
+    return this.reload();
+  }
+
+  preload(tab: string): Promise<boolean> {
+    return tab === 'integrations' ? this.loadClaude() : this.reload();
+  }
+
+  refreshOnFocus(): void {
+    if (this.active() && this.readsInFlight === 0 && !this.busyState()) void this.reload();
+  }
+
+  set(key: string, value: string | boolean): Promise<boolean> {
+    const text = typeof value === 'boolean' ? (value ? 'true' : 'false') : value;
+    return this.write(() => this.api.setSetting(key, text));
+  }
+
+  setValue(key: string, value: string | boolean): Promise<boolean> {
+    return this.set(key, value);
+  }
+
+  install(): Promise<boolean> {
+    return this.write(() => this.api.integrationInstall(), true);
+  }
+
+  uninstall(): Promise<boolean> {
+    return this.write(() => this.api.integrationUninstall(), true);
+  }
+
+  dismissError(): void {
+    this.errorState.set(null);
+  }
+
+  reset(): void {
+    this.generations.next();
+    this.withClaude = false;
+    this.loadedState.set(false);
+    this.errorState.set(null);
+    this.staleState.set(false);
+  }
+
+  dispose(): void {
+    this.unsubscribe();
+  }
+
+  private async write(run: () => Promise<unknown>, claude = false): Promise<boolean> {
+    if (this.busyState() || this.staleState()) return false;
+    if (claude) this.withClaude = true;
+    this.busyState.set(true);
+    this.errorState.set(null);
+    try {
+      const outcome = await attempt(run);
+      const reloaded = await this.reload();
+      // A failed reload has recorded its own error, which says more about the store's state.
+      if (!outcome.ok && reloaded) this.record(outcome.error);
+      return outcome.ok;
+    } finally {
+      this.busyState.set(false);
+    }
+  }
+
+  private record(error: BridgeError): void {
+    this.errorState.set(error);
+    if (isStaleCode(error.code)) this.staleState.set(true);
+  }
+}

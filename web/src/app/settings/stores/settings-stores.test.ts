@@ -1,0 +1,286 @@
+import { PendroApi } from '../../bridge/pendro-api';
+import type { DayReport, SettingsSnapshot, Stats, WeekReport } from '../../bridge/wire';
+import { CatalogStore } from './catalog-store';
+import { DayStore } from './day-store';
+import { SettingsStore } from './settings-store';
+import { StatsStore } from './stats-store';
+import { shiftDate, WeekStore } from './week-store';
+
+interface Pending {
+  command: string;
+  args: unknown[];
+  resolve: (value: unknown) => void;
+  reject: (error: unknown) => void;
+}
+
+/** A native side that holds every answer until the test releases it. */
+class HeldApi {
+  pending: Pending[] = [];
+  calls: string[] = [];
+  changed: (() => void)[] = [];
+
+  asApi(): PendroApi {
+    return new Proxy(this, {
+      get: (target, name: string) => {
+        if (name === 'onChanged') {
+          return (callback: () => void) => {
+            target.changed.push(callback);
+            return () => (target.changed = target.changed.filter((c) => c !== callback));
+          };
+        }
+        return (...args: unknown[]) =>
+          new Promise((resolve, reject) => {
+            target.calls.push(name);
+            target.pending.push({ command: name, args, resolve, reject });
+          });
+      },
+    }) as unknown as PendroApi;
+  }
+
+  /** Answers the oldest held call of a command. */
+  async answer(command: string, value: unknown, failed = false): Promise<void> {
+    const index = this.pending.findIndex((p) => p.command === command);
+    if (index < 0) throw new Error(`no held ${command}; held: ${this.pending.map((p) => p.command).join(', ')}`);
+    const [call] = this.pending.splice(index, 1);
+    if (failed) call.reject(value);
+    else call.resolve(value);
+    await settle();
+  }
+
+  async fail(command: string, code: string): Promise<void> {
+    await this.answer(command, { code, message: code }, true);
+  }
+
+  emitChanged(): void {
+    for (const callback of this.changed) callback();
+  }
+}
+
+const settle = async () => {
+  for (let i = 0; i < 5; i++) await Promise.resolve();
+};
+
+const settingsSnap = (goal: number): SettingsSnapshot => ({ daily_goal_minutes: goal, claude_code: null, claude_desktop: null }) as unknown as SettingsSnapshot;
+const dayReport = (summary: string, date = '2026-03-28'): DayReport => ({ date, summary }) as unknown as DayReport;
+
+describe('settings store', () => {
+  it('turns stale after a write refused as db_unavailable, refuses writes until a reload succeeds', async () => {
+    const held = new HeldApi();
+    const store = new SettingsStore(held.asApi(), () => true);
+    const loading = store.reload();
+    await held.answer('settingsSnapshot', settingsSnap(420));
+    expect(await loading).toBe(true);
+
+    const writing = store.set('daily_goal_minutes', '480');
+    expect(store.busy()).toBe(true);
+    expect(held.pending[0].args).toEqual(['daily_goal_minutes', '480']);
+    await held.fail('setSetting', 'db_unavailable');
+    await held.answer('settingsSnapshot', settingsSnap(420));
+    expect(await writing).toBe(false);
+    expect([store.stale(), store.error()?.code, store.busy()]).toEqual([true, 'db_unavailable', false]);
+
+    expect(await store.set('launch_at_login', true)).toBe(false);
+    expect(held.calls.filter((c) => c === 'setSetting')).toHaveLength(1);
+
+    const retry = store.reload();
+    await held.answer('settingsSnapshot', settingsSnap(480));
+    expect(await retry).toBe(true);
+    expect([store.stale(), store.error(), store.snapshot()?.daily_goal_minutes]).toEqual([false, null, 480]);
+
+    const again = store.set('launch_at_login', true);
+    expect(held.pending[0].args).toEqual(['launch_at_login', 'true']);
+    await held.answer('setSetting', null);
+    await held.answer('settingsSnapshot', settingsSnap(480));
+    expect(await again).toBe(true);
+  });
+
+  it('a failed write whose reload also fails keeps the reload error; the newer read wins', async () => {
+    const held = new HeldApi();
+    const store = new SettingsStore(held.asApi(), () => true);
+    const writing = store.set('rounding_minutes', '15');
+    await held.fail('setSetting', 'invalid_setting');
+    await held.fail('settingsSnapshot', 'db_newer');
+    expect(await writing).toBe(false);
+    expect([store.error()?.code, store.stale()]).toEqual(['db_newer', true]);
+
+    const first = store.reload();
+    const second = store.reload();
+    expect(held.pending.map((p) => p.args[0])).toEqual(['values', 'values']);
+    await held.answer('settingsSnapshot', settingsSnap(300)); // the first read is held the longest in reality; it arrives here first
+    await held.answer('settingsSnapshot', settingsSnap(480));
+    await Promise.all([first, second]);
+    expect(store.snapshot()?.daily_goal_minutes).toBe(480);
+  });
+
+  it('reads with the integrations once asked, and stops after a reset', async () => {
+    const held = new HeldApi();
+    const store = new SettingsStore(held.asApi(), () => true);
+    void store.preload('integrations');
+    expect(held.pending[0].args).toEqual(['all']);
+    store.reset();
+    void store.reload();
+    expect(held.pending[1].args).toEqual(['values']);
+  });
+});
+
+describe('day store', () => {
+  it('refuses a second write while one runs, sends nothing for it, and reloads after success', async () => {
+    const held = new HeldApi();
+    const store = new DayStore(held.asApi(), () => true);
+    const first = store.remove(5);
+    expect(await store.addPause(1, 2)).toBe(false);
+    expect(held.calls).toEqual(['deleteEntry']);
+    await held.answer('deleteEntry', null);
+    await held.answer('dayReport', dayReport('x'));
+    await held.answer('canUndo', 'delete_entry');
+    expect(held.pending.map((p) => p.command)).toEqual(['absences']);
+    await held.answer('absences', [{ date: '2026-03-28', kind: 'worked', minutes: null }]);
+    expect(await first).toBe(true);
+    expect([store.undoKind(), store.absence()?.kind, store.busy()]).toEqual(['delete_entry', 'worked', false]);
+  });
+
+  it('keeps the report on a failed load; a failed write does not reload, a failed undo does', async () => {
+    const held = new HeldApi();
+    const store = new DayStore(held.asApi(), () => true);
+    const loading = store.load();
+    await held.answer('dayReport', dayReport('a'));
+    await held.fail('canUndo', 'internal');
+    await held.answer('absences', []);
+    expect(await loading).toBe(true);
+    expect(store.error()).toBeNull();
+
+    const reloading = store.load();
+    await held.fail('dayReport', 'db_unavailable');
+    expect(await reloading).toBe(false);
+    expect([store.report()?.summary, store.error()?.code]).toEqual(['a', 'db_unavailable']);
+
+    const closing = store.closeDay(true);
+    expect(held.pending[0].args).toEqual([true]);
+    await held.fail('closeDay', 'day_empty');
+    expect(await closing).toBe(false);
+    expect(held.pending).toHaveLength(0);
+
+    const undoing = store.undo();
+    await held.fail('undo', 'undo_stale');
+    expect(held.pending.map((p) => p.command)).toEqual(['dayReport']);
+    await held.answer('dayReport', dayReport('b'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+    expect(await undoing).toBe(false);
+    expect(store.error()?.code).toBe('undo_stale');
+  });
+
+  it('edit sends only what changed, then the parent edit; with nothing changed it only reloads', async () => {
+    const held = new HeldApi();
+    const store = new DayStore(held.asApi(), () => true);
+    void store.edit(3, { note: 'x' }, { mondayId: '111', label: null, color: 2 });
+    await held.answer('editEntry', null);
+    expect(held.pending[0]).toMatchObject({ command: 'editParent', args: ['111', { label: null, color: 2 }] });
+    await held.answer('editParent', null);
+    await held.answer('dayReport', dayReport('x'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+
+    held.calls = [];
+    const nothing = store.edit(3, {}, null);
+    await held.answer('dayReport', dayReport('x'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+    expect(await nothing).toBe(true);
+    expect(held.calls).toEqual(['dayReport', 'canUndo', 'absences']);
+  });
+
+  it('copies nothing when the summary is empty; the copied mark lasts 2 s after the last copy', async () => {
+    vi.useFakeTimers();
+    try {
+      const held = new HeldApi();
+      const store = new DayStore(held.asApi(), () => true);
+      expect(await store.copy()).toBe(false);
+      expect(held.calls).toEqual([]);
+      void store.load();
+      await held.answer('dayReport', dayReport('Résumé'));
+      const copying = store.copy();
+      await held.answer('copyText', null);
+      expect(await copying).toBe(true);
+      vi.advanceTimersByTime(1_500);
+      const second = store.copy();
+      await held.answer('copyText', null);
+      await second;
+      vi.advanceTimersByTime(1_900);
+      expect(store.copied()).toBe(true);
+      vi.advanceTimersByTime(100);
+      expect(store.copied()).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('drops an answer that arrives after a reset', async () => {
+    const held = new HeldApi();
+    const store = new DayStore(held.asApi(), () => true);
+    const loading = store.load();
+    store.reset();
+    await held.answer('dayReport', dayReport('late'));
+    expect(await loading).toBe(false);
+    expect(store.report()).toBeNull();
+  });
+});
+
+describe('change event', () => {
+  it('reloads nothing while the popover shows; reloads loaded stores while the settings show', async () => {
+    const held = new HeldApi();
+    let active = false;
+    const api = held.asApi();
+    const stores = [new SettingsStore(api, () => active), new DayStore(api, () => active), new WeekStore(api, () => active),
+      new StatsStore(api, () => active), new CatalogStore(api, () => active)];
+    held.emitChanged();
+    expect(held.calls).toEqual([]);
+
+    active = true;
+    const stats = stores[3] as StatsStore;
+    void stats.load();
+    held.emitChanged();
+    // the stats were never loaded (the first read still runs): no second read; neither week nor catalog
+    expect(held.calls.sort()).toEqual(['dayReport', 'settingsSnapshot', 'stats']);
+    for (const store of stores) store.dispose();
+  });
+});
+
+describe('week and stats stores', () => {
+  it.each([
+    ['2026-12-28', 1, '2027-01-04'],
+    ['2026-03-02', -1, '2026-02-23'],
+    ['2024-02-26', 1, '2024-03-04'],
+  ])('moves %s by %i week(s) to %s', (date, weeks, expected) => expect(shiftDate(date, 7 * weeks)).toBe(expected));
+
+  it('shifts from the shown week, and shows the current week again after a reset', async () => {
+    const held = new HeldApi();
+    const store = new WeekStore(held.asApi(), () => true);
+    expect(await store.shift(-1)).toBe(false);
+    void store.load();
+    await held.answer('weekReport', { start: '2026-03-02', summary: '' } as unknown as WeekReport);
+    void store.shift(-1);
+    expect(held.pending[0].args).toEqual(['2026-02-23']);
+    store.reset();
+    expect([store.loaded(), store.loading()]).toEqual([false, false]);
+    void store.load();
+    expect(held.pending[1].args).toEqual([null]);
+  });
+
+  it('keeps the chosen period across a reset, and exports the loaded period once at a time', async () => {
+    const held = new HeldApi();
+    const store = new StatsStore(held.asApi(), () => true);
+    void store.choose('year');
+    await held.answer('stats', { start: '2026-01-01', end: '2026-03-28' } as Stats);
+    expect(await store.choose('year')).toBe(true);
+    expect(held.pending).toHaveLength(0);
+    const exporting = store.exportPeriod('csv');
+    expect(await store.exportPeriod('json')).toBe(false);
+    expect(held.pending[0].args).toEqual(['2026-01-01', '2026-03-28', 'csv']);
+    await held.answer('exportPeriod', '/home/demo/Downloads/pendro.csv');
+    expect(await exporting).toBe(true);
+    expect(store.exported()).toBe('/home/demo/Downloads/pendro.csv');
+    store.reset();
+    expect([store.range(), store.exported()]).toEqual(['year', null]);
+  });
+});

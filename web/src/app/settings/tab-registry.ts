@@ -1,0 +1,19 @@
+import { Type } from '@angular/core';
+import { DayTabComponent } from './day/day-tab.component';
+
+/** The settings screen's tabs, in sidebar order. */
+export const SETTINGS_TAB_IDS = [
+  'day', 'week', 'stats', 'general', 'appearance', 'projects', 'tasks', 'integrations', 'shortcuts', 'updates',
+  'whatsnew', 'about',
+] as const;
+
+export type SettingsTabId = (typeof SETTINGS_TAB_IDS)[number];
+
+/**
+ * The component drawn in each tab's panel. The screen gives the General, Integrations and
+ * Shortcuts tabs the settings snapshot through a required `snapshot` input; the others take
+ * no input and read their store. A tab without a component shows an empty panel.
+ */
+export const SETTINGS_TAB_COMPONENTS: Partial<Record<SettingsTabId, Type<unknown>>> = {
+  day: DayTabComponent,
+};

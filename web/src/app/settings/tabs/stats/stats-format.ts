@@ -1,0 +1,184 @@
+import type { Stats, TaskTotal } from '../../../bridge/wire';
+import { formatHm, pad2, parentColor, parseLocalDate } from '../../../format';
+import { fill, Language, Translate } from '../../../i18n';
+import { shiftDate } from '../../stores';
+
+/** "H h MM", minutes rounded down. */
+export const formatHours = formatHm;
+
+/** Seconds as rounded whole hours: "38 h". */
+export function formatWholeHours(seconds: number): string {
+  return `${Math.round(seconds / 3600)} h`;
+}
+
+/** Seconds after midnight as "HH:MM", minutes rounded and wrapped at midnight. */
+export function formatMinuteOfDay(seconds: number): string {
+  const minutes = ((Math.round(seconds / 60) % 1440) + 1440) % 1440;
+  return `${pad2(Math.floor(minutes / 60))}:${pad2(minutes % 60)}`;
+}
+
+/** A counted text: the ".one" form for exactly one. */
+export function count(t: Translate, key: string, n: number): string {
+  return fill(t(n === 1 ? `${key}.one` : key), { n });
+}
+
+export function dayLabel(date: string, language: Language): string {
+  const d = parseLocalDate(date);
+  return d ? new Intl.DateTimeFormat(language, { weekday: 'short', day: 'numeric', month: 'short' }).format(d) : date;
+}
+
+export function dayMonth(date: string, language: Language): string {
+  const d = parseLocalDate(date);
+  return d ? new Intl.DateTimeFormat(language, { day: 'numeric', month: 'short' }).format(d) : date;
+}
+
+export interface Figures {
+  total: number;
+  delta: number | null;
+  daysWorked: number;
+  workDays: number;
+  missing: number;
+  average: number;
+  goalMinutes: number;
+  goalDays: number;
+  goalShare: number;
+}
+
+export function figures(s: Stats): Figures {
+  return {
+    total: s.total,
+    delta: s.previous_total > 0 ? Math.round(((s.total - s.previous_total) / s.previous_total) * 100) : null,
+    daysWorked: s.days_worked,
+    workDays: s.work_days,
+    missing: Math.max(0, s.work_days - s.days_worked),
+    average: s.average,
+    goalMinutes: s.goal_minutes,
+    goalDays: s.goal_days,
+    goalShare: s.days_worked > 0 ? Math.round((s.goal_days / s.days_worked) * 100) : 0,
+  };
+}
+
+/** "+12", "−5" or "±0" before " %". */
+export function deltaText(delta: number): string {
+  const sign = delta > 0 ? '+' : delta < 0 ? '−' : '±';
+  return `${sign}${Math.abs(delta)}`;
+}
+
+export interface Absences {
+  leave: string;
+  recovery: string;
+  negative: boolean;
+}
+
+export function absences(s: Stats, language: Language): Absences | null {
+  if (s.leave_days === 0 && s.recovery_balance === 0) return null;
+  return {
+    leave: new Intl.NumberFormat(language, { maximumFractionDigits: 1 }).format(s.leave_days),
+    recovery: `${s.recovery_balance < 0 ? '− ' : ''}${formatHours(Math.abs(s.recovery_balance))}`,
+    negative: s.recovery_negative,
+  };
+}
+
+export interface WeekBar {
+  start: string;
+  number: number;
+  total: number;
+  height: number;
+  reached: boolean;
+}
+
+export interface WeekBars {
+  goal: number;
+  goalHeight: number | null;
+  bars: WeekBar[];
+}
+
+export function weekBars(s: Stats): WeekBars {
+  const weekdays = new Set(s.days.filter((d) => d.worked).map((d) => d.weekday));
+  const goal = s.goal_minutes * 60 * weekdays.size;
+  const scale = Math.max(goal, ...s.weeks.map((w) => w.total), 1);
+  return {
+    goal,
+    goalHeight: goal > 0 ? goal / scale : null,
+    bars: s.weeks.map((w) => ({ start: w.start, number: w.number, total: w.total, height: w.total / scale, reached: goal > 0 && w.total >= goal })),
+  };
+}
+
+export function projectShares(s: Stats) {
+  const sum = s.projects.reduce((acc, p) => acc + p.total, 0);
+  return s.projects.filter((p) => p.total > 0).map((p) => ({ ...p, share: Math.round((p.total / sum) * 100) }));
+}
+
+export interface TopTask {
+  key: string;
+  title: string;
+  subtask: string | null;
+  color: number | null;
+  total: number;
+  width: number;
+}
+
+export function topTasks(s: Stats): TopTask[] {
+  const tasks = s.tasks.filter((task) => task.total > 0).slice(0, 5);
+  const largest = Math.max(1, ...tasks.map((task) => task.total));
+  return tasks.map((task: TaskTotal) => {
+    const id = task.parent_monday_id;
+    return {
+      key: [task.project_id, id ?? '', task.subtask ?? '', task.name ?? ''].join('/'),
+      title: id ? task.label || id : task.name || '?',
+      subtask: id ? task.subtask : null,
+      color: id ? parentColor(id, task.color) : null,
+      total: task.total,
+      width: (task.total / largest) * 100,
+    };
+  });
+}
+
+export interface HeatCell {
+  date: string | null;
+  total: number;
+  level: number;
+  off: string | null;
+  worked: boolean;
+}
+
+export interface HeatRow {
+  start: string;
+  number: number;
+  cells: HeatCell[];
+}
+
+const EMPTY_CELL: HeatCell = { date: null, total: 0, level: 0, off: null, worked: false };
+
+/** The last five weeks of the period as rows of seven days, Monday first. */
+export function heatWeeks(s: Stats): HeatRow[] {
+  const scale = Math.max(1, ...s.days.map((d) => d.total));
+  const rows: HeatRow[] = [];
+  for (const day of s.days) {
+    if (rows.length === 0 || day.weekday === 1) {
+      const start = shiftDate(day.date, -(day.weekday - 1)) ?? day.date;
+      rows.push({ start, number: s.weeks.find((w) => w.start === start)?.number ?? 0, cells: Array.from({ length: 7 }, () => EMPTY_CELL) });
+    }
+    rows[rows.length - 1].cells[day.weekday - 1] = {
+      date: day.date, total: day.total, level: day.total / scale, off: day.off?.kind ?? null, worked: day.worked,
+    };
+  }
+  return rows.slice(-5);
+}
+
+export function rhythmBars(values: readonly number[]): { index: number; value: number; height: number }[] {
+  const largest = Math.max(1, ...values);
+  return values.map((value, index) => ({ index, value, height: value / largest }));
+}
+
+/** Short weekday names, Monday to Sunday. */
+export function weekdayNames(language: Language): string[] {
+  const format = new Intl.DateTimeFormat(language, { weekday: 'short' });
+  return Array.from({ length: 7 }, (_, i) => format.format(new Date(2026, 9, 5 + i, 12)));
+}
+
+/** "Week 12 (16 Mar – 22 Mar): 38 h 00". */
+export function weekLabel(start: string, number: number, total: number, language: Language, t: Translate): string {
+  const end = shiftDate(start, 6) ?? start;
+  return fill(t('stats.weeks.bar'), { week: number, days: `${dayMonth(start, language)} – ${dayMonth(end, language)}`, time: formatHours(total) });
+}
