@@ -47,6 +47,9 @@ class Ticker {
   // Passes until `sleep` (asked for one second each time) answers false.
   void run(const std::function<bool(std::chrono::milliseconds)>& sleep);
 
+  // Forgets the change connection, as a failed "PRAGMA data_version" read does.
+  void drop_change_connection() { change_db_.reset(); }
+
   // What a pass left behind, for tests.
   const std::optional<TickerCache>& cache() const { return cache_; }
   std::optional<std::int64_t> deadline() const { return deadline_; }
