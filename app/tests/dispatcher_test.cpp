@@ -2,6 +2,7 @@
 // in-flight bookkeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -34,23 +35,55 @@ TEST(CommandTable, ExactlyTheThreeShellCommandsRunOnTheCallingThread) {
                                                      "tray_language"}));
 }
 
-TEST(CommandTable, EveryNameOfTheBridgeIsKnownWithItsActionsFlag) {
-  struct Row {
-    const char* name;
-    bool actions;
-  };
-  const Row rows[] = {
-      {"set_window_background", false}, {"request_notification_permission", false}, {"tray_language", false},
-      {"quit", true}, {"integration_install", true}, {"integration_uninstall", true}, {"settings_set", true},
-      {"settings_snapshot", false}, {"start", true}, {"switch", true}, {"stop", true}, {"stop_at", true},
-      {"pause", true}, {"resume", true}, {"timer_extend", true}, {"timer_clear", true}, {"snapshot", false},
-      {"subtask_choices", false},
-  };
-  for (const auto& row : rows) {
-    const CommandSpec* spec = find_command(row.name);
-    ASSERT_NE(spec, nullptr) << row.name;
-    EXPECT_EQ(spec->takes_actions, row.actions) << row.name;
+// The page's 62 commands with whether each holds the in-flight count.
+struct KnownCommand {
+  const char* name;
+  bool actions;
+};
+constexpr KnownCommand kAllCommands[] = {
+    {"set_window_background", false}, {"request_notification_permission", false}, {"tray_language", false},
+    {"quit", true}, {"integration_install", true}, {"integration_uninstall", true}, {"settings_set", true},
+    {"settings_snapshot", false}, {"open_link", false}, {"report_send", false}, {"system_info", false},
+    {"notice_text", false}, {"update_log", false}, {"update_log_reveal", false}, {"database_reveal", false},
+    {"prepare_settings", false}, {"open_settings", false}, {"close_settings", false}, {"start", true},
+    {"switch", true}, {"stop", true}, {"stop_at", true}, {"pause", true}, {"resume", true},
+    {"timer_extend", true}, {"timer_clear", true}, {"snapshot", false}, {"subtask_choices", false},
+    {"catalog", false}, {"project_create", true}, {"project_edit", true}, {"project_default", true},
+    {"project_use", true}, {"project_archive", true}, {"parent_add", true}, {"parent_edit", true},
+    {"parent_pin", true}, {"parent_archive", true}, {"subtask_add_base", true}, {"subtask_edit", true},
+    {"subtask_remove", true}, {"main_subtask_set", true}, {"stats", false}, {"week_report", false},
+    {"export_period", false}, {"day_report", false}, {"close_day", true}, {"mark_declared", true},
+    {"add_entry", true}, {"edit_entry", true}, {"delete_entry", true}, {"add_pause", true},
+    {"edit_pause", true}, {"delete_pause", true}, {"cancel_planned_pause", true}, {"set_absence", true},
+    {"set_absence_range", true}, {"clear_absence", true}, {"absences", false}, {"undo", true},
+    {"can_undo", false}, {"copy_text", false},
+};
+
+TEST(CommandTable, EveryNameIsKnownWithItsActionsFlag) {
+  static_assert(std::size(kAllCommands) == 62);
+  int actions = 0;
+  std::vector<std::string> missing;
+  for (const auto& known : kAllCommands) {
+    actions += known.actions ? 1 : 0;
+    const CommandSpec* spec = find_command(known.name);
+    if (!spec) {
+      missing.push_back(known.name);
+      continue;
+    }
+    EXPECT_EQ(spec->takes_actions, known.actions) << known.name;
   }
+  EXPECT_EQ(actions, 38);
+  // Nothing in the table that the page does not know.
+  for (const auto& spec : command_table()) {
+    bool listed = std::any_of(std::begin(kAllCommands), std::end(kAllCommands),
+                              [&](const KnownCommand& known) { return spec.name == known.name; });
+    EXPECT_TRUE(listed) << spec.name;
+  }
+  // The window frame's three commands join the table with the desktop shell.
+  for (const auto& name : missing) {
+    EXPECT_TRUE(name == "prepare_settings" || name == "open_settings" || name == "close_settings") << name;
+  }
+  EXPECT_EQ(command_table().size() + missing.size(), 62u);
 }
 
 TEST(CommandTable, NearMissesAreUnknown) {
