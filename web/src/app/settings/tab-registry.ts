@@ -1,5 +1,7 @@
 import { Type } from '@angular/core';
 import { DayTabComponent } from './day/day-tab.component';
+import { StatsTabComponent } from './tabs/stats/stats-tab.component';
+import { WeekTabComponent } from './tabs/week/week-tab.component';
 
 /** The settings screen's tabs, in sidebar order. */
 export const SETTINGS_TAB_IDS = [
@@ -16,4 +18,6 @@ export type SettingsTabId = (typeof SETTINGS_TAB_IDS)[number];
  */
 export const SETTINGS_TAB_COMPONENTS: Partial<Record<SettingsTabId, Type<unknown>>> = {
   day: DayTabComponent,
+  week: WeekTabComponent,
+  stats: StatsTabComponent,
 };

@@ -1,0 +1,87 @@
+import type { Stats, StatsDay } from '../../../bridge/wire';
+import { TEXTS_EN, translator } from '../../../i18n';
+import { absences, count, deltaText, figures, formatMinuteOfDay, formatWholeHours, heatWeeks, topTasks, weekBars } from './stats-format';
+
+const t = translator(TEXTS_EN);
+
+function stats(over: Partial<Stats> = {}): Stats {
+  return {
+    range: '30d', start: '2026-11-01', end: '2026-11-30', total: 36000, previous_total: 0, days_worked: 2, work_days: 3,
+    average: 18000, goal_minutes: 420, goal_days: 1, days: [], weeks: [], projects: [], tasks: [], weekdays: [0, 0, 0, 0, 0, 0, 0],
+    hours: new Array(24).fill(0), avg_start: null, avg_end: null, avg_pauses: 0, best_day: null, longest_streak: 0,
+    leave_days: 0, recovery_balance: 0, recovery_negative: false, ...over,
+  };
+}
+
+describe('stats figures and formats', () => {
+  it.each([
+    [{ total: 3600, previous_total: 3600 }, 0, '±0'],
+    [{ total: 4500, previous_total: 3600 }, 25, '+25'],
+    [{ total: 1800, previous_total: 3600 }, -50, '−50'],
+  ])('compares %j with the previous period', (over, delta, text) => {
+    const f = figures(stats(over));
+    expect(f.delta).toBe(delta);
+    expect(deltaText(f.delta!)).toBe(text);
+  });
+
+  it('has no delta without a previous total, counts missing days and the goal share', () => {
+    const f = figures(stats());
+    expect([f.delta, f.missing, f.goalShare]).toEqual([null, 1, 50]);
+    expect(count(t, 'stats.days.missing', 1)).toBe('1 working day without entries');
+    expect(count(t, 'stats.days.missing', 2)).toBe('2 working days without entries');
+    expect(figures(stats({ days_worked: 0, work_days: 0 })).goalShare).toBe(0);
+  });
+
+  it.each([
+    [0, '00:00'], [8 * 3600 + 29, '08:00'], [8 * 3600 + 30, '08:01'], [86370, '00:00'],
+  ])('writes %i s after midnight as %s', (seconds, text) => expect(formatMinuteOfDay(seconds)).toBe(text));
+
+  it('rounds whole hours and writes a negative recovery balance with a spaced minus sign', () => {
+    expect(formatWholeHours(5399)).toBe('1 h');
+    expect(absences(stats(), 'en')).toBeNull();
+    expect(absences(stats({ recovery_balance: -5400, recovery_negative: true, leave_days: 2.5 }), 'fr')).toEqual({
+      leave: '2,5', recovery: '− 1 h 30', negative: true,
+    });
+  });
+});
+
+describe('stats charts', () => {
+  const d = (date: string, weekday: number, total: number, worked = true): StatsDay => ({ date, weekday, worked, off: null, total });
+
+  it('sets the weekly goal from the distinct worked weekdays', () => {
+    const bars = weekBars(stats({
+      days: [d('2026-11-02', 1, 0), d('2026-11-03', 2, 0), d('2026-11-09', 1, 0), d('2026-11-08', 7, 0, false)],
+      weeks: [{ start: '2026-11-02', number: 45, total: 14 * 3600 }, { start: '2026-11-09', number: 46, total: 3600 }],
+    }));
+    expect(bars.goal).toBe(2 * 420 * 60);
+    expect(bars.bars.map((b) => b.reached)).toEqual([true, false]);
+    expect(bars.goalHeight).toBe(1);
+    expect(weekBars(stats({ goal_minutes: 0 })).goalHeight).toBeNull();
+  });
+
+  it('keeps the last five heat rows, each starting on its Monday', () => {
+    const days: StatsDay[] = [];
+    for (let i = 0; i < 45; i++) {
+      const date = new Date(2026, 9, 1 + i, 12);
+      const iso = `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
+      days.push(d(iso, ((date.getDay() + 6) % 7) + 1, i === 44 ? 7200 : 3600));
+    }
+    const rows = heatWeeks(stats({ days, weeks: [{ start: '2026-11-09', number: 46, total: 0 }] }));
+    expect(rows).toHaveLength(5);
+    expect(rows[0].start).toBe('2026-10-12');
+    expect(rows.find((r) => r.start === '2026-11-09')?.number).toBe(46);
+    expect(rows[4].cells.filter((c) => c.date == null).length).toBeGreaterThan(0);
+    expect(rows[4].cells.find((c) => c.date === '2026-11-14')?.level).toBe(1);
+  });
+
+  it('keeps five tasks with time, titled by label, ID or name', () => {
+    const task = (over: object) => ({ project_id: 1, parent_monday_id: null, label: null, subtask: 'Front', name: null, color: null, total: 60, ...over });
+    const top = topTasks(stats({ tasks: [
+      task({ parent_monday_id: 'T-1', label: 'Billing', total: 120 }), task({ parent_monday_id: 'T-2' }), task({ name: 'Meeting' }),
+      task({}), task({ total: 0, name: 'none' }), task({ name: 'e' }), task({ name: 'f' }),
+    ] }));
+    expect(top.map((x) => [x.title, x.subtask, x.width])).toEqual([
+      ['Billing', 'Front', 100], ['T-2', 'Front', 50], ['Meeting', null, 50], ['?', null, 50], ['e', null, 50],
+    ]);
+  });
+});
