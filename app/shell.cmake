@@ -55,6 +55,12 @@ if(NOT PENDRO_GTK_FOUND)
   message(STATUS "Pendro's desktop program is not built: GTK, WebKitGTK or AppIndicator is missing")
   return()
 endif()
+# Notifications with buttons, the global Super+K chord and the user's idle time.
+pkg_check_modules(PENDRO_DESKTOP IMPORTED_TARGET libnotify keybinder-3.0 xscrnsaver x11)
+if(NOT PENDRO_DESKTOP_FOUND)
+  message(STATUS "Pendro's desktop program is not built: libnotify, keybinder or XScreenSaver is missing")
+  return()
+endif()
 
 # The GTK platform, shared by the program and the end-to-end test program.
 file(GLOB gtk_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gtk/*.cpp)
@@ -65,6 +71,7 @@ endif()
 add_library(pendro_platform_gtk STATIC ${gtk_sources})
 target_include_directories(pendro_platform_gtk PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(pendro_platform_gtk PUBLIC pendro_shell_model pendro_bridge PkgConfig::PENDRO_GTK)
+target_link_libraries(pendro_platform_gtk PUBLIC PkgConfig::PENDRO_DESKTOP)
 # The page shim is compiled in as a string.
 set(shim_js ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gtk/page_shim.js)
 set(shim_cpp ${CMAKE_CURRENT_BINARY_DIR}/page_shim_js.cpp)

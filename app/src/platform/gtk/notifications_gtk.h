@@ -1,0 +1,35 @@
+// Desktop notifications through libnotify (the freedesktop notification service), with buttons
+// whose identifiers come back to the handler. Without a notification service nothing is posted.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/platform.h"
+
+typedef struct _NotifyNotification NotifyNotification;
+
+namespace pendro::gtk {
+
+class DesktopNotifications {
+ public:
+  DesktopNotifications() = default;
+  ~DesktopNotifications();
+  DesktopNotifications(const DesktopNotifications&) = delete;
+  DesktopNotifications& operator=(const DesktopNotifications&) = delete;
+
+  // Main thread. A notification with the identifier of one still shown replaces it.
+  void post(const NotificationRequest& request);
+  // Main thread; responses are delivered on the main thread.
+  void set_handler(NotificationHandler handler) { handler_ = std::move(handler); }
+
+  // libnotify's callbacks (main thread).
+  void on_action(NotifyNotification* notification, const char* action);
+  void on_closed(NotifyNotification* notification);
+
+ private:
+  NotificationHandler handler_;
+  std::map<std::string, NotifyNotification*> shown_;  // by request identifier, one reference each
+};
+
+}  // namespace pendro::gtk
