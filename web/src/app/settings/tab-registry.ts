@@ -1,5 +1,7 @@
 import { Type } from '@angular/core';
 import { DayTabComponent } from './day/day-tab.component';
+import { ParentsTabComponent } from './tabs/parents/parents-tab.component';
+import { ProjectsTabComponent } from './tabs/projects/projects-tab.component';
 import { StatsTabComponent } from './tabs/stats/stats-tab.component';
 import { WeekTabComponent } from './tabs/week/week-tab.component';
 
@@ -20,4 +22,6 @@ export const SETTINGS_TAB_COMPONENTS: Partial<Record<SettingsTabId, Type<unknown
   day: DayTabComponent,
   week: WeekTabComponent,
   stats: StatsTabComponent,
+  projects: ProjectsTabComponent,
+  tasks: ParentsTabComponent,
 };

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, DestroyRef, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective } from '../../../../ui';
 import type { WeekDayEntry } from '../../../bridge/wire';
 import { formatHm, formatTimeOfDay, lotColor, lotTitle, parseLocalDate } from '../../../format';
@@ -6,6 +6,7 @@ import { errorText, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { ScreenService } from '../../../services/screen.service';
 import { WeekStore } from '../../stores';
+import { takeEscapeFirst } from '../shared/escape-first';
 import { TAB_STYLES } from '../shared/tab-styles';
 import { WorkListComponent } from '../shared/work-list.component';
 import {
@@ -20,7 +21,7 @@ const AREA_PX = 91;
   selector: 'app-week-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, WorkListComponent],
-  host: { role: 'tabpanel', '(window:keydown)': 'onKey($event)' },
+  host: { role: 'tabpanel' },
   template: `
     <div class="head" [pPop]="0">
       <span class="muted">{{ week() ? subtitle() : t()('week.loading') }}</span>
@@ -240,19 +241,16 @@ export class WeekTabComponent {
   });
 
   constructor() {
-    inject(DestroyRef).onDestroy(() => this.picked.set(null));
+    takeEscapeFirst(() => {
+      if (this.filterDay() == null) return false;
+      this.picked.set(null);
+      return true;
+    });
   }
 
   protected pick(bar: Bar): void {
     if (bar.kind !== 'entered') return;
     this.picked.update((p) => (p === bar.date ? null : bar.date));
-  }
-
-  protected onKey(e: KeyboardEvent): void {
-    if (e.key !== 'Escape' || this.filterDay() == null) return;
-    this.picked.set(null);
-    e.preventDefault();
-    e.stopImmediatePropagation();
   }
 
   protected stackHeight(bar: Bar): number {

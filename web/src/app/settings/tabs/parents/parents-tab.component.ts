@@ -1,0 +1,324 @@
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, SegmentedComponent } from '../../../../ui';
+import type { BridgeError } from '../../../bridge/bridge-error';
+import type { ParentDetails, SubtaskDetails } from '../../../bridge/wire';
+import { parentColor } from '../../../format';
+import { errorText, LanguageService } from '../../../i18n';
+import { projectColourVar } from '../../../popover/project-dot';
+import { StopwatchStore } from '../../../stores/stopwatch-store';
+import { CatalogStore } from '../../stores';
+import {
+  checkName, checkTaskId, nameErrorKey, parentMeta, SubtaskForm, subtaskChanges, subtaskMeta, taskIdErrorKey,
+} from '../shared/catalog-format';
+import { ColourChoiceComponent } from '../shared/colour-choice.component';
+import { takeEscapeFirst } from '../shared/escape-first';
+import { TAB_STYLES } from '../shared/tab-styles';
+
+interface ParentForm {
+  id: string;
+  label: string;
+  color: number | null;
+}
+
+@Component({
+  selector: 'app-tasks-tab',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [AlertComponent, ButtonComponent, ColourChoiceComponent, FieldComponent, PopDirective, SegmentedComponent],
+  template: `
+    @if (store.error(); as error) {
+      <p-alert [actionLabel]="t()('settings.dismiss')" (action)="store.dismissError()">{{ errorOf(error) }}</p-alert>
+    }
+    <p class="muted" [pPop]="0">{{ t()('tasks.lead') }}</p>
+
+    @if (!parents().length) { <p class="muted">{{ t()('tasks.noParents') }}</p> }
+    @for (section of sections(); track section.key) {
+      <section class="card" [pPop]="1" [attr.aria-label]="t()(section.key)">
+        <span class="title">{{ t()(section.key) }}</span>
+        @for (parent of section.parents; track parent.monday_id) {
+          <div class="item">
+            <div class="row">
+              <span class="swatch" [style.background]="parentColour(parent)"></span>
+              <button type="button" class="link grow ellipsis" [class.unnamed]="!parent.label"
+                      [attr.title]="lang.fill(t()('tasks.editParent'), { name: parent.label || parent.monday_id })" (click)="openParent(parent)">
+                {{ parent.label || t()('tasks.noLabel') }}
+              </button>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="pin(parent)">{{ t()(parent.pinned ? 'tasks.unpin' : 'tasks.pin') }}</p-button>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="archive(parent)">{{ t()('tasks.archive') }}</p-button>
+            </div>
+            <span class="muted mono meta">{{ meta(parent) }}</span>
+            @if (editingParent()?.id === parent.monday_id) {
+              <div class="form">
+                <p-field [label]="t()('tasks.label')" [placeholder]="t()('tasks.labelPlaceholder')" [maxlength]="120" [value]="editingParent()!.label"
+                         [error]="labelError()" (valueChange)="patchParent({ label: $event })" (submitted)="saveParent()" />
+                <app-colour-choice [value]="editingParent()!.color" noneLabel="tasks.color.autoShort" noneTitle="tasks.color.auto"
+                                   (chosen)="patchParent({ color: $event })" />
+                <div class="actions end">
+                  <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
+                  <p-button variant="primary" size="sm" [disabled]="!!labelError() || store.busy()" (pressed)="saveParent()">{{ t()('day.save') }}</p-button>
+                </div>
+              </div>
+            }
+          </div>
+        }
+      </section>
+    }
+
+    @if (addingParent(); as form) {
+      <section class="card form" [attr.aria-label]="t()('tasks.addParent')">
+        <p-field [label]="t()('start.parent.id')" [mono]="true" [value]="form.id" [error]="tried() ? newIdError() : null"
+                 (valueChange)="addingParent.set({ id: $event, label: form.label })" (submitted)="addParent()" />
+        <p-field [label]="t()('tasks.labelOptional')" [maxlength]="120" [value]="form.label" [error]="tried() ? newLabelError() : null"
+                 (valueChange)="addingParent.set({ id: form.id, label: $event })" (submitted)="addParent()" />
+        <div class="actions end">
+          <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
+          <p-button variant="primary" size="sm" [disabled]="store.busy()" (pressed)="addParent()">{{ t()('tasks.add') }}</p-button>
+        </div>
+      </section>
+    } @else {
+      <button type="button" class="dashed" [disabled]="store.busy()" (click)="openAddParent()">+ {{ t()('tasks.addParent') }}</button>
+    }
+
+    <section class="card" [pPop]="2">
+      <span class="title">{{ t()('tasks.subtasks') }}</span>
+      <span class="muted">{{ t()('tasks.subtasksLead') }}</span>
+      <span class="label" id="tasks-main">{{ t()('tasks.main') }}</span>
+      <p-segmented [options]="mainChoices()" [value]="catalog()?.main ?? null" labelledby="tasks-main" [disabled]="store.busy()"
+                   (chosen)="store.setMainSubtask($event)" />
+      <span class="muted">{{ t()('tasks.mainHint') }}</span>
+
+      @for (section of subtaskSections(); track section.key) {
+        <span class="label">{{ t()(section.key) }}</span>
+        @for (subtask of section.items; track subtask.id) {
+          <div class="item">
+            <div class="row">
+              <span class="grow ellipsis">{{ subtask.name }}</span>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="openSubtask(subtask)">{{ t()('tasks.rename') }}</p-button>
+              @if (section.own) {
+                <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="askForget(subtask)">{{ t()('tasks.forget') }}</p-button>
+              } @else {
+                <p-button variant="ghost" size="sm" [disabled]="store.busy() || subtask.name === catalog()?.main" (pressed)="retire(subtask)">{{ t()('tasks.retire') }}</p-button>
+              }
+            </div>
+            <span class="muted mono meta">{{ subMeta(subtask) }}</span>
+            @if (forgetting() === subtask.id) {
+              <div class="row ask" role="group">
+                <span class="grow">{{ lang.fill(t()('tasks.forgetAsk'), { name: subtask.name }) }}</span>
+                <p-button variant="danger" size="sm" [disabled]="store.busy()" (pressed)="forget(subtask)">{{ t()('tasks.forget') }}</p-button>
+                <p-button variant="secondary" size="sm" (pressed)="forgetting.set(null)">{{ t()('day.cancel') }}</p-button>
+              </div>
+            }
+            @if (editingSubtask()?.id === subtask.id) {
+              <div class="form">
+                <p-field [label]="t()('tasks.name')" [maxlength]="120" [value]="editingSubtask()!.name" [error]="subNameError()"
+                         (valueChange)="patchSubtask({ name: $event })" (submitted)="saveSubtask()" />
+                @if (editingSubtask()!.own) {
+                  <p-field [label]="t()('tasks.itemIdField')" [mono]="true" [hint]="t()('tasks.itemIdHint')" [value]="editingSubtask()!.item"
+                           [error]="subItemError()" (valueChange)="patchSubtask({ item: $event })" (submitted)="saveSubtask()" />
+                }
+                <div class="actions end">
+                  <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
+                  <p-button variant="primary" size="sm" [disabled]="!!subNameError() || !!subItemError() || store.busy()" (pressed)="saveSubtask()">{{ t()('day.save') }}</p-button>
+                </div>
+              </div>
+            }
+          </div>
+        }
+      }
+
+      @if (addingBase() != null) {
+        <div class="form">
+          <p-field [label]="t()('tasks.newBase')" [placeholder]="t()('tasks.newBasePlaceholder')" [maxlength]="120" [value]="addingBase()!"
+                   [error]="tried() ? baseError() : null" (valueChange)="addingBase.set($event)" (submitted)="addBase()" />
+          <div class="actions end">
+            <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
+            <p-button variant="primary" size="sm" [disabled]="store.busy()" (pressed)="addBase()">{{ t()('tasks.add') }}</p-button>
+          </div>
+        </div>
+      } @else {
+        <button type="button" class="dashed" [disabled]="store.busy()" (click)="openAddBase()">+ {{ t()('tasks.addBase') }}</button>
+      }
+    </section>
+  `,
+  styles: [
+    TAB_STYLES,
+    `
+    p { margin: 0; }
+    .item { display: flex; flex-direction: column; gap: 2px; padding: var(--space-2xs) 0; border-top: 1px solid var(--color-border-subtle); }
+    .meta { padding-left: 18px; font-size: var(--font-size-2xs); }
+    .link { background: none; border: 0; padding: 0; color: inherit; font: inherit; font-weight: 600; text-align: left; cursor: pointer; }
+    .link.unnamed { font-style: italic; color: var(--color-text-muted); font-weight: 500; }
+    .form { display: flex; flex-direction: column; gap: var(--space-xs); padding: var(--space-xs) 0; }
+    .label { font-size: var(--font-size-xs); color: var(--color-text-secondary); font-weight: 600; margin-top: var(--space-xs); }
+    .end { justify-content: flex-end; }
+    .ask { font-size: var(--font-size-sm); }
+  `,
+  ],
+})
+export class ParentsTabComponent {
+  protected readonly store = inject(CatalogStore);
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  private readonly stopwatch = inject(StopwatchStore);
+
+  protected readonly editingParent = signal<ParentForm | null>(null);
+  protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
+  protected readonly editingSubtask = signal<SubtaskForm | null>(null);
+  protected readonly addingBase = signal<string | null>(null);
+  protected readonly forgetting = signal<number | null>(null);
+  protected readonly tried = signal(false);
+
+  protected readonly catalog = this.store.catalog;
+  protected readonly parents = computed(() => this.catalog()?.parents ?? []);
+  protected readonly sections = computed(() =>
+    [
+      { key: 'tasks.pinned', parents: this.parents().filter((p) => p.pinned) },
+      { key: 'tasks.recent', parents: this.parents().filter((p) => !p.pinned) },
+    ].filter((s) => s.parents.length > 0),
+  );
+  protected readonly subtaskSections = computed(() =>
+    [
+      { key: 'tasks.base', own: false, items: this.catalog()?.base ?? [] },
+      { key: 'tasks.own', own: true, items: this.catalog()?.own ?? [] },
+    ].filter((s) => s.items.length > 0),
+  );
+  protected readonly mainChoices = computed(() => (this.catalog()?.base ?? []).map((s) => ({ value: s.name, label: s.name })));
+  private readonly now = computed(() => this.stopwatch.snapshot()?.server_time ?? Math.floor(Date.now() / 1000));
+
+  protected readonly labelError = computed(() => this.keyText(nameErrorKey(this.editingParent()?.label ?? '', true)));
+  protected readonly newIdError = computed(() => this.keyText(taskIdErrorKey(this.addingParent()?.id ?? '', false)));
+  protected readonly newLabelError = computed(() => this.keyText(nameErrorKey(this.addingParent()?.label ?? '', true)));
+  protected readonly subNameError = computed(() => this.keyText(nameErrorKey(this.editingSubtask()?.name ?? '', false)));
+  protected readonly subItemError = computed(() => {
+    const form = this.editingSubtask();
+    return form?.own ? this.keyText(taskIdErrorKey(form.item, true)) : null;
+  });
+  protected readonly baseError = computed(() => this.keyText(nameErrorKey(this.addingBase() ?? '', false)));
+
+  constructor() {
+    takeEscapeFirst(() => {
+      const open = this.editingParent() || this.addingParent() || this.editingSubtask() || this.addingBase() != null || this.forgetting() != null;
+      if (!open) return false;
+      this.closeForms();
+      return true;
+    });
+  }
+
+  protected closeForms(): void {
+    this.editingParent.set(null);
+    this.addingParent.set(null);
+    this.editingSubtask.set(null);
+    this.addingBase.set(null);
+    this.forgetting.set(null);
+    this.tried.set(false);
+  }
+
+  protected openParent(parent: ParentDetails): void {
+    this.closeForms();
+    this.editingParent.set({ id: parent.monday_id, label: parent.label ?? '', color: parent.color });
+  }
+
+  protected patchParent(change: Partial<ParentForm>): void {
+    this.editingParent.update((f) => (f ? { ...f, ...change } : f));
+  }
+
+  protected async saveParent(): Promise<void> {
+    const form = this.editingParent();
+    if (!form || this.labelError() || this.store.busy()) return;
+    const label = form.label.trim();
+    if (await this.store.editParent(form.id, { label: label === '' ? null : label, color: form.color })) this.closeForms();
+  }
+
+  protected pin(parent: ParentDetails): void {
+    this.closeForms();
+    void this.store.pinParent(parent.monday_id, !parent.pinned);
+  }
+
+  protected archive(parent: ParentDetails): void {
+    this.closeForms();
+    void this.store.archiveParent(parent.monday_id);
+  }
+
+  protected openAddParent(): void {
+    this.closeForms();
+    this.addingParent.set({ id: '', label: '' });
+  }
+
+  protected async addParent(): Promise<void> {
+    const form = this.addingParent();
+    if (!form || this.store.busy()) return;
+    this.tried.set(true);
+    const id = checkTaskId(form.id);
+    if (!id.ok || this.newLabelError()) return;
+    const label = form.label.trim();
+    if (await this.store.addParent(id.id, label === '' ? null : label)) this.closeForms();
+  }
+
+  protected openSubtask(subtask: SubtaskDetails): void {
+    this.closeForms();
+    const item = subtask.monday_item_id ?? '';
+    this.editingSubtask.set({ id: subtask.id, own: subtask.parent_monday_id != null, name: subtask.name, item, startName: subtask.name, startItem: item });
+  }
+
+  protected patchSubtask(change: Partial<SubtaskForm>): void {
+    this.editingSubtask.update((f) => (f ? { ...f, ...change } : f));
+  }
+
+  protected async saveSubtask(): Promise<void> {
+    const form = this.editingSubtask();
+    if (!form || this.subNameError() || this.subItemError() || this.store.busy()) return;
+    const changes = subtaskChanges(form);
+    if (changes == null) {
+      this.closeForms();
+      return;
+    }
+    if (await this.store.editSubtask(form.id, changes)) this.closeForms();
+  }
+
+  protected retire(subtask: SubtaskDetails): void {
+    this.closeForms();
+    void this.store.removeSubtask(subtask.id);
+  }
+
+  protected askForget(subtask: SubtaskDetails): void {
+    this.closeForms();
+    this.forgetting.set(subtask.id);
+  }
+
+  protected async forget(subtask: SubtaskDetails): Promise<void> {
+    if (await this.store.removeSubtask(subtask.id)) this.forgetting.set(null);
+  }
+
+  protected openAddBase(): void {
+    this.closeForms();
+    this.addingBase.set('');
+  }
+
+  protected async addBase(): Promise<void> {
+    const text = this.addingBase();
+    if (text == null || this.store.busy()) return;
+    this.tried.set(true);
+    const name = checkName(text);
+    if (!name.ok) return;
+    if (await this.store.addBaseSubtask(name.name)) this.closeForms();
+  }
+
+  protected parentColour(parent: ParentDetails): string {
+    return projectColourVar(parentColor(parent.monday_id, parent.color));
+  }
+
+  protected meta(parent: ParentDetails): string {
+    return parentMeta(parent, this.now(), this.t());
+  }
+
+  protected subMeta(subtask: SubtaskDetails): string {
+    return subtaskMeta(subtask, this.t());
+  }
+
+  protected errorOf(error: BridgeError): string {
+    return errorText(error, this.t());
+  }
+
+  private keyText(key: string | null): string | null {
+    return key ? this.t()(key) : null;
+  }
+}

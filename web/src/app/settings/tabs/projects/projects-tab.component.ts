@@ -1,0 +1,199 @@
+import { NgTemplateOutlet } from '@angular/common';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, inject, Injector, signal, viewChild } from '@angular/core';
+import {
+  AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, SegmentedComponent,
+} from '../../../../ui';
+import type { BridgeError } from '../../../bridge/bridge-error';
+import type { ProjectInfo } from '../../../bridge/wire';
+import { errorText, LanguageService } from '../../../i18n';
+import { projectColourVar } from '../../../popover/project-dot';
+import { CatalogStore } from '../../stores';
+import {
+  draftOf, draftValid, EMPTY_DRAFT, folderErrorKey, goalChoices, goalText, nameErrorKey, ProjectDraft, projectRequest,
+} from '../shared/catalog-format';
+import { ColourChoiceComponent } from '../shared/colour-choice.component';
+import { takeEscapeFirst } from '../shared/escape-first';
+import { TAB_STYLES } from '../shared/tab-styles';
+
+type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
+
+@Component({
+  selector: 'app-projects-tab',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [
+    AlertComponent, BadgeComponent, ButtonComponent, ColourChoiceComponent, FieldComponent, NgTemplateOutlet, PopDirective,
+    SegmentedComponent,
+  ],
+  template: `
+    @if (store.error(); as error) {
+      <p-alert [actionLabel]="t()('settings.dismiss')" (action)="store.dismissError()">{{ errorOf(error) }}</p-alert>
+    }
+    <p class="muted" [pPop]="0">{{ t()('projects.lead') }}</p>
+
+    @for (project of active(); track project.id; let i = $index) {
+      <section class="card" [pPop]="i + 1" [attr.aria-label]="project.name">
+        <div class="row">
+          <span class="swatch" [style.background]="colour(project.color)"></span>
+          <span class="title grow ellipsis">{{ project.name }}</span>
+          @if (project.current) { <p-badge tone="accent" [text]="t()('projects.current')" /> }
+          @if (project.is_default) { <p-badge [text]="t()('projects.default')" /> }
+          @if (!isEditing(project)) {
+            <p-button variant="ghost" size="sm" icon="edit" [disabled]="store.busy()" (pressed)="openEdit(project)">{{ t()('projects.edit') }}</p-button>
+          }
+        </div>
+        @if (isEditing(project)) {
+          <ng-container *ngTemplateOutlet="form" />
+        } @else {
+          <dl class="rules">
+            <dt>{{ t()('projects.rule.reference') }}</dt><dd>{{ t()('projects.rule.referenceValue') }}</dd>
+            <dt>{{ t()('projects.rule.goal') }}</dt><dd>{{ goal(project.goal_minutes) }}</dd>
+            <dt>{{ t()('projects.rule.output') }}</dt><dd>{{ t()('projects.rule.outputValue') }}</dd>
+            <dt>{{ t()('projects.rule.folders') }}</dt>
+            <dd [class.mono]="project.folders.length > 0">{{ project.folders.length ? project.folders.join(', ') : t()('projects.rule.foldersNone') }}</dd>
+          </dl>
+          <div class="actions">
+            @if (!project.current) {
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="store.useProject(project.id)">{{ t()('projects.use') }}</p-button>
+            }
+            @if (!project.is_default) {
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="store.setDefaultProject(project.id)">{{ t()('projects.makeDefault') }}</p-button>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="store.archiveProject(project.id, true)">{{ t()('projects.archive') }}</p-button>
+            }
+          </div>
+        }
+      </section>
+    }
+
+    @if (editing()?.kind === 'new') {
+      <section class="card" [attr.aria-label]="t()('projects.new')">
+        <span class="title">{{ t()('projects.new') }}</span>
+        <ng-container *ngTemplateOutlet="form" />
+      </section>
+    } @else {
+      <button type="button" class="dashed" [disabled]="store.busy()" (click)="openNew()">+ {{ t()('projects.new') }}</button>
+    }
+    <p class="muted">{{ t()('projects.note') }}</p>
+
+    @if (archived().length) {
+      <section class="card" [attr.aria-label]="t()('projects.archived')">
+        <span class="title">{{ t()('projects.archived') }}</span>
+        @for (project of archived(); track project.id) {
+          <div class="row">
+            <span class="swatch" [style.background]="colour(project.color)"></span>
+            <span class="grow ellipsis">{{ project.name }}</span>
+            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="store.archiveProject(project.id, false)">{{ t()('projects.restore') }}</p-button>
+          </div>
+        }
+      </section>
+    }
+
+    <ng-template #form>
+      <div class="form">
+        <p-field #nameField [label]="t()('projects.name')" [value]="draft().name" [maxlength]="120" [error]="nameError()"
+                 (valueChange)="patch({ name: $event })" (submitted)="save()" />
+        <p-field [label]="t()('projects.folders')" [mono]="true" [placeholder]="t()('projects.foldersPlaceholder')" [hint]="t()('projects.foldersHint')"
+                 [error]="folderError()" [value]="draft().folders" (valueChange)="patch({ folders: $event })" (submitted)="save()" />
+        <span class="label">{{ t()('projects.goal') }}</span>
+        <p-segmented [options]="goals()" [value]="draft().goal" [label]="t()('projects.goal')" (chosen)="patch({ goal: $event })" />
+        <span class="label">{{ t()('tasks.color') }}</span>
+        <app-colour-choice [value]="draft().color" (chosen)="patch({ color: $event })" />
+        <div class="actions end">
+          <p-button variant="secondary" size="sm" (pressed)="close()">{{ t()('day.cancel') }}</p-button>
+          <p-button variant="primary" size="sm" [disabled]="!valid() || store.busy()" (pressed)="save()">{{ t()('day.save') }}</p-button>
+        </div>
+      </div>
+    </ng-template>
+  `,
+  styles: [
+    TAB_STYLES,
+    `
+    p { margin: 0; }
+    .rules { display: grid; grid-template-columns: max-content 1fr; gap: 2px var(--space-sm); margin: 0; font-size: var(--font-size-sm); }
+    .rules dt { color: var(--color-text-muted); }
+    .rules dd { margin: 0; overflow-wrap: anywhere; }
+    .form { display: flex; flex-direction: column; gap: var(--space-xs); }
+    .label { font-size: var(--font-size-xs); color: var(--color-text-secondary); font-weight: 600; }
+    .end { justify-content: flex-end; }
+  `,
+  ],
+})
+export class ProjectsTabComponent {
+  protected readonly store = inject(CatalogStore);
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  private readonly injector = inject(Injector);
+  private readonly nameField = viewChild<FieldComponent>('nameField');
+
+  protected readonly editing = signal<Editing>(null);
+  protected readonly draft = signal<ProjectDraft>(EMPTY_DRAFT);
+
+  protected readonly active = computed(() => (this.store.catalog()?.projects ?? []).filter((p) => !p.archived));
+  protected readonly archived = computed(() => (this.store.catalog()?.projects ?? []).filter((p) => p.archived));
+  protected readonly nameError = computed(() => {
+    const name = this.draft().name;
+    const key = name.trim() === '' ? null : nameErrorKey(name, false);
+    return key ? this.t()(key) : null;
+  });
+  protected readonly folderError = computed(() => {
+    const key = folderErrorKey(this.draft().folders);
+    return key ? this.t()(key) : null;
+  });
+  protected readonly valid = computed(() => draftValid(this.draft()));
+  protected readonly goals = computed(() => goalChoices(this.draft().goal, this.t()));
+
+  constructor() {
+    takeEscapeFirst(() => {
+      if (this.editing() == null) return false;
+      this.close();
+      return true;
+    });
+  }
+
+  protected isEditing(project: ProjectInfo): boolean {
+    const editing = this.editing();
+    return editing?.kind === 'edit' && editing.id === project.id;
+  }
+
+  protected openNew(): void {
+    this.open({ kind: 'new' }, EMPTY_DRAFT);
+  }
+
+  protected openEdit(project: ProjectInfo): void {
+    this.open({ kind: 'edit', id: project.id }, draftOf(project));
+  }
+
+  protected patch(change: Partial<ProjectDraft>): void {
+    this.draft.update((d) => ({ ...d, ...change }));
+  }
+
+  protected close(): void {
+    this.editing.set(null);
+  }
+
+  protected async save(): Promise<void> {
+    const editing = this.editing();
+    if (editing == null || !this.valid() || this.store.busy()) return;
+    const request = projectRequest(this.draft());
+    const ok = editing.kind === 'new' ? await this.store.createProject(request) : await this.store.editProject(editing.id, request);
+    if (ok) this.close();
+  }
+
+  protected goal(minutes: number | null): string {
+    return goalText(minutes, this.t());
+  }
+
+  protected colour(color: number | null): string {
+    return projectColourVar(color);
+  }
+
+  protected errorOf(error: BridgeError): string {
+    return errorText(error, this.t());
+  }
+
+  private open(editing: Editing, draft: ProjectDraft): void {
+    this.store.dismissError();
+    this.draft.set(draft);
+    this.editing.set(editing);
+    afterNextRender(() => this.nameField()?.focus(), { injector: this.injector });
+  }
+}
