@@ -4,6 +4,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace pendro::gtk {
@@ -26,6 +27,9 @@ IdleConnection& connection() {
 }  // namespace
 
 double x11_idle_seconds() {
+  // Under Wayland the X server (Xwayland) sees only the input given to X windows: its idle time
+  // would grow while the user works elsewhere, so it is not asked at all.
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return 0;
   IdleConnection& c = connection();
   std::lock_guard lock(c.mutex);
   if (!c.tried) {
