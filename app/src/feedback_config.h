@@ -29,7 +29,7 @@ struct FeedbackConfig {
   std::string version;
   // A report that gets no answer within these times counts as offline.
   long connect_timeout_seconds = 15;
-  long timeout_seconds = 60;
+  long timeout_seconds = 30;
 };
 
 // Returns the variable's value, or nullptr when it is not set.

@@ -18,7 +18,7 @@ struct HttpPost {
   std::vector<std::string> headers;  // "Name: value"
   std::string body;
   long connect_timeout_seconds = 15;
-  long timeout_seconds = 60;
+  long timeout_seconds = 30;
 };
 
 // The answer, or none when none arrived (connection, TLS, transport failure or time-out).
