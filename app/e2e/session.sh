@@ -108,6 +108,18 @@ if wait_for 10 tray props; then
   tray click "Réglages…"
   wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
     || fail "no pendro://open-settings in the page"
+  wait_for 10 page_said 'started' && pass "the page started a lot" || fail "the page could not start a lot"
+  running_menu() { [ "$(tray labels | tr '\n' '|')" = "Ouvrir Pendro|Mettre en pause|Arrêter le lot|Réglages…|Quitter Pendro|" ]; }
+  wait_for 10 running_menu && pass "the tray menu follows the running lot" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
+  title_shown() { tray props | grep -Eq '^XAyatanaLabel=.+'; }
+  wait_for 5 title_shown && pass "the tray item shows the title $(tray props | grep XAyatanaLabel)" || fail "no title beside the icon"
+  changes() { grep -c 'event pendro://changed' "$log"; }
+  before=$(changes)
+  tray click "Arrêter le lot"
+  more_changes() { [ "$(changes)" -gt "$before" ]; }
+  wait_for 10 more_changes && pass "Arrêter le lot reaches the page as pendro://changed" || fail "no pendro://changed after Arrêter le lot"
+  idle_menu() { [ "$(tray labels | tr '\n' '|')" = "Ouvrir Pendro|Réglages…|Quitter Pendro|" ]; }
+  wait_for 10 idle_menu && pass "the tray menu is idle again" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
   # Ctrl+W with no settings view prepared hides the popover.
   xdotool key --window "$(visible | head -n1)" ctrl+w
   if wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; then pass "Ctrl+W hides the popover"

@@ -44,8 +44,11 @@ def main():
         sys.exit("tray.py: no tray item registered")
     what = sys.argv[1] if len(sys.argv) > 1 else "props"
     if what == "props":
-        for key in ("Id", "Title", "Status", "Menu"):
-            print("%s=%s" % (key, props.Get(ITEM_IFACE, key)))
+        for key in ("Id", "Title", "Status", "Menu", "XAyatanaLabel"):
+            try:
+                print("%s=%s" % (key, props.Get(ITEM_IFACE, key)))
+            except dbus.DBusException:
+                print("%s=" % key)
         return
     menu_path = props.Get(ITEM_IFACE, "Menu")
     menu = dbus.Interface(bus.get_object(name, menu_path, introspect=False), MENU_IFACE)

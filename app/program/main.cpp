@@ -9,13 +9,17 @@
 #include <memory>
 #include <string>
 
+#include "chord.h"
 #include "child_process.h"
 #include "db.h"
 #include "dispatcher.h"
+#include "notifier.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/startup_trace.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
+#include "ticker.h"
 #include "zone.h"
 
 namespace pendro {
@@ -26,6 +30,9 @@ struct Program {
   std::unique_ptr<LocalZone> zone;
   std::unique_ptr<gtk::GtkShell> shell;
   std::unique_ptr<Dispatcher> dispatcher;
+  Chords chords;
+  std::unique_ptr<ChordThread> chord_thread;
+  std::unique_ptr<TickerThread> ticker_thread;
   int activations = 0;
   bool failed = false;
 };
@@ -44,11 +51,16 @@ void on_startup(GApplication* app, gpointer data) {
       program->failed = true;
       return;
     }
+    AppState& state = program->dispatcher->state();
+    install_notification_handler(state);
+    program->chord_thread = ChordThread::start(state, program->chords);
+    program->ticker_thread = TickerThread::start(state, program->chords);
   } catch (const std::exception& e) {
     fail_start(e.what());
     program->failed = true;
     return;
   }
+  gtk::startup_mark("window-ready");
   // The window stays open (hidden) for the whole run; this keeps the loop even without it.
   g_application_hold(app);
   program->shell->set_loop_running(true);
@@ -89,12 +101,14 @@ AppConfig load_config() {
 }
 
 int run(int argc, char** argv) {
+  gtk::startup_mark("main");
   const AppConfig config = load_config();
   gtk::mark_main_thread();
   if (!gtk_init_check(&argc, &argv)) {
     fail_start("aucun affichage graphique");
     return 1;
   }
+  gtk::startup_mark("toolkit-ready");
   g_set_application_name(std::string(config.product_name).c_str());
   g_set_prgname("pendro");
 
@@ -112,6 +126,10 @@ int run(int argc, char** argv) {
     restart = program.shell->restart_requested();
   }
   if (program.failed) status = 1;
+  // The two threads may be waiting for a step on the main thread: it runs while they stop.
+  auto pump = [] { g_main_context_iteration(nullptr, FALSE); };
+  if (program.ticker_thread) program.ticker_thread->stop(pump);
+  if (program.chord_thread) program.chord_thread->stop(pump);
   program.dispatcher.reset();  // waits for the commands still running
   program.shell.reset();
   g_object_unref(app);         // releases the single-instance name before a restart

@@ -13,9 +13,19 @@ async function main() {
   const shell = window.__PENDRO__;
   report('shim', typeof shell);
   if (!shell) return;
-  for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://open-settings', 'pendro://quit-requested']) {
+  for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested']) {
     await shell.listen(name, (e) => report('event', e.event, e.payload));
   }
+  // The test's cue to start a lot, so that the tray menu shows the running state.
+  await shell.listen('pendro://open-settings', async (e) => {
+    report('event', e.event, e.payload);
+    try {
+      await shell.invoke('start', { request: { name: 'Relecture e2e' } });
+      report('started');
+    } catch (err) {
+      report('start-failed', err);
+    }
+  });
   report('listening');
   try {
     report('version', await shell.invoke('plugin:app|version'));

@@ -246,15 +246,22 @@ void GtkShell::install_tray_menu(const TrayMenuModel& model, bool english) {
   tray_menu_ = menu;
 }
 
-void GtkShell::set_tray_menu(const TrayMenuModel& model, bool english) {
-  post_main([this, model, english] {
-    if (indicator_) install_tray_menu(model, english);
+PlatformError GtkShell::replace_tray_menu(const TrayMenuModel& model, bool english) {
+  PlatformError error;
+  run_on_main_and_wait([&] {
+    if (indicator_) {
+      install_tray_menu(model, english);
+    } else {
+      error = "pas d'icône dans la barre de menus";
+    }
   });
+  return error;
 }
 
-void GtkShell::set_tray_title(const std::string& title) {
-  post_main([this, title] {
-    if (indicator_) app_indicator_set_label(indicator_, title.c_str(), "00:00:00");
+void GtkShell::set_menu_bar_title(const std::optional<std::string>& title) {
+  run_on_main_and_wait([&] {
+    // The guide sizes the label's room on hosts that reserve it: the widest title is "00:00:00".
+    if (indicator_) app_indicator_set_label(indicator_, title ? title->c_str() : "", "00:00:00");
   });
 }
 

@@ -60,10 +60,9 @@ class GtkShell final : public Platform {
   PlatformError open_link(const std::string& url) override;
   PlatformError reveal_file(const std::filesystem::path& path) override;
 
-  // --- Tray (any thread; applied on the main thread) ---------------------------------------------
-  void set_tray_menu(const TrayMenuModel& model, bool english);
-  // The text beside the icon (the menu-bar title); empty for none.
-  void set_tray_title(const std::string& title);
+  // The tray item: its menu and the text beside its icon, applied on the main thread.
+  void set_menu_bar_title(const std::optional<std::string>& title) override;
+  PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;
 
   // --- Window (main thread) ----------------------------------------------------------------------
   void hide_popover();

@@ -9,6 +9,7 @@
 #include "dispatcher.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/startup_trace.h"
 #include "shell/app_config.h"
 #include "shell/grants.h"
 
@@ -80,10 +81,7 @@ std::string data_folder(const char* kind_base) {
 }  // namespace
 
 PageBridge::PageBridge(GtkShell& shell, Dispatcher& dispatcher, const AssetTable& assets)
-    : shell_(shell),
-      dispatcher_(dispatcher),
-      assets_(assets),
-      trace_startup_(std::getenv("PENDRO_TRACE_STARTUP") != nullptr) {}
+    : shell_(shell), dispatcher_(dispatcher), assets_(assets) {}
 
 PageBridge::~PageBridge() {
   if (context_) g_object_unref(context_);
@@ -130,6 +128,10 @@ WebKitWebView* PageBridge::create_view() {
                                                               std::getenv("PENDRO_PAGE_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // A 340-point page has no need of the GPU; software drawing saves the GL stack's memory.
+  if (!std::getenv("PENDRO_GPU")) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   return view_;
 }
@@ -140,6 +142,9 @@ void PageBridge::load_page() {
 }
 
 void PageBridge::serve(WebKitURISchemeRequest* request) {
+  static bool first = true;
+  if (first) startup_mark("first-file-asked");
+  first = false;
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<ServedAsset> served;
@@ -174,6 +179,8 @@ bool PageBridge::page_is_ours() const {
 }
 
 bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
+  if (!first_message_seen_) startup_mark("first-page-call");
+  first_message_seen_ = true;
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   // Answers from command threads come back through the main thread: WebKit is not thread-safe.
   auto respond = [pending](bool ok, std::string json) {
@@ -211,15 +218,15 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     respond(false, plain_text("arguments illisibles"));
     return true;
   }
-  const bool trace = cmd == "snapshot" && trace_startup_ && !snapshot_traced_;
-  if (trace) snapshot_traced_ = true;
+  const bool trace = cmd == "snapshot" && !snapshot_traced_;
+  if (trace) {
+    snapshot_traced_ = true;
+    startup_mark("first-snapshot-asked");
+  }
   bool known = dispatcher_.invoke(cmd, std::move(args), [respond, trace](Answer answer) {
     respond(answer.ok, answer.json);
     // For the start-up benchmark: the wall-clock moment the first snapshot answer left for the page.
-    if (trace) {
-      std::fprintf(stderr, "pendro-startup first-snapshot-answered %lld\n",
-                   static_cast<long long>(g_get_real_time() / 1000));
-    }
+    if (trace) startup_mark("first-snapshot-answered");
   });
   if (!known) respond(false, plain_text("commande inconnue : " + cmd));
   return true;

@@ -56,8 +56,8 @@ class PageBridge {
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
   long next_listener_ = 1;
-  bool trace_startup_ = false;
   bool snapshot_traced_ = false;
+  bool first_message_seen_ = false;
 };
 
 }  // namespace gtk
