@@ -1,7 +1,10 @@
 import { Type } from '@angular/core';
 import { DayTabComponent } from './day/day-tab.component';
+import { AppearanceTabComponent } from './tabs/appearance/appearance-tab.component';
+import { GeneralTabComponent } from './tabs/general/general-tab.component';
 import { ParentsTabComponent } from './tabs/parents/parents-tab.component';
 import { ProjectsTabComponent } from './tabs/projects/projects-tab.component';
+import { ShortcutsTabComponent } from './tabs/shortcuts/shortcuts-tab.component';
 import { StatsTabComponent } from './tabs/stats/stats-tab.component';
 import { WeekTabComponent } from './tabs/week/week-tab.component';
 
@@ -24,4 +27,7 @@ export const SETTINGS_TAB_COMPONENTS: Partial<Record<SettingsTabId, Type<unknown
   stats: StatsTabComponent,
   projects: ProjectsTabComponent,
   tasks: ParentsTabComponent,
+  general: GeneralTabComponent,
+  appearance: AppearanceTabComponent,
+  shortcuts: ShortcutsTabComponent,
 };
