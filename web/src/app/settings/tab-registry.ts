@@ -2,10 +2,12 @@ import { Type } from '@angular/core';
 import { DayTabComponent } from './day/day-tab.component';
 import { AppearanceTabComponent } from './tabs/appearance/appearance-tab.component';
 import { GeneralTabComponent } from './tabs/general/general-tab.component';
+import { IntegrationsTabComponent } from './tabs/integrations/integrations-tab.component';
 import { ParentsTabComponent } from './tabs/parents/parents-tab.component';
 import { ProjectsTabComponent } from './tabs/projects/projects-tab.component';
 import { ShortcutsTabComponent } from './tabs/shortcuts/shortcuts-tab.component';
 import { StatsTabComponent } from './tabs/stats/stats-tab.component';
+import { UpdatesTabComponent } from './tabs/updates/updates-tab.component';
 import { WeekTabComponent } from './tabs/week/week-tab.component';
 
 /** The settings screen's tabs, in sidebar order. */
@@ -30,4 +32,6 @@ export const SETTINGS_TAB_COMPONENTS: Partial<Record<SettingsTabId, Type<unknown
   general: GeneralTabComponent,
   appearance: AppearanceTabComponent,
   shortcuts: ShortcutsTabComponent,
+  integrations: IntegrationsTabComponent,
+  updates: UpdatesTabComponent,
 };

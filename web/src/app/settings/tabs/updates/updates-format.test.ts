@@ -1,0 +1,26 @@
+import { TEXTS_EN, translator } from '../../../i18n';
+import { progressOf, stateText, transitionText } from './updates-format';
+
+const t = translator(TEXTS_EN);
+
+describe('Updates tab texts', () => {
+  it.each([
+    [{ kind: 'none' }, null, 'Up to date · not checked yet'],
+    [{ kind: 'none' }, 60_000, 'Up to date · checked 1 min ago'],
+    [{ kind: 'idle' }, null, 'not checked yet'],
+    [{ kind: 'checking' }, 60_000, 'Checking…'],
+    [{ kind: 'error', message: 'x', phase: 'check' }, null, 'The last check failed'],
+    [{ kind: 'error', message: 'x', phase: 'install' }, 7_200_000, 'Install failed 2 h ago'],
+  ] as const)('reads %j checked %s ms ago as %j', (status, ago, text) => {
+    const now = 10_000_000;
+    expect(stateText(status, now, ago == null ? null : now - ago, t)).toBe(text);
+  });
+
+  it('shows the offered version and the download progress, an unknown total leaving the bar empty', () => {
+    expect(transitionText({ kind: 'available', version: '1.2.0', notes: [], date: '2026-12-01' }, '1.1.1', 'en', t)).toBe('1.1.1 → 1.2.0 · released Dec 1');
+    expect(progressOf({ kind: 'downloading', version: '1.2.0', transferred: 1_048_576, total: 4_194_304 }, 'en', t)).toEqual({
+      percent: 25, text: '1.0 MB of 4.0 MB · 25%',
+    });
+    expect(progressOf({ kind: 'downloading', version: '1.2.0', transferred: 2_097_152, total: 0 }, 'en', t)).toEqual({ percent: 0, text: '2.0 MB received' });
+  });
+});

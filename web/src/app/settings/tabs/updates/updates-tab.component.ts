@@ -1,0 +1,147 @@
+import { ChangeDetectionStrategy, Component, computed, DestroyRef, inject, signal } from '@angular/core';
+import {
+  BadgeComponent, ButtonComponent, IconComponent, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent,
+} from '../../../../ui';
+import { LanguageService } from '../../../i18n';
+import { ScreenService } from '../../../services/screen.service';
+import { Updater } from '../../../services/updater';
+import { TAB_STYLES } from '../shared/tab-styles';
+import { progressOf, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
+
+const CLOCK_MS = 30_000;
+
+@Component({
+  selector: 'app-updates-tab',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [BadgeComponent, ButtonComponent, IconComponent, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent],
+  template: `
+    <p class="muted" [pPop]="0">{{ t()('updates.lead') }}</p>
+    <section class="card" [pPop]="1" [attr.aria-label]="lang.fill(t()('updates.version'), { version: updater.currentVersion() })" [attr.aria-busy]="busy()">
+      @switch (status().kind) {
+        @case ('available') {
+          <div class="row"><span class="title grow">{{ lang.fill(t()('updates.version'), { version: offered() }) }}</span><p-badge tone="accent" [text]="t()('updates.badge.new')" /></div>
+          <span class="muted">{{ transition() }}</span>
+          @if (notes().length) {
+            <hr />
+            <span class="title small">{{ lang.fill(t()('updates.notes'), { version: offered() }) }}</span>
+            <ul class="notes">@for (note of notes(); track $index) { <li>{{ note }}</li> }</ul>
+          }
+          <div class="actions end">
+            <p-button variant="secondary" size="sm" (pressed)="updater.dismiss()">{{ t()('updates.later') }}</p-button>
+            <p-button variant="primary" size="sm" (pressed)="updater.install()">{{ t()('updates.install') }}</p-button>
+          </div>
+        }
+        @case ('downloading') {
+          <div class="row"><span class="title grow">{{ lang.fill(t()('updates.version'), { version: offered() }) }}</span><p-badge tone="accent" [text]="t()('updates.badge.install')" /></div>
+          <span class="muted">{{ t()('updates.dontQuit') }}</span>
+          <div class="progress" role="progressbar" aria-valuemin="0" aria-valuemax="100" [attr.aria-valuenow]="progress().percent" [attr.aria-label]="t()('updates.downloading')">
+            <span [style.width.%]="progress().percent"></span>
+          </div>
+          <span class="muted">{{ t()('updates.downloading') }} {{ progress().text }}</span>
+        }
+        @case ('ready') {
+          <div class="row"><span class="title grow">{{ lang.fill(t()('updates.version'), { version: updater.currentVersion() }) }}</span><p-badge tone="accent" [text]="t()('updates.badge.relaunch')" /></div>
+          <span class="muted">{{ t()('updates.relaunching') }}</span>
+        }
+        @default {
+          <span class="title">{{ lang.fill(t()('updates.version'), { version: updater.currentVersion() }) }}</span>
+          <div class="row">
+            <span class="grow row state" [class.bad]="status().kind === 'error'" [class.ok]="status().kind === 'none'">
+              @if (status().kind === 'error') { <p-icon name="alert" /> } @else if (status().kind === 'none') { <p-icon name="check" /> }
+              {{ state() }}
+            </span>
+            <p-button variant="secondary" size="sm" [disabled]="status().kind === 'checking'" (pressed)="act()">{{ t()(actionKey()) }}</p-button>
+          </div>
+        }
+      }
+    </section>
+
+    @if (errorMessage(); as message) {
+      <div class="problem" role="alert" [pPop]="2">
+        @if (installFailed()) {
+          <strong>{{ t()('updates.install.title') }}</strong>
+          <span>{{ lang.fill(t()('updates.install.body'), { detail: message }) }}</span>
+        } @else {
+          <strong>{{ t()('updates.error.title') }}</strong>
+          <span>{{ lang.fill(t()(updater.auto() ? 'updates.error.bodyAuto' : 'updates.error.body'), { host: host, detail: message }) }}</span>
+        }
+      </div>
+    }
+
+    <section [pPop]="3">
+      <p-section-title [title]="t()('updates.settings')" />
+      <p-setting-row labelId="u-auto" [title]="t()('updates.auto.title')" [hint]="t()('updates.auto.hint')">
+        <p-switch [checked]="updater.auto()" labelledby="u-auto" (toggled)="updater.setAuto($event)" />
+      </p-setting-row>
+      <p-setting-row labelId="u-whatsnew" [title]="t()('updates.whatsnew.title')" [hint]="t()('updates.whatsnew.hint')">
+        <p-button variant="secondary" size="sm" (pressed)="screen.showTab('whatsnew')">{{ t()('updates.whatsnew.open') }}</p-button>
+      </p-setting-row>
+      <p-setting-row labelId="u-log" [title]="t()('updates.log.title')" [hint]="t()('updates.log.hint')">
+        <p-button variant="secondary" size="sm" icon="file-text" (pressed)="updater.revealLog()">{{ t()('updates.log.open') }}</p-button>
+      </p-setting-row>
+      @if (updater.logPath(); as path) { <div class="mono path">{{ path }}</div> }
+      @if (updater.logError()) { <div class="muted" role="alert">{{ t()('updates.log.error') }}</div> }
+    </section>
+  `,
+  styles: [
+    TAB_STYLES,
+    `
+    p { margin: 0; }
+    hr { border: 0; border-top: 1px solid var(--color-border-subtle); width: 100%; margin: var(--space-2xs) 0; }
+    .small { font-size: var(--font-size-sm); }
+    .notes { list-style: disc; padding-left: 18px; font-size: var(--font-size-sm); display: flex; flex-direction: column; gap: 2px; }
+    .end { justify-content: flex-end; }
+    .state { font-size: var(--font-size-sm); color: var(--color-text-secondary); }
+    .state.bad { color: var(--color-text-danger); }
+    .state.ok { color: var(--color-status-success); }
+    .progress { height: 6px; border-radius: 3px; background: var(--color-bg-raised); overflow: hidden; }
+    .progress span { display: block; height: 100%; background: var(--color-accent-fill); }
+    .problem { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md);
+               border: 1px solid var(--color-status-danger); font-size: var(--font-size-sm); }
+    .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; color: var(--color-text-secondary); }
+  `,
+  ],
+})
+export class UpdatesTabComponent {
+  protected readonly updater = inject(Updater);
+  protected readonly screen = inject(ScreenService);
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly host = UPDATE_FEED_HOST;
+
+  private readonly now = signal(Date.now());
+  protected readonly status = this.updater.status;
+  protected readonly installFailed = computed(() => {
+    const s = this.status();
+    return s.kind === 'error' && s.phase === 'install';
+  });
+  protected readonly busy = computed(() => ['checking', 'downloading', 'ready'].includes(this.status().kind));
+  protected readonly offered = computed(() => {
+    const s = this.status();
+    return s.kind === 'available' || s.kind === 'downloading' ? s.version : '';
+  });
+  protected readonly notes = computed(() => {
+    const s = this.status();
+    return s.kind === 'available' ? s.notes : [];
+  });
+  protected readonly transition = computed(() => transitionText(this.status(), this.updater.currentVersion(), this.lang.language(), this.t()));
+  protected readonly progress = computed(() => progressOf(this.status(), this.lang.language(), this.t()));
+  protected readonly errorMessage = computed(() => {
+    const s = this.status();
+    return s.kind === 'error' ? s.message : null;
+  });
+  protected readonly state = computed(() => stateText(this.status(), this.now(), this.updater.checkedAt(), this.t()));
+  protected readonly actionKey = computed(() =>
+    this.installFailed() ? 'updates.retryInstall' : this.status().kind === 'error' ? 'updates.retry' : 'updates.search',
+  );
+
+  constructor() {
+    const timer = setInterval(() => this.now.set(Date.now()), CLOCK_MS);
+    inject(DestroyRef).onDestroy(() => clearInterval(timer));
+  }
+
+  protected act(): void {
+    if (this.installFailed()) void this.updater.install();
+    else void this.updater.check();
+  }
+}
