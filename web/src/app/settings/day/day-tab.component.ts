@@ -1,8 +1,352 @@
-import { ChangeDetectionStrategy, Component } from '@angular/core';
+import { NgTemplateOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked } from '@angular/core';
+import {
+  AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, RollComponent, ScrollFadeDirective,
+  SectionTitleComponent,
+} from '../../../ui';
+import { PendroApi } from '../../bridge/pendro-api';
+import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
+import { choiceNames, COLOR_COUNT, formatHm, formatTimeOfDay, lotColor, lotTitle } from '../../format';
+import { errorText, LanguageService } from '../../i18n';
+import { projectColourVar } from '../../popover/project-dot';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { DayStore, SettingsStore } from '../stores';
+import { breakdownGroups, coloured } from './breakdown';
+import { AbsenceDialogComponent } from './absence-dialog.component';
+import { DaySummaryComponent } from './day-summary.component';
+import { DayTimelineComponent } from './day-timeline.component';
+import {
+  chosenColors, dayOverview, DayRow, dayRows, formatGoal, goalText, liveKey, LotGroup, lotGroups, offBanner, spanText, slotsText,
+} from './day-format';
+import { EntryDialogComponent } from './entry-dialog.component';
+import { checkSpan, editErrorKey, EditForm, editRequestOf, SPAN_REASON_KEYS } from './entry-rules';
+import { takeEscapeFirst } from './escape';
+import { WorkBreakdownComponent } from './work-breakdown.component';
 
+interface PauseForm {
+  before: number;
+  after: number;
+  start: string;
+  end: string;
+}
+
+/** Command+Z (Control stands in for Command) without Shift, outside any text field. */
+export function isUndoKey(e: KeyboardEvent): boolean {
+  if (e.key.toLowerCase() !== 'z' || !(e.metaKey || e.ctrlKey) || e.shiftKey || e.altKey) return false;
+  const target = e.target as HTMLElement | null;
+  if (!target || typeof target.closest !== 'function') return true;
+  return !target.closest('input, textarea, select, [contenteditable=""], [contenteditable="true"]');
+}
+
+/** Today: the goal, the timeline, what was done, the entries and breaks, and the way to closing the day. */
 @Component({
   selector: 'app-day-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  template: ``,
+  imports: [
+    AbsenceDialogComponent, AlertComponent, ButtonComponent, ChipComponent, DaySummaryComponent, DayTimelineComponent,
+    EntryDialogComponent, FieldComponent, NgTemplateOutlet, IconComponent, PopDirective, RollComponent, ScrollFadeDirective, SectionTitleComponent,
+    WorkBreakdownComponent,
+  ],
+  templateUrl: './day-tab.component.html',
+  styleUrl: './day-tab.component.css',
 })
-export class DayTabComponent {}
+export class DayTabComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly day = inject(DayStore);
+  protected readonly stopwatch = inject(StopwatchStore);
+  private readonly settings = inject(SettingsStore);
+  private readonly api = inject(PendroApi);
+
+  protected readonly today = computed(() => this.stopwatch.snapshot()?.today ?? null);
+  protected readonly date = computed(() => this.today()?.date ?? '');
+  protected readonly rows = computed(() => dayRows(this.today()?.entries ?? []));
+  protected readonly groups = computed(() => lotGroups(this.rows()));
+  protected readonly pauseSpans = computed<PauseSpan[]>(() => this.today()?.pause_spans ?? []);
+  protected readonly plannedPauses = computed(() => this.today()?.planned_pauses ?? []);
+  protected readonly report = computed(() => {
+    const report = this.day.report();
+    return report && report.date === this.date() ? report : null;
+  });
+  protected readonly overview = computed(() => {
+    const report = this.report();
+    return report ? dayOverview(report) : null;
+  });
+  protected readonly dayOpen = computed(() => (this.today()?.status ?? 'open') === 'open');
+  protected readonly goal = computed(() => {
+    const o = this.overview();
+    return o ? goalText(o.left, this.dayOpen(), this.t()) : '';
+  });
+  protected readonly work = computed(() => {
+    const report = this.report();
+    if (!report) return [];
+    const groups = breakdownGroups(report).filter((g) => g.seconds > 0);
+    return coloured(groups, chosenColors(this.today()?.entries ?? []));
+  });
+  protected readonly banner = computed(() => offBanner(this.report(), this.day.absence(), this.t()));
+  protected readonly autoCloseHint = computed(() => this.today()?.status === 'open' && this.settings.snapshot()?.auto_close_days !== false);
+  protected readonly errorMessage = computed(() => {
+    const error = this.day.error() ?? this.stopwatch.error();
+    return error ? errorText(error, this.t()) : null;
+  });
+  protected readonly activeLotId = computed(() => {
+    const status = this.stopwatch.snapshot()?.status;
+    return status && status.state !== 'idle' ? status.lot.id : null;
+  });
+
+  // Edit state
+  protected readonly editing = signal<{ id: number; form: EditForm } | null>(null);
+  protected readonly removing = signal<number | null>(null);
+  protected readonly adding = signal(false);
+  protected readonly markingOff = signal(false);
+  protected readonly pausing = signal<PauseForm | null>(null);
+  protected readonly addingPause = signal<{ start: string; end: string } | null>(null);
+  protected readonly removingPause = signal<number | null>(null);
+  protected readonly hovered = signal<number | null>(null);
+  protected readonly expanded = signal<ReadonlySet<number>>(new Set());
+  private readonly choices = signal<SubtaskChoices | null>(null);
+
+  protected readonly colors = Array.from({ length: COLOR_COUNT }, (_, i) => i);
+  protected readonly hm = formatHm;
+  protected readonly time = formatTimeOfDay;
+  protected readonly title = lotTitle;
+  protected readonly colour = projectColourVar;
+  protected readonly formatGoal = formatGoal;
+
+  protected readonly editChips = computed(() => {
+    const choices = this.choices() ?? this.stopwatch.snapshot()?.choices ?? null;
+    return choices ? choiceNames(choices).filter((name) => name !== '') : [];
+  });
+  protected readonly editError = computed(() => {
+    const edit = this.editing();
+    if (!edit) return null;
+    const key = editErrorKey(edit.form, this.date());
+    return key ? this.t()(key) : null;
+  });
+  protected readonly pauseError = computed(() => {
+    const form = this.pausing();
+    if (!form) return null;
+    const span = checkSpan(form.start, form.end, this.date());
+    return span.ok ? null : this.t()(SPAN_REASON_KEYS[span.reason]);
+  });
+  protected readonly newPauseError = computed(() => {
+    const form = this.addingPause();
+    if (!form || (form.start === '' && form.end === '')) return null;
+    const span = checkSpan(form.start, form.end, this.date());
+    return span.ok ? null : this.t()(SPAN_REASON_KEYS[span.reason]);
+  });
+
+  private readonly live = computed(() => {
+    const today = this.today();
+    if (!today) return '';
+    const running = this.stopwatch.snapshot()?.status.state === 'running' ? this.stopwatch.nowMinute() : null;
+    return liveKey(today.date, today.status, running, today.entries);
+  });
+
+  constructor() {
+    let seen: string | null = null;
+    effect(() => {
+      const key = this.live();
+      const changed = seen !== null && key !== seen;
+      seen = key;
+      if (changed && untracked(() => this.day.pane()) === 'list') untracked(() => void this.day.load());
+    });
+
+    const undoKey = (e: KeyboardEvent) => {
+      if (e.isComposing || !isUndoKey(e) || this.day.pane() !== 'list') return;
+      e.preventDefault();
+      this.undo();
+    };
+    globalThis.addEventListener?.('keydown', undoKey, true);
+    inject(DestroyRef).onDestroy(() => globalThis.removeEventListener?.('keydown', undoKey, true));
+
+    takeEscapeFirst(() => {
+      if (this.adding() || this.markingOff()) return false;
+      if (this.editing() !== null || this.removing() !== null) {
+        this.editing.set(null);
+        this.removing.set(null);
+        return true;
+      }
+      return false;
+    });
+  }
+
+  // Rows
+
+  protected metaOf(row: DayRow): string {
+    return [row.lot.parent_monday_id ?? '', row.lot.subtask ?? '', spanText(row.start, row.end)].filter((p) => p !== '').join(' · ');
+  }
+
+  protected groupMeta(group: LotGroup): string {
+    return [group.lot.parent_monday_id ?? '', group.lot.subtask ?? '', slotsText(group.pieces, this.t())].filter((p) => p !== '').join(' · ');
+  }
+
+  protected swatchOf(lot: Lot): string {
+    return projectColourVar(lot.parent_monday_id ? lotColor(lot) : null);
+  }
+
+  protected fillLot(key: string, lot: Lot): string {
+    return this.lang.fill(this.t()(key), { lot: lotTitle(lot) });
+  }
+
+  protected canRelaunch(lot: Lot): boolean {
+    return lot.id !== this.activeLotId();
+  }
+
+  protected relaunch(lot: Lot): void {
+    void this.stopwatch.launchRecent(lot);
+  }
+
+  protected toggle(lotId: number): void {
+    this.expanded.update((set) => {
+      const next = new Set(set);
+      if (next.has(lotId)) next.delete(lotId);
+      else next.add(lotId);
+      return next;
+    });
+  }
+
+  protected startEdit(row: DayRow): void {
+    this.removing.set(null);
+    const lot = row.lot;
+    this.editing.set({
+      id: row.id,
+      form: {
+        start: formatTimeOfDay(row.start),
+        end: row.end == null ? '' : formatTimeOfDay(row.end),
+        note: row.note ?? '',
+        name: (lot.parent_monday_id ? lot.parent_label : lot.name) ?? '',
+        taskId: lot.parent_monday_id ?? '',
+        subtask: lot.subtask ?? '',
+        color: lot.parent_color,
+      },
+    });
+    this.choices.set(null);
+    const id = row.id;
+    this.api.subtaskChoices(lot.parent_monday_id).then(
+      (choices) => {
+        if (this.editing()?.id === id) this.choices.set(choices);
+      },
+      () => undefined,
+    );
+  }
+
+  protected setEdit<K extends keyof EditForm>(field: K, value: EditForm[K]): void {
+    this.editing.update((edit) => (edit ? { ...edit, form: { ...edit.form, [field]: value } } : edit));
+  }
+
+  protected async saveEdit(row: DayRow): Promise<void> {
+    const edit = this.editing();
+    if (!edit || this.editError() || this.day.busy()) return;
+    const span = checkSpan(edit.form.start, edit.form.end, this.date());
+    if (!span.ok) return;
+    const { changes, parent } = editRequestOf(row, edit.form, span.from, span.to);
+    if (Object.keys(changes).length === 0 && !parent) {
+      this.editing.set(null);
+      return;
+    }
+    if (await this.day.edit(row.id, changes, parent)) this.editing.set(null);
+  }
+
+  protected askRemove(id: number): void {
+    this.editing.set(null);
+    this.removing.set(id);
+  }
+
+  protected async confirmRemove(id: number): Promise<void> {
+    if (await this.day.remove(id)) this.removing.set(null);
+  }
+
+  protected rowKey(e: KeyboardEvent): void {
+    if (e.key !== 'Escape' || (this.editing() === null && this.removing() === null)) return;
+    e.preventDefault();
+    e.stopPropagation();
+    this.editing.set(null);
+    this.removing.set(null);
+  }
+
+  // Breaks
+
+  protected pauseSpanText(from: number, to: number): string {
+    return spanText(from, to);
+  }
+
+  protected startPause(span: PauseSpan): void {
+    this.removingPause.set(null);
+    this.day.dismissError();
+    this.pausing.set({ before: span.before, after: span.after, start: formatTimeOfDay(span.from), end: formatTimeOfDay(span.to) });
+  }
+
+  protected setPause(field: 'start' | 'end', value: string): void {
+    this.pausing.update((form) => (form ? { ...form, [field]: value } : form));
+  }
+
+  protected async savePause(): Promise<void> {
+    const form = this.pausing();
+    if (!form || this.pauseError() || this.day.busy()) return;
+    const span = checkSpan(form.start, form.end, this.date());
+    if (!span.ok) return;
+    if (await this.day.editPause(form.before, form.after, span.from, span.to)) this.pausing.set(null);
+  }
+
+  protected async deletePauseNow(): Promise<void> {
+    const form = this.pausing();
+    if (!form || this.day.busy()) return;
+    if (await this.day.deletePause(form.before, form.after)) this.pausing.set(null);
+  }
+
+  protected askRemovePause(before: number): void {
+    this.pausing.set(null);
+    this.removingPause.set(before);
+  }
+
+  protected async confirmRemovePause(span: PauseSpan): Promise<void> {
+    if (await this.day.deletePause(span.before, span.after)) this.removingPause.set(null);
+  }
+
+  protected cancelPlanned(id: number): void {
+    if (!this.day.busy()) void this.day.cancelPlannedPause(id);
+  }
+
+  protected openAddPause(): void {
+    this.pausing.set(null);
+    this.removingPause.set(null);
+    this.day.dismissError();
+    this.addingPause.set({ start: '', end: '' });
+  }
+
+  protected setNewPause(field: 'start' | 'end', value: string): void {
+    this.addingPause.update((form) => (form ? { ...form, [field]: value } : form));
+  }
+
+  protected async addPause(): Promise<void> {
+    const form = this.addingPause();
+    if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
+    const span = checkSpan(form.start, form.end, this.date());
+    if (!span.ok) return;
+    if (await this.day.addPause(span.from, span.to)) this.addingPause.set(null);
+  }
+
+  protected pickPause(before: number): void {
+    const span = this.pauseSpans().find((s) => s.before === before);
+    if (!span) return;
+    this.addingPause.set(null);
+    this.startPause(span);
+    setTimeout(() => {
+      globalThis.document?.querySelector('.pause-form')?.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
+    });
+  }
+
+  // Day
+
+  protected offAction(action: 'work' | 'remove'): void {
+    if (this.day.busy()) return;
+    const date = this.date();
+    if (action === 'work') void this.day.setAbsence(date, 'worked', null);
+    else void this.day.clearAbsence(date);
+  }
+
+  protected undo(): void {
+    if (!this.day.busy() && this.day.undoKind()) void this.day.undo();
+  }
+}

@@ -1,0 +1,94 @@
+// The settings window's Day tab in preview mode, in a real browser: the demo day, closing it, its dialogs.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { serveFolder, StaticServer } from './support/static-server';
+import { Browser, launchBrowser } from './support/browser';
+
+const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
+const DIST = join(WEB, 'dist/pendro/browser');
+const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
+const WAIT = { timeout: 5_000 };
+
+let server: StaticServer;
+let browser: Browser;
+
+before(async () => {
+  await mkdir(ARTIFACTS, { recursive: true });
+  server = await serveFolder(DIST);
+  browser = await launchBrowser(server.origin);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openDay(scenario: string, language: 'fr' | 'en' = 'fr'): Promise<Page> {
+  const page = await browser.open(scenario, language);
+  await page.setViewportSize({ width: 900, height: 640 });
+  await page.getByRole('tablist').waitFor(WAIT);
+  return page;
+}
+
+const shot = (page: Page, name: string) => page.screenshot({ path: join(ARTIFACTS, `${name}.png`) });
+
+describe('day tab in preview mode', () => {
+  it('day: the demo day with its goal, timeline and entries; Escape leaves the settings window', async () => {
+    const page = await openDay('day');
+    await page.getByRole('tab', { name: 'Journée', selected: true }).waitFor(WAIT);
+    await page.getByRole('heading', { name: 'Journée' }).waitFor(WAIT);
+    await page.getByRole('img', { name: /^Frise de la journée\. / }).waitFor(WAIT);
+    await page.getByText('Ce que tu as fait').waitFor(WAIT);
+    await page.getByRole('button', { name: 'Ajouter une entrée oubliée' }).waitFor(WAIT);
+    await shot(page, 'settings-day');
+    await page.keyboard.press('Escape');
+    await page.getByRole('tablist').waitFor({ state: 'detached', timeout: 5_000 });
+    await page.close();
+  });
+
+  it('day: the entry dialog previews the length and refuses an end before the start', async () => {
+    const page = await openDay('day');
+    await page.getByRole('button', { name: 'Ajouter une entrée oubliée' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('heading', { name: 'Ajouter une entrée' }).waitFor(WAIT);
+    await dialog.getByLabel('Nom', { exact: true }).first().fill('Réunion');
+    await dialog.getByLabel('Début').fill('6h');
+    await dialog.getByLabel('Fin').fill('6h30');
+    await dialog.getByText(/^30 min ajoutées à Réunion/).waitFor(WAIT);
+    await dialog.getByLabel('Fin').fill('6h');
+    await dialog.getByText('La fin doit venir après le début.').waitFor(WAIT);
+    assert.equal(await dialog.getByRole('button', { name: /^Ajouter/ }).isDisabled(), true);
+    await shot(page, 'settings-day-entry');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached', timeout: 5_000 });
+    await page.getByRole('tablist').waitFor(WAIT);
+    await page.close();
+  });
+
+  it('day-closed: the closing pane offers “Entered” and the ready summary', async () => {
+    const page = await openDay('day-closed');
+    await page.getByRole('button', { name: 'Récapitulatif' }).click();
+    await page.getByText('Prêt à coller').waitFor(WAIT);
+    await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
+    await shot(page, 'settings-day-closed');
+    await page.getByRole('button', { name: 'C’est saisi' }).click();
+    await page.getByText('Saisie faite').waitFor(WAIT);
+    await page.close();
+  });
+
+  it('day-empty: nothing to summarise and no close button', async () => {
+    const page = await openDay('day-empty', 'en');
+    await page.getByText('No entry today yet.').waitFor(WAIT);
+    await page.getByRole('button', { name: 'Close the day' }).click();
+    await page.getByText('Nothing to summarize: no entry today.').waitFor(WAIT);
+    assert.equal(await page.getByRole('button', { name: 'Close the day' }).count(), 0);
+    await page.close();
+  });
+
+  it('leaves no console error', () => {
+    assert.deepEqual(browser.problems, []);
+  });
+});

@@ -1,0 +1,86 @@
+import type { DayReport, Lot } from '../../bridge/wire';
+import { TEXTS_EN, translator } from '../../i18n';
+import { breakdownGroups } from './breakdown';
+import { dayOverview, dayRows, goalText, lotGroups, slotsText } from './day-format';
+import { addRequestOf, checkAbsenceDraft, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
+
+const t = translator(TEXTS_EN);
+const DATE = '2026-03-28';
+const at = (h: number, m = 0) => new Date(2026, 2, 28, h, m).getTime() / 1000;
+const lot: Lot = { id: 4, parent_monday_id: '111', parent_label: 'Tunnel', subtask: 'Front', subtask_monday_id: null, name: null, parent_color: null };
+
+describe('entry input rules', () => {
+  it.each([
+    ['9h', '9h30', { ok: true, from: at(9), to: at(9, 30) }],
+    ['10:00', '10:00', { ok: false, reason: 'end-before-start' }],
+    ['25:00', '10:00', { ok: false, reason: 'bad-start' }],
+    ['09:00', 'soon', { ok: false, reason: 'bad-end' }],
+  ])('checkSpan(%j, %j)', (start, end, expected) => expect(checkSpan(start, end, DATE)).toEqual(expected));
+
+  it('needs a name or an ID; a name alone names the lot and an empty subtask goes to the main one', () => {
+    expect(checkEntryDraft({ ...EMPTY_ENTRY_DRAFT, start: '9h', end: '10h' }, DATE)).toEqual({ ok: false, reason: 'need-parent-or-name' });
+    expect(addRequestOf({ ...EMPTY_ENTRY_DRAFT, parentName: ' Réunion ', subtask: '  ' }, 1, 2)).toEqual({
+      parent_monday_id: null, parent_label: null, name: 'Réunion', subtask: null, from: 1, to: 2,
+    });
+    expect(addRequestOf({ ...EMPTY_ENTRY_DRAFT, parentName: 'Tunnel', parentId: '111', subtask: 'Back' }, 1, 2)).toMatchObject({
+      parent_monday_id: '111', parent_label: 'Tunnel', name: null, subtask: 'Back',
+    });
+    expect([formatLength(30 * 60), formatLength(65 * 60 + 29), formatLength(59 * 60 + 31)]).toEqual(['30 min', '1 h 05', '1 h 00']);
+  });
+
+  it('edits send only what changed; a colour change becomes a parent edit', () => {
+    const entry = { start: at(9), end: at(10), note: null, lot };
+    const form = { start: '09:00', end: '10:00', note: 'Daily', name: 'Tunnel', taskId: '111', subtask: 'Front', color: null };
+    expect(editRequestOf(entry, form, at(9), at(10))).toEqual({ changes: { note: 'Daily' }, parent: null });
+    expect(editRequestOf(entry, { ...form, note: '', color: 3 }, at(9), at(10))).toEqual({
+      changes: {}, parent: { mondayId: '111', label: 'Tunnel', color: 3 },
+    });
+    expect(editRequestOf(entry, { ...form, note: '', taskId: '', name: 'Support' }, at(9), at(10, 15)).changes).toEqual({
+      to: at(10, 15), parent_monday_id: '', parent_label: '', name: 'Support', subtask: 'Front',
+    });
+    expect(editErrorKey({ ...form, taskId: 'A B' }, DATE)).toBe('error.invalid_monday_id');
+    expect(editErrorKey({ ...form, taskId: '', name: ' ' }, DATE)).toBe('day.dialog.needParent');
+  });
+
+  it.each([
+    [{ mode: 'day', date: '2026-02-30' }, 'bad-date'],
+    [{ mode: 'range', date: '2026-01-01', to: '2027-01-01' }, 366],
+    [{ mode: 'range', date: '2026-01-01', to: '2027-01-02' }, 'too-long'],
+    [{ mode: 'range', date: '2026-01-05', to: '2026-01-04' }, 'bad-range'],
+    [{ mode: 'half', date: '2026-01-05', duration: '0h00' }, 'bad-duration'],
+    [{ mode: 'half', date: '2026-01-05', duration: '24h' }, 'bad-duration'],
+    [{ mode: 'half', date: '2026-01-05', duration: '3h30' }, 1],
+  ] as const)('absence %j gives %j', (draft, expected) => {
+    const result = checkAbsenceDraft({ kind: 'leave', to: '', duration: '', ...draft });
+    expect(result.ok ? result.days : result.reason).toBe(expected);
+  });
+});
+
+describe('day figures', () => {
+  const report = (total: number, goal: number) => ({ total, goal_minutes: goal, start: null, end: null, pauses: 0 }) as unknown as DayReport;
+
+  it('judges the goal on whole minutes and the percent on exact seconds', () => {
+    const o = dayOverview(report(28_799, 480));
+    expect([o.left, o.percent]).toEqual([{ kind: 'left', seconds: 60 }, 100]);
+    expect(goalText(o.left, true, t)).toBe('0 h 01 left to reach your daily goal');
+    expect(goalText(dayOverview(report(3600, 0)).left, true, t)).toBe('No daily goal (Settings › General)');
+  });
+
+  it('groups three pieces of a lot into one line, oldest first, the open ones not counted', () => {
+    const entry = (id: number, h: number, end: number | null) => ({ id, lot, start: at(h), end, removed: false, note: null });
+    const groups = lotGroups(dayRows([entry(1, 9, at(10)), entry(2, 13, at(14)), entry(3, 11, at(12)), { ...entry(9, 8, at(9)), removed: true }]));
+    expect(groups.map((g) => [g.pieces.map((p) => p.id), g.seconds, g.latest])).toEqual([[[1, 3, 2], 3 * 3600, 2]]);
+    expect(slotsText(groups[0].pieces, t)).toBe('09:00 → 14:00 · 3 slots');
+  });
+
+  it('lists items without ID after the parent tasks, with shares of the lines total', () => {
+    const groups = breakdownGroups({
+      lines: [{ monday_id: '111', label: 'Tunnel', subtasks: [['Front', 2700], ['Back', 900]], total: 3600 }],
+      no_id: [{ name: 'Réunion', secs: 1000, rounded: 1800, entries: [] }],
+      lines_total: 5400,
+    });
+    expect(groups.map((g) => [g.id, g.label, g.share, g.lines.map((l) => l.share)])).toEqual([
+      ['111', 'Tunnel', 67, [75, 25]], [null, 'Réunion', 33, []],
+    ]);
+  });
+});

@@ -1,0 +1,180 @@
+import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
+import { BadgeComponent, ButtonComponent, IconComponent, ScrollFadeDirective } from '../../../ui';
+import type { DayReport, DayStatus } from '../../bridge/wire';
+import { formatHm, formatTimeOfDay } from '../../format';
+import { LanguageService, Translate, fill } from '../../i18n';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { DayStore } from '../stores';
+import { breakdownGroups, coloured } from './breakdown';
+import { chosenColors } from './day-format';
+import { takeEscapeFirst } from './escape';
+import { WorkBreakdownComponent } from './work-breakdown.component';
+
+export type ClosingStep = 'close' | 'declare' | 'done';
+
+export function closingStep(status: DayStatus | null | undefined): ClosingStep {
+  if (status === 'closed' || status === 'to_redeclare') return 'declare';
+  if (status === 'declared') return 'done';
+  return 'close';
+}
+
+/** The line that says whether the rounded lines add up to the day's bounds. */
+export function checkLine(report: DayReport, t: Translate): { ok: boolean; text: string } | null {
+  if (report.start == null || report.end == null) return null;
+  if (report.gap === 0) {
+    return {
+      ok: true,
+      text: fill(t('day.close.matches'), {
+        span: formatHm(report.end - report.start), pauses: formatHm(report.pauses), total: formatHm(report.lines_total),
+      }),
+    };
+  }
+  return {
+    ok: false,
+    text: fill(t('day.close.rounded'), { step: report.rounding_minutes, lines: formatHm(report.lines_total), total: formatHm(report.total) }),
+  };
+}
+
+/** Today's rounded report as it will be entered elsewhere, and the steps close, copy, entered. */
+@Component({
+  selector: 'app-day-summary',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [BadgeComponent, ButtonComponent, IconComponent, ScrollFadeDirective, WorkBreakdownComponent],
+  template: `
+    <div class="top">
+      <button type="button" class="back" [attr.aria-label]="t()('day.close.backLabel')" (click)="day.showList()">
+        <span aria-hidden="true">‹</span> {{ t()('day.close.back') }}
+      </button>
+    </div>
+    @if (!report()) {
+      <p class="status" role="status">{{ t()('day.close.loading') }}</p>
+    } @else if (report()!.summary === '') {
+      <p class="status">{{ t()('day.close.nothing') }}</p>
+    } @else {
+      <div class="body" pScrollFade tabindex="0">
+        <div class="tiles">
+          @for (tile of tiles(); track tile.key) {
+            <div class="tile" [class]="tile.tone">
+              <span class="tile-label">{{ t()(tile.key) }}</span><span class="tile-value">{{ tile.value }}</span>
+            </div>
+          }
+        </div>
+        <h3>{{ t()('day.close.breakdown') }}</h3>
+        <app-work-breakdown [groups]="groups()" [shares]="true" />
+        @if (check(); as c) {
+          <p class="check" [class.ok]="c.ok"><p-icon [name]="c.ok ? 'check' : 'info'" /> {{ c.text }}</p>
+        }
+        @if (changes().length > 0) {
+          <div class="changes" role="status">
+            <strong>{{ t()('day.close.changes') }}</strong>
+            @for (change of changes(); track $index) { <span>{{ change }}</span> }
+          </div>
+        }
+        <h3>{{ t()('day.close.ready') }}</h3>
+        <pre class="summary">{{ report()!.summary }}</pre>
+      </div>
+      @if (day.confirming()) {
+        <div class="confirm" role="alertdialog" aria-labelledby="close-title">
+          <strong id="close-title">{{ t()('day.close.confirmTitle') }}</strong>
+          <p>{{ t()('day.close.confirmBody') }}@if (running()) { {{ ' ' + t()('day.close.confirmStops') }} }</p>
+          <div class="actions">
+            <p-button variant="ghost" [compact]="true" (pressed)="day.cancelClose()">{{ t()('day.cancel') }}</p-button>
+            <p-button variant="danger" [compact]="true" [disabled]="day.busy()" (pressed)="day.closeDay(running())">{{ t()('day.close.confirm') }}</p-button>
+          </div>
+        </div>
+      } @else {
+        <div class="actions">
+          <p-button [variant]="step() === 'done' ? 'primary' : 'secondary'" [icon]="day.copied() ? 'check' : 'copy'" (pressed)="day.copy()">
+            {{ t()(day.copied() ? 'day.close.copied' : 'day.close.copy') }}
+          </p-button>
+          @switch (step()) {
+            @case ('close') {
+              <p-button variant="primary" [disabled]="day.busy()" (pressed)="day.askClose()">{{ t()('day.close.close') }}</p-button>
+            }
+            @case ('declare') {
+              <p-button variant="primary" icon="check" [disabled]="day.busy()" (pressed)="day.declare()">{{ t()('day.close.declare') }}</p-button>
+            }
+            @case ('done') {
+              <p-badge tone="success" size="lg" icon="check" [text]="t()('day.close.done')" />
+            }
+          }
+        </div>
+      }
+      <p class="hint">{{ t()('day.close.hint') }}</p>
+      <span class="sr-only" aria-live="polite">{{ day.copied() ? t()('day.close.copied') : '' }}</span>
+    }
+  `,
+  styles: `
+    :host { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; flex: 1; }
+    .back { border: none; background: none; color: var(--color-text-secondary); font: inherit; font-size: var(--font-size-sm); cursor: pointer; padding: 2px 0; }
+    .back:hover { color: var(--color-text-primary); }
+    .status { color: var(--color-text-secondary); font-size: var(--font-size-sm); }
+    .body { flex: 1; min-height: 0; overflow-y: auto; display: flex; flex-direction: column; gap: var(--space-sm); }
+    .tiles { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
+    .tile { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md); background: var(--color-bg-surface); }
+    .tile-label { font-size: var(--font-size-2xs); text-transform: uppercase; letter-spacing: 0.08em; color: var(--color-text-muted); }
+    .tile-value { font-family: var(--font-mono); font-weight: 500; }
+    .tile.warning .tile-value { color: var(--color-status-warning); }
+    .tile.success .tile-value { color: var(--color-text-success); }
+    h3 { margin: var(--space-xs) 0 0; font-size: var(--font-size-sm); color: var(--color-text-secondary); }
+    .check { margin: 0; font-size: var(--font-size-xs); color: var(--color-status-warning); display: flex; gap: 6px; align-items: center; }
+    .check.ok { color: var(--color-text-success); }
+    .changes { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md); border: 1px solid var(--color-status-warning); font-size: var(--font-size-sm); }
+    .summary { margin: 0; padding: var(--space-sm); border-radius: var(--radius-md); background: var(--color-bg-sunken); font-family: var(--font-mono); font-size: var(--font-size-xs); white-space: pre-wrap; }
+    .actions { display: flex; gap: var(--space-xs); align-items: center; }
+    .confirm { display: flex; flex-direction: column; gap: var(--space-xs); padding: var(--space-sm); border-radius: var(--radius-md); border: 1px solid var(--color-border-default); background: var(--color-bg-raised); }
+    .confirm p { margin: 0; font-size: var(--font-size-sm); }
+    .hint { margin: 0; font-size: var(--font-size-xs); color: var(--color-text-muted); }
+  `,
+})
+export class DaySummaryComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly day = inject(DayStore);
+  private readonly stopwatch = inject(StopwatchStore);
+
+  protected readonly report = this.day.report;
+  protected readonly step = computed(() =>
+    closingStep(this.stopwatch.snapshot()?.today.status ?? this.report()?.status ?? 'open'),
+  );
+  protected readonly running = computed(() => this.stopwatch.snapshot()?.status.state === 'running');
+
+  protected readonly tiles = computed(() => {
+    const r = this.report();
+    if (!r) return [];
+    const time = (t: number | null) => (t == null ? '—' : formatTimeOfDay(t));
+    return [
+      { key: 'day.close.start', value: time(r.start), tone: '' },
+      { key: 'day.close.end', value: time(r.end), tone: '' },
+      { key: 'day.close.pauses', value: formatHm(r.pauses), tone: 'warning' },
+      { key: 'day.close.total', value: formatHm(r.total), tone: 'success' },
+    ];
+  });
+
+  protected readonly groups = computed(() => {
+    const r = this.report();
+    if (!r) return [];
+    return coloured(breakdownGroups(r), chosenColors(this.stopwatch.snapshot()?.today.entries ?? []));
+  });
+
+  protected readonly check = computed(() => {
+    const r = this.report();
+    return r ? checkLine(r, this.t()) : null;
+  });
+
+  protected readonly changes = computed(() => {
+    const t = this.t();
+    return (this.report()?.changes ?? []).map((c) => {
+      const values = { parent: c.monday_id, subtask: c.subtask, from: formatHm(c.from), to: formatHm(c.to) };
+      return fill(t(c.monday_id !== '' ? 'day.close.change' : 'day.close.changeNamed'), values);
+    });
+  });
+
+  constructor() {
+    takeEscapeFirst(() => {
+      if (!this.day.confirming()) return false;
+      this.day.cancelClose();
+      return true;
+    });
+  }
+}

@@ -1,0 +1,182 @@
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, output, signal, untracked, viewChild } from '@angular/core';
+import { ButtonComponent, ChipComponent, FieldComponent, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent } from '../../../ui';
+import { PendroApi } from '../../bridge/pendro-api';
+import type { SubtaskChoices } from '../../bridge/wire';
+import { choiceNames, recentParents } from '../../format';
+import { errorText, LanguageService } from '../../i18n';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { DayStore } from '../stores';
+import { addRequestOf, checkEntryDraft, EMPTY_ENTRY_DRAFT, EntryDraft, formatLength, SPAN_REASON_KEYS } from './entry-rules';
+
+/** How long the typed task ID must stay still before its subtasks are asked for. */
+export const CHOICES_DEBOUNCE_MS = 300;
+
+/** Adds a forgotten entry to today. */
+@Component({
+  selector: 'app-entry-dialog',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  imports: [ButtonComponent, ChipComponent, FieldComponent, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent],
+  template: `
+    <div class="backdrop" (click)="cancel()"></div>
+    <section class="dialog" role="dialog" aria-modal="true" aria-labelledby="entry-title" (keydown.escape)="escape($event)">
+      <h2 id="entry-title">{{ t()('day.dialog.title') }}</h2>
+      <p class="help">{{ t()('day.dialog.help') }}</p>
+
+      <p-section-title variant="step" [step]="1" [title]="t()('start.parent.title')" [hint]="t()('day.dialog.parentHelp')" />
+      <div class="row">
+        <p-field #nameField [label]="t()('start.parent.name')" [placeholder]="t()('start.parent.namePlaceholder')"
+                 [value]="draft().parentName" (valueChange)="set('parentName', $event)" (submitted)="submit()" />
+        <p-field class="narrow" [label]="t()('start.parent.id')" [mono]="true" [value]="draft().parentId"
+                 (valueChange)="set('parentId', $event)" (submitted)="submit()" />
+      </div>
+      @if (recent().length > 0) {
+        <div class="pills">
+          <span>{{ t()('start.recent') }}</span>
+          @for (r of recent(); track r.id) { <p-recent-pill [id]="r.id" [name]="r.name" (chosen)="pickRecent(r.id, r.name)" /> }
+        </div>
+      }
+
+      <p-section-title variant="step" [step]="2" [title]="t()('start.subtask.title')" [hint]="t()('day.dialog.subtaskHelp')" />
+      <div class="chips" pScrollFade="x" role="group" [attr.aria-label]="t()('start.subtask.choices')">
+        @for (name of chips(); track name) {
+          <p-chip [value]="name" [selected]="name === selectedChip()" (chosen)="pickChip($event)" />
+        }
+        <p-chip [value]="t()('start.subtask.other')" [dashed]="true" [selected]="selectedChip() === null" (chosen)="pickOther()" />
+      </div>
+      <p-field #subtaskField [label]="t()('start.subtask.name')" [placeholder]="t()('start.subtask.namePlaceholder')"
+               [hint]="t()('day.dialog.subtaskHint')" [value]="draft().subtask" (valueChange)="set('subtask', $event)" (submitted)="submit()" />
+
+      <p-section-title variant="step" [step]="3" [title]="t()('start.time.title')" [hint]="t()('day.dialog.timeHelp')" />
+      <div class="row">
+        <p-field [label]="t()('day.editStart')" [mono]="true" placeholder="--:--" [value]="draft().start"
+                 (valueChange)="set('start', $event)" (submitted)="submit()" />
+        <p-field [label]="t()('day.editEnd')" [mono]="true" placeholder="--:--" [value]="draft().end"
+                 (valueChange)="set('end', $event)" (submitted)="submit()" />
+      </div>
+
+      @if (storeError()) {
+        <p class="preview error" role="alert">{{ storeError() }}</p>
+      } @else {
+        <p class="preview" [class.refused]="!check().ok" aria-live="polite">{{ preview() }}</p>
+      }
+      <div class="actions">
+        <p-button variant="ghost" [compact]="true" (pressed)="cancel()">{{ t()('day.cancel') }}</p-button>
+        <p-button variant="primary" [compact]="true" kbd="↵" [disabled]="!check().ok || day.busy()" (pressed)="submit()">
+          {{ t()('day.dialog.submit') }}
+        </p-button>
+      </div>
+    </section>
+  `,
+  styleUrl: './dialog.css',
+})
+export class EntryDialogComponent {
+  protected readonly lang = inject(LanguageService);
+  protected readonly t = this.lang.t;
+  protected readonly day = inject(DayStore);
+  private readonly stopwatch = inject(StopwatchStore);
+  private readonly api = inject(PendroApi);
+
+  readonly closed = output<void>();
+
+  protected readonly draft = signal<EntryDraft>(EMPTY_ENTRY_DRAFT);
+  private readonly choices = signal<SubtaskChoices | null>(null);
+  private readonly other = signal(false);
+  private readonly nameField = viewChild<FieldComponent>('nameField');
+  private readonly subtaskField = viewChild<FieldComponent>('subtaskField');
+
+  private readonly date = computed(() => this.stopwatch.snapshot()?.today.date ?? '');
+  private readonly shownChoices = computed(() => this.choices() ?? this.stopwatch.snapshot()?.choices ?? null);
+  protected readonly chips = computed(() => {
+    const choices = this.shownChoices();
+    return choices ? choiceNames(choices).filter((name) => name !== '') : [];
+  });
+  private readonly main = computed(() => this.shownChoices()?.main ?? '');
+  protected readonly selectedChip = computed(() => {
+    if (this.other()) return null;
+    const subtask = this.draft().subtask.trim();
+    if (subtask === '') return this.main() || null;
+    return this.chips().includes(subtask) ? subtask : null;
+  });
+  protected readonly recent = computed(() => {
+    const snap = this.stopwatch.snapshot();
+    return snap ? recentParents(snap.recent, 3, snap.pinned) : [];
+  });
+
+  protected readonly check = computed(() => checkEntryDraft(this.draft(), this.date()));
+  protected readonly storeError = computed(() => {
+    const error = this.day.error();
+    return error ? errorText(error, this.t()) : null;
+  });
+  protected readonly preview = computed(() => {
+    const t = this.t();
+    const result = this.check();
+    if (!result.ok) return t(result.reason === 'need-parent-or-name' ? 'day.dialog.needParent' : SPAN_REASON_KEYS[result.reason]);
+    const d = this.draft();
+    const target = [d.parentName.trim() || d.parentId.trim(), d.subtask.trim() || this.main()].filter((p) => p !== '').join(', ');
+    return this.lang.fill(t('day.dialog.preview'), { duration: formatLength(result.to - result.from), target });
+  });
+
+  private readonly taskId = computed(() => this.draft().parentId.trim());
+  private timer: ReturnType<typeof setTimeout> | null = null;
+
+  constructor() {
+    this.day.dismissError();
+    afterNextRender(() => this.nameField()?.focus());
+    effect(() => {
+      const id = this.taskId();
+      untracked(() => this.askChoices(id));
+    });
+    inject(DestroyRef).onDestroy(() => {
+      if (this.timer !== null) clearTimeout(this.timer);
+    });
+  }
+
+  protected set(field: keyof EntryDraft, value: string): void {
+    this.draft.update((d) => ({ ...d, [field]: value }));
+  }
+
+  protected pickRecent(id: string, name: string): void {
+    this.draft.update((d) => ({ ...d, parentId: id, parentName: name }));
+  }
+
+  protected pickChip(name: string): void {
+    this.other.set(false);
+    this.set('subtask', name);
+  }
+
+  protected pickOther(): void {
+    this.other.set(true);
+    this.set('subtask', '');
+    this.subtaskField()?.focus();
+  }
+
+  protected async submit(): Promise<void> {
+    const result = this.check();
+    if (!result.ok || this.day.busy()) return;
+    if (await this.day.add(addRequestOf(this.draft(), result.from, result.to))) this.closed.emit();
+  }
+
+  protected cancel(): void {
+    this.day.dismissError();
+    this.closed.emit();
+  }
+
+  protected escape(e: Event): void {
+    e.preventDefault();
+    e.stopPropagation();
+    this.cancel();
+  }
+
+  private askChoices(id: string): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.api.subtaskChoices(id === '' ? null : id).then(
+        (choices) => {
+          if (this.taskId() === id) this.choices.set(choices);
+        },
+        () => undefined,
+      );
+    }, CHOICES_DEBOUNCE_MS);
+  }
+}

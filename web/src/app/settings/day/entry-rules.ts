@@ -1,0 +1,166 @@
+import type { AbsenceKind, AddEntryRequest, EditEntryRequest, Lot } from '../../bridge/wire';
+import { isTaskId, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
+import type { ParentEdit } from '../stores';
+
+export type SpanReason = 'bad-start' | 'bad-end' | 'end-before-start';
+export type SpanCheck = { ok: true; from: number; to: number } | { ok: false; reason: SpanReason };
+
+export const SPAN_REASON_KEYS: Readonly<Record<SpanReason, string>> = {
+  'bad-start': 'day.badStart',
+  'bad-end': 'day.badEnd',
+  'end-before-start': 'day.endBeforeStart',
+};
+
+/** Reads a start and an end typed as times of the given local day. */
+export function checkSpan(startText: string, endText: string, date: string): SpanCheck {
+  const noon = parseLocalDate(date)?.getTime() ?? Date.now();
+  const from = timeOnDay(startText, noon);
+  if (from === null) return { ok: false, reason: 'bad-start' };
+  const to = timeOnDay(endText, noon);
+  if (to === null) return { ok: false, reason: 'bad-end' };
+  if (to <= from) return { ok: false, reason: 'end-before-start' };
+  return { ok: true, from, to };
+}
+
+export interface EntryDraft {
+  parentName: string;
+  parentId: string;
+  subtask: string;
+  start: string;
+  end: string;
+}
+
+export const EMPTY_ENTRY_DRAFT: EntryDraft = { parentName: '', parentId: '', subtask: '', start: '', end: '' };
+
+export type EntryCheck = SpanCheck | { ok: false; reason: 'need-parent-or-name' };
+
+export function checkEntryDraft(draft: EntryDraft, date: string): EntryCheck {
+  if (draft.parentId.trim() === '' && draft.parentName.trim() === '') return { ok: false, reason: 'need-parent-or-name' };
+  return checkSpan(draft.start, draft.end, date);
+}
+
+const orNull = (text: string) => (text.trim() === '' ? null : text.trim());
+
+/** The request of a forgotten entry: a task ID takes the name as its label, else the name names the lot. */
+export function addRequestOf(draft: EntryDraft, from: number, to: number): AddEntryRequest {
+  const id = orNull(draft.parentId);
+  return {
+    parent_monday_id: id,
+    parent_label: id ? orNull(draft.parentName) : null,
+    name: id ? null : orNull(draft.parentName),
+    subtask: orNull(draft.subtask),
+    from,
+    to,
+  };
+}
+
+/** Seconds as rounded whole minutes: "45 min", "1 h 05". */
+export function formatLength(seconds: number): string {
+  const minutes = Math.round(seconds / 60);
+  if (minutes < 60) return `${minutes} min`;
+  return `${Math.floor(minutes / 60)} h ${pad2(minutes % 60)}`;
+}
+
+/** The inline edit form of an entry, as typed. */
+export interface EditForm {
+  start: string;
+  end: string;
+  note: string;
+  name: string;
+  taskId: string;
+  subtask: string;
+  color: number | null;
+}
+
+export interface EditedEntry {
+  start: number;
+  end: number | null;
+  note: string | null;
+  lot: Lot;
+}
+
+/** What to send for an edited entry: only the members that changed, and the parent's colour when it changed. */
+export function editRequestOf(entry: EditedEntry, form: EditForm, from: number, to: number): { changes: EditEntryRequest; parent: ParentEdit | null } {
+  const changes: EditEntryRequest = {};
+  if (from !== entry.start) changes.from = from;
+  if (to !== entry.end) changes.to = to;
+  if (form.note.trim() !== (entry.note ?? '')) changes.note = form.note;
+  const lot = entry.lot;
+  const name = form.name.trim();
+  const taskId = form.taskId.trim();
+  const subtask = form.subtask.trim();
+  const lotName = (lot.parent_monday_id ? lot.parent_label : lot.name) ?? '';
+  if (name !== lotName || taskId !== (lot.parent_monday_id ?? '') || subtask !== (lot.subtask ?? '')) {
+    changes.parent_monday_id = taskId;
+    changes.parent_label = taskId ? name : '';
+    changes.name = taskId ? '' : name;
+    changes.subtask = subtask;
+  }
+  const parent = taskId !== '' && form.color !== (lot.parent_color ?? null)
+    ? { mondayId: taskId, label: name === '' ? null : name, color: form.color }
+    : null;
+  return { changes, parent };
+}
+
+/** The edit form's refusal, as a text key (the span first, then the lot); null when it can be saved. */
+export function editErrorKey(form: EditForm, date: string): string | null {
+  const span = checkSpan(form.start, form.end, date);
+  if (!span.ok) return SPAN_REASON_KEYS[span.reason];
+  const taskId = form.taskId.trim();
+  if (taskId !== '' && !isTaskId(taskId)) return 'error.invalid_monday_id';
+  if (taskId === '' && form.name.trim() === '') return 'day.dialog.needParent';
+  return null;
+}
+
+export type AbsenceMode = 'day' | 'half' | 'range';
+
+export interface AbsenceDraft {
+  kind: Extract<AbsenceKind, 'leave' | 'recovery'>;
+  mode: AbsenceMode;
+  date: string;
+  to: string;
+  duration: string;
+}
+
+export type AbsenceReason = 'bad-date' | 'bad-duration' | 'bad-range' | 'too-long';
+export type AbsenceCheck =
+  | { ok: true; kind: AbsenceDraft['kind']; mode: AbsenceMode; from: string; to: string; minutes: number | null; days: number }
+  | { ok: false; reason: AbsenceReason };
+
+export const ABSENCE_REASON_KEYS: Readonly<Record<AbsenceReason, string>> = {
+  'bad-date': 'day.absence.badDate',
+  'bad-duration': 'day.absence.badDuration',
+  'bad-range': 'day.absence.badRange',
+  'too-long': 'day.absence.tooLong',
+};
+
+export const MAX_ABSENCE_DAYS = 366;
+
+/** Noon of a real calendar date typed as "YYYY-MM-DD"; null for "2026-02-30" and the like. */
+function realDateNoon(text: string): Date | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+  if (!m) return null;
+  const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 12);
+  return d.getFullYear() === Number(m[1]) && d.getMonth() === Number(m[2]) - 1 && d.getDate() === Number(m[3]) ? d : null;
+}
+
+export function checkAbsenceDraft(draft: AbsenceDraft): AbsenceCheck {
+  const date = draft.date.trim();
+  const start = realDateNoon(date);
+  if (!start) return { ok: false, reason: 'bad-date' };
+  const base = { kind: draft.kind, mode: draft.mode, from: date };
+  if (draft.mode === 'day') return { ok: true, ...base, to: date, minutes: null, days: 1 };
+  if (draft.mode === 'half') {
+    const time = parseTimeOfDay(draft.duration);
+    const minutes = time ? time.hours * 60 + time.minutes : 0;
+    if (minutes <= 0) return { ok: false, reason: 'bad-duration' };
+    return { ok: true, ...base, to: date, minutes, days: 1 };
+  }
+  const to = draft.to.trim();
+  const end = realDateNoon(to);
+  if (!end) return { ok: false, reason: 'bad-date' };
+  if (end < start) return { ok: false, reason: 'bad-range' };
+  const days = Math.round((end.getTime() - start.getTime()) / 86_400_000) + 1;
+  if (days > MAX_ABSENCE_DAYS) return { ok: false, reason: 'too-long' };
+  return { ok: true, ...base, to, minutes: null, days };
+}
