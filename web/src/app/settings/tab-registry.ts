@@ -1,5 +1,6 @@
 import { Type } from '@angular/core';
 import { DayTabComponent } from './day/day-tab.component';
+import { AboutTabComponent } from './tabs/about/about-tab.component';
 import { AppearanceTabComponent } from './tabs/appearance/appearance-tab.component';
 import { GeneralTabComponent } from './tabs/general/general-tab.component';
 import { IntegrationsTabComponent } from './tabs/integrations/integrations-tab.component';
@@ -8,6 +9,7 @@ import { ProjectsTabComponent } from './tabs/projects/projects-tab.component';
 import { ShortcutsTabComponent } from './tabs/shortcuts/shortcuts-tab.component';
 import { StatsTabComponent } from './tabs/stats/stats-tab.component';
 import { UpdatesTabComponent } from './tabs/updates/updates-tab.component';
+import { WhatsNewTabComponent } from './tabs/whats-new/whats-new-tab.component';
 import { WeekTabComponent } from './tabs/week/week-tab.component';
 
 /** The settings screen's tabs, in sidebar order. */
@@ -34,4 +36,6 @@ export const SETTINGS_TAB_COMPONENTS: Partial<Record<SettingsTabId, Type<unknown
   shortcuts: ShortcutsTabComponent,
   integrations: IntegrationsTabComponent,
   updates: UpdatesTabComponent,
+  whatsnew: WhatsNewTabComponent,
+  about: AboutTabComponent,
 };

@@ -19,7 +19,6 @@ type RhythmView = 'grid' | 'days' | 'hours';
   selector: 'app-stats-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, SegmentedComponent],
-  host: { role: 'tabpanel' },
   template: `
     <div class="head" [pPop]="0">
       <p-segmented [options]="ranges()" [value]="store.range()" [label]="t()('stats.range')" [disabled]="!store.loaded()"
@@ -209,6 +208,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
   styles: [
     TAB_STYLES,
     `
+    :host { height: 100%; }
     .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; }
     .figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
     .figures.two { grid-template-columns: repeat(2, 1fr); }

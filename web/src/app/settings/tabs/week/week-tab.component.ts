@@ -21,7 +21,6 @@ const AREA_PX = 91;
   selector: 'app-week-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, WorkListComponent],
-  host: { role: 'tabpanel' },
   template: `
     <div class="head" [pPop]="0">
       <span class="muted">{{ week() ? subtitle() : t()('week.loading') }}</span>
@@ -154,6 +153,7 @@ const AREA_PX = 91;
   styles: [
     TAB_STYLES,
     `
+    :host { height: 100%; }
     .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; }
     .legend { display: flex; flex-wrap: wrap; gap: var(--space-2xs) var(--space-sm); font-size: var(--font-size-xs); }
     .plot { position: relative; height: 162px; display: grid; grid-template-columns: repeat(7, 1fr); }
