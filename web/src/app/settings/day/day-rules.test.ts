@@ -1,6 +1,7 @@
 import type { DayReport, Lot } from '../../bridge/wire';
 import { TEXTS_EN, translator } from '../../i18n';
 import { breakdownGroups } from './breakdown';
+import { isUndoKey } from './day-tab.component';
 import { dayOverview, dayRows, goalText, lotGroups, slotsText } from './day-format';
 import { addRequestOf, checkAbsenceDraft, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
 
@@ -82,5 +83,21 @@ describe('day figures', () => {
     expect(groups.map((g) => [g.id, g.label, g.share, g.lines.map((l) => l.share)])).toEqual([
       ['111', 'Tunnel', 67, [75, 25]], [null, 'Réunion', 33, []],
     ]);
+  });
+});
+
+describe('undo key', () => {
+  const input = document.createElement('input');
+  const body = document.body;
+  it.each([
+    [{ key: 'z', metaKey: true }, body, true],
+    [{ key: 'z', ctrlKey: true }, body, true],
+    [{ key: 'Z', metaKey: true, shiftKey: true }, body, false],
+    [{ key: 'z', metaKey: true }, input, false],
+    [{ key: 'z' }, body, false],
+  ] as const)('%j', (init, target, expected) => {
+    const e = new KeyboardEvent('keydown', init);
+    Object.defineProperty(e, 'target', { value: target });
+    expect(isUndoKey(e)).toBe(expected);
   });
 });

@@ -161,7 +161,12 @@ export class DayTabComponent {
     inject(DestroyRef).onDestroy(() => globalThis.removeEventListener?.('keydown', undoKey, true));
 
     takeEscapeFirst(() => {
-      if (this.adding() || this.markingOff()) return false;
+      if (this.adding() || this.markingOff()) {
+        this.day.dismissError();
+        this.adding.set(false);
+        this.markingOff.set(false);
+        return true;
+      }
       if (this.editing() !== null || this.removing() !== null) {
         this.editing.set(null);
         this.removing.set(null);

@@ -1,6 +1,6 @@
 import { NgComponentOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked } from '@angular/core';
-import { AlertComponent, PopDirective, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
+import { AlertComponent, IconComponent, PopDirective, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
 import { isStaleCode } from '../../bridge/bridge-error';
 import { lotSummary } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
@@ -21,7 +21,7 @@ export type SettingsState = 'ready' | 'error' | 'loading';
 @Component({
   selector: 'app-settings',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ChronoBandComponent, NgComponentOutlet, PopDirective, QuitDialogComponent, ScrollFadeDirective, SidebarTabsComponent],
+  imports: [AlertComponent, ChronoBandComponent, IconComponent, NgComponentOutlet, PopDirective, QuitDialogComponent, ScrollFadeDirective, SidebarTabsComponent],
   host: {
     '(document:keydown)': 'key($event)',
     '(window:focus)': 'settings.refreshOnFocus()',

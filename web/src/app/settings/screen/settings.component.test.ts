@@ -1,0 +1,80 @@
+import { TestBed } from '@angular/core/testing';
+import { PendroApi } from '../../bridge/pendro-api';
+import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
+import { PreviewApi } from '../../preview/preview-api';
+import { ScreenService } from '../../services/screen.service';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { WeekStore } from '../stores';
+import { SettingsComponent } from './settings.component';
+
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function openScreen() {
+  localStorage.setItem('pendro:lang', 'en');
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+  const screen = TestBed.inject(ScreenService);
+  const api = TestBed.inject(PendroApi) as PreviewApi;
+  await wait(400);
+  const fixture = TestBed.createComponent(SettingsComponent);
+  await fixture.whenStable();
+  const selected = () => fixture.nativeElement.querySelector('[role="tab"][aria-selected="true"]')?.id;
+  const press = (init: KeyboardEventInit) => document.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+  return { screen, api, fixture, selected, press };
+}
+
+describe('settings screen', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it('follows the open-tab event for the allowed tabs, the same tab again included', async () => {
+    const { api, fixture, selected } = await openScreen();
+    expect(selected()).toBe('settings-tab-day');
+    api.requestTab('stats');
+    await fixture.whenStable();
+    expect(selected()).toBe('settings-tab-day');
+    api.requestTab('week');
+    await fixture.whenStable();
+    expect(selected()).toBe('settings-tab-week');
+    (fixture.nativeElement.querySelector('#settings-tab-day') as HTMLButtonElement).click();
+    await fixture.whenStable();
+    api.requestTab('week');
+    await fixture.whenStable();
+    expect(selected()).toBe('settings-tab-week');
+    fixture.destroy();
+  });
+
+  it('while quitting, Command+W does nothing and Escape cancels the question; then Escape goes back to the timer', async () => {
+    const { api, fixture, screen, press } = await openScreen();
+    const stopwatch = TestBed.inject(StopwatchStore);
+    api.requestQuit();
+    await fixture.whenStable();
+    expect(fixture.nativeElement.querySelector('app-quit-dialog')).not.toBeNull();
+    press({ key: 'w', metaKey: true });
+    press({ key: 'w', ctrlKey: true });
+    await wait(50);
+    expect([stopwatch.quitting(), screen.screen()]).toEqual([true, 'settings']);
+    press({ key: 'Escape' });
+    expect(stopwatch.quitting()).toBe(false);
+    press({ key: 'Escape', repeat: true });
+    await wait(50);
+    expect(screen.screen()).toBe('settings');
+    press({ key: 'Escape' });
+    await wait(600);
+    expect(screen.screen()).toBe('chrono');
+    fixture.destroy();
+  });
+
+  it('resets the stores when it goes, so the next opening reads afresh', async () => {
+    const { fixture, selected } = await openScreen();
+    (fixture.nativeElement.querySelector('#settings-tab-week') as HTMLButtonElement).click();
+    await fixture.whenStable();
+    expect(selected()).toBe('settings-tab-week');
+    await wait(400);
+    const week = TestBed.inject(WeekStore);
+    expect(week.loaded()).toBe(true);
+    fixture.destroy();
+    expect(week.loaded()).toBe(false);
+  });
+});
