@@ -1,6 +1,8 @@
 // Running a program with an argument vector (never through a shell) and capturing its output.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
 namespace pendro {
 
 // argv[0] is the program: a path, or a bare name looked up in PATH. Standard input is empty,
-// the environment and working folder are inherited; waits for the program to end.
-ChildResult run_child_process(const std::vector<std::string>& argv);
+// the environment and working folder are inherited; waits for the program to end, or, with a
+// `limit`, at most that long: then it is killed and the result says `timed_out`.
+ChildResult run_child_process(const std::vector<std::string>& argv,
+                              std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 // The running executable's path as the system reports it (/proc/self/exe), or empty with `error`.
 std::filesystem::path current_exe_path(std::string& error);

@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::string_view kSpaces = " \t\n\r\f\v";
 
+// A child that never ends would hold its pool thread, its command and the in-flight count.
+constexpr std::chrono::milliseconds kCompanionLimit = std::chrono::seconds(60);
+constexpr std::chrono::milliseconds kProcessListLimit = std::chrono::seconds(10);
+
 std::string_view trim(std::string_view text) {
   auto first = text.find_first_not_of(kSpaces);
   if (first == std::string_view::npos) return {};
@@ -79,7 +83,7 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
   }
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  ChildResult result = platform.run_child(argv);
+  ChildResult result = platform.run_child_bounded(argv, kCompanionLimit);
   if (!result.started) {
     throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".");
   }
@@ -167,7 +171,7 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
   if (!std::filesystem::exists(list, ec) && !ec) return ClaudeDesktopStatus::not_installed;
 
   std::optional<std::vector<std::string>> processes;
-  ChildResult ps = platform.run_child({"ps", "-axww", "-o", "command="});
+  ChildResult ps = platform.run_child_bounded({"ps", "-axww", "-o", "command="}, kProcessListLimit);
   if (ps.succeeded()) {
     processes.emplace();
     std::istringstream lines(lossy_utf8(ps.out));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bridge_fixture.h"
+#include "child_process.h"
 #include "integrations.h"
 
 namespace pendro::testing {
@@ -194,6 +195,37 @@ TEST(ExtensionProcess, OnlyThePlainServerPathIsTheServer) {
       {"/pendro mcp", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_extension_process(c.line), c.expected) << c.line;
+}
+
+}  // namespace
+}  // namespace pendro::testing
+
+namespace pendro::testing {
+namespace {
+
+TEST(ChildProcess, CapturesOutputStatusAndStartFailures) {
+  ChildResult done = run_child_process({"sh", "-c", "printf out; printf err >&2; exit 4"});
+  EXPECT_TRUE(done.started);
+  EXPECT_EQ(done.exit_code, 4);
+  EXPECT_EQ(done.out, "out");
+  EXPECT_EQ(done.err, "err");
+  // Arguments reach the program as they are, never through a shell.
+  ChildResult echoed = run_child_process({"printf", "%s|", "a b", "$HOME", "'x'; rm -rf /"});
+  EXPECT_EQ(echoed.out, "a b|$HOME|'x'; rm -rf /|");
+  ChildResult missing = run_child_process({"/nonexistent/pendro", "hooks"});
+  EXPECT_FALSE(missing.started);
+  EXPECT_FALSE(missing.start_error.empty());
+}
+
+TEST(ChildProcess, AProgramThatDoesNotEndIsStoppedAtItsLimit) {
+  auto before = std::chrono::steady_clock::now();
+  ChildResult slow = run_child_process({"sh", "-c", "sleep 5"}, std::chrono::milliseconds(200));
+  EXPECT_TRUE(slow.timed_out);
+  EXPECT_FALSE(slow.succeeded());
+  // A descendant keeping the output open does not hold the caller either.
+  ChildResult held = run_child_process({"sh", "-c", "sleep 5 & echo started"}, std::chrono::milliseconds(300));
+  EXPECT_EQ(held.out, "started\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // the toolkit needs it. Methods added later get a default body so that the fake keeps compiling.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,7 @@ struct ChildResult {
   bool signaled = false;
   std::string out;  // raw bytes of standard output
   std::string err;  // raw bytes of standard error
+  bool timed_out = false;  // stopped after its time limit (then also `signaled`)
   bool succeeded() const { return started && !signaled && exit_code == 0; }
 };
 
@@ -97,6 +99,10 @@ class Platform {
   virtual std::optional<Frame> screen_visible_frame() { return std::nullopt; }
   // Moves and resizes the window; may be called many times for an animation.
   virtual void set_window_frame(const Frame&) {}
+  // Whether the user may resize the window; while not, it keeps the size it was last given.
+  virtual void set_window_resizable(bool /*resizable*/) {}
+  // The smallest size the user may give the window; 0 x 0 removes it.
+  virtual void set_window_min_size(double /*width*/, double /*height*/) {}
 
   // --- Main thread ----------------------------------------------------------------------------
   // Runs `work` on the main thread later and returns at once.
@@ -152,6 +158,8 @@ class Platform {
   // Runs a program with an argument vector (argv[0] is the program's path, never a shell),
   // standard input empty, environment and working folder inherited, and waits for it.
   virtual ChildResult run_child(const std::vector<std::string>& argv) = 0;
+  // The same, killed after `limit` when it has not ended by then.
+  virtual ChildResult run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
 
   // --- Launch at login ------------------------------------------------------------------------
   // Whether the program starts at login; a failure reads as false.

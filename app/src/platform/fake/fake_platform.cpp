@@ -98,6 +98,20 @@ ChildResult FakePlatform::run_child(const std::vector<std::string>& argv) {
   return run_child_process(argv);
 }
 
+ChildResult FakePlatform::run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
+  std::optional<ChildResult> canned;
+  {
+    std::lock_guard lock(mutex_);
+    log_["children"].push_back(argv);
+    if (!argv.empty()) {
+      auto it = canned_.find(argv[0]);
+      if (it != canned_.end()) canned = it->second;
+    }
+  }
+  if (canned) return *canned;
+  return run_child_process(argv, limit);
+}
+
 bool FakePlatform::launch_at_login_enabled() {
   std::lock_guard lock(mutex_);
   return autostart_;

@@ -32,6 +32,7 @@ class FakePlatform : public Platform {
   void request_exit(int status) override;
   std::filesystem::path own_exe_path(std::string& error) override;
   ChildResult run_child(const std::vector<std::string>& argv) override;
+  ChildResult run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
   bool launch_at_login_enabled() override;
   PlatformError set_launch_at_login(bool enabled) override;
   PlatformError copy_to_clipboard(const std::string& text) override;
