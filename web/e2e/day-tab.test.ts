@@ -68,6 +68,20 @@ describe('day tab in preview mode', () => {
     await page.close();
   });
 
+  it('day: closing from the running-lot band warns that the lot stops, then moves to “Entered”', async () => {
+    const page = await openDay('day');
+    await page.getByRole('region', { name: 'Lot en cours' }).getByRole('button', { name: 'Clôturer la journée' }).click();
+    await page.getByText('Prêt à coller').waitFor(WAIT);
+    await page.getByRole('main').getByRole('button', { name: 'Clôturer la journée', exact: true }).click();
+    const confirm = page.getByRole('alertdialog');
+    await confirm.getByText('Le lot en cours sera arrêté maintenant.', { exact: false }).waitFor(WAIT);
+    await shot(page, 'settings-day-close-confirm');
+    await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
+    await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
+    await page.getByRole('region', { name: 'Lot en cours' }).waitFor({ state: 'detached', timeout: 5_000 });
+    await page.close();
+  });
+
   it('day-closed: the closing pane offers “Entered” and the ready summary', async () => {
     const page = await openDay('day-closed');
     await page.getByRole('button', { name: 'Récapitulatif' }).click();
