@@ -8,6 +8,7 @@
 #include <string>
 
 #include "inflight.h"
+#include "settings_frame.h"
 #include "integrations.h"
 
 namespace pendro {
@@ -32,6 +33,8 @@ struct AppState {
   InFlight inflight;
   // The tray menu is English exactly when the page last said "en" (`tray_language`).
   std::atomic<bool> tray_english{false};
+  // The settings window's saved frames and its animation (prepare/open/close_settings, ⌘W).
+  SettingsFrameSlot settings_frame;
   // Folders from which the program does not count as installed (hooks are then refused).
   std::vector<std::filesystem::path> temporary_roots = default_temporary_roots();
 };

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "commands_bridge.h"
+#include "commands_window_frame.h"
 #include "commands_catalog.h"
 #include "commands_daybook.h"
 #include "commands_feedback.h"
@@ -19,6 +20,10 @@ const CommandSpec kCommands[] = {
     {"set_window_background", Runs::main, kReads, cmd_set_window_background},
     {"request_notification_permission", Runs::main, kReads, cmd_request_notification_permission},
     {"tray_language", Runs::main, kReads, cmd_tray_language},
+    // The settings window: its frame work waits on the main thread, so never on it.
+    {"prepare_settings", Runs::pool, kReads, cmd_prepare_settings},
+    {"open_settings", Runs::pool, kReads, cmd_open_settings},
+    {"close_settings", Runs::pool, kReads, cmd_close_settings},
     // The shell: quitting, integrations, settings.
     {"quit", Runs::pool, kActions, cmd_quit},
     {"integration_install", Runs::pool, kActions, cmd_integration_install},

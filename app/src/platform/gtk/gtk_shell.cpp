@@ -204,15 +204,24 @@ void GtkShell::apply_fixed_size(int width, int height) {
 }
 
 void GtkShell::set_window_resizable(bool resizable) {
-  resizable_ = resizable;
-  int w = 0, h = 0;
-  gtk_window_get_size(window_, &w, &h);
-  apply_fixed_size(w, h);
+  run_on_main_and_wait([&] {
+    if (!window_) return;
+    resizable_ = resizable;
+    int w = 0, h = 0;
+    gtk_window_get_size(window_, &w, &h);
+    apply_fixed_size(w, h);
+  });
 }
 
-void GtkShell::set_window_min_size(std::optional<Size> size) {
-  min_size_ = size;
-  set_window_resizable(resizable_);
+void GtkShell::set_window_min_size(double width, double height) {
+  run_on_main_and_wait([&] {
+    min_size_.reset();
+    if (width > 0 || height > 0) min_size_ = Size{width, height};
+    if (!window_) return;
+    int w = 0, h = 0;
+    gtk_window_get_size(window_, &w, &h);
+    apply_fixed_size(w, h);
+  });
 }
 
 void GtkShell::create_tray() {
@@ -292,8 +301,9 @@ void GtkShell::install_accelerators() {
 
 void GtkShell::on_menu_id(const std::string& id) {
   if (!dispatcher_) return;
-  MenuWindow window{[this] { hide_popover(); }, [this] { return settings_frame_prepared.load(); }};
-  on_menu_event(dispatcher_->state(), window, id);
+  AppState& app = dispatcher_->state();
+  MenuWindow window{[this] { hide_popover(); }, [&app] { return app.settings_frame.prepared(); }};
+  on_menu_event(app, window, id);
 }
 
 void GtkShell::remember_press(const GdkEventButton* event) {

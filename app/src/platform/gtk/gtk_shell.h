@@ -48,6 +48,9 @@ class GtkShell final : public Platform {
   std::optional<Frame> window_frame() override;
   std::optional<Frame> screen_visible_frame() override;
   void set_window_frame(const Frame& frame) override;
+  // While not resizable the window keeps exactly the size it was last given.
+  void set_window_resizable(bool resizable) override;
+  void set_window_min_size(double width, double height) override;
   void post_to_main(std::function<void()> work) override;
   void run_on_main_and_wait(std::function<void()> work) override;
   void request_notification_authorization() override;
@@ -67,11 +70,6 @@ class GtkShell final : public Platform {
   // --- Window (main thread) ----------------------------------------------------------------------
   void hide_popover();
   void begin_window_drag();
-  // While not resizable the window keeps exactly the size it was given.
-  void set_window_resizable(bool resizable);
-  void set_window_min_size(std::optional<Size> size);
-  // Whether a settings frame is prepared (⌘W then asks the page to close the settings view).
-  std::atomic<bool> settings_frame_prepared{false};
 
   // Leaves the loop like an exit with status 0; the program then starts itself again.
   void request_restart();
