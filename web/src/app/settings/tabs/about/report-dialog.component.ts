@@ -4,6 +4,7 @@ import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
 import { errorText, LanguageService } from '../../../i18n';
 import { Updater } from '../../../services/updater';
+import { takeEscapeFirst } from '../shared/escape-first';
 import { checkReport, EMPTY_REPORT, MESSAGE_LIMIT, ReportForm, reportDraft, reportFailureText, TITLE_LIMIT } from './report-form';
 
 type Status = 'editing' | 'sending' | 'sent';
@@ -14,7 +15,7 @@ type Status = 'editing' | 'sending' | 'sent';
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent, ButtonComponent, FieldComponent, SegmentedComponent, SettingRowComponent, SwitchComponent],
   template: `
-    <dialog #dialog aria-labelledby="report-title" (cancel)="$event.preventDefault()" (keydown.escape)="escape($event)">
+    <dialog #dialog aria-labelledby="report-title" (cancel)="$event.preventDefault()">
       <h2 id="report-title">{{ t()('about.report.title') }}</h2>
       @if (status() === 'sent') {
         <p-alert kind="info">{{ t()('about.report.sent') }}</p-alert>
@@ -83,6 +84,15 @@ export class ReportDialogComponent {
   protected readonly linkError = signal<BridgeError | null>(null);
   private returnFocus: HTMLElement | null = null;
 
+  constructor() {
+    // Taken before the settings screen sees it, even when the focus left the dialog while sending.
+    takeEscapeFirst(() => {
+      if (!this.dialog().nativeElement.open) return false;
+      if (!this.sending()) this.close();
+      return true;
+    });
+  }
+
   protected readonly sending = computed(() => this.status() === 'sending');
   protected readonly checks = computed(() => checkReport(this.form()));
   protected readonly failure = computed(() => {
@@ -142,11 +152,6 @@ export class ReportDialogComponent {
     return this.attempted() && key ? this.t()(key) : null;
   }
 
-  protected escape(e: Event): void {
-    e.preventDefault();
-    e.stopPropagation();
-    if (!this.sending()) this.close();
-  }
 
   protected async openIssues(): Promise<void> {
     this.linkError.set(null);

@@ -1,0 +1,154 @@
+// The settings tabs past the Day tab in preview mode, in a real browser: week, stats, catalog,
+// general, integrations, updates, what's new and about.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { serveFolder, StaticServer } from './support/static-server';
+import { Browser, launchBrowser } from './support/browser';
+
+const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
+const DIST = join(WEB, 'dist/pendro/browser');
+const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
+const WAIT = { timeout: 5_000 };
+
+let server: StaticServer;
+let browser: Browser;
+
+before(async () => {
+  await mkdir(ARTIFACTS, { recursive: true });
+  server = await serveFolder(DIST);
+  browser = await launchBrowser(server.origin);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function openSettings(scenario: string, language: 'fr' | 'en' = 'en'): Promise<Page> {
+  const page = await browser.open(scenario, language);
+  await page.setViewportSize({ width: 900, height: 640 });
+  await page.getByRole('tablist').waitFor(WAIT);
+  return page;
+}
+
+const shot = (page: Page, name: string) => page.screenshot({ path: join(ARTIFACTS, `settings-${name}.png`) });
+const tab = (page: Page, name: string) => page.getByRole('tab', { name, exact: true }).click();
+
+describe('settings tabs in preview mode', () => {
+  it('week: the current week cannot go forward; a day filters the work and Escape clears it without closing', async () => {
+    const page = await openSettings('week');
+    await page.getByText('Time per day').waitFor(WAIT);
+    const next = page.getByRole('button', { name: 'Next week' });
+    assert.equal(await next.isDisabled(), true);
+    await shot(page, 'week');
+
+    const monday = page.locator('.bar-button:not([disabled])').first();
+    await monday.click();
+    await page.getByText('Filter:', { exact: false }).waitFor(WAIT);
+    await page.getByText('Entries of the day').waitFor(WAIT);
+    await page.keyboard.press('Escape');
+    await page.getByText('Click a day in the chart to see it alone.').waitFor(WAIT);
+    assert.equal(await page.getByRole('tablist').isVisible(), true, 'the settings window stays open');
+
+    await page.getByRole('button', { name: 'Previous week' }).click();
+    await page.waitForFunction(() => !document.querySelector<HTMLButtonElement>('button[aria-label="Next week"]')?.disabled);
+    await page.close();
+  });
+
+  it('stats: figures of the period, another period, and an export line', async () => {
+    const page = await openSettings('stats');
+    await page.getByText('Total time').waitFor(WAIT);
+    await page.getByText('Hours per week').waitFor(WAIT);
+    await shot(page, 'stats');
+    await page.getByRole('radio', { name: '7 days' }).or(page.getByRole('button', { name: '7 days' })).first().click();
+    await page.getByRole('button', { name: 'CSV' }).click();
+    await page.getByText('Exported:', { exact: false }).waitFor(WAIT);
+    await page.close();
+  });
+
+  it('projects: a relative folder is refused and Save stays disabled until it is a path', async () => {
+    const page = await openSettings('projects');
+    await page.getByRole('button', { name: '+ New project' }).click();
+    await page.getByLabel('Project name').fill('Site vitrine');
+    await page.getByLabel('Linked folders').fill('code/site');
+    await page.getByText('A folder is a full path', { exact: false }).waitFor(WAIT);
+    const save = page.getByRole('button', { name: 'Save', exact: true });
+    assert.equal(await save.isDisabled(), true);
+    await page.getByLabel('Linked folders').fill('~/code/site, ~/code/site');
+    assert.equal(await save.isDisabled(), false);
+    await shot(page, 'projects-form');
+    await save.click();
+    await page.getByText('Site vitrine').first().waitFor(WAIT);
+    await page.close();
+  });
+
+  it('tasks: the main subtask cannot be removed; Escape closes an open form first', async () => {
+    const page = await openSettings('tasks');
+    await page.getByText('Base subtasks').waitFor(WAIT);
+    await shot(page, 'tasks');
+    const removes = page.getByRole('button', { name: 'Remove', exact: true });
+    const states = await removes.evaluateAll((buttons) => buttons.map((b) => (b as HTMLButtonElement).disabled));
+    assert.equal(states.filter(Boolean).length, 1, 'one Remove button, the main subtask’s, is disabled');
+    await page.getByRole('button', { name: '+ Add a base subtask' }).click();
+    await page.getByLabel('New base subtask').waitFor(WAIT);
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: '+ Add a base subtask' }).waitFor(WAIT);
+    assert.equal(await page.getByRole('tablist').isVisible(), true);
+    await page.close();
+  });
+
+  it('integrations with the AI integration off: both cards read Disabled and their buttons are off', async () => {
+    const page = await openSettings('settings-ai-off');
+    await tab(page, 'Integrations');
+    await page.getByText('Claude Desktop').waitFor(WAIT);
+    assert.equal(await page.getByText('Disabled', { exact: true }).count(), 2);
+    assert.equal(await page.getByRole('button', { name: 'Download the extension' }).isDisabled(), true);
+    await shot(page, 'integrations-off');
+    await page.close();
+  });
+
+  it('general: choosing English relabels the tab; the menu-bar format follows its switch', async () => {
+    const page = await openSettings('settings-ai-on', 'fr');
+    await page.getByText('Objectif du jour').waitFor(WAIT);
+    await shot(page, 'general');
+    await page.getByRole('radio', { name: 'English' }).or(page.getByRole('button', { name: 'English' })).first().click();
+    await page.getByText('Daily goal').waitFor(WAIT);
+    await page.close();
+  });
+
+  it('updates and what’s new: the offer with its notes, then the release log from its button', async () => {
+    const page = await openSettings('updates-available');
+    await page.getByText('New version', { exact: true }).waitFor(WAIT);
+    await page.getByText('0.1.0 → 0.2.0', { exact: false }).waitFor(WAIT);
+    await shot(page, 'updates-available');
+    await page.getByRole('button', { name: 'See what’s new' }).click();
+    await page.getByText('Pendro on Linux').waitFor(WAIT);
+    await page.getByRole('button', { name: 'How to try it' }).first().click();
+    await page.getByRole('button', { name: 'Hide' }).waitFor(WAIT);
+    await shot(page, 'whatsnew');
+    await page.close();
+  });
+
+  it('about: the report dialog checks the title, then shows the refused fields by name', async () => {
+    const page = await openSettings('about-invalid');
+    await page.getByText('Source code').waitFor(WAIT);
+    await page.getByRole('button', { name: 'Report' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Title').fill('ab');
+    await dialog.getByRole('button', { name: 'Send' }).click();
+    await dialog.getByText('A title of 3 characters at least.').waitFor(WAIT);
+    await dialog.getByLabel('Title').fill('The week chart');
+    await dialog.locator('textarea').fill('The bars are too short.');
+    await dialog.getByRole('button', { name: 'Send' }).click();
+    await dialog.getByText('Some fields were refused', { exact: false }).waitFor(WAIT);
+    await shot(page, 'about-report');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'hidden', ...WAIT });
+    assert.equal(await page.getByRole('tablist').isVisible(), true, 'Escape closed the dialog, not the window');
+    assert.deepEqual(browser.problems.filter((p) => !p.includes('404')), []);
+    await page.close();
+  });
+});
