@@ -176,7 +176,7 @@ ChordOutcome run_chord_action(AppState& app, ChordKey action) {
 
 ChordLoop::ChordLoop(AppState& app, Chords& chords, std::ostream& errors, Runner runner)
     : app_(app), chords_(chords), errors_(errors), runner_(std::move(runner)) {
-  if (!runner_) runner_ = [this](ChordKey action) { return run_chord_action(app_, action); };
+  if (!runner_) runner_ = [&app](ChordKey action) { return run_chord_action(app, action); };
 }
 
 void ChordLoop::handle(const ChordMessage& message, Time now) {
