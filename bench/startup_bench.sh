@@ -39,7 +39,8 @@ memory() {
   echo "$main_rss $rss $pss $(echo $pids | wc -w)"
 }
 
-printf "%-4s %12s %14s %14s %14s %6s\n" run "start (ms)" "main RSS (MB)" "all RSS (MB)" "all PSS (MB)" procs
+printf "%-4s %12s %14s %14s %14s %6s   %s\n" run "start (ms)" "main RSS (MB)" "all RSS (MB)" "all PSS (MB)" procs \
+  "milestones (ms after launch)"
 for run in $(seq "$runs"); do
   home=$tmp/home$run
   mkdir -p "$home/run" && chmod 700 "$home/run"
@@ -62,6 +63,7 @@ for run in $(seq "$runs"); do
   sleep 3
   read -r main all pss procs < <(memory "$pid")
   awk -v r="$run" -v t=$((answered - start)) -v m="$main" -v a="$all" -v p="$pss" -v n="$procs" \
-    'BEGIN { printf "%-4s %12d %14.1f %14.1f %14.1f %6d\n", r, t, m / 1024, a / 1024, p / 1024, n }'
+    'BEGIN { printf "%-4s %12d %14.1f %14.1f %14.1f %6d   ", r, t, m / 1024, a / 1024, p / 1024, n }'
+  awk -v s="$start" '/^pendro-startup/ { printf "%s %d  ", $2, $3 - s } END { print "" }' "$home/err.log"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
