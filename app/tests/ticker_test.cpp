@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -218,6 +219,31 @@ TEST_F(TickerTest, CountdownRingsAtItsDeadlineWithinTheMinute) {
   now_ += 1;
   ticker_->tick();
   EXPECT_EQ(ticker_->deadline(), std::nullopt) << "no repeat: nothing to wait for";
+}
+
+TEST_F(TickerTest, RemindersReadFromTheDatabaseArePostedOnce) {
+  set("close_reminder", "18:00");
+  set("absence_minutes", "10");
+  const std::int64_t since = paris_at("2026-05-12 17:00");
+  add_row(db(), lot_, since, std::nullopt);
+  now_ = paris_at("2026-05-12 18:00:30");  // a Tuesday
+  platform_.set_idle_seconds(900.7);
+  ticker_->tick();
+  auto notifications = platform_.take_desktop().notifications;
+  ASSERT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(notifications[0].id, "day:close-2026-05-12");
+  EXPECT_EQ(notifications[0].body, "1 h 00 chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.");
+  EXPECT_EQ(notifications[1].id, "chrono:absence-" + std::to_string(since) + "@" + std::to_string(now_ - 900));
+  EXPECT_EQ(notifications[1].buttons.at(0).title, "Arrêter à 17:45");
+
+  now_ += 60;
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().notifications.empty()) << "each said once";
+
+  platform_.set_idle_seconds(std::nan(""));  // an unusable reading: the idle time is unknown
+  now_ += 60;
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().notifications.empty());
 }
 
 TEST_F(TickerTest, ThreadStopsPromptly) {
