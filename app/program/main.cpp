@@ -4,10 +4,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "chord.h"
 #include "child_process.h"
@@ -130,7 +132,18 @@ int run(int argc, char** argv) {
   auto pump = [] { g_main_context_iteration(nullptr, FALSE); };
   if (program.ticker_thread) program.ticker_thread->stop(pump);
   if (program.chord_thread) program.chord_thread->stop(pump);
-  program.dispatcher.reset();  // waits for the commands still running
+  // The commands still running may wait on the main thread too (the window's frame): the loop
+  // keeps turning while the dispatcher waits for them.
+  if (program.dispatcher) {
+    std::atomic<bool> drained{false};
+    std::thread drain([&] {
+      program.dispatcher.reset();
+      drained = true;
+      g_main_context_wakeup(nullptr);
+    });
+    while (!drained) g_main_context_iteration(nullptr, TRUE);
+    drain.join();
+  }
   program.shell.reset();
   g_object_unref(app);         // releases the single-instance name before a restart
 
