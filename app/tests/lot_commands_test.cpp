@@ -238,6 +238,17 @@ TEST_F(LotCommandsTest, WriterBlockedBeyondTheBusyTimeoutGetsDbUnavailable) {
   ok("start", named("Relecture"));
 }
 
+TEST_F(LotCommandsTest, AReadCommandCommitsTheMidnightSplitItSettled) {
+  set_now("2026-05-12 23:00");
+  ok("start", named("Relecture"));
+  set_now("2026-05-13 08:00");
+  json status = ok("snapshot")["status"];
+  EXPECT_EQ(status["since"], paris_at("2026-05-13 00:00"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM entries"), 2);
+  Db db = open();
+  EXPECT_EQ(db.query_int("SELECT end_at FROM entries WHERE end_at IS NOT NULL"), paris_at("2026-05-13 00:00"));
+}
+
 TEST_F(LotCommandsTest, SubtaskChoicesForNoParent) {
   json choices = ok("subtask_choices", {{"parent", nullptr}});
   EXPECT_TRUE(choices["main"].is_string());

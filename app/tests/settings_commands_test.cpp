@@ -127,6 +127,17 @@ TEST_F(SettingsCommandsTest, LaunchAtLoginGoesToThePlatformNotTheDatabase) {
                   {"message", "Le lancement à la connexion n'a pas pu être modifié : dossier en lecture seule."}}));
 }
 
+TEST_F(SettingsCommandsTest, AnUnavailableDatabaseIsReportedBeforeAnythingElse) {
+  {
+    Db db = open();
+    db.exec("PRAGMA user_version = 99");
+  }
+  EXPECT_EQ(err_code("settings_set", {{"key", "launch_at_login"}, {"value", "true"}}), "db_newer");
+  EXPECT_EQ(err_code("settings_set", {{"key", "no_such_key"}, {"value", "1"}}), "db_newer");
+  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array());
+  EXPECT_FALSE(platform_.autostart_enabled());
+}
+
 TEST_F(SettingsCommandsTest, SetSettingKnowsTheKeysThePageCannotReach) {
   Db db = open();
   AppState& app = dispatcher_.state();
