@@ -1,6 +1,7 @@
 import type { WeekDay, WeekReport } from '../../../bridge/wire';
 import { formatHm, parentColor, parseLocalDate } from '../../../format';
 import { fill, Language, Translate } from '../../../i18n';
+import type { BreakdownGroup } from '../../day/breakdown';
 
 export type Remaining =
   | { kind: 'holiday' | 'leave' | 'recovery'; name: string | null; minutes: number | null }
@@ -38,14 +39,7 @@ export interface WeekChart {
   bars: Bar[];
 }
 
-export interface WorkGroup {
-  id: string | null;
-  label: string | null;
-  seconds: number;
-  share: number;
-  color: number | null;
-  lines: { name: string; seconds: number; share: number }[];
-}
+export type WorkGroup = BreakdownGroup;
 
 export interface DayCard {
   date: string;

@@ -5,10 +5,10 @@ import { formatHm, formatTimeOfDay, lotColor, lotTitle, parseLocalDate } from '.
 import { errorText, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { ScreenService } from '../../../services/screen.service';
+import { WorkBreakdownComponent } from '../../day/work-breakdown.component';
 import { WeekStore } from '../../stores';
 import { takeEscapeFirst } from '../shared/escape-first';
 import { TAB_STYLES } from '../shared/tab-styles';
-import { WorkListComponent } from '../shared/work-list.component';
 import {
   Bar, barText, declaredLine, formatGoal, isCurrentWeek, offText, remainingText, weekChart, weekDayCards, weekSegments,
   weekSpan, weekSubtitle, weekTotalText, weekWork,
@@ -20,7 +20,7 @@ const AREA_PX = 91;
 @Component({
   selector: 'app-week-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, WorkListComponent],
+  imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, WorkBreakdownComponent],
   template: `
     <div class="head" [pPop]="0">
       <span class="muted">{{ week() ? subtitle() : t()('week.loading') }}</span>
@@ -102,7 +102,7 @@ const AREA_PX = 91;
               <span class="muted">{{ t()('week.filter.invite') }}</span>
               <span class="title">{{ t()('week.work') }}</span>
             }
-            <app-work-list [groups]="work()" />
+            <app-work-breakdown [groups]="work()" />
             @if (filterDay(); as day) {
               <span class="title">{{ t()('week.filter.entries') }}</span>
               <ul class="entries">
