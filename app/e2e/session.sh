@@ -105,6 +105,9 @@ if wait_for 10 tray props; then
   xdotool search --onlyvisible --name '^Pendro$' | while read -r w; do xdotool windowunmap "$w"; done
   tray click "Ouvrir Pendro"
   wait_for 10 visible && pass "Ouvrir Pendro shows the popover" || fail "Ouvrir Pendro did not show the popover"
+  xdotool search --onlyvisible --name '^Pendro$' | while read -r w; do xdotool windowunmap "$w"; done
+  tray middle-click
+  wait_for 10 visible && pass "a middle click on the icon shows the popover" || fail "a middle click did not show the popover"
   tray click "Réglages…"
   wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
     || fail "no pendro://open-settings in the page"
@@ -113,6 +116,11 @@ if wait_for 10 tray props; then
   wait_for 10 running_menu && pass "the tray menu follows the running lot" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
   title_shown() { tray props | grep -Eq '^XAyatanaLabel=.+'; }
   wait_for 5 title_shown && pass "the tray item shows the title $(tray props | grep XAyatanaLabel)" || fail "no title beside the icon"
+  # Ctrl+Q while the lot runs: the page is asked (its quit dialog), nothing exits.
+  xdotool key --window "$(visible | head -n1)" ctrl+q
+  wait_for 10 page_said 'event pendro://quit-requested' && pass "Ctrl+Q with a running lot asks the page" \
+    || fail "no pendro://quit-requested after Ctrl+Q"
+  kill -0 "$pid" 2>/dev/null && pass "the program stays while the page decides" || fail "the program quit with a running lot"
   changes() { grep -c 'event pendro://changed' "$log"; }
   before=$(changes)
   tray click "Arrêter le lot"

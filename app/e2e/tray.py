@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads and clicks Pendro's tray item over D-Bus, as a StatusNotifier host would.
 
-usage: tray.py props | labels | click LABEL
+usage: tray.py props | labels | click LABEL | middle-click
 """
 import sys
 import time
@@ -49,6 +49,10 @@ def main():
                 print("%s=%s" % (key, props.Get(ITEM_IFACE, key)))
             except dbus.DBusException:
                 print("%s=" % key)
+        return
+    if what == "middle-click":
+        item = dbus.Interface(bus.get_object(name, ITEM_PATH, introspect=False), ITEM_IFACE)
+        item.SecondaryActivate(dbus.Int32(0), dbus.Int32(0))
         return
     menu_path = props.Get(ITEM_IFACE, "Menu")
     menu = dbus.Interface(bus.get_object(name, menu_path, introspect=False), MENU_IFACE)
