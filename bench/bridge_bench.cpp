@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The running program always holds one more connection: the ticker's, for its change counter.
+  // Without it every command's close would be the last one and would checkpoint the journal.
+  Db ticker = open_db(path);
+  read_data_version(ticker);
+
   FakePlatform platform;
   std::atomic<std::int64_t> now{start_of_run};
   Dispatcher dispatcher(platform, *zone, {.db_path = path, .clock = [&now] { return now.load(); }});
