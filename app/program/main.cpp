@@ -106,6 +106,9 @@ int run(int argc, char** argv) {
   gtk::startup_mark("main");
   const AppConfig config = load_config();
   gtk::mark_main_thread();
+  // Placing the popover and growing it into the settings window need window positions, which
+  // only X11 (XWayland included) lets a program set.
+  gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(&argc, &argv)) {
     fail_start("aucun affichage graphique");
     return 1;

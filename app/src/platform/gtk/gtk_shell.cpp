@@ -151,11 +151,12 @@ GtkShell::~GtkShell() {
 std::optional<std::string> GtkShell::setup(Dispatcher& dispatcher) {
   dispatcher_ = &dispatcher;
   page_ = std::make_unique<PageBridge>(*this, dispatcher, assets_);
+  // The page starts loading first: WebKit's helper processes start while the tray item is made.
+  create_window();
+  page_->load_page();
   create_tray();
   if (!indicator_) return std::string("icône de la barre de menus impossible à créer");
-  create_window();
   install_accelerators();
-  page_->load_page();
   return std::nullopt;
 }
 
