@@ -219,6 +219,14 @@ TEST_F(DispatcherTest, UnexpectedFailureInsideTheWorkIsInternalAndTheCountComesB
   EXPECT_EQ(inflight(), 0u);
 }
 
+TEST_F(DispatcherTest, AnAnswerThatCannotBeWrittenIsAPlainTextRejection) {
+  CommandSpec spec{"broken_text", Runs::pool, kReads,
+                   +[](CommandContext&) -> nlohmann::ordered_json { return std::string("note \xff"); }};
+  Answer answer = run_command(dispatcher_.state(), spec, json::object());
+  EXPECT_FALSE(answer.ok);
+  EXPECT_TRUE(answer.value().is_string()) << answer.json;
+}
+
 TEST_F(DispatcherTest, ReadCommandsNeverTouchTheCount) {
   ok("start", named("Relecture"));
   std::atomic<bool> stop{false};
