@@ -4,7 +4,7 @@ import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
 import { errorText, LanguageService } from '../../../i18n';
 import { Updater } from '../../../services/updater';
-import { takeEscapeFirst } from '../shared/escape-first';
+import { takeEscapeFirst } from '../../day/escape';
 import { checkReport, EMPTY_REPORT, MESSAGE_LIMIT, ReportForm, reportDraft, reportFailureText, TITLE_LIMIT } from './report-form';
 
 type Status = 'editing' | 'sending' | 'sent';

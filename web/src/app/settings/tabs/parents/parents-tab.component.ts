@@ -11,7 +11,7 @@ import {
   checkName, checkTaskId, nameErrorKey, parentMeta, SubtaskForm, subtaskChanges, subtaskMeta, taskIdErrorKey,
 } from '../shared/catalog-format';
 import { ColourChoiceComponent } from '../shared/colour-choice.component';
-import { takeEscapeFirst } from '../shared/escape-first';
+import { takeEscapeFirst } from '../../day/escape';
 import { TAB_STYLES } from '../shared/tab-styles';
 
 interface ParentForm {

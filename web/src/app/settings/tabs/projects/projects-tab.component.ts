@@ -12,7 +12,7 @@ import {
   draftOf, draftValid, EMPTY_DRAFT, folderErrorKey, goalChoices, goalText, nameErrorKey, ProjectDraft, projectRequest,
 } from '../shared/catalog-format';
 import { ColourChoiceComponent } from '../shared/colour-choice.component';
-import { takeEscapeFirst } from '../shared/escape-first';
+import { takeEscapeFirst } from '../../day/escape';
 import { TAB_STYLES } from '../shared/tab-styles';
 
 type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;

@@ -7,7 +7,7 @@ import { projectColourVar } from '../../../popover/project-dot';
 import { ScreenService } from '../../../services/screen.service';
 import { WorkBreakdownComponent } from '../../day/work-breakdown.component';
 import { WeekStore } from '../../stores';
-import { takeEscapeFirst } from '../shared/escape-first';
+import { takeEscapeFirst } from '../../day/escape';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
   Bar, barText, declaredLine, formatGoal, isCurrentWeek, offText, remainingText, weekChart, weekDayCards, weekSegments,
