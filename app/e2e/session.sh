@@ -112,6 +112,11 @@ if wait_for 10 tray props; then
   wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
     || fail "no pendro://open-settings in the page"
   wait_for 10 page_said 'started' && pass "the page started a lot" || fail "the page could not start a lot"
+  geometry() { xdotool getwindowgeometry "$(visible | head -n1)" | awk '/Geometry/ {print $2}'; }
+  is_size() { [ "$(geometry)" = "$1" ]; }
+  wait_for 10 page_said 'opened' && wait_for 5 is_size 760x640 \
+    && pass "open_settings grows the window to 760x640 ($(grep -o 'prepared.*' "$log" | head -n1))" \
+    || fail "the settings window is $(geometry): $(grep -o 'open-failed.*' "$log" | head -n1)"
   running_menu() { [ "$(tray labels | tr '\n' '|')" = "Ouvrir Pendro|Mettre en pause|Arrêter le lot|Réglages…|Quitter Pendro|" ]; }
   wait_for 10 running_menu && pass "the tray menu follows the running lot" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
   title_shown() { tray props | grep -Eq '^XAyatanaLabel=.+'; }
@@ -128,7 +133,15 @@ if wait_for 10 tray props; then
   wait_for 10 more_changes && pass "Arrêter le lot reaches the page as pendro://changed" || fail "no pendro://changed after Arrêter le lot"
   idle_menu() { [ "$(tray labels | tr '\n' '|')" = "Ouvrir Pendro|Réglages…|Quitter Pendro|" ]; }
   wait_for 10 idle_menu && pass "the tray menu is idle again" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
-  # Ctrl+W with no settings view prepared hides the popover.
+  # The user resizes the settings window; Ctrl+W then asks the page to close the settings view, the
+  # window returns to 340x560 and the size is remembered. Compact again, Ctrl+W hides the window.
+  xdotool windowsize "$(visible | head -n1)" 900 700
+  wait_for 5 is_size 900x700 || fail "the settings window could not be resized: $(geometry)"
+  xdotool key --window "$(visible | head -n1)" ctrl+w
+  wait_for 10 page_said 'closed' && wait_for 5 is_size 340x560 \
+    && pass "Ctrl+W closes the settings view back to 340x560" || fail "after Ctrl+W the window is $(geometry)"
+  stored=$(/usr/bin/python3 -c 'import sqlite3, sys; print((sqlite3.connect(sys.argv[1]).execute("SELECT value FROM settings WHERE key = ?", ("expanded_window_size",)).fetchone() or [""])[0])' "$PENDRO_DB")
+  [ "$stored" = "900x700" ] && pass "the settings window's size is remembered ($stored)" || fail "stored size '$stored'"
   xdotool key --window "$(visible | head -n1)" ctrl+w
   if wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; then pass "Ctrl+W hides the popover"
   else fail "Ctrl+W did not hide the popover"; fi

@@ -25,6 +25,22 @@ async function main() {
     } catch (err) {
       report('start-failed', err);
     }
+    try {
+      report('prepared', await shell.invoke('prepare_settings'));
+      await shell.invoke('open_settings');
+      report('opened');
+    } catch (err) {
+      report('open-failed', err);
+    }
+  });
+  await shell.listen('pendro://close-settings', async (e) => {
+    report('event', e.event, e.payload);
+    try {
+      await shell.invoke('close_settings');
+      report('closed');
+    } catch (err) {
+      report('close-failed', err);
+    }
   });
   report('listening');
   try {

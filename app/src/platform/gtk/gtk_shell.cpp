@@ -202,15 +202,18 @@ void GtkShell::apply_fixed_size(int width, int height) {
   }
   gtk_window_set_geometry_hints(window_, nullptr, &hints, static_cast<GdkWindowHints>(mask));
   gtk_window_resize(window_, width, height);
+  requested_width_ = width;
+  requested_height_ = height;
 }
 
 void GtkShell::set_window_resizable(bool resizable) {
   run_on_main_and_wait([&] {
     if (!window_) return;
+    // While resizable the user's size counts; otherwise the size asked for last, since GTK reports
+    // a new size only once the X server confirmed it.
+    if (resizable_) gtk_window_get_size(window_, &requested_width_, &requested_height_);
     resizable_ = resizable;
-    int w = 0, h = 0;
-    gtk_window_get_size(window_, &w, &h);
-    apply_fixed_size(w, h);
+    apply_fixed_size(requested_width_, requested_height_);
   });
 }
 
@@ -219,9 +222,7 @@ void GtkShell::set_window_min_size(double width, double height) {
     min_size_.reset();
     if (width > 0 || height > 0) min_size_ = Size{width, height};
     if (!window_) return;
-    int w = 0, h = 0;
-    gtk_window_get_size(window_, &w, &h);
-    apply_fixed_size(w, h);
+    apply_fixed_size(requested_width_, requested_height_);
   });
 }
 

@@ -109,6 +109,7 @@ class GtkShell final : public Platform {
   std::unique_ptr<PageBridge> page_;
   std::atomic<bool> placed_{false};
   bool resizable_ = false;
+  int requested_width_ = 0, requested_height_ = 0;
   std::optional<Size> min_size_;
   std::string icon_dir_;
   std::atomic<bool> exit_requested_{false};
