@@ -73,9 +73,10 @@ visible() { xdotool search --onlyvisible --name '^Pendro$'; }
 if visible >/dev/null 2>&1; then fail "the window is visible at start"; else pass "the window is hidden at start"; fi
 
 # --- Second launch -----------------------------------------------------------------------------
-timeout 20 "$exe" >"$tmp/second.log" 2>&1
+timeout 20 "$exe" --some-argument a-file >"$tmp/second.log" 2>&1
 second=$?
-[ "$second" -eq 0 ] && pass "a second launch ends with status 0" || fail "a second launch ended with $second"
+[ "$second" -eq 0 ] && pass "a second launch (with arguments, ignored) ends with status 0" \
+  || fail "a second launch ended with $second: $(cat "$tmp/second.log")"
 kill -0 "$pid" 2>/dev/null && pass "the first instance keeps running" || fail "the first instance is gone"
 if wait_for 10 visible; then pass "the second launch showed the popover"; else fail "the popover did not show"; fi
 win=$(visible 2>/dev/null | head -n1)

@@ -122,7 +122,9 @@ int run(int argc, char** argv) {
   g_signal_connect(app, "startup", G_CALLBACK(on_startup), &program);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &program);
   // A second launch hands over to the running instance (which shows the popover) and ends here.
-  int status = g_application_run(G_APPLICATION(app), argc, argv);
+  // Arguments play no part: a second launch only shows the popover, whatever it was given.
+  char* no_arguments[] = {argv[0], nullptr};
+  int status = g_application_run(G_APPLICATION(app), 1, no_arguments);
 
   bool restart = false;
   if (program.shell) {
