@@ -107,7 +107,6 @@ class GtkShell final : public Platform {
   AppIndicator* indicator_ = nullptr;
   GtkWidget* tray_menu_ = nullptr;
   std::unique_ptr<PageBridge> page_;
-  std::atomic<bool> placed_{false};
   bool resizable_ = false;
   int requested_width_ = 0, requested_height_ = 0;
   std::optional<Size> min_size_;
