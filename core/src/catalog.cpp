@@ -1,11 +1,13 @@
 #include "catalog.h"
 
 #include <map>
+#include <string>
 
 #include "checks.h"
 #include "context.h"
 #include "dates.h"
 #include "db.h"
+#include "entries.h"
 #include "error.h"
 #include "settings.h"
 #include "zone.h"
@@ -43,9 +45,14 @@ std::vector<T> collect(const std::vector<std::int64_t>& ids, Read read) {
   return out;
 }
 
-constexpr const char* kWeekSum =
-    "COALESCE(SUM(MIN(COALESCE(e.end_at, ?2), ?2) - MAX(e.start_at, ?1)), 0) FROM entries e JOIN lots l ON "
-    "l.id = e.lot_id WHERE e.removed = 0 AND COALESCE(e.end_at, ?2) > ?1 AND e.start_at < ?2";
+// Seconds of the entries in [?1, ?2), closed ones by a start index range, the open one on its own.
+const std::string kWeekSum =
+    "COALESCE(SUM(MIN(COALESCE(e.end_at, ?2), ?2) - MAX(e.start_at, ?1)), 0) FROM ("
+    "SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND start_at >= ?1 - " +
+    std::to_string(kClosedEntryReach) +
+    " AND start_at < ?2 AND end_at > ?1 "
+    "UNION ALL SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NULL AND +start_at < ?2 "
+    "AND ?2 > ?1) e JOIN lots l ON l.id = e.lot_id WHERE 1";
 
 // The week's seconds of every parent (or subtask) in one pass; ids without time are absent.
 std::map<std::int64_t, std::int64_t> week_totals(const OpContext& ctx, WeekFilter filter) {

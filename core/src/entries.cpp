@@ -59,8 +59,9 @@ std::vector<EntryWithLot> entries_between(const OpContext& ctx, std::string_view
   }
   std::vector<EntryWithLot> out;
   out.reserve(rows.size());
+  LotDetailsReader lots(ctx.db);
   for (auto& entry : rows) {
-    LotDetails lot = lot_details(ctx.db, entry.lot_id);
+    LotDetails lot = lots.read(entry.lot_id);
     out.push_back({std::move(entry), std::move(lot)});
   }
   return out;
@@ -131,10 +132,14 @@ void check_entry_span(const OpContext& ctx, std::int64_t from, std::int64_t to, 
   if (to > ctx.now) throw CoreError(ErrorKind::in_future, format_hhmm(ctx.zone, to), format_hhmm(ctx.zone, ctx.now));
   // A span that ends exactly at a midnight stays within its day.
   if (!local_midnights(ctx.zone, from, to - 1).empty()) throw CoreError(ErrorKind::crosses_midnight);
+  // The open branch selects `start_at + 0` so that the sort does not make SQLite walk the whole
+  // start index to read the one open row in order.
   Stmt stmt = ctx.db.prepare(
-      "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND id != ?4 AND start_at < ?2 AND "
-      "COALESCE(end_at, ?3) > ?1 ORDER BY start_at LIMIT 1");
-  stmt.bind_all(from, to, ctx.now, excluded.value_or(-1));
+      "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND id != ?4 AND end_at IS NOT NULL "
+      "AND start_at >= ?5 AND start_at < ?2 AND end_at > ?1 "
+      "UNION ALL SELECT start_at + 0, end_at, lot_id FROM entries WHERE removed = 0 AND id != ?4 AND end_at IS NULL "
+      "AND +start_at < ?2 AND ?3 > ?1 ORDER BY 1 LIMIT 1");
+  stmt.bind_all(from, to, ctx.now, excluded.value_or(-1), from - kClosedEntryReach);
   if (!stmt.step()) return;
   std::int64_t start = stmt.int64(0);
   std::int64_t end = stmt.opt_int64(1).value_or(ctx.now);
@@ -145,8 +150,8 @@ void check_entry_span(const OpContext& ctx, std::int64_t from, std::int64_t to, 
 void next_entry_after(const OpContext& ctx, std::int64_t start) {
   Stmt stmt = ctx.db.prepare(
       "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND end_at > ?1 "
-      "ORDER BY start_at LIMIT 1");
-  stmt.bind_all(start);
+      "AND start_at >= ?2 ORDER BY start_at LIMIT 1");
+  stmt.bind_all(start, start - kClosedEntryReach);
   if (!stmt.step()) return;
   std::int64_t other_start = stmt.int64(0);
   std::int64_t other_end = stmt.int64(1);

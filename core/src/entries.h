@@ -62,6 +62,14 @@ using TimerState = std::optional<std::int64_t>;
 // The column list every entry read uses, in the order entry_from_row expects.
 inline constexpr std::string_view kEntryColumns = "id, lot_id, start_at, end_at, removed, note, source, workdir";
 
+// No closed entry crosses a local midnight (the open one is cut at each midnight before any
+// other work, and manual spans across one are refused) and no local day lasts more than 25 h, so
+// a closed entry that ends after an instant started less than this long before it. Reads of the
+// entries around an instant bound `start_at` from below with it, so SQLite walks only the index
+// range near that instant; the open entry, which may have started earlier if it is read before
+// the midnight cut, is read on its own through its partial index.
+inline constexpr std::int64_t kClosedEntryReach = 90000;
+
 std::optional<OpenEntry> open_entry(Db& db);
 // entry_not_found carrying the id; removed rows are returned like any other.
 Entry entry_by_id(Db& db, std::int64_t id);

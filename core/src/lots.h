@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "db.h"
 #include "entry_source.h"
 
 namespace pendro {
@@ -45,6 +47,17 @@ std::int64_t resolve_lot(const OpContext& ctx, std::int64_t project_id, const Lo
 
 // internal for an unknown id: callers pass ids they have just read.
 LotDetails lot_details(Db& db, std::int64_t lot_id);
+
+// lot_details for loops over many rows: the statement is prepared once and each lot read once.
+class LotDetailsReader {
+ public:
+  explicit LotDetailsReader(Db& db);
+  LotDetails read(std::int64_t lot_id);
+
+ private:
+  Stmt stmt_;
+  std::vector<LotDetails> seen_;
+};
 
 // The task ID, else the name, else "?" (names the other lot in an overlap).
 std::string lot_short_label(const LotDetails& lot);

@@ -11,6 +11,7 @@
 #include "context.h"
 #include "dates.h"
 #include "db.h"
+#include "entries.h"
 #include "error.h"
 #include "settings.h"
 
@@ -199,8 +200,10 @@ std::vector<ProjectInfo> list_projects(const OpContext& ctx) {
   {
     Stmt stmt = db.prepare(
         "SELECT l.project_id, e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 "
-        "AND e.start_at < ?1 AND COALESCE(e.end_at, ?3) > ?2");
-    stmt.bind_all(day_end, day_start, ctx.now);
+        "AND e.end_at IS NOT NULL AND e.start_at >= ?4 AND e.start_at < ?1 AND e.end_at > ?2 "
+        "UNION ALL SELECT l.project_id, e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id "
+        "WHERE e.removed = 0 AND e.end_at IS NULL AND +e.start_at < ?1 AND ?3 > ?2");
+    stmt.bind_all(day_end, day_start, ctx.now, day_start - kClosedEntryReach);
     while (stmt.step()) {
       std::int64_t seconds = std::min(stmt.opt_int64(2).value_or(ctx.now), day_end) - std::max(stmt.int64(1), day_start);
       if (seconds > 0) today_seconds[stmt.int64(0)] += seconds;

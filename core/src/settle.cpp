@@ -25,13 +25,14 @@ void insert_closed_piece(Db& db, const Entry& entry, std::int64_t from, std::int
 
 // Cuts [from, to) out of the entries running at `from`: the time before the pause becomes its own
 // row (without the note), and the existing row (note, countdown) carries on after the pause.
+// Runs after the midnight cut, so the open entry too started within a day of the pause.
 void cut_pause(Db& db, const PlannedPause& pause) {
   std::vector<Entry> running;
   {
     Stmt stmt = db.prepare(std::string("SELECT ") + std::string(kEntryColumns) +
                            " FROM entries WHERE removed = 0 AND start_at < ?1 AND (end_at IS NULL OR end_at > ?1) "
-                           "ORDER BY start_at");
-    stmt.bind_all(pause.from);
+                           "AND start_at >= ?2 ORDER BY start_at");
+    stmt.bind_all(pause.from, pause.from - kClosedEntryReach);
     while (stmt.step()) running.push_back(entry_from_row(stmt));
   }
   for (const auto& entry : running) {

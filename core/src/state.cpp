@@ -6,6 +6,7 @@
 #include "context.h"
 #include "dates.h"
 #include "db.h"
+#include "entries.h"
 
 namespace pendro {
 namespace {
@@ -60,8 +61,10 @@ CurrentState current_state(const OpContext& ctx) {
 std::int64_t worked_seconds_of_day(const OpContext& ctx, std::string_view date) {
   auto [day_start, day_end] = local_day_bounds(ctx.zone, date);
   Stmt stmt = ctx.db.prepare(
-      "SELECT start_at, end_at FROM entries WHERE removed = 0 AND start_at < ?1 AND COALESCE(end_at, ?3) > ?2");
-  stmt.bind_all(day_end, day_start, ctx.now);
+      "SELECT start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND start_at >= ?4 "
+      "AND start_at < ?1 AND end_at > ?2 "
+      "UNION ALL SELECT start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NULL AND +start_at < ?1 AND ?3 > ?2");
+  stmt.bind_all(day_end, day_start, ctx.now, day_start - kClosedEntryReach);
   return clipped_sum(stmt, day_start, day_end, ctx.now);
 }
 
@@ -78,11 +81,14 @@ std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
   std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // lot, last end
   {
     Stmt stmt = db.prepare(
-        "SELECT e.lot_id, MAX(COALESCE(e.end_at, ?2)) AS last_end FROM entries e JOIN lots l ON l.id = e.lot_id "
-        "LEFT JOIN parents p ON p.id = l.parent_id WHERE e.removed = 0 AND COALESCE(e.end_at, ?2) >= ?1 AND "
-        "(COALESCE(p.archived, 0) = 0 OR e.lot_id = ?4) GROUP BY e.lot_id ORDER BY last_end DESC, MAX(e.id) DESC "
+        "SELECT e.lot_id, MAX(COALESCE(e.end_at, ?2)) AS last_end FROM ("
+        "SELECT id, lot_id, end_at FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND start_at >= ?5 "
+        "AND end_at >= ?1 "
+        "UNION ALL SELECT id, lot_id, end_at FROM entries WHERE removed = 0 AND end_at IS NULL AND ?2 >= ?1"
+        ") e JOIN lots l ON l.id = e.lot_id LEFT JOIN parents p ON p.id = l.parent_id "
+        "WHERE COALESCE(p.archived, 0) = 0 OR e.lot_id = ?4 GROUP BY e.lot_id ORDER BY last_end DESC, MAX(e.id) DESC "
         "LIMIT ?3");
-    stmt.bind_all(since, ctx.now, limit, current);
+    stmt.bind_all(since, ctx.now, limit, current, since - kClosedEntryReach);
     while (stmt.step()) rows.emplace_back(stmt.int64(0), stmt.int64(1));
   }
 
@@ -91,8 +97,11 @@ std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
   std::map<std::int64_t, std::int64_t> today_totals;
   if (!rows.empty()) {
     Stmt today = db.prepare(
-        "SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND start_at < ?1 AND COALESCE(end_at, ?3) > ?2");
-    today.bind_all(day_end, day_start, ctx.now);
+        "SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND start_at >= ?4 "
+        "AND start_at < ?1 AND end_at > ?2 "
+        "UNION ALL SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NULL "
+        "AND +start_at < ?1 AND ?3 > ?2");
+    today.bind_all(day_end, day_start, ctx.now, day_start - kClosedEntryReach);
     while (today.step()) {
       std::int64_t seconds =
           std::min(today.opt_int64(2).value_or(ctx.now), day_end) - std::max(today.int64(1), day_start);
@@ -101,9 +110,10 @@ std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
   }
   std::vector<RecentLot> out;
   out.reserve(rows.size());
+  LotDetailsReader lots(db);
   for (const auto& [lot, last_end] : rows) {
     RecentLot item;
-    item.lot = lot_details(db, lot);
+    item.lot = lots.read(lot);
     item.last_end = last_end;
     item.today_total = today_totals[lot];
     item.current = current && *current == lot;

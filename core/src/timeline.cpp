@@ -53,11 +53,13 @@ void check_timer_end(const OpContext& ctx, std::int64_t until) {
 // The same lot's pieces that end exactly where the run continues, latest first.
 std::vector<Piece> run_before(Db& db, std::int64_t lot_id, std::int64_t start) {
   std::vector<Piece> pieces;
-  Stmt stmt = db.prepare("SELECT id, start_at FROM entries WHERE lot_id = ?1 AND removed = 0 AND end_at = ?2");
+  Stmt stmt = db.prepare(
+      "SELECT id, start_at FROM entries WHERE lot_id = ?1 AND removed = 0 AND end_at = ?2 AND start_at >= ?3 "
+      "AND start_at < ?2");
   std::int64_t q = start;
   for (;;) {
     stmt.reset();
-    stmt.bind_all(lot_id, q);
+    stmt.bind_all(lot_id, q, q - kClosedEntryReach);
     if (!stmt.step()) break;
     Piece piece{stmt.int64(0), stmt.int64(1), q};
     pieces.push_back(piece);
