@@ -10,6 +10,7 @@
 #include "autostart.h"
 #include "child_process.h"
 #include "dispatcher.h"
+#include "platform/gtk/idle_x11.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
 #include "shell/app_config.h"
@@ -249,6 +250,7 @@ void GtkShell::install_tray_menu(const TrayMenuModel& model, bool english) {
   GtkWidget* open_item = nullptr;
   GtkWidget* menu = build_menu(build_tray_menu_entries(model, english), this, &open_item);
   g_object_ref_sink(menu);
+  app_indicator_set_secondary_activate_target(indicator_, nullptr);
   app_indicator_set_menu(indicator_, GTK_MENU(menu));
   // A middle click on the icon opens the popover: the closest a StatusNotifier host comes to the
   // left click, which it keeps for the menu.
@@ -484,3 +486,33 @@ PlatformError GtkShell::reveal_file(const std::filesystem::path& path) {
 
 }  // namespace gtk
 }  // namespace pendro
+
+namespace pendro::gtk {
+
+void GtkShell::post_notification(const NotificationRequest& request) {
+  post_main([this, request] { notifications_.post(request); });
+}
+
+void GtkShell::set_notification_handler(NotificationHandler handler) {
+  run_main_and_wait([&] { notifications_.set_handler(std::move(handler)); });
+}
+
+PlatformError GtkShell::register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) {
+  PlatformError error;
+  run_main_and_wait([&] { error = shortcuts_.bind(shortcut_id, accelerator); });
+  return error;
+}
+
+PlatformError GtkShell::unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) {
+  PlatformError error;
+  run_main_and_wait([&] { error = shortcuts_.unbind(shortcut_id, accelerator); });
+  return error;
+}
+
+void GtkShell::set_shortcut_handler(ShortcutHandler handler) {
+  run_main_and_wait([&] { shortcuts_.set_handler(std::move(handler)); });
+}
+
+double GtkShell::idle_seconds() { return x11_idle_seconds(); }
+
+}  // namespace pendro::gtk

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/notifications_gtk.h"
+#include "platform/gtk/shortcut_gtk.h"
 #include "platform/platform.h"
 #include "shell/assets.h"
 #include "shell/tray_menu_model.h"
@@ -67,6 +69,15 @@ class GtkShell final : public Platform {
   void set_menu_bar_title(const std::optional<std::string>& title) override;
   PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;
 
+  // Notifications through the desktop's notification service, Super+K through X11 key grabs,
+  // and the idle time from the XScreenSaver extension.
+  void post_notification(const NotificationRequest& request) override;
+  void set_notification_handler(NotificationHandler handler) override;
+  PlatformError register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
+  PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
+  void set_shortcut_handler(ShortcutHandler handler) override;
+  double idle_seconds() override;
+
   // --- Window (main thread) ----------------------------------------------------------------------
   void hide_popover();
   void begin_window_drag();
@@ -107,6 +118,9 @@ class GtkShell final : public Platform {
   AppIndicator* indicator_ = nullptr;
   GtkWidget* tray_menu_ = nullptr;
   std::unique_ptr<PageBridge> page_;
+  // Touched on the main thread only.
+  DesktopNotifications notifications_;
+  GlobalShortcuts shortcuts_;
   bool resizable_ = false;
   int requested_width_ = 0, requested_height_ = 0;
   std::optional<Size> min_size_;
