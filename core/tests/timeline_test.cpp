@@ -116,11 +116,17 @@ TEST_F(TimelineTest, StopAtNowEndsDeletesOrRefuses) {
 
   EXPECT_EQ(refusal([&] { stop_open_entry(ctx(start)); }), "Aucun lot en cours.");
 
-  std::int64_t id = add_row(db(), lot, start, std::nullopt);
+  std::int64_t id = add_row(db(), lot, start, std::nullopt, "relu");
+  db().run("UPDATE entries SET source = 'manual', workdir = '/w' WHERE id = ?1", id);
   StoppedLot same = stop_open_entry(ctx(start));
   EXPECT_EQ(same.duration, 0);
   EXPECT_EQ(same.entry.end, start);
   EXPECT_EQ(same.entry.id, id);
+  EXPECT_EQ(same.entry.lot_id, lot);
+  // The deleted entry is answered with what it held.
+  EXPECT_EQ(same.entry.source, EntrySource::manual);
+  EXPECT_EQ(same.entry.workdir, "/w");
+  EXPECT_EQ(same.entry.note, "relu");
   EXPECT_EQ(count_rows(db()), 0);
 
   add_row(db(), lot, start, std::nullopt);
