@@ -1,8 +1,8 @@
-import { Injectable, signal } from '@angular/core';
+import { Injectable, Signal, signal } from '@angular/core';
 import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
-import { ActivityTest, attempt, COPY_FEEDBACK_MS, FlagTimer } from './store-support';
+import { ActivityTest, attempt, SummaryCopy } from './store-support';
 import { WritingStore } from './writing-store';
 
 export type DayPane = 'list' | 'summary';
@@ -20,18 +20,17 @@ export class DayStore extends WritingStore {
   private readonly reportState = signal<DayReport | null>(null);
   private readonly paneState = signal<DayPane>('list');
   private readonly confirmingState = signal(false);
-  private readonly copiedState = signal(false);
   private readonly undoKindState = signal<string | null>(null);
   private readonly absenceState = signal<Absence | null>(null);
 
   readonly report = this.reportState.asReadonly();
   readonly pane = this.paneState.asReadonly();
   readonly confirming = this.confirmingState.asReadonly();
-  readonly copied = this.copiedState.asReadonly();
+  readonly copied: Signal<boolean>;
   readonly undoKind = this.undoKindState.asReadonly();
   readonly absence = this.absenceState.asReadonly();
 
-  private readonly copyTimer = new FlagTimer();
+  private readonly summaryCopy: SummaryCopy;
   private readonly unsubscribe: Unsubscribe;
 
   constructor(
@@ -39,6 +38,8 @@ export class DayStore extends WritingStore {
     private readonly active: ActivityTest,
   ) {
     super();
+    this.summaryCopy = new SummaryCopy(api, this.errorState);
+    this.copied = this.summaryCopy.copied;
     this.unsubscribe = api.onChanged(() => {
       if (this.active()) void this.load();
     });
@@ -93,18 +94,8 @@ export class DayStore extends WritingStore {
     return this.write([() => this.api.markDeclared()]);
   }
 
-  async copy(): Promise<boolean> {
-    const summary = this.reportState()?.summary ?? '';
-    if (summary === '') return false;
-    const outcome = await attempt(() => this.api.copyText(summary));
-    if (!outcome.ok) {
-      this.errorState.set(outcome.error);
-      return false;
-    }
-    this.errorState.set(null);
-    this.copiedState.set(true);
-    this.copyTimer.restart(COPY_FEEDBACK_MS, () => this.copiedState.set(false));
-    return true;
+  copy(): Promise<boolean> {
+    return this.summaryCopy.copy(this.reportState()?.summary ?? '');
   }
 
   add(request: AddEntryRequest): Promise<boolean> {
@@ -160,12 +151,11 @@ export class DayStore extends WritingStore {
     this.paneState.set('list');
     this.confirmingState.set(false);
     this.errorState.set(null);
-    this.copyTimer.cancel();
-    this.copiedState.set(false);
+    this.summaryCopy.clear();
   }
 
   dispose(): void {
     this.unsubscribe();
-    this.copyTimer.cancel();
+    this.summaryCopy.dispose();
   }
 }

@@ -1,4 +1,6 @@
+import { signal, WritableSignal } from '@angular/core';
 import { BridgeError, toBridgeError } from '../../bridge/bridge-error';
+import { PendroApi } from '../../bridge/pendro-api';
 
 /** Tells whether the settings screen shows, so change events reload only then. */
 export type ActivityTest = () => boolean;
@@ -49,5 +51,45 @@ export class FlagTimer {
   cancel(): void {
     if (this.handle !== null) clearTimeout(this.handle);
     this.handle = null;
+  }
+}
+
+/**
+ * Copies a report's summary to the clipboard and shows the copied mark until a while after the
+ * last copy. A failed copy is recorded in the owning store's error.
+ */
+export class SummaryCopy {
+  private readonly copiedState = signal(false);
+  private readonly timer = new FlagTimer();
+
+  readonly copied = this.copiedState.asReadonly();
+
+  constructor(
+    private readonly api: PendroApi,
+    private readonly errorState: WritableSignal<BridgeError | null>,
+  ) {}
+
+  /** False for an empty summary, which is not copied. */
+  async copy(summary: string): Promise<boolean> {
+    if (summary === '') return false;
+    const outcome = await attempt(() => this.api.copyText(summary));
+    if (!outcome.ok) {
+      this.errorState.set(outcome.error);
+      return false;
+    }
+    this.errorState.set(null);
+    this.copiedState.set(true);
+    this.timer.restart(COPY_FEEDBACK_MS, () => this.copiedState.set(false));
+    return true;
+  }
+
+  /** Drops the copied mark at once. */
+  clear(): void {
+    this.timer.cancel();
+    this.copiedState.set(false);
+  }
+
+  dispose(): void {
+    this.timer.cancel();
   }
 }
