@@ -1,39 +1,12 @@
 // The settings window's Day tab in preview mode, in a real browser: the demo day, closing it, its dialogs.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { serveFolder, StaticServer } from './support/static-server';
-import { Browser, launchBrowser } from './support/browser';
+import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
-const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
-const DIST = join(WEB, 'dist/pendro/browser');
-const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
-const WAIT = { timeout: 5_000 };
+const preview = usePreview();
 
-let server: StaticServer;
-let browser: Browser;
-
-before(async () => {
-  await mkdir(ARTIFACTS, { recursive: true });
-  server = await serveFolder(DIST);
-  browser = await launchBrowser(server.origin);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function openDay(scenario: string, language: 'fr' | 'en' = 'fr'): Promise<Page> {
-  const page = await browser.open(scenario, language);
-  await page.setViewportSize({ width: 900, height: 640 });
-  await page.getByRole('tablist').waitFor(WAIT);
-  return page;
-}
-
-const shot = (page: Page, name: string) => page.screenshot({ path: join(ARTIFACTS, `${name}.png`) });
+const openDay = (scenario: string, language: 'fr' | 'en' = 'fr'): Promise<Page> => openSettingsWindow(preview.browser, scenario, language);
 
 describe('day tab in preview mode', () => {
   it('day: the demo day with its goal, timeline and entries; Escape leaves the settings window', async () => {
@@ -103,6 +76,6 @@ describe('day tab in preview mode', () => {
   });
 
   it('leaves no console error', () => {
-    assert.deepEqual(browser.problems, []);
+    assert.deepEqual(preview.browser.problems, []);
   });
 });

@@ -1,41 +1,17 @@
 // The popover in preview mode, in a real browser: each scenario's texts and behaviour.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { serveFolder, StaticServer } from './support/static-server';
-import { Browser, launchBrowser } from './support/browser';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
+import { shot, usePreview, WAIT } from './support/preview';
 
-const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
-const DIST = join(WEB, 'dist/pendro/browser');
-const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
-const WAIT = { timeout: 5_000 };
-
-let server: StaticServer;
-let browser: Browser;
-
-before(async () => {
-  await mkdir(ARTIFACTS, { recursive: true });
-  server = await serveFolder(DIST);
-  browser = await launchBrowser(server.origin);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function shot(page: Page, name: string): Promise<void> {
-  await page.screenshot({ path: join(ARTIFACTS, `${name}.png`) });
-}
+const preview = usePreview();
 
 const subtitle = (page: Page, text: string) => page.getByText(text, { exact: false }).first().waitFor(WAIT);
 
 describe('popover in preview mode', () => {
   it('paused: shows the paused lot with its frozen time, then resumes', async () => {
-    const page = await browser.open('paused');
+    const page = await preview.browser.open('paused');
     await subtitle(page, 'lot en pause');
     await page.getByText('00:42:13').first().waitFor(WAIT);
     await page.waitForTimeout(1_200);
@@ -49,7 +25,7 @@ describe('popover in preview mode', () => {
   });
 
   it('quit: the dialog asks a quarter of a second after start, focused on Cancel; Escape dismisses it', async () => {
-    const page = await browser.open('quit');
+    const page = await preview.browser.open('quit');
     const dialog = page.getByRole('alertdialog');
     await dialog.getByText('Quitter Pendro ?').waitFor(WAIT);
     await dialog.getByText('Un lot est en cours :', { exact: false }).waitFor(WAIT);
@@ -66,7 +42,7 @@ describe('popover in preview mode', () => {
   });
 
   it('project switch while running: asks first, then stops the lot and changes project', async () => {
-    const page = await browser.open('projects-picker-running');
+    const page = await preview.browser.open('projects-picker-running');
     await subtitle(page, '1 lot en cours');
     await page.getByRole('button', { name: /Choisir le projet/ }).click();
     await page.getByRole('option', { name: /Application mobile/ }).click();
@@ -82,7 +58,7 @@ describe('popover in preview mode', () => {
   });
 
   it('project switch while running: Cancel keeps the lot and the project', async () => {
-    const page = await browser.open('projects-picker-running');
+    const page = await preview.browser.open('projects-picker-running');
     await page.getByRole('button', { name: /Choisir le projet/ }).click();
     await page.getByRole('option', { name: /Interne/ }).click();
     const dialog = page.getByRole('alertdialog');
@@ -94,7 +70,7 @@ describe('popover in preview mode', () => {
   });
 
   it('locked database: the first action greys the popover with the busy-database error and Retry', async () => {
-    const page = await browser.open('error-locked');
+    const page = await preview.browser.open('error-locked');
     await subtitle(page, '1 lot en cours');
     await page.getByRole('button', { name: 'Pause', exact: true }).click();
     await page.getByText('La base de Pendro est occupée', { exact: false }).first().waitFor(WAIT);
@@ -108,7 +84,7 @@ describe('popover in preview mode', () => {
   });
 
   it('countdown ringing: shows the time over, and + 15 min moves the end', async () => {
-    const page = await browser.open('timer-ringing');
+    const page = await preview.browser.open('timer-ringing');
     await subtitle(page, 'fin atteinte');
     await page.getByText('La minuterie est terminée').waitFor(WAIT);
     await page.getByText(/^\+00:3\d$/).first().waitFor(WAIT);
@@ -120,7 +96,7 @@ describe('popover in preview mode', () => {
   });
 
   it('speaks English when chosen, and keeps the page declared French', async () => {
-    const page = await browser.open('idle', 'en');
+    const page = await preview.browser.open('idle', 'en');
     await subtitle(page, 'nothing running');
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
     await shot(page, 'idle-en');
@@ -128,7 +104,7 @@ describe('popover in preview mode', () => {
   });
 
   it('idle: a lot started from the form runs, and the form is emptied', async () => {
-    const page = await browser.open('idle');
+    const page = await preview.browser.open('idle');
     await subtitle(page, 'rien en cours');
     await page.getByLabel('Nom', { exact: true }).first().fill('Atelier UX');
     await page.getByRole('button', { name: /^Lancer/ }).first().click();
@@ -157,14 +133,14 @@ describe('popover in preview mode', () => {
   ];
   for (const [scenario, texts] of SCENARIO_TEXTS) {
     it(`${scenario}: shows its situation`, async () => {
-      const page = await browser.open(scenario);
+      const page = await preview.browser.open(scenario);
       for (const text of texts) await page.getByText(text, { exact: false }).first().waitFor(WAIT);
       await page.close();
     });
   }
 
   it('timer-launch: opens on a filled start form that ends in an hour', async () => {
-    const page = await browser.open('timer-launch');
+    const page = await preview.browser.open('timer-launch');
     await page.getByLabel('ID', { exact: true }).first().waitFor(WAIT);
     assert.equal(await page.getByLabel('ID', { exact: true }).first().inputValue(), '4821910288');
     await page.getByRole('button', { name: /^Lancer jusqu’à \d\d:\d\d/ }).waitFor(WAIT);
@@ -172,14 +148,14 @@ describe('popover in preview mode', () => {
   });
 
   it('newer database: the first action shows the newer-version error', async () => {
-    const page = await browser.open('error-newer');
+    const page = await preview.browser.open('error-newer');
     await page.getByRole('button', { name: 'Pause', exact: true }).click();
     await page.getByText('version plus récente de Pendro', { exact: false }).first().waitFor(WAIT);
     await page.close();
   });
 
   it('inside the shell: ignores the scenario, names the commands and follows the native events', async () => {
-    const page = await browser.open('paused', 'fr', installFakeShell);
+    const page = await preview.browser.open('paused', 'fr', installFakeShell);
     await subtitle(page, '1 lot en cours');
     await page.getByText('Portail fournisseurs').first().waitFor(WAIT);
     await page.waitForTimeout(300);
@@ -203,11 +179,11 @@ describe('popover in preview mode', () => {
   });
 
   it('loads only its own files, with no inline script and no remote origin', async () => {
-    assert.deepEqual(browser.foreign, []);
+    assert.deepEqual(preview.browser.foreign, []);
     assert.deepEqual(
-      browser.problems.filter((p) => /Content Security Policy|Refused to/i.test(p)),
+      preview.browser.problems.filter((p) => /Content Security Policy|Refused to/i.test(p)),
       [],
     );
-    assert.ok(!server.requested.includes('/assets/changelog.en.json'));
+    assert.ok(!preview.server.requested.includes('/assets/changelog.en.json'));
   });
 });

@@ -1,40 +1,14 @@
 // The settings tabs past the Day tab in preview mode, in a real browser: week, stats, catalog,
 // general, integrations, updates, what's new and about.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { serveFolder, StaticServer } from './support/static-server';
-import { Browser, launchBrowser } from './support/browser';
+import { openSettingsWindow, shot as saveShot, usePreview, WAIT } from './support/preview';
 
-const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
-const DIST = join(WEB, 'dist/pendro/browser');
-const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
-const WAIT = { timeout: 5_000 };
+const preview = usePreview();
 
-let server: StaticServer;
-let browser: Browser;
-
-before(async () => {
-  await mkdir(ARTIFACTS, { recursive: true });
-  server = await serveFolder(DIST);
-  browser = await launchBrowser(server.origin);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function openSettings(scenario: string, language: 'fr' | 'en' = 'en'): Promise<Page> {
-  const page = await browser.open(scenario, language);
-  await page.setViewportSize({ width: 900, height: 640 });
-  await page.getByRole('tablist').waitFor(WAIT);
-  return page;
-}
-
-const shot = (page: Page, name: string) => page.screenshot({ path: join(ARTIFACTS, `settings-${name}.png`) });
+const openSettings = (scenario: string, language: 'fr' | 'en' = 'en'): Promise<Page> => openSettingsWindow(preview.browser, scenario, language);
+const shot = (page: Page, name: string) => saveShot(page, `settings-${name}`);
 const tab = (page: Page, name: string) => page.getByRole('tab', { name, exact: true }).click();
 
 describe('settings tabs in preview mode', () => {
@@ -148,7 +122,7 @@ describe('settings tabs in preview mode', () => {
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'hidden', ...WAIT });
     assert.equal(await page.getByRole('tablist').isVisible(), true, 'Escape closed the dialog, not the window');
-    assert.deepEqual(browser.problems.filter((p) => !p.includes('404')), []);
+    assert.deepEqual(preview.browser.problems.filter((p) => !p.includes('404')), []);
     await page.close();
   });
 });

@@ -1,0 +1,54 @@
+// The built page served on 127.0.0.1 with a browser on it, shared by every test of one file.
+import { after, before } from 'node:test';
+import { mkdir } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { serveFolder, StaticServer } from './static-server';
+import { Browser, launchBrowser } from './browser';
+
+const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
+const DIST = join(WEB, 'dist/pendro/browser');
+const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
+
+export const WAIT = { timeout: 5_000 };
+
+export interface Preview {
+  readonly server: StaticServer;
+  readonly browser: Browser;
+}
+
+/** Starts the server and the browser before the file's tests and closes both after them. */
+export function usePreview(): Preview {
+  let server: StaticServer;
+  let browser: Browser;
+  before(async () => {
+    await mkdir(ARTIFACTS, { recursive: true });
+    server = await serveFolder(DIST);
+    browser = await launchBrowser(server.origin);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return {
+    get server() {
+      return server;
+    },
+    get browser() {
+      return browser;
+    },
+  };
+}
+
+/** Saves what the page shows under the artifacts folder, for a look after the run. */
+export async function shot(page: Page, name: string): Promise<void> {
+  await page.screenshot({ path: join(ARTIFACTS, `${name}.png`) });
+}
+
+/** Opens a scenario in the settings window's size and waits for its tabs. */
+export async function openSettingsWindow(browser: Browser, scenario: string, language: 'fr' | 'en'): Promise<Page> {
+  const page = await browser.open(scenario, language);
+  await page.setViewportSize({ width: 900, height: 640 });
+  await page.getByRole('tablist').waitFor(WAIT);
+  return page;
+}
