@@ -1,8 +1,7 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, inject, output, signal, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, inject, signal, viewChild } from '@angular/core';
 import { ButtonComponent, ChipComponent, FieldComponent } from '../../../ui';
-import { errorText, LanguageService } from '../../i18n';
 import { StopwatchStore } from '../../stores/stopwatch-store';
-import { DayStore } from '../stores';
+import { DayDialog } from './day-dialog';
 import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, formatLength } from './entry-rules';
 
 /** Marks leave or time off in lieu: a whole day, part of a day, or several days. */
@@ -51,13 +50,8 @@ import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, form
   `,
   styleUrl: './dialog.css',
 })
-export class AbsenceDialogComponent {
-  protected readonly lang = inject(LanguageService);
-  protected readonly t = this.lang.t;
-  protected readonly day = inject(DayStore);
+export class AbsenceDialogComponent extends DayDialog {
   private readonly stopwatch = inject(StopwatchStore);
-
-  readonly closed = output<void>();
 
   protected readonly modes: AbsenceMode[] = ['day', 'half', 'range'];
   private readonly today = this.stopwatch.snapshot()?.today.date ?? '';
@@ -65,10 +59,6 @@ export class AbsenceDialogComponent {
   private readonly dateField = viewChild<FieldComponent>('dateField');
 
   protected readonly check = computed(() => checkAbsenceDraft(this.draft()));
-  protected readonly storeError = computed(() => {
-    const error = this.day.error();
-    return error ? errorText(error, this.t()) : null;
-  });
   protected readonly preview = computed(() => {
     const t = this.t();
     const fill = this.lang.fill;
@@ -82,7 +72,7 @@ export class AbsenceDialogComponent {
   });
 
   constructor() {
-    this.day.dismissError();
+    super();
     afterNextRender(() => this.dateField()?.focus());
   }
 
@@ -101,16 +91,5 @@ export class AbsenceDialogComponent {
       ? await this.day.setAbsenceRange(result.from, result.to, result.kind)
       : await this.day.setAbsence(result.from, result.kind, result.minutes);
     if (done) this.closed.emit();
-  }
-
-  protected cancel(): void {
-    this.day.dismissError();
-    this.closed.emit();
-  }
-
-  protected escape(e: Event): void {
-    e.preventDefault();
-    e.stopPropagation();
-    this.cancel();
   }
 }

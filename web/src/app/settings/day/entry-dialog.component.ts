@@ -1,11 +1,10 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, output, signal, untracked, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked, viewChild } from '@angular/core';
 import { ButtonComponent, ChipComponent, FieldComponent, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { SubtaskChoices } from '../../bridge/wire';
 import { choiceNames, recentParents } from '../../format';
-import { errorText, LanguageService } from '../../i18n';
 import { StopwatchStore } from '../../stores/stopwatch-store';
-import { DayStore } from '../stores';
+import { DayDialog } from './day-dialog';
 import { addRequestOf, checkEntryDraft, EMPTY_ENTRY_DRAFT, EntryDraft, formatLength, SPAN_REASON_KEYS } from './entry-rules';
 
 /** How long the typed task ID must stay still before its subtasks are asked for. */
@@ -69,14 +68,9 @@ export const CHOICES_DEBOUNCE_MS = 300;
   `,
   styleUrl: './dialog.css',
 })
-export class EntryDialogComponent {
-  protected readonly lang = inject(LanguageService);
-  protected readonly t = this.lang.t;
-  protected readonly day = inject(DayStore);
+export class EntryDialogComponent extends DayDialog {
   private readonly stopwatch = inject(StopwatchStore);
   private readonly api = inject(PendroApi);
-
-  readonly closed = output<void>();
 
   protected readonly draft = signal<EntryDraft>(EMPTY_ENTRY_DRAFT);
   private readonly choices = signal<SubtaskChoices | null>(null);
@@ -103,10 +97,6 @@ export class EntryDialogComponent {
   });
 
   protected readonly check = computed(() => checkEntryDraft(this.draft(), this.date()));
-  protected readonly storeError = computed(() => {
-    const error = this.day.error();
-    return error ? errorText(error, this.t()) : null;
-  });
   protected readonly preview = computed(() => {
     const t = this.t();
     const result = this.check();
@@ -120,7 +110,7 @@ export class EntryDialogComponent {
   private timer: ReturnType<typeof setTimeout> | null = null;
 
   constructor() {
-    this.day.dismissError();
+    super();
     afterNextRender(() => this.nameField()?.focus());
     effect(() => {
       const id = this.taskId();
@@ -156,16 +146,6 @@ export class EntryDialogComponent {
     if (await this.day.add(addRequestOf(this.draft(), result.from, result.to))) this.closed.emit();
   }
 
-  protected cancel(): void {
-    this.day.dismissError();
-    this.closed.emit();
-  }
-
-  protected escape(e: Event): void {
-    e.preventDefault();
-    e.stopPropagation();
-    this.cancel();
-  }
 
   private askChoices(id: string): void {
     if (this.timer !== null) clearTimeout(this.timer);
