@@ -9,6 +9,7 @@
 #include "export.h"
 #include "frame.h"
 #include "json_writers.h"
+#include "links.h"
 #include "platform/platform.h"
 #include "snapshot.h"
 
@@ -86,12 +87,6 @@ std::string read_text_file(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-void reveal(Platform& platform, const std::filesystem::path& path) {
-  if (PlatformError error = platform.reveal_file(path)) {
-    throw BridgeError("open_failed", "Le Finder n'a pas pu s'ouvrir : " + *error + ".");
-  }
 }
 
 }  // namespace
@@ -200,7 +195,7 @@ WireJson cmd_export_period(CommandContext& ctx) {
   } catch (const std::filesystem::filesystem_error& e) {
     throw BridgeError("export_failed", "L'export n'a pas pu être écrit : " + e.code().message() + ".");
   }
-  reveal(ctx.app.platform, path);
+  reveal_in_finder(ctx.app.platform, path);
   return WireJson(path.string());
 }
 

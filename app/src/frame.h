@@ -10,6 +10,7 @@
 #include "app_state.h"
 #include "context.h"
 #include "db.h"
+#include "settled_transaction.h"
 #include "state.h"
 
 namespace pendro {
@@ -25,17 +26,7 @@ void settle_timeline(const OpContext& ctx);
 // (thrown) rolls everything back, the settle step included, and propagates.
 template <class F>
 auto command_transaction(Db& db, const LocalZone& zone, const Clock& clock, F&& op) {
-  Transaction tx(db);
-  OpContext ctx{db, zone, clock()};
-  settle_timeline(ctx);
-  if constexpr (std::is_void_v<decltype(op(ctx))>) {
-    op(ctx);
-    tx.commit();
-  } else {
-    auto result = op(ctx);
-    tx.commit();
-    return result;
-  }
+  return settled_transaction(db, zone, clock, std::forward<F>(op));
 }
 
 template <class F>

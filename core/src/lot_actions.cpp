@@ -11,6 +11,7 @@
 #include "error.h"
 #include "projects.h"
 #include "settle.h"
+#include "settled_transaction.h"
 
 namespace pendro {
 namespace {
@@ -18,17 +19,7 @@ namespace {
 // BEGIN IMMEDIATE, now once, the settle step, the operation, COMMIT; any failure rolls back.
 template <class F>
 auto in_transaction(Db& db, const ActionClock& clock, F&& op) {
-  Transaction tx(db);
-  OpContext ctx{db, clock.zone, clock.now()};
-  settle(ctx);
-  if constexpr (std::is_void_v<decltype(op(ctx))>) {
-    op(ctx);
-    tx.commit();
-  } else {
-    auto result = op(ctx);
-    tx.commit();
-    return result;
-  }
+  return settled_transaction(db, clock.zone, clock.now, std::forward<F>(op));
 }
 
 std::optional<std::int64_t> clamp_opt(std::optional<std::int64_t> instant) {

@@ -14,6 +14,7 @@
 #include "entries.h"
 #include "error.h"
 #include "settings.h"
+#include "state.h"
 
 namespace pendro {
 namespace {
@@ -194,21 +195,9 @@ std::vector<ProjectInfo> list_projects(const OpContext& ctx) {
     Stmt stmt = db.prepare("SELECT id, name, archived, color, goal_minutes, folders FROM projects ORDER BY archived, id");
     while (stmt.step()) projects.push_back(project_from_row(stmt, default_id, current_id));
   }
-  // Two passes over the history for all projects together, not two per project.
-  auto [day_start, day_end] = local_day_bounds(ctx.zone, local_date_text(ctx.zone, ctx.now));
-  std::map<std::int64_t, std::int64_t> today_seconds;
-  {
-    Stmt stmt = db.prepare(
-        "SELECT l.project_id, e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 "
-        "AND e.end_at IS NOT NULL AND e.start_at >= ?4 AND e.start_at < ?1 AND e.end_at > ?2 "
-        "UNION ALL SELECT l.project_id, e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id "
-        "WHERE e.removed = 0 AND e.end_at IS NULL AND +e.start_at < ?1 AND ?3 > ?2");
-    stmt.bind_all(day_end, day_start, ctx.now, day_start - kClosedEntryReach);
-    while (stmt.step()) {
-      std::int64_t seconds = std::min(stmt.opt_int64(2).value_or(ctx.now), day_end) - std::max(stmt.int64(1), day_start);
-      if (seconds > 0) today_seconds[stmt.int64(0)] += seconds;
-    }
-  }
+  // Two reads for all projects together, not two per project.
+  std::map<std::int64_t, std::int64_t> today_seconds =
+      day_seconds_by(ctx, local_date_text(ctx.zone, ctx.now), DayTotalKey::project);
   std::map<std::int64_t, std::int64_t> last_used;
   {
     Stmt stmt = db.prepare(

@@ -11,17 +11,6 @@
 namespace pendro {
 namespace {
 
-// Seconds of [start, end or now) that fall inside [day_start, day_end), summed over the rows of
-// a statement whose columns are start_at, end_at.
-std::int64_t clipped_sum(Stmt& stmt, std::int64_t day_start, std::int64_t day_end, std::int64_t now) {
-  std::int64_t total = 0;
-  while (stmt.step()) {
-    std::int64_t seconds = std::min(stmt.opt_int64(1).value_or(now), day_end) - std::max(stmt.int64(0), day_start);
-    if (seconds > 0) total += seconds;
-  }
-  return total;
-}
-
 RunningState running_state(const OpContext& ctx, const OpenEntry& open) {
   std::string today = local_date_text(ctx.zone, ctx.now);
   Entry entry = entry_by_id(ctx.db, open.id);
@@ -59,13 +48,28 @@ CurrentState current_state(const OpContext& ctx) {
 }
 
 std::int64_t worked_seconds_of_day(const OpContext& ctx, std::string_view date) {
+  std::int64_t total = 0;
+  for (const auto& [lot, seconds] : day_seconds_by(ctx, date, DayTotalKey::lot)) total += seconds;
+  return total;
+}
+
+std::map<std::int64_t, std::int64_t> day_seconds_by(const OpContext& ctx, std::string_view date, DayTotalKey key) {
   auto [day_start, day_end] = local_day_bounds(ctx.zone, date);
-  Stmt stmt = ctx.db.prepare(
-      "SELECT start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND start_at >= ?4 "
-      "AND start_at < ?1 AND end_at > ?2 "
-      "UNION ALL SELECT start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NULL AND +start_at < ?1 AND ?3 > ?2");
+  // Both texts are fixed here, never taken from input.
+  const std::string head = key == DayTotalKey::lot
+                               ? "SELECT e.lot_id, e.start_at, e.end_at FROM entries e "
+                               : "SELECT l.project_id, e.start_at, e.end_at FROM entries e JOIN lots l ON l.id = e.lot_id ";
+  Stmt stmt = ctx.db.prepare(head +
+                             "WHERE e.removed = 0 AND e.end_at IS NOT NULL AND e.start_at >= ?4 AND e.start_at < ?1 "
+                             "AND e.end_at > ?2 UNION ALL " +
+                             head + "WHERE e.removed = 0 AND e.end_at IS NULL AND +e.start_at < ?1 AND ?3 > ?2");
   stmt.bind_all(day_end, day_start, ctx.now, day_start - kClosedEntryReach);
-  return clipped_sum(stmt, day_start, day_end, ctx.now);
+  std::map<std::int64_t, std::int64_t> totals;
+  while (stmt.step()) {
+    std::int64_t seconds = std::min(stmt.opt_int64(2).value_or(ctx.now), day_end) - std::max(stmt.int64(1), day_start);
+    if (seconds > 0) totals[stmt.int64(0)] += seconds;
+  }
+  return totals;
 }
 
 std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
@@ -92,22 +96,9 @@ std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
     while (stmt.step()) rows.emplace_back(stmt.int64(0), stmt.int64(1));
   }
 
-  // Today's seconds of every lot in one pass: one scan of the history instead of one per lot.
-  auto [day_start, day_end] = local_day_bounds(ctx.zone, local_date_text(ctx.zone, ctx.now));
+  // Today's seconds of every lot in one pass: one read of the day instead of one per lot.
   std::map<std::int64_t, std::int64_t> today_totals;
-  if (!rows.empty()) {
-    Stmt today = db.prepare(
-        "SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND start_at >= ?4 "
-        "AND start_at < ?1 AND end_at > ?2 "
-        "UNION ALL SELECT lot_id, start_at, end_at FROM entries WHERE removed = 0 AND end_at IS NULL "
-        "AND +start_at < ?1 AND ?3 > ?2");
-    today.bind_all(day_end, day_start, ctx.now, day_start - kClosedEntryReach);
-    while (today.step()) {
-      std::int64_t seconds =
-          std::min(today.opt_int64(2).value_or(ctx.now), day_end) - std::max(today.int64(1), day_start);
-      if (seconds > 0) today_totals[today.int64(0)] += seconds;
-    }
-  }
+  if (!rows.empty()) today_totals = day_seconds_by(ctx, local_date_text(ctx.zone, ctx.now), DayTotalKey::lot);
   std::vector<RecentLot> out;
   out.reserve(rows.size());
   LotDetailsReader lots(db);

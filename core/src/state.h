@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ inline constexpr std::int64_t kRecentWindowSeconds = 604800;
 CurrentState current_state(const OpContext& ctx);
 // Clipped to the date's bounds; the open entry counts up to now.
 std::int64_t worked_seconds_of_day(const OpContext& ctx, std::string_view date);
+enum class DayTotalKey { lot, project };
+// worked_seconds_of_day per lot or per project; lots or projects without time are absent.
+std::map<std::int64_t, std::int64_t> day_seconds_by(const OpContext& ctx, std::string_view date, DayTotalKey key);
 // Latest end first; lots under an archived parent only when they are the current lot.
 std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit);
 

@@ -57,7 +57,9 @@ TEST_F(EntryReachTest, OpenEntryStartedDaysAgoIsSeenBeforeTheMidnightCut) {
   EXPECT_TRUE(recent[0].current);
 
   for (const auto& project : list_projects(c)) {
-    if (project.id == 1) EXPECT_EQ(project.today_seconds, 10 * 3600);
+    if (project.id == 1) {
+      EXPECT_EQ(project.today_seconds, 10 * 3600);
+    }
   }
 
   EXPECT_EQ(span_error(c, paris_at("2026-06-10 14:00"), paris_at("2026-06-10 15:00")), ErrorKind::overlap);
