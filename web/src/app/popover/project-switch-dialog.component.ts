@@ -1,6 +1,7 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, ElementRef, inject, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject, input, output } from '@angular/core';
 import { ButtonComponent } from '../../ui';
 import { LanguageService } from '../i18n';
+import { focusCancelOnOpen } from './dialog-focus';
 
 @Component({
   selector: 'app-project-switch-dialog',
@@ -21,7 +22,6 @@ import { LanguageService } from '../i18n';
 export class ProjectSwitchDialogComponent {
   protected readonly lang = inject(LanguageService);
   protected readonly t = this.lang.t;
-  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
 
   readonly summary = input.required<string>();
   readonly project = input.required<string>();
@@ -29,6 +29,6 @@ export class ProjectSwitchDialogComponent {
   readonly cancelled = output<void>();
 
   constructor() {
-    afterNextRender(() => this.host.nativeElement.querySelector<HTMLButtonElement>('.cancel button')?.focus());
+    focusCancelOnOpen();
   }
 }

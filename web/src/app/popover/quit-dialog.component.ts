@@ -1,6 +1,7 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, ElementRef, inject, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject, input, output } from '@angular/core';
 import { ButtonComponent } from '../../ui';
 import { LanguageService } from '../i18n';
+import { focusCancelOnOpen } from './dialog-focus';
 
 @Component({
   selector: 'app-quit-dialog',
@@ -22,7 +23,6 @@ import { LanguageService } from '../i18n';
 export class QuitDialogComponent {
   protected readonly lang = inject(LanguageService);
   protected readonly t = this.lang.t;
-  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
 
   readonly summary = input.required<string>();
   readonly stopAndQuit = output<void>();
@@ -30,6 +30,6 @@ export class QuitDialogComponent {
   readonly cancelled = output<void>();
 
   constructor() {
-    afterNextRender(() => this.host.nativeElement.querySelector<HTMLButtonElement>('.cancel button')?.focus());
+    focusCancelOnOpen();
   }
 }

@@ -1,0 +1,10 @@
+import { afterNextRender, ElementRef, inject } from '@angular/core';
+
+/**
+ * Opens an alert dialog with the focus on its Cancel button, so that a stray Enter changes
+ * nothing. Called from the dialog's constructor.
+ */
+export function focusCancelOnOpen(): void {
+  const host = inject<ElementRef<HTMLElement>>(ElementRef);
+  afterNextRender(() => host.nativeElement.querySelector<HTMLButtonElement>('.cancel button')?.focus());
+}
