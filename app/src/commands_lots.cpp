@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "action_frame.h"
 #include "command.h"
 #include "json_writers.h"
 #include "lot_actions.h"
@@ -71,19 +72,6 @@ WireJson stopped_json(const StoppedLot& stopped) {
   json_field_entry(out, stopped.entry);
   out["duration"] = stopped.duration;
   return out;
-}
-
-// Own connection, the in-flight count held until the transaction ended, then the answer.
-template <class F>
-auto with_action(CommandContext& ctx, F&& action) {
-  InFlightGuard guard = ctx.begin_actions();
-  Db db = bridge_open_db(ctx.app);
-  struct EndFirst {
-    InFlightGuard& guard;
-    ~EndFirst() { guard.end(); }
-  } end_first{guard};
-  ActionClock clock{ctx.app.zone, ctx.app.clock};
-  return action(db, clock);
 }
 
 }  // namespace

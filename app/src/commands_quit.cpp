@@ -1,6 +1,7 @@
 // Quitting, from the menu and from the page's quit dialog.
 #include "quit.h"
 
+#include "action_frame.h"
 #include "command.h"
 #include "commands_bridge.h"
 #include "lot_actions.h"
@@ -36,18 +37,12 @@ void quit_app(AppState& app) {
 nlohmann::ordered_json cmd_quit(CommandContext& ctx) {
   bool stop_lot = ctx.boolean("stop_lot");
   if (stop_lot) {
-    InFlightGuard guard = ctx.begin_actions();
-    Db db = bridge_open_db(ctx.app);
-    struct EndFirst {
-      InFlightGuard& guard;
-      ~EndFirst() { guard.end(); }
-    } end_first{guard};
-    // Two transactions: the status, then the stop of a running lot (a paused one stays paused).
-    if (std::holds_alternative<RunningState>(settle_and_status(db, ctx.app))) {
-      stop_active_lot(db, ActionClock{ctx.app.zone, ctx.app.clock});
-    }
+    with_action(ctx, [&](Db& db, const ActionClock& clock) {
+      // Two transactions: the status, then the stop of a running lot (a paused one stays paused).
+      if (std::holds_alternative<RunningState>(settle_and_status(db, ctx.app))) stop_active_lot(db, clock);
+    });
   }
-  // The guard above has ended, so the wait does not wait for this command itself.
+  // The action's in-flight count has ended, so the wait does not wait for this command itself.
   wait_then_exit(ctx.app);
   return nullptr;
 }
