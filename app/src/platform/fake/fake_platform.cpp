@@ -84,31 +84,22 @@ std::filesystem::path FakePlatform::own_exe_path(std::string& error) {
   return *exe_path_;
 }
 
+std::optional<ChildResult> FakePlatform::log_child(const std::vector<std::string>& argv) {
+  std::lock_guard lock(mutex_);
+  log_["children"].push_back(argv);
+  if (argv.empty()) return std::nullopt;
+  auto it = canned_.find(argv[0]);
+  if (it == canned_.end()) return std::nullopt;
+  return it->second;
+}
+
 ChildResult FakePlatform::run_child(const std::vector<std::string>& argv) {
-  std::optional<ChildResult> canned;
-  {
-    std::lock_guard lock(mutex_);
-    log_["children"].push_back(argv);
-    if (!argv.empty()) {
-      auto it = canned_.find(argv[0]);
-      if (it != canned_.end()) canned = it->second;
-    }
-  }
-  if (canned) return *canned;
+  if (auto canned = log_child(argv)) return *canned;
   return run_child_process(argv);
 }
 
 ChildResult FakePlatform::run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
-  std::optional<ChildResult> canned;
-  {
-    std::lock_guard lock(mutex_);
-    log_["children"].push_back(argv);
-    if (!argv.empty()) {
-      auto it = canned_.find(argv[0]);
-      if (it != canned_.end()) canned = it->second;
-    }
-  }
-  if (canned) return *canned;
+  if (auto canned = log_child(argv)) return *canned;
   return run_child_process(argv, limit);
 }
 

@@ -91,6 +91,9 @@ class FakePlatform : public Platform {
   bool autostart_enabled() const;
 
  private:
+  // Records the child in the log; the canned answer for its program, if one was set.
+  std::optional<ChildResult> log_child(const std::vector<std::string>& argv);
+
   mutable std::mutex mutex_;
   std::condition_variable exited_;
   nlohmann::ordered_json log_;
