@@ -1,12 +1,12 @@
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import {
-  AlertComponent, ButtonComponent, IconComponent, Option, PopDirective, ScrollFadeDirective, SegmentedComponent,
+  ButtonComponent, IconComponent, Option, PopDirective, ScrollFadeDirective, SegmentedComponent,
 } from '../../../../ui';
-import type { BridgeError } from '../../../bridge/bridge-error';
 import { STATS_RANGES } from '../../../format';
-import { errorText, LanguageService } from '../../../i18n';
+import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { shiftDate, StatsPeriod, StatsStore } from '../../stores';
+import { ReportErrorComponent } from '../shared/report-error.component';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
   absences, count, dayLabel, dayMonth, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
@@ -18,7 +18,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
 @Component({
   selector: 'app-stats-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, SegmentedComponent],
+  imports: [ButtonComponent, IconComponent, PopDirective, ReportErrorComponent, ScrollFadeDirective, SegmentedComponent],
   template: `
     <div class="head" [pPop]="0">
       <p-segmented [options]="ranges()" [value]="store.range()" [label]="t()('stats.range')" [disabled]="!store.loaded()"
@@ -26,11 +26,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
       @if (store.loaded() && stats(); as s) { <span class="muted">{{ span() }}</span> }
     </div>
 
-    @if (store.error(); as error) {
-      <p-alert [actionLabel]="t()(store.loaded() ? 'settings.dismiss' : 'error.retry')" (action)="store.loaded() ? store.dismissError() : store.load()">
-        {{ errorOf(error) }}
-      </p-alert>
-    }
+    <app-report-error [store]="store" />
 
     @if (!store.loaded() && !store.error()) {
       <div class="skeleton" role="status" [attr.aria-label]="t()('stats.loading')"><span></span><span></span><span class="heading"></span><span></span><span></span></div>
@@ -343,9 +339,5 @@ export class StatsTabComponent {
 
   protected colour(color: number | null): string {
     return projectColourVar(color);
-  }
-
-  protected errorOf(error: BridgeError): string {
-    return errorText(error, this.t());
   }
 }

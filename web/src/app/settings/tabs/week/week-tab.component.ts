@@ -1,13 +1,14 @@
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
-import { AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective } from '../../../../ui';
+import { ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective } from '../../../../ui';
 import type { WeekDayEntry } from '../../../bridge/wire';
 import { formatHm, formatTimeOfDay, lotColor, lotTitle, parseLocalDate } from '../../../format';
-import { errorText, LanguageService } from '../../../i18n';
+import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { ScreenService } from '../../../services/screen.service';
 import { WorkBreakdownComponent } from '../../day/work-breakdown.component';
 import { WeekStore } from '../../stores';
 import { takeEscapeFirst } from '../../day/escape';
+import { ReportErrorComponent } from '../shared/report-error.component';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
   Bar, barText, declaredLine, formatGoal, isCurrentWeek, offText, remainingText, weekChart, weekDayCards, weekSegments,
@@ -20,7 +21,7 @@ const AREA_PX = 91;
 @Component({
   selector: 'app-week-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, WorkBreakdownComponent],
+  imports: [ButtonComponent, IconComponent, PopDirective, ReportErrorComponent, ScrollFadeDirective, WorkBreakdownComponent],
   template: `
     <div class="head" [pPop]="0">
       <span class="muted">{{ week() ? subtitle() : t()('week.loading') }}</span>
@@ -31,11 +32,7 @@ const AREA_PX = 91;
       </div>
     </div>
 
-    @if (store.error(); as error) {
-      <p-alert [actionLabel]="t()(store.loaded() ? 'settings.dismiss' : 'error.retry')" (action)="store.loaded() ? store.dismissError() : store.load()">
-        {{ errorOf(error) }}
-      </p-alert>
-    }
+    <app-report-error [store]="store" />
 
     @if (!store.loaded() && !store.error()) {
       <div class="skeleton" role="status" [attr.aria-label]="t()('week.loading')"><span></span><span></span><span></span><span></span><span class="heading"></span><span></span></div>
@@ -294,6 +291,4 @@ export class WeekTabComponent {
     const d = parseLocalDate(date);
     return d ? new Intl.DateTimeFormat(this.lang.language(), { weekday: 'long', day: 'numeric', month: 'long' }).format(d) : date;
   }
-
-  protected errorOf = (error: Parameters<typeof errorText>[0]) => errorText(error, this.t());
 }
