@@ -22,7 +22,7 @@ void open_link_target(Platform& platform, std::string_view target, const Feedbac
 
 void reveal_in_finder(Platform& platform, const std::filesystem::path& path) {
   if (PlatformError error = platform.reveal_file(path)) {
-    throw BridgeError("open_failed", "Le Finder n'a pas pu s'ouvrir : " + *error + ".");
+    throw BridgeError("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : " + *error + ".");
   }
 }
 

@@ -22,7 +22,7 @@ std::optional<std::string> link_address(std::string_view target, const FeedbackC
 void open_link_target(Platform& platform, std::string_view target, const FeedbackConfig& config);
 
 // Shows the file selected in the file manager. Throws BridgeError open_failed
-// "Le Finder n'a pas pu s'ouvrir : {}." when it cannot be started.
+// "Le gestionnaire de fichiers n'a pas pu s'ouvrir : {}." when it cannot be started.
 void reveal_in_finder(Platform& platform, const std::filesystem::path& path);
 
 }  // namespace pendro

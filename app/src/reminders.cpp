@@ -88,7 +88,7 @@ std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const
   return Reminder{.idle_since = idle_start > tick.since ? std::optional(idle_start) : std::nullopt,
                   .id = "absence-" + std::to_string(tick.since),
                   .title = "Tu es parti ?",
-                  .body = tick.label_with_subtask + " tourne toujours, mais le Mac est resté sans activité depuis " +
+                  .body = tick.label_with_subtask + " tourne toujours, mais l'ordinateur est resté sans activité depuis " +
                           clock_hh_mm(tick.seconds_of_day - idle) + ". Que faire de ce temps ?",
                   .chrono = true,
                   .kind = ReminderKind::absence};

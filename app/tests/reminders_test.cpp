@@ -115,7 +115,7 @@ TEST(Reminders, TextsOfEachKind) {
   EXPECT_EQ(due[3].idle_since, kNow - 1800);
   EXPECT_EQ(due[3].title, "Tu es parti ?");
   EXPECT_EQ(due[3].body,
-            "Relecture · Front tourne toujours, mais le Mac est resté sans activité depuis 17:30. Que faire de ce temps ?");
+            "Relecture · Front tourne toujours, mais l'ordinateur est resté sans activité depuis 17:30. Que faire de ce temps ?");
 
   // A lot without subtask; an idle period that began before the lot: no idle start to act on.
   t.subtask.reset();

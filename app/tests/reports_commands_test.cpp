@@ -197,7 +197,7 @@ TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
 
   platform_.fail_open("pas de gestionnaire de fichiers");
   EXPECT_EQ(err("export_period", args),
-            refusal("open_failed", "Le Finder n'a pas pu s'ouvrir : pas de gestionnaire de fichiers."));
+            refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : pas de gestionnaire de fichiers."));
   EXPECT_TRUE(std::filesystem::exists(home_ / "Downloads" / "Pendro_2026-03-09_2026-03-09.csv"));
 }
 

@@ -207,7 +207,7 @@ TEST_F(UpdaterLogCommands, RevealCreatesAnEmptyLogAndShowsIt) {
 
   platform_.fail_open("aucun gestionnaire de fichiers");
   EXPECT_EQ(err("update_log_reveal"),
-            refusal("open_failed", "Le Finder n'a pas pu s'ouvrir : aucun gestionnaire de fichiers."));
+            refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucun gestionnaire de fichiers."));
 
   std::filesystem::remove(path);
   std::filesystem::create_directories(path);  // the log is a folder: it cannot be opened
@@ -226,7 +226,7 @@ TEST_F(UpdaterLogCommands, DatabaseRevealNeedsTheFile) {
   EXPECT_EQ(platform_.inspect()["revealed"], nlohmann::json::array({path}));
 
   platform_.fail_open("dbus indisponible");
-  EXPECT_EQ(err("database_reveal"), refusal("open_failed", "Le Finder n'a pas pu s'ouvrir : dbus indisponible."));
+  EXPECT_EQ(err("database_reveal"), refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : dbus indisponible."));
 }
 
 }  // namespace
