@@ -102,10 +102,14 @@ nlohmann::ordered_json subtask_choices_json(const SubtaskNames& names) {
 nlohmann::ordered_json cmd_snapshot(CommandContext& ctx) {
   std::string home = home_folder();
   WireJson out = ctx.transaction([&](const OpContext& op) {
-    CurrentState state = current_state(op);
+    // One transaction, one read of each thing: today's per-lot seconds serve the status and the
+    // recent list, and the lots' details are read once for the status, the day and the list.
+    TodayLotSeconds today_seconds(op);
+    LotDetailsReader lots(op.db);
+    CurrentState state = current_state(op, today_seconds, lots);
     auto parent = state_parent_task_id(state);
-    DayPauses today = day_pauses(op, local_date_text(op.zone, op.now));
-    std::vector<RecentLot> recent = recent_lots(op, 8);
+    DayPauses today = day_pauses(op, local_date_text(op.zone, op.now), lots);
+    std::vector<RecentLot> recent = recent_lots(op, 8, current_lot_id(state), today_seconds, lots);
     SubtaskNames choices = subtask_names_for_parent(op.db, parent);
     std::vector<PinnedParentRow> pinned = pinned_parents(op.db);
 

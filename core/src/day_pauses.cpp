@@ -9,9 +9,14 @@
 namespace pendro {
 
 DayPauses day_pauses(const OpContext& ctx, std::string_view date) {
+  LotDetailsReader lots(ctx.db);
+  return day_pauses(ctx, date, lots);
+}
+
+DayPauses day_pauses(const OpContext& ctx, std::string_view date, LotDetailsReader& lots) {
   DayPauses day;
   day.date = std::string(date);
-  std::vector<EntryWithLot> rows = entries_between(ctx, date);
+  std::vector<EntryWithLot> rows = entries_between(ctx, date, lots);
 
   const Entry* previous = nullptr;
   for (const auto& [entry, lot] : rows) {

@@ -51,5 +51,7 @@ struct DayPauses {
 
 // invalid_date for a malformed date.
 DayPauses day_pauses(const OpContext& ctx, std::string_view date);
+// The same, with the entries' lots read through the caller's reader.
+DayPauses day_pauses(const OpContext& ctx, std::string_view date, LotDetailsReader& lots);
 
 }  // namespace pendro

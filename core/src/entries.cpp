@@ -50,6 +50,11 @@ Entry entry_by_id(Db& db, std::int64_t id) {
 }
 
 std::vector<EntryWithLot> entries_between(const OpContext& ctx, std::string_view date) {
+  LotDetailsReader lots(ctx.db);
+  return entries_between(ctx, date, lots);
+}
+
+std::vector<EntryWithLot> entries_between(const OpContext& ctx, std::string_view date, LotDetailsReader& lots) {
   auto [from, to] = local_day_bounds(ctx.zone, date);
   std::vector<Entry> rows;
   {
@@ -59,7 +64,6 @@ std::vector<EntryWithLot> entries_between(const OpContext& ctx, std::string_view
   }
   std::vector<EntryWithLot> out;
   out.reserve(rows.size());
-  LotDetailsReader lots(ctx.db);
   for (auto& entry : rows) {
     LotDetails lot = lots.read(entry.lot_id);
     out.push_back({std::move(entry), std::move(lot)});

@@ -76,6 +76,8 @@ Entry entry_by_id(Db& db, std::int64_t id);
 Entry entry_from_row(const Stmt& row);
 // Every entry whose start lies in the local date, removed ones included, by start then id.
 std::vector<EntryWithLot> entries_between(const OpContext& ctx, std::string_view date);
+// The same, with lots read through the caller's reader (shared with its other reads).
+std::vector<EntryWithLot> entries_between(const OpContext& ctx, std::string_view date, LotDetailsReader& lots);
 // The date's non-removed entries grouped per lot, in the order lots first appear.
 std::vector<DayLotTotal> day_entries(const OpContext& ctx, std::string_view date);
 

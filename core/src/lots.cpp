@@ -108,21 +108,22 @@ std::int64_t resolve_lot(const OpContext& ctx, std::int64_t project_id, const Lo
 
 LotDetails lot_details(Db& db, std::int64_t lot_id) { return LotDetailsReader(db).read(lot_id); }
 
-LotDetailsReader::LotDetailsReader(Db& db)
-    : stmt_(db.prepare(
-          "SELECT l.id, p.monday_id, p.label, s.name, s.monday_item_id, l.name, p.color FROM lots l "
-          "LEFT JOIN parents p ON p.id = l.parent_id LEFT JOIN subtasks s ON s.id = l.subtask_id WHERE l.id = ?1")) {}
-
 LotDetails LotDetailsReader::read(std::int64_t lot_id) {
   // A day or a recent list holds a handful of lots: a plain search beats a map.
   for (const auto& lot : seen_) {
     if (lot.id == lot_id) return lot;
   }
-  stmt_.reset();
-  stmt_.bind_all(lot_id);
-  if (!stmt_.step()) throw internal_error("Query returned no rows");
-  seen_.push_back(LotDetails{stmt_.int64(0), stmt_.opt_text(1), stmt_.opt_text(2), stmt_.opt_text(3),
-                             stmt_.opt_text(4), stmt_.opt_text(5), stmt_.opt_int64(6)});
+  if (!stmt_) {
+    stmt_.emplace(db_.prepare(
+        "SELECT l.id, p.monday_id, p.label, s.name, s.monday_item_id, l.name, p.color FROM lots l "
+        "LEFT JOIN parents p ON p.id = l.parent_id LEFT JOIN subtasks s ON s.id = l.subtask_id WHERE l.id = ?1"));
+  }
+  Stmt& stmt = *stmt_;
+  stmt.reset();
+  stmt.bind_all(lot_id);
+  if (!stmt.step()) throw internal_error("Query returned no rows");
+  seen_.push_back(LotDetails{stmt.int64(0), stmt.opt_text(1), stmt.opt_text(2), stmt.opt_text(3), stmt.opt_text(4),
+                             stmt.opt_text(5), stmt.opt_int64(6)});
   return seen_.back();
 }
 

@@ -48,14 +48,16 @@ std::int64_t resolve_lot(const OpContext& ctx, std::int64_t project_id, const Lo
 // internal for an unknown id: callers pass ids they have just read.
 LotDetails lot_details(Db& db, std::int64_t lot_id);
 
-// lot_details for loops over many rows: the statement is prepared once and each lot read once.
+// lot_details for loops over many rows: the statement is prepared once, on the first read (a
+// reader shared by several reads of one transaction may never need it), and each lot read once.
 class LotDetailsReader {
  public:
-  explicit LotDetailsReader(Db& db);
+  explicit LotDetailsReader(Db& db) : db_(db) {}
   LotDetails read(std::int64_t lot_id);
 
  private:
-  Stmt stmt_;
+  Db& db_;
+  std::optional<Stmt> stmt_;
   std::vector<LotDetails> seen_;
 };
 

@@ -11,12 +11,11 @@
 namespace pendro {
 namespace {
 
-RunningState running_state(const OpContext& ctx, const OpenEntry& open) {
-  std::string today = local_date_text(ctx.zone, ctx.now);
+RunningState running_state(const OpContext& ctx, const OpenEntry& open, TodayLotSeconds& today, LotDetailsReader& lots) {
   Entry entry = entry_by_id(ctx.db, open.id);
   RunningState state;
-  state.lot = lot_details(ctx.db, open.lot_id);
-  state.today_seconds = worked_seconds_of_day(ctx, today);
+  state.lot = lots.read(open.lot_id);
+  state.today_seconds = today.total();
   state.until = entry_timer(ctx.db, open.id).until;
   state.since = open.start;
   state.duration = std::max<std::int64_t>(0, ctx.now - open.start);
@@ -25,12 +24,12 @@ RunningState running_state(const OpContext& ctx, const OpenEntry& open) {
   return state;
 }
 
-PausedState paused_state(const OpContext& ctx, std::int64_t lot_id) {
+PausedState paused_state(const OpContext& ctx, std::int64_t lot_id, LotDetailsReader& lots) {
   PausedState state;
   std::optional<Entry> last = last_entry_of_lot(ctx.db, lot_id);
   state.since = last && last->end ? *last->end : ctx.now;
   state.duration = last ? std::max<std::int64_t>(0, state.since - last->start) : 0;
-  state.lot = lot_details(ctx.db, lot_id);
+  state.lot = lots.read(lot_id);
   if (last) {
     state.remaining = timer_remaining(ctx.db, ctx.now, *last);
     state.source = last->source;
@@ -41,10 +40,33 @@ PausedState paused_state(const OpContext& ctx, std::int64_t lot_id) {
 
 }  // namespace
 
+const std::map<std::int64_t, std::int64_t>& TodayLotSeconds::by_lot() {
+  if (!by_lot_) by_lot_ = day_seconds_by(ctx_, local_date_text(ctx_.zone, ctx_.now), DayTotalKey::lot);
+  return *by_lot_;
+}
+
+std::int64_t TodayLotSeconds::total() {
+  std::int64_t total = 0;
+  for (const auto& [lot, seconds] : by_lot()) total += seconds;
+  return total;
+}
+
 CurrentState current_state(const OpContext& ctx) {
-  if (auto open = open_entry(ctx.db)) return running_state(ctx, *open);
-  if (auto paused = read_paused_lot(ctx.db)) return paused_state(ctx, *paused);
+  TodayLotSeconds today(ctx);
+  LotDetailsReader lots(ctx.db);
+  return current_state(ctx, today, lots);
+}
+
+CurrentState current_state(const OpContext& ctx, TodayLotSeconds& today, LotDetailsReader& lots) {
+  if (auto open = open_entry(ctx.db)) return running_state(ctx, *open, today, lots);
+  if (auto paused = read_paused_lot(ctx.db)) return paused_state(ctx, *paused, lots);
   return IdleState{};
+}
+
+std::optional<std::int64_t> current_lot_id(const CurrentState& state) {
+  if (const auto* running = std::get_if<RunningState>(&state)) return running->lot.id;
+  if (const auto* paused = std::get_if<PausedState>(&state)) return paused->lot.id;
+  return std::nullopt;
 }
 
 std::int64_t worked_seconds_of_day(const OpContext& ctx, std::string_view date) {
@@ -73,14 +95,21 @@ std::map<std::int64_t, std::int64_t> day_seconds_by(const OpContext& ctx, std::s
 }
 
 std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
-  Db& db = ctx.db;
-  std::int64_t since = ctx.now - kRecentWindowSeconds;
   std::optional<std::int64_t> current;
-  if (auto open = open_entry(db)) {
+  if (auto open = open_entry(ctx.db)) {
     current = open->lot_id;
   } else {
-    current = read_paused_lot(db);
+    current = read_paused_lot(ctx.db);
   }
+  TodayLotSeconds today(ctx);
+  LotDetailsReader lots(ctx.db);
+  return recent_lots(ctx, limit, current, today, lots);
+}
+
+std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit, std::optional<std::int64_t> current,
+                                   TodayLotSeconds& today, LotDetailsReader& lots) {
+  Db& db = ctx.db;
+  std::int64_t since = ctx.now - kRecentWindowSeconds;
 
   std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // lot, last end
   {
@@ -97,16 +126,15 @@ std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit) {
   }
 
   // Today's seconds of every lot in one pass: one read of the day instead of one per lot.
-  std::map<std::int64_t, std::int64_t> today_totals;
-  if (!rows.empty()) today_totals = day_seconds_by(ctx, local_date_text(ctx.zone, ctx.now), DayTotalKey::lot);
   std::vector<RecentLot> out;
   out.reserve(rows.size());
-  LotDetailsReader lots(db);
   for (const auto& [lot, last_end] : rows) {
     RecentLot item;
     item.lot = lots.read(lot);
     item.last_end = last_end;
-    item.today_total = today_totals[lot];
+    const auto& today_totals = today.by_lot();
+    auto seconds = today_totals.find(lot);
+    item.today_total = seconds == today_totals.end() ? 0 : seconds->second;
     item.current = current && *current == lot;
     out.push_back(std::move(item));
   }

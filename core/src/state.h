@@ -49,8 +49,25 @@ struct RecentLot {
 
 inline constexpr std::int64_t kRecentWindowSeconds = 604800;
 
+// Today's worked seconds per lot, read on first use and kept: the status and the recent list of
+// one snapshot both need them, and the day's entries are read once instead of twice.
+class TodayLotSeconds {
+ public:
+  explicit TodayLotSeconds(const OpContext& ctx) : ctx_(ctx) {}
+  const std::map<std::int64_t, std::int64_t>& by_lot();
+  std::int64_t total();
+
+ private:
+  const OpContext& ctx_;
+  std::optional<std::map<std::int64_t, std::int64_t>> by_lot_;
+};
+
 // An open entry always means running, whatever the paused lot says.
 CurrentState current_state(const OpContext& ctx);
+// The same, with the day's totals and the lots' details shared with the caller's other reads.
+CurrentState current_state(const OpContext& ctx, TodayLotSeconds& today, LotDetailsReader& lots);
+// The running or paused lot; none when idle.
+std::optional<std::int64_t> current_lot_id(const CurrentState& state);
 // Clipped to the date's bounds; the open entry counts up to now.
 std::int64_t worked_seconds_of_day(const OpContext& ctx, std::string_view date);
 enum class DayTotalKey { lot, project };
@@ -58,5 +75,8 @@ enum class DayTotalKey { lot, project };
 std::map<std::int64_t, std::int64_t> day_seconds_by(const OpContext& ctx, std::string_view date, DayTotalKey key);
 // Latest end first; lots under an archived parent only when they are the current lot.
 std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit);
+// The same for a caller that already knows the current lot (current_lot_id of current_state).
+std::vector<RecentLot> recent_lots(const OpContext& ctx, std::int64_t limit, std::optional<std::int64_t> current,
+                                   TodayLotSeconds& today, LotDetailsReader& lots);
 
 }  // namespace pendro
