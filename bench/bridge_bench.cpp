@@ -13,21 +13,15 @@
 #include "db.h"
 #include "dispatcher.h"
 #include "five_year_db.h"
+#include "timing.h"
 #include "platform/fake/fake_platform.h"
 #include "zone.h"
 
 using namespace pendro;
 
-namespace {
-
-using Steady = std::chrono::steady_clock;
-
-double median(std::vector<double> samples) {
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
-  return samples[samples.size() / 2];
-}
-
-}  // namespace
+using bench::median;
+using bench::micros_since;
+using Steady = bench::Clock;
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
@@ -50,7 +44,7 @@ int main(int argc, char** argv) {
       bare.exec("BEGIN IMMEDIATE");
       bare.run("INSERT INTO bench_bare (v) VALUES (?1)", i);
       bare.exec("COMMIT");
-      if (i >= 3) bare_us.push_back(std::chrono::duration<double, std::micro>(Steady::now() - t).count());
+      if (i >= 3) bare_us.push_back(micros_since(t));
     }
   }
 
@@ -67,7 +61,7 @@ int main(int argc, char** argv) {
     auto t = Steady::now();
     dispatcher.invoke_json(name, args, [&](Answer a) { answered.set_value(std::move(a)); });
     Answer answer = answered.get_future().get();
-    double us = std::chrono::duration<double, std::micro>(Steady::now() - t).count();
+    double us = micros_since(t);
     if (!answer.ok) {
       std::fprintf(stderr, "%s failed: %s\n", name, answer.json.c_str());
       std::exit(1);

@@ -14,6 +14,7 @@
 #include "db.h"
 #include "export.h"
 #include "five_year_db.h"
+#include "timing.h"
 #include "settle.h"
 #include "stats.h"
 #include "week.h"
@@ -23,22 +24,11 @@ using namespace pendro;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kWarmUp = 2;
 
-double median_us(int runs, const std::function<void(int)>& f) {
-  for (int i = 0; i < kWarmUp; ++i) f(i);
-  std::vector<double> samples;
-  samples.reserve(static_cast<std::size_t>(runs));
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    f(kWarmUp + i);
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  std::nth_element(samples.begin(), samples.begin() + runs / 2, samples.end());
-  return samples[static_cast<std::size_t>(runs / 2)];
-}
+double median_us(int runs, const std::function<void(int)>& f) { return bench::median_us(runs, kWarmUp, f); }
 
 }  // namespace
 

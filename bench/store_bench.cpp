@@ -10,6 +10,7 @@
 #include "context.h"
 #include "db.h"
 #include "five_year_db.h"
+#include "timing.h"
 #include "settle.h"
 #include "state.h"
 #include "timeline.h"
@@ -19,24 +20,11 @@ using namespace pendro;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kWarmUp = 3;
 
-// Median microseconds of `runs` calls of `f`, after a few unmeasured ones; calls are numbered
-// 0, 1, 2, ... in order, warm-up included.
-double median_us(int runs, const std::function<void(int)>& f) {
-  for (int i = 0; i < kWarmUp; ++i) f(i);
-  std::vector<double> samples;
-  samples.reserve(static_cast<std::size_t>(runs));
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    f(kWarmUp + i);
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  std::nth_element(samples.begin(), samples.begin() + runs / 2, samples.end());
-  return samples[static_cast<std::size_t>(runs / 2)];
-}
+double median_us(int runs, const std::function<void(int)>& f) { return bench::median_us(runs, kWarmUp, f); }
 
 }  // namespace
 
