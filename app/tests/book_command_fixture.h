@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "command_calls.h"
 #include "db.h"
 #include "dispatcher.h"
 #include "platform/fake/fake_platform.h"
@@ -17,36 +17,14 @@
 
 namespace pendro::testing {
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public ::testing::Test, protected CommandCalls {
  protected:
   CommandTest()
-      : path_(dir_.file("pendro.db")),
+      : CommandCalls(dispatcher_),
+        path_(dir_.file("pendro.db")),
         dispatcher_(platform_, paris(), {.db_path = path_, .clock = [this] { return now_.load(); }}) {}
 
   void set_now(const std::string& local) { now_ = paris_at(local); }
-
-  Answer call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-    std::promise<Answer> promise;
-    auto future = promise.get_future();
-    bool known = dispatcher_.invoke(name, args, [&promise](Answer answer) { promise.set_value(std::move(answer)); });
-    EXPECT_TRUE(known) << name;
-    if (!known) return Answer{false, "\"unknown command\""};
-    return future.get();
-  }
-
-  // The result of a command that must succeed.
-  nlohmann::json ok(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-    Answer answer = call(name, args);
-    EXPECT_TRUE(answer.ok) << name << " " << args.dump() << " -> " << answer.json;
-    return answer.value();
-  }
-
-  // The rejection of a command that must fail: the {code, message} object, or a plain text.
-  nlohmann::json err(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-    Answer answer = call(name, args);
-    EXPECT_FALSE(answer.ok) << name << " " << args.dump() << " -> " << answer.json;
-    return answer.value();
-  }
 
   // A connection of the test's own, for looking at (or arranging) the rows directly.
   Db db() { return open_db(path_); }
@@ -58,9 +36,5 @@ class CommandTest : public ::testing::Test {
   FakePlatform platform_;
   Dispatcher dispatcher_;
 };
-
-inline nlohmann::json refusal(const std::string& code, const std::string& message) {
-  return {{"code", code}, {"message", message}};
-}
 
 }  // namespace pendro::testing

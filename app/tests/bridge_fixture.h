@@ -5,44 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "command_calls.h"
 #include "dispatcher.h"
 #include "platform/fake/fake_platform.h"
 #include "test_db.h"
 
 namespace pendro::testing {
 
-class BridgeTest : public ::testing::Test {
+class BridgeTest : public ::testing::Test, protected CommandCalls {
  protected:
   BridgeTest()
-      : db_path_(dir_.file("pendro.db")),
+      : CommandCalls(dispatcher_),
+        db_path_(dir_.file("pendro.db")),
         dispatcher_(platform_, paris(), {.db_path = db_path_, .clock = [this] { return now_.load(); }}) {}
 
-  // Sends a command and waits for its answer.
-  Answer call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-    std::promise<Answer> answered;
-    bool known = dispatcher_.invoke(name, args, [&](Answer answer) { answered.set_value(std::move(answer)); });
-    EXPECT_TRUE(known) << name;
-    if (!known) return {false, "\"unknown\""};
-    return answered.get_future().get();
-  }
-  // The result of a command that must succeed.
-  nlohmann::json ok(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-    Answer answer = call(name, args);
-    EXPECT_TRUE(answer.ok) << name << " " << args.dump() << " -> " << answer.json;
-    return answer.value();
-  }
-  // The rejection of a command that must fail: the {code, message} object or a JSON string.
-  nlohmann::json err(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
-    Answer answer = call(name, args);
-    EXPECT_FALSE(answer.ok) << name << " " << args.dump() << " -> " << answer.json;
-    return answer.value();
-  }
   std::string err_code(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
     nlohmann::json rejection = err(name, args);
     return rejection.is_object() ? rejection["code"].get<std::string>() : "plain: " + rejection.dump();
