@@ -442,9 +442,11 @@ PlatformError GtkShell::copy_to_clipboard(const std::string& text) {
   return std::nullopt;
 }
 
-PlatformError GtkShell::open_link(const std::string& url) {
-  // Not waited for: a browser may run for as long as the user keeps it.
-  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(url.c_str()), nullptr};
+namespace {
+
+// Not waited for: what xdg-open starts may run for as long as the user keeps it.
+PlatformError spawn_xdg_open(const std::string& target) {
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(target.c_str()), nullptr};
   GError* error = nullptr;
   if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
     std::string why = error ? error->message : "xdg-open";
@@ -453,6 +455,10 @@ PlatformError GtkShell::open_link(const std::string& url) {
   }
   return std::nullopt;
 }
+
+}  // namespace
+
+PlatformError GtkShell::open_link(const std::string& url) { return spawn_xdg_open(url); }
 
 PlatformError GtkShell::reveal_file(const std::filesystem::path& path) {
   // The file manager's own "show this item" when one answers, else its folder.
@@ -473,21 +479,8 @@ PlatformError GtkShell::reveal_file(const std::filesystem::path& path) {
     }
     g_free(uri);
   }
-  std::string folder = path.parent_path().string();
-  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(folder.c_str()), nullptr};
-  GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
-    std::string why = error ? error->message : "xdg-open";
-    g_clear_error(&error);
-    return why;
-  }
-  return std::nullopt;
+  return spawn_xdg_open(path.parent_path().string());
 }
-
-}  // namespace gtk
-}  // namespace pendro
-
-namespace pendro::gtk {
 
 void GtkShell::post_notification(const NotificationRequest& request) {
   post_main([this, request] { notifications_.post(request); });
@@ -515,4 +508,5 @@ void GtkShell::set_shortcut_handler(ShortcutHandler handler) {
 
 double GtkShell::idle_seconds() { return x11_idle_seconds(); }
 
-}  // namespace pendro::gtk
+}  // namespace gtk
+}  // namespace pendro
