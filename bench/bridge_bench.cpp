@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "db.h"
-#include "dispatcher.h"
+#include "store/db.h"
+#include "bridge/dispatcher.h"
 #include "five_year_db.h"
 #include "timing.h"
 #include "platform/fake/fake_platform.h"
-#include "zone.h"
+#include "time/zone.h"
 
 using namespace pendro;
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "dates.h"
-#include "db.h"
-#include "export.h"
+#include "store/context.h"
+#include "time/dates.h"
+#include "store/db.h"
+#include "reports/export.h"
 #include "five_year_db.h"
 #include "timing.h"
-#include "settle.h"
-#include "stats.h"
-#include "week.h"
-#include "zone.h"
+#include "stopwatch/settle.h"
+#include "reports/stats.h"
+#include "reports/week.h"
+#include "time/zone.h"
 
 using namespace pendro;
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
-#include "db.h"
+#include "store/context.h"
+#include "store/db.h"
 #include "five_year_db.h"
 #include "timing.h"
-#include "settle.h"
-#include "state.h"
-#include "timeline.h"
-#include "zone.h"
+#include "stopwatch/settle.h"
+#include "stopwatch/state.h"
+#include "stopwatch/timeline.h"
+#include "time/zone.h"
 
 using namespace pendro;
 

@@ -14,11 +14,11 @@
 #include <iostream>
 #include <string>
 
-#include "bridge_error.h"
-#include "command.h"
-#include "dispatcher.h"
+#include "bridge/bridge_error.h"
+#include "bridge/command.h"
+#include "bridge/dispatcher.h"
 #include "platform/fake/fake_platform.h"
-#include "zone.h"
+#include "time/zone.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <thread>
 
-#include "chord.h"
-#include "child_process.h"
-#include "db.h"
-#include "dispatcher.h"
-#include "notifier.h"
+#include "background/chord.h"
+#include "platform/child_process.h"
+#include "store/db.h"
+#include "bridge/dispatcher.h"
+#include "background/notifier.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/startup_trace.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
-#include "ticker.h"
-#include "zone.h"
+#include "background/ticker.h"
+#include "time/zone.h"
 
 namespace pendro {
 namespace {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dates.h"
-#include "db.h"
-#include "zone.h"
+#include "time/dates.h"
+#include "store/db.h"
+#include "time/zone.h"
 
 namespace pendro::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "db.h"
+#include "store/db.h"
 
 namespace pendro::testing {
 

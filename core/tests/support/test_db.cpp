@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "dates.h"
+#include "time/dates.h"
 
 namespace pendro::testing {
 

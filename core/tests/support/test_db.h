@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "context.h"
-#include "db.h"
-#include "zone.h"
+#include "store/context.h"
+#include "store/db.h"
+#include "time/zone.h"
 
 namespace pendro::testing {
 

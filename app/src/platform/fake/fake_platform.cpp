@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "child_process.h"
+#include "platform/child_process.h"
 
 namespace pendro {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/platform.h"
-#include "shell/tray_menu_model.h"
+#include "background/tray_menu_model.h"
 
 namespace pendro {
 

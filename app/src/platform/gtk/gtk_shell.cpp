@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "autostart.h"
-#include "child_process.h"
-#include "dispatcher.h"
+#include "services/autostart.h"
+#include "platform/child_process.h"
+#include "bridge/dispatcher.h"
 #include "platform/gtk/idle_x11.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
 #include "shell/app_config.h"
-#include "shell/menu_actions.h"
+#include "background/menu_actions.h"
 
 namespace pendro {
 

@@ -16,7 +16,7 @@
 #include "platform/gtk/shortcut_gtk.h"
 #include "platform/platform.h"
 #include "shell/assets.h"
-#include "shell/tray_menu_model.h"
+#include "background/tray_menu_model.h"
 #include "shell/window_frames.h"
 
 typedef struct _WebKitWebView WebKitWebView;

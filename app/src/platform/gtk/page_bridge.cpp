@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dispatcher.h"
+#include "bridge/dispatcher.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/startup_trace.h"

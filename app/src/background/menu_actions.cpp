@@ -1,0 +1,134 @@
+#include "background/menu_actions.h"
+
+#include <thread>
+#include <variant>
+
+#include "bridge/app_state.h"
+#include "bridge/frame.h"
+#include "stopwatch/lot_actions.h"
+#include "platform/platform.h"
+#include "commands/quit_paths.h"
+#include "background/tray_menu_model.h"
+#include "stopwatch/state.h"
+
+namespace pendro {
+namespace {
+
+ActionClock clock_of(const AppState& app) { return {app.zone, app.clock}; }
+
+// One settle-first transaction reading the status; any failure counts as "not running".
+bool lot_running(const AppState& app) {
+  try {
+    Db db = bridge_open_db(app);
+    CurrentState state =
+        command_transaction(db, app, [](const OpContext& ctx) { return current_state(ctx); });
+    return std::holds_alternative<RunningState>(state);
+  } catch (...) {
+    return false;
+  }
+}
+
+void emit_changed(AppState& app) {
+  try {
+    app.platform.emit_event("pendro://changed", nullptr);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void spawn_detached(std::function<void()> work) {
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (...) {
+    // No thread could be made: the click is lost, as any other failure of a menu action.
+  }
+}
+
+void on_menu_event(AppState& app, const MenuWindow& window, std::string_view id,
+                   const SpawnAction& spawn) {
+  MenuCommand command = classify_menu_id(id);
+  Platform& platform = app.platform;
+  switch (command.action) {
+    case MenuAction::quit:
+      spawn([&app] { quit_app(app); });
+      break;
+    case MenuAction::select_project:
+      spawn([&app, project = command.project_id] { tray_select_project(app, project); });
+      break;
+    case MenuAction::open_popover:
+      platform.show_popover();
+      break;
+    case MenuAction::lot_action:
+      spawn([&app, item = std::string(id)] { tray_lot_action(app, item); });
+      break;
+    case MenuAction::close_window:
+      if (window.settings_frame_prepared && window.settings_frame_prepared()) {
+        platform.emit_event("pendro://close-settings", nullptr);
+      } else if (window.hide) {
+        window.hide();
+      }
+      break;
+    case MenuAction::open_settings:
+      platform.show_popover();
+      platform.emit_event("pendro://open-settings", nullptr);
+      break;
+    case MenuAction::manage_projects:
+      platform.show_popover();
+      emit_open_tab(app, "projects");
+      break;
+    case MenuAction::none:
+      break;
+  }
+}
+
+void tray_lot_action(AppState& app, const std::string& id) {
+  {
+    InFlightGuard guard = app.inflight.begin();
+    try {
+      Db db = bridge_open_db(app);
+      const ActionClock clock = clock_of(app);
+      if (id == "tray-resume") {
+        resume_lot(db, clock);
+      } else if (id == "tray-pause") {
+        pause_lot(db, clock);
+      } else {
+        stop_active_lot(db, clock);
+      }
+      guard.end();  // the count ends before the connection closes
+    } catch (...) {
+      // Dropped: the page and the menu-bar title show the outcome after "pendro://changed".
+    }
+  }
+  emit_changed(app);
+}
+
+void tray_select_project(AppState& app, std::int64_t project_id) {
+  if (lot_running(app)) {
+    app.platform.show_popover();
+    try {
+      app.platform.emit_event("pendro://project-switch-requested", project_id);
+    } catch (...) {
+    }
+    return;
+  }
+  {
+    InFlightGuard guard = app.inflight.begin();
+    try {
+      Db db = bridge_open_db(app);
+      set_current_project(db, clock_of(app), project_id);
+      guard.end();
+    } catch (...) {
+    }
+  }
+  emit_changed(app);
+}
+
+void emit_open_tab(AppState& app, std::string_view tab) {
+  try {
+    app.platform.emit_event("pendro://open-tab", std::string(tab));
+  } catch (...) {
+  }
+}
+
+}  // namespace pendro

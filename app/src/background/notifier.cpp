@@ -1,0 +1,199 @@
+#include "background/notifier.h"
+
+#include <thread>
+
+#include "bridge/app_state.h"
+#include "time/dates.h"
+#include "stopwatch/entries.h"
+#include "stopwatch/entry_source.h"
+#include "store/error.h"
+#include "bridge/frame.h"
+#include "stopwatch/lot_actions.h"
+#include "store/settings.h"
+#include "time/zone.h"
+
+namespace pendro {
+namespace {
+
+constexpr std::int64_t kExtendMinutes = 15;
+
+NotificationButton button(const char* id, std::string title) { return {id, std::move(title)}; }
+
+const NotificationCategory* find_category(const std::vector<NotificationCategory>& categories, std::string_view id) {
+  for (const auto& category : categories) {
+    if (category.id == id) return &category;
+  }
+  return nullptr;
+}
+
+void emit_changed(Platform& platform) {
+  try {
+    platform.emit_event("pendro://changed", nullptr);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::vector<NotificationCategory> notification_categories(const std::optional<std::string>& stop_at_time) {
+  const std::string stop_at = "Arrêter à " + stop_at_time.value_or("l'heure de départ");
+  return {
+      {"pendro.timer",
+       {button("pendro.extend", "Prolonger de 15 min"), button("pendro.stop", "Arrêter le lot"),
+        button("pendro.clear", "Continuer sans fin")}},
+      {"pendro.absence", {button("pendro.stop", "Arrêter le lot"), button("pendro.keep", "Continuer")}},
+      {"pendro.absence.stop-at",
+       {button("pendro.stop-at", stop_at), button("pendro.pause-at", "Faire une pause"),
+        button("pendro.keep", "Continuer")}},
+  };
+}
+
+std::string notification_request_id(const Reminder& reminder) {
+  std::string id = std::string(reminder.chrono ? "chrono" : "day") + ":" + reminder.id;
+  // The idle start travels in the identifier: the stop-at and pause-at buttons act on it.
+  if (reminder.kind == ReminderKind::absence && reminder.idle_since) id += "@" + std::to_string(*reminder.idle_since);
+  return id;
+}
+
+NotificationRequest notification_for(const Reminder& reminder, const std::string& sound_name, const LocalZone& zone) {
+  NotificationRequest request{.id = notification_request_id(reminder), .title = reminder.title, .body = reminder.body};
+  std::optional<std::string> stop_at_time;
+  if (reminder.kind == ReminderKind::timer) {
+    request.category = "pendro.timer";
+    request.sound_name = sound_name;
+  } else if (reminder.kind == ReminderKind::absence) {
+    if (reminder.idle_since) {
+      const std::int64_t t = *reminder.idle_since;
+      stop_at_time = clock_hh_mm(t + zone.utc_offset(t));
+      request.category = "pendro.absence.stop-at";
+    } else {
+      request.category = "pendro.absence";
+    }
+  }
+  if (!request.category.empty()) {
+    const auto categories = notification_categories(stop_at_time);
+    if (const NotificationCategory* category = find_category(categories, request.category)) {
+      request.buttons = category->buttons;
+    }
+  }
+  return request;
+}
+
+void post_notification(Platform& platform, const LocalZone& zone, const Reminder& reminder,
+                       const std::string& sound_name) {
+  try {
+    platform.post_notification(notification_for(reminder, sound_name, zone));
+  } catch (...) {
+    // A notification that cannot be shown is not reported.
+  }
+}
+
+NotificationResponse read_notification_response(std::string_view request_id, std::string_view action_id) {
+  using Kind = NotificationResponse::Kind;
+  auto action = [](NotificationActionKind kind, std::int64_t value = 0) {
+    return NotificationResponse{Kind::action, {kind, value}};
+  };
+  if (action_id == "pendro.extend") return action(NotificationActionKind::extend, kExtendMinutes);
+  if (action_id == "pendro.stop") return action(NotificationActionKind::stop);
+  if (action_id == "pendro.clear") return action(NotificationActionKind::clear);
+  if (action_id == "pendro.keep") return action(NotificationActionKind::keep);
+  if (action_id == "pendro.stop-at" || action_id == "pendro.pause-at") {
+    const auto at = request_id.rfind('@');
+    if (at == std::string_view::npos) return {};
+    const std::optional<std::int64_t> idle_start = parse_decimal(request_id.substr(at + 1));
+    if (!idle_start) return {};
+    return action(action_id == "pendro.stop-at" ? NotificationActionKind::stop_at : NotificationActionKind::pause_at,
+                  *idle_start);
+  }
+  if (action_id.ends_with(kNotificationDefaultAction)) {
+    const auto colon = request_id.find(':');
+    if (colon == std::string_view::npos) return {};
+    const std::string_view prefix = request_id.substr(0, colon);
+    if (prefix == "chrono") return {Kind::open_popover};
+    if (prefix == "day") return {Kind::open_day};
+  }
+  return {};
+}
+
+void spawn_action_thread(std::function<void()> work) {
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (...) {
+    // No thread could be made: the response is lost, like any failed notification action.
+  }
+}
+
+void handle_notification_response(AppState& app, std::string_view request_id, std::string_view action_id,
+                                  const ActionSpawner& spawn) {
+  const NotificationResponse response = read_notification_response(request_id, action_id);
+  switch (response.kind) {
+    case NotificationResponse::Kind::nothing:
+      break;
+    case NotificationResponse::Kind::open_popover:
+      app.platform.show_popover();
+      break;
+    case NotificationResponse::Kind::open_day:
+      app.platform.show_popover();
+      try {
+        app.platform.emit_event("pendro://open-tab", "day");
+      } catch (...) {
+      }
+      break;
+    case NotificationResponse::Kind::action:
+      if (response.action.kind == NotificationActionKind::keep) break;
+      spawn([&app, action = response.action] { apply_notification_action(app, action); });
+      break;
+  }
+}
+
+void install_notification_handler(AppState& app) {
+  app.platform.set_notification_handler([&app](const std::string& request_id, const std::string& action_id) {
+    handle_notification_response(app, request_id, action_id);
+  });
+}
+
+void apply_notification_action(AppState& app, const NotificationAction& action) {
+  {
+    InFlightGuard guard = app.inflight.begin();
+    try {
+      Db db = bridge_open_db(app);
+      const ActionClock clock{app.zone, app.clock};
+      try {
+        switch (action.kind) {
+          case NotificationActionKind::extend: extend_timer(db, clock, action.value); break;
+          case NotificationActionKind::stop: stop_active_lot(db, clock); break;
+          case NotificationActionKind::clear: clear_timer(db, clock); break;
+          case NotificationActionKind::stop_at: stop_active_lot(db, clock, clamp_instant(action.value)); break;
+          case NotificationActionKind::pause_at: pause_at(db, clock, clamp_instant(action.value)); break;
+          case NotificationActionKind::keep: break;
+        }
+      } catch (...) {
+        // Dropped: the page and the menu-bar title show the outcome after "pendro://changed".
+      }
+      guard.end();  // the count ends before the connection closes
+    } catch (...) {
+    }
+  }
+  emit_changed(app.platform);
+}
+
+void pause_at(Db& db, const ActionClock& clock, std::int64_t idle_start) {
+  command_transaction(db, clock.zone, clock.now, [idle_start](const OpContext& ctx) {
+    const std::optional<OpenEntry> open = open_entry(ctx.db);
+    if (!open) throw CoreError(ErrorKind::nothing_running);
+    const std::int64_t start = open->start;
+    if (idle_start <= start || idle_start >= ctx.now) {
+      throw CoreError(ErrorKind::invalid_pause, "l'inactivité doit avoir commencé pendant l'entrée en cours");
+    }
+    if (!local_midnights(ctx.zone, start, idle_start - 1).empty()) throw CoreError(ErrorKind::crosses_midnight);
+    const Entry entry = entry_by_id(ctx.db, open->id);
+    std::optional<std::string> source;
+    if (entry.source) source = std::string(source_text(*entry.source));
+    ctx.db.run("INSERT INTO entries (lot_id, start_at, end_at, source, workdir) VALUES (?1, ?2, ?3, ?4, ?5)",
+               entry.lot_id, start, idle_start, source, entry.workdir);
+    ctx.db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", ctx.now, entry.id);
+    touch_day(ctx, local_date_text(ctx.zone, start));
+  });
+}
+
+}  // namespace pendro

@@ -1,0 +1,128 @@
+#include "background/reminders.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pendro {
+namespace {
+
+std::int64_t day_remainder(std::int64_t seconds) {
+  std::int64_t r = seconds % 86400;
+  return r < 0 ? r + 86400 : r;
+}
+
+bool is_work_day(const ReminderSettings& settings, int weekday) {
+  return std::find(settings.work_days.begin(), settings.work_days.end(), weekday) != settings.work_days.end();
+}
+
+std::optional<Reminder> close_reminder(const ReminderSettings& settings, const TickState& tick,
+                                       ReminderMemory& memory) {
+  if (!settings.close_time || !is_work_day(settings, tick.weekday) || tick.worked < 1 ||
+      tick.day_status != DayStatus::open || tick.seconds_of_day < *settings.close_time ||
+      memory.close_date == tick.today) {
+    return std::nullopt;
+  }
+  memory.close_date = tick.today;
+  return Reminder{.id = "close-" + tick.today,
+                  .title = "Clôturer la journée",
+                  .body = duration_hours_minutes(tick.worked) +
+                          " chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.",
+                  .chrono = false,
+                  .kind = ReminderKind::close};
+}
+
+std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, const TickState& tick,
+                                           ReminderMemory& memory) {
+  const std::int64_t elapsed = tick.now - tick.since;
+  if (settings.forgotten_minutes < 1 || elapsed < settings.forgotten_minutes * 60 ||
+      memory.forgotten_since == tick.since) {
+    return std::nullopt;
+  }
+  memory.forgotten_since = tick.since;
+  return Reminder{.id = "forgotten-" + std::to_string(tick.since),
+                  .title = "Lot en cours depuis " + duration_hours_minutes(std::max<std::int64_t>(0, elapsed)),
+                  .body = tick.label_with_subtask +
+                          " tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.",
+                  .chrono = true,
+                  .kind = ReminderKind::forgotten};
+}
+
+std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const TickState& tick,
+                                       ReminderMemory& memory) {
+  if (!settings.ring || !tick.countdown || tick.now < tick.countdown->until) return std::nullopt;
+  const Countdown& countdown = *tick.countdown;
+  const bool rung = memory.timer && memory.timer->until == countdown.until;
+  bool due = false;
+  if (!countdown.ring_sent_at && !rung) {
+    due = true;  // the first ring
+  } else {
+    // A ring stored by an earlier run only ever repeats; the first ring is not said twice.
+    const std::int64_t base = !countdown.ring_sent_at ? memory.timer->sent_at
+                              : rung ? std::max(*countdown.ring_sent_at, memory.timer->sent_at)
+                                     : *countdown.ring_sent_at;
+    due = settings.repeat_minutes >= 1 && tick.now - base >= settings.repeat_minutes * 60;
+  }
+  if (!due) return std::nullopt;
+  memory.timer = ReminderMemory::TimerRing{countdown.until, tick.now};
+  const std::string lot = tick.subtask ? tick.label + " › " + *tick.subtask : tick.label;
+  return Reminder{.id = "timer-" + std::to_string(countdown.until),
+                  .title = "La minuterie est terminée",
+                  .body = lot + " · " + duration_hours_minutes(std::max<std::int64_t>(0, tick.now - tick.since)) +
+                          ". Elle devait s'arrêter à " +
+                          clock_hh_mm(tick.seconds_of_day + countdown.until - tick.now) + ".",
+                  .chrono = true,
+                  .kind = ReminderKind::timer};
+}
+
+std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const TickState& tick,
+                                         ReminderMemory& memory) {
+  if (settings.absence_minutes < 1 || !tick.idle) return std::nullopt;
+  const std::int64_t idle = *tick.idle;
+  if (idle < settings.absence_minutes * 60) {
+    memory.absence_start.reset();  // back at the keyboard: the next idle period may remind again
+    return std::nullopt;
+  }
+  if (memory.absence_start) return std::nullopt;
+  const std::int64_t idle_start = tick.now - idle;
+  memory.absence_start = idle_start;
+  return Reminder{.idle_since = idle_start > tick.since ? std::optional(idle_start) : std::nullopt,
+                  .id = "absence-" + std::to_string(tick.since),
+                  .title = "Tu es parti ?",
+                  .body = tick.label_with_subtask + " tourne toujours, mais l'ordinateur est resté sans activité depuis " +
+                          clock_hh_mm(tick.seconds_of_day - idle) + ". Que faire de ce temps ?",
+                  .chrono = true,
+                  .kind = ReminderKind::absence};
+}
+
+}  // namespace
+
+std::string duration_hours_minutes(std::int64_t seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld h %02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds % 3600 / 60));
+  return text;
+}
+
+std::string clock_hh_mm(std::int64_t seconds_of_day) {
+  const std::int64_t s = day_remainder(seconds_of_day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(s / 3600),
+                static_cast<long long>(s % 3600 / 60));
+  return text;
+}
+
+bool any_reminder_on(const ReminderSettings& settings) {
+  return settings.close_time || settings.forgotten_minutes >= 1 || settings.ring || settings.absence_minutes >= 1;
+}
+
+std::vector<Reminder> due_reminders(const ReminderSettings& settings, const TickState& tick, ReminderMemory& memory) {
+  std::vector<Reminder> due;
+  if (auto r = close_reminder(settings, tick, memory)) due.push_back(std::move(*r));
+  if (!tick.running) return due;
+  for (auto check : {forgotten_reminder, timer_reminder, absence_reminder}) {
+    if (auto r = check(settings, tick, memory)) due.push_back(std::move(*r));
+  }
+  return due;
+}
+
+}  // namespace pendro

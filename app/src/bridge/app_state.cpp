@@ -1,0 +1,14 @@
+#include "bridge/app_state.h"
+
+#include "services/install_location.h"
+
+namespace pendro {
+
+AppState::AppState(Platform& platform, const LocalZone& zone, Clock clock, std::string db_path)
+    : platform(platform),
+      zone(zone),
+      clock(std::move(clock)),
+      db_path(std::move(db_path)),
+      temporary_roots(default_temporary_roots()) {}
+
+}  // namespace pendro

@@ -1,0 +1,54 @@
+// How commands reject: a {code, message} object, or a plain text for unreadable arguments.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "store/error.h"
+
+namespace pendro {
+
+// The record every command rejects with: a CoreError's code and French message, or one of the
+// bridge's own codes (open_failed, log_unavailable, export_failed, copy_failed, cli_missing,
+// cli_failed, cli_unstable, autostart_failed, report_invalid, report_no_key, report_rate,
+// report_unavailable, report_offline). Thrown by handlers; the command frame catches it.
+class BridgeError : public std::exception {
+ public:
+  BridgeError(std::string code, std::string message) : code_(std::move(code)), message_(std::move(message)) {}
+  const std::string& code() const noexcept { return code_; }
+  const std::string& message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+  bool operator==(const BridgeError& other) const { return code_ == other.code_ && message_ == other.message_; }
+
+ private:
+  std::string code_;
+  std::string message_;
+};
+
+// A missing or undecodable argument (or an unreadable colour): the page gets this text as it
+// stands, not a {code, message} object.
+class ArgumentError : public std::exception {
+ public:
+  explicit ArgumentError(std::string text) : text_(std::move(text)) {}
+  const std::string& text() const noexcept { return text_; }
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+inline BridgeError bridge_error_new(std::string code, std::string message) {
+  return BridgeError(std::move(code), std::move(message));
+}
+BridgeError bridge_error_from_core(const CoreError& error);
+// {"code":…,"message":…}, in that order.
+nlohmann::ordered_json bridge_error_to_json(const BridgeError& error);
+// BridgeError { code: "…", message: "…" } on one line, for standard error.
+std::string bridge_error_debug(const BridgeError& error);
+
+// Stepping past the last representable date.
+CoreError date_out_of_range();
+
+}  // namespace pendro

@@ -1,0 +1,27 @@
+// Handlers of the reports' commands (statistics, the week report, the period export) and the wire
+// forms they answer with.
+#pragma once
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "reports/stats.h"
+#include "reports/week.h"
+
+namespace pendro {
+
+class CommandContext;
+
+nlohmann::ordered_json stats_json(const Stats& stats);
+nlohmann::ordered_json week_report_json(const WeekReport& week);
+
+// Where exports go: XDG_DOWNLOAD_DIR of user-dirs.dirs (in $XDG_CONFIG_HOME, else ~/.config) when
+// it names one, else ~/Downloads.
+std::filesystem::path downloads_folder(const std::filesystem::path& home);
+
+nlohmann::ordered_json cmd_stats(CommandContext& ctx);
+nlohmann::ordered_json cmd_week_report(CommandContext& ctx);
+nlohmann::ordered_json cmd_export_period(CommandContext& ctx);
+
+}  // namespace pendro

@@ -1,0 +1,129 @@
+#include "commands/window_frame.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "bridge/command.h"
+#include "platform/platform.h"
+#include "commands/settings_store.h"
+#include "shell/settings_frame.h"
+
+namespace pendro {
+namespace {
+
+constexpr const char* kUnreadableFrame = "cadre de la fenêtre illisible";
+constexpr auto kStepAnswerLimit = std::chrono::milliseconds(500);
+
+Size stored_settings_size(AppState& app) {
+  try {
+    Db db = bridge_open_db(app);
+    return wanted_settings_size(read_setting(db, app, "expanded_window_size"));
+  } catch (...) {
+    return kDefaultSettingsSize;
+  }
+}
+
+// The frame the window grows into: computed once per opening, kept until close_settings. Two
+// preparations racing keep the first stored result.
+SettingsFrameState expanded_frame(AppState& app) {
+  SettingsFrameSlot& slot = app.settings_frame;
+  SettingsFrameState current = slot.copy();
+  if (current.mode != FrameMode::none) return current;
+  std::optional<Frame> window = app.platform.window_frame();
+  if (!window) throw ArgumentError(kUnreadableFrame);  // a plain-text rejection
+  SettingsFrameState computed =
+      settings_frame_for(*window, stored_settings_size(app), app.platform.screen_visible_frame());
+  std::lock_guard lock(slot.mutex);
+  if (slot.state.mode == FrameMode::none) slot.state = computed;
+  return slot.state;
+}
+
+// One step on the main thread, waited for at most half a second; false when it did not answer.
+bool frame_step(Platform& platform, const Frame& frame) {
+  auto done = std::make_shared<std::promise<void>>();
+  auto answered = done->get_future();
+  platform.post_to_main([&platform, frame, done] {
+    platform.set_window_frame(frame);
+    done->set_value();
+  });
+  return answered.wait_for(kStepAnswerLimit) == std::future_status::ready;
+}
+
+// Eased over 0.24 s in steps 16 ms apart; stops at once when a newer animation started.
+void animate_window_frame(AppState& app, const Frame& from, const Frame& to) {
+  std::atomic<std::uint64_t>& counter = app.settings_frame.animation;
+  const std::uint64_t generation = counter.fetch_add(1, std::memory_order_acq_rel) + 1;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (counter.load(std::memory_order_acquire) != generation) return;
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+               kFrameAnimationSeconds;
+    t = std::clamp(t, 0.0, 1.0);
+    if (!frame_step(app.platform, frame_at(from, to, t))) {
+      app.platform.set_window_frame(to);
+      return;
+    }
+    if (t >= 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameStepMillis));
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json cmd_prepare_settings(CommandContext& ctx) {
+  SettingsFrameState state = expanded_frame(ctx.app);
+  nlohmann::ordered_json out;
+  out["side"] = std::string(side_text(state.mode));
+  out["width"] = state.settings.width;
+  out["height"] = state.settings.height;
+  return out;
+}
+
+nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
+  SettingsFrameState state = expanded_frame(ctx.app);
+  Platform& platform = ctx.app.platform;
+  if (std::optional<Frame> now = platform.window_frame()) {
+    animate_window_frame(ctx.app, *now, state.settings);
+  } else {
+    platform.set_window_frame(state.settings);
+  }
+  platform.set_window_min_size(kSettingsMinSize.width, kSettingsMinSize.height);
+  platform.set_window_resizable(true);
+  return nullptr;
+}
+
+nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
+  AppState& app = ctx.app;
+  SettingsFrameState state;
+  {
+    std::lock_guard lock(app.settings_frame.mutex);
+    state = app.settings_frame.state;
+    app.settings_frame.state.mode = FrameMode::none;
+  }
+  if (state.mode == FrameMode::none) return nullptr;
+  Platform& platform = app.platform;
+  platform.set_window_resizable(false);
+  platform.set_window_min_size(0, 0);
+
+  std::optional<Frame> current = platform.window_frame();
+  if (!current) {
+    Frame size_only = state.compact;
+    platform.set_window_frame(size_only);
+    return nullptr;
+  }
+  if (std::optional<std::string> size = size_to_remember(*current, state.settings)) {
+    try {
+      Db db = bridge_open_db(app);
+      set_setting(db, app, "expanded_window_size", *size);
+    } catch (...) {
+      // The size is a preference: the window still returns to its compact frame.
+    }
+  }
+  Frame target = compact_frame_on_close(*current, state, platform.screen_visible_frame());
+  animate_window_frame(app, *current, target);
+  return nullptr;
+}
+
+}  // namespace pendro

@@ -1,0 +1,83 @@
+#include "services/autostart.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace pendro {
+
+XdgAutostart::XdgAutostart(std::filesystem::path folder, std::filesystem::path exe)
+    : folder_(std::move(folder)), exe_(std::move(exe)) {}
+
+std::filesystem::path XdgAutostart::default_folder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return std::filesystem::path(config) / "autostart";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::filesystem::path(home) / ".config" / "autostart";
+  return {};
+}
+
+std::string desktop_exec_quote(const std::string& path) {
+  // Inside double quotes the Exec rules escape " ` $ and \ with a backslash; the file format then
+  // escapes every backslash once more.
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$') {
+      out += "\\\\";
+      out += c;
+    } else if (c == '\\') {
+      out += "\\\\\\\\";
+    } else if (c == '%') {
+      out += "%%";
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+bool XdgAutostart::enabled() const {
+  if (folder_.empty()) return false;
+  std::ifstream file(entry_path());
+  if (!file) return false;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
+  }
+  return true;
+}
+
+PlatformError XdgAutostart::set_enabled(bool enabled) const {
+  if (folder_.empty()) return "dossier de démarrage introuvable (ni XDG_CONFIG_HOME ni HOME)";
+  std::error_code ec;
+  if (!enabled) {
+    std::filesystem::remove(entry_path(), ec);
+    if (ec) return ec.message();
+    return std::nullopt;
+  }
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) return ec.message();
+  std::filesystem::path partial = folder_ / ".com.brovi.pendro.desktop.partial";
+  {
+    std::ofstream file(partial, std::ios::trunc);
+    if (!file) return "impossible d'écrire " + partial.string();
+    file << "[Desktop Entry]\n"
+         << "Type=Application\n"
+         << "Name=Pendro\n"
+         << "Comment=Chronomètre du temps de travail\n"
+         << "Exec=" << desktop_exec_quote(exe_.string()) << "\n"
+         << "Terminal=false\n"
+         << "X-GNOME-Autostart-enabled=true\n";
+    file.flush();
+    if (!file) return "impossible d'écrire " + partial.string();
+  }
+  std::filesystem::rename(partial, entry_path(), ec);
+  if (ec) {
+    std::filesystem::remove(partial, ec);
+    return "impossible d'écrire " + entry_path().string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace pendro

@@ -1,0 +1,208 @@
+// Notifications: what each reminder shows, how a response is read, and what the buttons do to the
+// lot on a real database.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <variant>
+
+#include "bridge/app_state.h"
+#include "stopwatch/entries.h"
+#include "bridge/frame.h"
+#include "stopwatch/lot_actions.h"
+#include "background/notifier.h"
+#include "platform/fake/fake_platform.h"
+#include "store_rows.h"
+#include "test_db.h"
+
+namespace pendro::testing {
+namespace {
+
+using Kind = NotificationResponse::Kind;
+using Act = NotificationActionKind;
+
+Reminder reminder(ReminderKind kind, std::string id, bool chrono, std::optional<std::int64_t> idle_since = {}) {
+  return Reminder{idle_since, std::move(id), "titre", "texte", chrono, kind};
+}
+
+std::vector<std::string> button_ids(const NotificationRequest& n) {
+  std::vector<std::string> out;
+  for (const auto& b : n.buttons) out.push_back(b.id);
+  return out;
+}
+
+TEST(Notifications, WhatEachReminderShows) {
+  const std::int64_t idle_start = paris_at("2026-05-12 14:35:50");
+
+  auto close = notification_for(reminder(ReminderKind::close, "close-2026-05-12", false), "Glass", paris());
+  EXPECT_EQ(close.id, "day:close-2026-05-12");
+  EXPECT_EQ(close.category, "");
+  EXPECT_TRUE(close.buttons.empty());
+  EXPECT_EQ(close.sound_name, std::nullopt) << "the default sound";
+
+  auto forgotten = notification_for(reminder(ReminderKind::forgotten, "forgotten-5", true), "Glass", paris());
+  EXPECT_EQ(forgotten.id, "chrono:forgotten-5");
+  EXPECT_TRUE(forgotten.buttons.empty());
+
+  auto timer = notification_for(reminder(ReminderKind::timer, "timer-9", true), "Glass", paris());
+  EXPECT_EQ(timer.id, "chrono:timer-9");
+  EXPECT_EQ(timer.category, "pendro.timer");
+  EXPECT_EQ(timer.buttons, (std::vector<NotificationButton>{{"pendro.extend", "Prolonger de 15 min"},
+                                                            {"pendro.stop", "Arrêter le lot"},
+                                                            {"pendro.clear", "Continuer sans fin"}}));
+  EXPECT_EQ(timer.sound_name, "Glass");
+
+  auto away = notification_for(reminder(ReminderKind::absence, "absence-7", true, idle_start), "Glass", paris());
+  EXPECT_EQ(away.id, "chrono:absence-7@" + std::to_string(idle_start));
+  EXPECT_EQ(away.category, "pendro.absence.stop-at");
+  EXPECT_EQ(away.buttons, (std::vector<NotificationButton>{{"pendro.stop-at", "Arrêter à 14:35"},
+                                                           {"pendro.pause-at", "Faire une pause"},
+                                                           {"pendro.keep", "Continuer"}}));
+  EXPECT_EQ(away.sound_name, std::nullopt);
+
+  auto away_before = notification_for(reminder(ReminderKind::absence, "absence-7", true), "Glass", paris());
+  EXPECT_EQ(away_before.id, "chrono:absence-7");
+  EXPECT_EQ(away_before.category, "pendro.absence");
+  EXPECT_EQ(button_ids(away_before), (std::vector<std::string>{"pendro.stop", "pendro.keep"}));
+
+  EXPECT_EQ(notification_categories()[2].buttons[0].title, "Arrêter à l'heure de départ");
+}
+
+TEST(Notifications, ReadingResponses) {
+  struct Case {
+    const char* request;
+    const char* action;
+    NotificationResponse expected;
+  };
+  const std::vector<Case> cases = {
+      {"chrono:timer-9", "pendro.extend", {Kind::action, {Act::extend, 15}}},
+      {"chrono:timer-9", "pendro.stop", {Kind::action, {Act::stop}}},
+      {"chrono:timer-9", "pendro.clear", {Kind::action, {Act::clear}}},
+      {"chrono:absence-7", "pendro.keep", {Kind::action, {Act::keep}}},
+      {"chrono:absence-7@1700", "pendro.stop-at", {Kind::action, {Act::stop_at, 1700}}},
+      {"chrono:absence-7@+1700", "pendro.pause-at", {Kind::action, {Act::pause_at, 1700}}},
+      {"chrono:absence-7@-5", "pendro.pause-at", {Kind::action, {Act::pause_at, -5}}},
+      {"chrono:absence-7", "pendro.stop-at", {}},
+      {"chrono:absence-7@17x", "pendro.stop-at", {}},
+      {"chrono:absence-7@", "pendro.pause-at", {}},
+      {"chrono:absence-7@99999999999999999999", "pendro.stop-at", {}},
+      {"chrono:timer-9", "DefaultActionIdentifier", {Kind::open_popover}},
+      {"day:close-2026-05-12", "com.apple.UNNotificationDefaultActionIdentifier", {Kind::open_day}},
+      {"other:x", "DefaultActionIdentifier", {}},
+      {"nocolon", "DefaultActionIdentifier", {}},
+      {"chrono:timer-9", "pendro.unknown", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_notification_response(c.request, c.action), c.expected) << c.request << " " << c.action;
+  }
+}
+
+class NotificationActionsTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    app_ = std::make_unique<AppState>(platform_, paris(), [this] { return now_; }, path());
+    lot_ = named_lot(db(), "Relecture");
+    platform_.inspect();
+  }
+  void respond(const std::string& request, const std::string& action) {
+    handle_notification_response(*app_, request, action, [this](std::function<void()> work) {
+      ++threads_;
+      work();
+    });
+  }
+  std::vector<std::string> events() {
+    std::vector<std::string> names;
+    const auto log = platform_.inspect();
+    for (const auto& e : log["events"]) names.push_back(e["name"].get<std::string>() + " " + e["payload"].dump());
+    return names;
+  }
+  ActionClock clock() { return {paris(), [this] { return now_; }}; }
+
+  std::int64_t now_ = paris_at("2026-05-12 15:00");
+  FakePlatform platform_;
+  std::unique_ptr<AppState> app_;
+  std::int64_t lot_ = 0;
+  int threads_ = 0;
+};
+
+TEST_F(NotificationActionsTest, TimerButtons) {
+  const std::int64_t open = add_row(db(), lot_, now_ - 3600, std::nullopt);
+  db().run("UPDATE entries SET until = ?1, ring_sent_at = ?1 WHERE id = ?2", now_ - 600, open);
+
+  respond("chrono:timer-1", "pendro.extend");
+  EXPECT_EQ(entry_timer(db(), open).until, now_ + 900) << "an end already passed counts from now";
+  EXPECT_EQ(entry_timer(db(), open).ring_sent_at, std::nullopt);
+  respond("chrono:timer-1", "pendro.clear");
+  EXPECT_EQ(entry_timer(db(), open).until, std::nullopt);
+  respond("chrono:timer-1", "pendro.stop");
+  EXPECT_EQ(open_entry(db()), std::nullopt);
+  EXPECT_EQ(events(), std::vector<std::string>(3, "pendro://changed null"));
+
+  respond("chrono:timer-1", "pendro.stop");  // nothing runs any more: the failure is dropped
+  EXPECT_EQ(events(), std::vector<std::string>{"pendro://changed null"});
+  EXPECT_EQ(threads_, 4);
+  EXPECT_EQ(app_->inflight.count(), 0u);
+}
+
+TEST_F(NotificationActionsTest, AbsenceButtons) {
+  const std::int64_t start = now_ - 3600, idle_start = now_ - 1200;
+  add_row(db(), lot_, start, std::nullopt);
+  const std::string request = "chrono:absence-" + std::to_string(start) + "@" + std::to_string(idle_start);
+
+  respond(request, "pendro.keep");
+  EXPECT_EQ(threads_, 0) << "Continuer starts nothing";
+  EXPECT_TRUE(events().empty());
+
+  respond(request, "pendro.pause-at");
+  EXPECT_EQ(count_rows(db(), "end_at IS NULL AND start_at = " + std::to_string(now_)), 1) << "restarted now";
+  EXPECT_EQ(count_rows(db(), "start_at = " + std::to_string(start) + " AND end_at = " + std::to_string(idle_start)), 1);
+
+  now_ += 600;
+  respond("chrono:absence-" + std::to_string(now_ - 600) + "@" + std::to_string(now_ - 300), "pendro.stop-at");
+  EXPECT_EQ(open_entry(db()), std::nullopt);
+  EXPECT_EQ(count_rows(db(), "end_at = " + std::to_string(now_ - 300)), 1) << "stopped when the idle time began";
+  EXPECT_EQ(events(), std::vector<std::string>(2, "pendro://changed null"));
+}
+
+TEST_F(NotificationActionsTest, PauseAtRefusals) {
+  const std::int64_t start = paris_at("2026-05-12 14:00");
+  add_row(db(), lot_, start, std::nullopt);
+  for (std::int64_t idle_start : {start - 60, start, now_, now_ + 60}) {
+    try {
+      pause_at(db(), clock(), idle_start);
+      ADD_FAILURE() << idle_start;
+    } catch (const CoreError& error) {
+      EXPECT_EQ(error.kind(), ErrorKind::invalid_pause);
+      EXPECT_EQ(error.message(), "Pause invalide : l'inactivité doit avoir commencé pendant l'entrée en cours.");
+    }
+  }
+  EXPECT_EQ(count_rows(db()), 1) << "nothing changed";
+  db().run("DELETE FROM entries");
+  EXPECT_THROW(pause_at(db(), clock(), now_ - 60), CoreError) << "nothing running";
+}
+
+TEST_F(NotificationActionsTest, TapsOnTheNotification) {
+  respond("chrono:timer-1", "DefaultActionIdentifier");
+  auto log = platform_.inspect();
+  EXPECT_EQ(log["popovers"], 1);
+  EXPECT_TRUE(log["events"].empty());
+  respond("day:close-2026-05-12", "DefaultActionIdentifier");
+  log = platform_.inspect();
+  EXPECT_EQ(log["popovers"], 1);
+  EXPECT_EQ(log["events"], nlohmann::ordered_json::parse(R"([{"name":"pendro://open-tab","payload":"day"}])"));
+  EXPECT_EQ(threads_, 0);
+}
+
+TEST_F(NotificationActionsTest, ResponsesArriveThroughThePlatform) {
+  add_row(db(), lot_, now_ - 600, std::nullopt);
+  install_notification_handler(*app_);
+  platform_.respond_to_notification("chrono:timer-1", "pendro.stop");
+  for (int i = 0; i < 400 && platform_.event_names().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(platform_.event_names(), std::vector<std::string>{"pendro://changed"});
+  EXPECT_EQ(open_entry(db()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pendro::testing

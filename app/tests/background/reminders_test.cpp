@@ -1,0 +1,194 @@
+// Which reminders are due, from the settings, the moment and what was already said.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "background/reminders.h"
+
+namespace pendro {
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000;
+constexpr std::int64_t k18h = 18 * 3600;
+
+ReminderSettings all_off() {
+  ReminderSettings s;
+  s.work_days = {1, 2, 3, 4, 5};
+  return s;
+}
+
+// Tuesday 18:00, a lot running for an hour, one hour worked, the day open.
+TickState running_tick() {
+  TickState t;
+  t.running = true;
+  t.label = "Relecture";
+  t.subtask = "Front";
+  t.label_with_subtask = "Relecture · Front";
+  t.since = kNow - 3600;
+  t.today = "2026-05-12";
+  t.now = kNow;
+  t.seconds_of_day = k18h;
+  t.worked = 3600;
+  t.weekday = 2;
+  return t;
+}
+
+std::vector<std::string> ids(const std::vector<Reminder>& reminders) {
+  std::vector<std::string> out;
+  for (const auto& r : reminders) out.push_back(r.id);
+  return out;
+}
+
+TEST(Reminders, DueOnAFreshMemory) {
+  const std::string since = std::to_string(kNow - 3600);
+  struct Case {
+    const char* name;
+    std::function<void(ReminderSettings&, TickState&)> setup;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"close at its time exactly", [](auto& s, auto&) { s.close_time = k18h; }, {"close-2026-05-12"}},
+      {"close one second early", [](auto& s, auto& t) { s.close_time = k18h; t.seconds_of_day = k18h - 1; }, {}},
+      {"close on a closed day", [](auto& s, auto& t) { s.close_time = k18h; t.day_status = DayStatus::closed; }, {}},
+      {"close on a declared day", [](auto& s, auto& t) { s.close_time = k18h; t.day_status = DayStatus::declared; }, {}},
+      {"close outside the work days", [](auto& s, auto& t) { s.close_time = k18h; t.weekday = 6; }, {}},
+      {"close with nothing worked", [](auto& s, auto& t) { s.close_time = k18h; t.worked = 0; }, {}},
+      {"close with one second worked", [](auto& s, auto& t) { s.close_time = k18h; t.worked = 1; }, {"close-2026-05-12"}},
+      {"forgotten at its length", [](auto& s, auto& t) { s.forgotten_minutes = 60; (void)t; }, {"forgotten-" + since}},
+      {"forgotten one second short", [](auto& s, auto&) { s.forgotten_minutes = 61; }, {}},
+      {"forgotten off", [](auto& s, auto&) { s.forgotten_minutes = 0; }, {}},
+      {"timer over, first ring", [](auto& s, auto& t) { s.ring = true; t.countdown = Countdown{kNow, std::nullopt}; },
+       {"timer-" + std::to_string(kNow)}},
+      {"timer not over yet", [](auto& s, auto& t) { s.ring = true; t.countdown = Countdown{kNow + 1, std::nullopt}; }, {}},
+      {"timer over with the ring off", [](auto&, auto& t) { t.countdown = Countdown{kNow - 60, std::nullopt}; }, {}},
+      {"timer rung by an earlier run, no repeat",
+       [](auto& s, auto& t) { s.ring = true; t.countdown = Countdown{kNow - 600, kNow - 500}; }, {}},
+      {"timer rung by an earlier run, repeat due",
+       [](auto& s, auto& t) { s.ring = true; s.repeat_minutes = 2; t.countdown = Countdown{kNow - 600, kNow - 120}; },
+       {"timer-" + std::to_string(kNow - 600)}},
+      {"idle exactly the absence length", [](auto& s, auto& t) { s.absence_minutes = 10; t.idle = 600; },
+       {"absence-" + since}},
+      {"idle one second short", [](auto& s, auto& t) { s.absence_minutes = 10; t.idle = 599; }, {}},
+      {"idle unknown", [](auto& s, auto&) { s.absence_minutes = 10; }, {}},
+      {"nothing running: only the day",
+       [](auto& s, auto& t) {
+         s.close_time = k18h, s.forgotten_minutes = 1, s.ring = true, s.absence_minutes = 1;
+         t.running = false, t.countdown = Countdown{kNow - 60, std::nullopt}, t.idle = 3600;
+       },
+       {"close-2026-05-12"}},
+      {"every kind at once, in order",
+       [](auto& s, auto& t) {
+         s.close_time = k18h, s.forgotten_minutes = 1, s.ring = true, s.absence_minutes = 1;
+         t.countdown = Countdown{kNow - 60, std::nullopt}, t.idle = 3600;
+       },
+       {"close-2026-05-12", "forgotten-" + since, "timer-" + std::to_string(kNow - 60), "absence-" + since}},
+  };
+  for (const Case& c : cases) {
+    ReminderSettings settings = all_off();
+    TickState tick = running_tick();
+    c.setup(settings, tick);
+    ReminderMemory memory;
+    EXPECT_EQ(ids(due_reminders(settings, tick, memory)), c.expected) << c.name;
+  }
+}
+
+TEST(Reminders, TextsOfEachKind) {
+  ReminderSettings s = all_off();
+  s.close_time = k18h, s.forgotten_minutes = 60, s.ring = true, s.absence_minutes = 10;
+  TickState t = running_tick();
+  t.worked = 7 * 3600 + 5 * 60 + 59;
+  t.countdown = Countdown{kNow - 125, std::nullopt};  // ended at 17:57:55
+  t.idle = 1800;                                       // since 17:30, after the lot's start
+  ReminderMemory memory;
+  const auto due = due_reminders(s, t, memory);
+  ASSERT_EQ(due.size(), 4u);
+  EXPECT_EQ(due[0], (Reminder{std::nullopt, "close-2026-05-12", "Clôturer la journée",
+                              "7 h 05 chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.",
+                              false, ReminderKind::close}));
+  EXPECT_EQ(due[1].title, "Lot en cours depuis 1 h 00");
+  EXPECT_EQ(due[1].body, "Relecture · Front tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.");
+  EXPECT_TRUE(due[1].chrono);
+  EXPECT_EQ(due[2].title, "La minuterie est terminée");
+  EXPECT_EQ(due[2].body, "Relecture › Front · 1 h 00. Elle devait s'arrêter à 17:57.");
+  EXPECT_EQ(due[3].idle_since, kNow - 1800);
+  EXPECT_EQ(due[3].title, "Tu es parti ?");
+  EXPECT_EQ(due[3].body,
+            "Relecture · Front tourne toujours, mais l'ordinateur est resté sans activité depuis 17:30. Que faire de ce temps ?");
+
+  // A lot without subtask; an idle period that began before the lot: no idle start to act on.
+  t.subtask.reset();
+  t.idle = 7200;
+  t.seconds_of_day = 3600;  // 01:00: the idle start's clock time wraps to the day before
+  ReminderMemory fresh;
+  s.close_time.reset();
+  const auto night = due_reminders(s, t, fresh);
+  ASSERT_EQ(night.size(), 3u);
+  EXPECT_EQ(night[1].body, "Relecture · 1 h 00. Elle devait s'arrêter à 00:57.");
+  EXPECT_EQ(night[2].idle_since, std::nullopt);
+  EXPECT_NE(night[2].body.find("depuis 23:00."), std::string::npos) << night[2].body;
+}
+
+TEST(Reminders, EachIsSaidOnceUntilItsSubjectChanges) {
+  ReminderSettings s = all_off();
+  s.close_time = k18h, s.forgotten_minutes = 60, s.absence_minutes = 10;
+  TickState t = running_tick();
+  t.idle = 600;
+  ReminderMemory memory;
+  EXPECT_EQ(due_reminders(s, t, memory).size(), 3u);
+
+  t.now += 60, t.seconds_of_day += 60, t.idle = 660;
+  EXPECT_TRUE(due_reminders(s, t, memory).empty()) << "same date, same lot start, same idle period";
+
+  t.idle = 5;  // back at the keyboard
+  EXPECT_TRUE(due_reminders(s, t, memory).empty());
+  t.idle = 600;  // a second idle period during the same lot: the same id again
+  EXPECT_EQ(ids(due_reminders(s, t, memory)), std::vector<std::string>{"absence-" + std::to_string(t.since)});
+
+  // The lot split at midnight: a new start, a new date.
+  t.today = "2026-05-13", t.weekday = 3, t.since = t.now - 3600, t.idle = 0;
+  EXPECT_EQ(ids(due_reminders(s, t, memory)),
+            (std::vector<std::string>{"close-2026-05-13", "forgotten-" + std::to_string(t.since)}));
+}
+
+TEST(Reminders, CountdownRingsThenRepeatsFromTheLastRing) {
+  ReminderSettings s = all_off();
+  s.ring = true;
+  s.repeat_minutes = 2;
+  TickState t = running_tick();
+  const std::int64_t until = kNow;
+  t.countdown = Countdown{until, std::nullopt};
+  ReminderMemory memory;
+  auto at = [&](std::int64_t instant, std::optional<std::int64_t> ring_sent_at) {
+    t.now = instant;
+    t.countdown->ring_sent_at = ring_sent_at;
+    return due_reminders(s, t, memory).size();
+  };
+  EXPECT_EQ(at(until - 1, std::nullopt), 0u);
+  EXPECT_EQ(at(until, std::nullopt), 1u);
+  EXPECT_EQ(at(until + 119, until), 0u);  // the ticker has stored the ring
+  EXPECT_EQ(at(until + 120, until), 1u);
+  EXPECT_EQ(at(until + 200, until), 0u) << "the memory's later ring counts";
+  EXPECT_EQ(at(until + 240, until + 120), 1u);
+
+  // An extension is a new countdown: a first ring again.
+  t.countdown->until = until + 900;
+  EXPECT_EQ(at(until + 900, std::nullopt), 1u);
+
+  s.repeat_minutes = 0;
+  ReminderMemory once;
+  memory = once;
+  EXPECT_EQ(at(until + 900, std::nullopt), 1u);
+  EXPECT_EQ(at(until + 9000, until + 900), 0u);
+}
+
+TEST(Reminders, TextFormats) {
+  EXPECT_EQ(duration_hours_minutes(0), "0 h 00");
+  EXPECT_EQ(duration_hours_minutes(25 * 3600 + 59), "25 h 00");
+  EXPECT_EQ(clock_hh_mm(-60), "23:59");
+  EXPECT_EQ(clock_hh_mm(86400 + 3661), "01:01");
+}
+
+}  // namespace
+}  // namespace pendro

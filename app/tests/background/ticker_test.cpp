@@ -1,0 +1,260 @@
+// The ticker's passes, one by one, on a real database file with the recording platform: change
+// events, the cached status behind the menu and the title, the chord switch, automatic closing of
+// past days and the countdown's ring.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "bridge/app_state.h"
+#include "background/chord.h"
+#include "stopwatch/days.h"
+#include "stopwatch/entries.h"
+#include "platform/fake/fake_platform.h"
+#include "store_rows.h"
+#include "test_db.h"
+#include "background/ticker.h"
+
+namespace pendro::testing {
+namespace {
+
+class TickerTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    app_ = std::make_unique<AppState>(platform_, paris(), [this] { return now_; }, path());
+    ticker_ = std::make_unique<Ticker>(*app_, chords_);
+    lot_ = named_lot(db(), "Relecture");
+  }
+
+  void set(const std::string& key, const std::string& value) {
+    db().run("INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2", key, value);
+  }
+  std::vector<std::string> events() {
+    std::vector<std::string> names = platform_.event_names();
+    platform_.inspect();
+    return names;
+  }
+  // The Enable messages sent to the chord thread since the last look.
+  std::vector<bool> enables() {
+    std::vector<bool> out;
+    ChordMessage message;
+    while (chords_.channel.receive(message, std::chrono::steady_clock::now()) == ChordChannel::Received::message) {
+      if (message.kind == ChordMessage::Kind::enable) out.push_back(message.enable);
+    }
+    return out;
+  }
+
+  std::int64_t now_ = paris_at("2026-05-12 09:00");
+  FakePlatform platform_;
+  std::unique_ptr<AppState> app_;
+  Chords chords_;
+  std::unique_ptr<Ticker> ticker_;
+  std::int64_t lot_ = 0;
+};
+
+using Changed = std::vector<std::string>;
+const Changed kChangedOnce{"pendro://changed"};
+
+TEST_F(TickerTest, FirstPassThenOneEventPerOutsideWrite) {
+  ticker_->tick();
+  EXPECT_TRUE(events().empty()) << "the first reading never tells";
+  ASSERT_TRUE(ticker_->cache());
+  EXPECT_EQ(enables(), std::vector<bool>{true});
+  auto desktop = platform_.take_desktop();
+  ASSERT_EQ(desktop.menus.size(), 1u);
+  EXPECT_EQ(desktop.menus[0].first.state, TrayState::idle);
+  EXPECT_EQ(desktop.titles, std::vector<std::optional<std::string>>{std::nullopt});
+
+  ticker_->tick();
+  EXPECT_TRUE(events().empty());
+  EXPECT_TRUE(enables().empty());
+  desktop = platform_.take_desktop();
+  EXPECT_TRUE(desktop.menus.empty());
+  EXPECT_TRUE(desktop.titles.empty()) << "later idle ticks post nothing";
+
+  add_row(db(), lot_, now_ - 600, std::nullopt);  // another connection starts a lot
+  ticker_->tick();
+  EXPECT_EQ(events(), kChangedOnce);
+  desktop = platform_.take_desktop();
+  ASSERT_EQ(desktop.menus.size(), 1u);
+  EXPECT_EQ(desktop.menus[0].first.state, TrayState::running);
+  EXPECT_EQ(desktop.titles, std::vector<std::optional<std::string>>{"0:10:00"});
+
+  now_ += 1;
+  ticker_->tick();
+  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(platform_.take_desktop().titles, std::vector<std::optional<std::string>>{"0:10:01"})
+      << "the title follows the clock without a database change";
+
+  chords_.pending = true;
+  ticker_->tick();
+  EXPECT_EQ(platform_.take_desktop().titles, std::vector<std::optional<std::string>>{"⌘K… 0:10:01"});
+  chords_.pending = false;
+
+  set("global_shortcuts", "false");
+  ticker_->tick();
+  EXPECT_EQ(events(), kChangedOnce);
+  EXPECT_EQ(enables(), std::vector<bool>{false});
+}
+
+TEST_F(TickerTest, ReopenedChangeConnectionTellsOnce) {
+  ticker_->tick();
+  ticker_->drop_change_connection();
+  ticker_->tick();
+  EXPECT_EQ(events(), kChangedOnce) << "versions of two connections cannot be compared";
+  ticker_->tick();
+  EXPECT_TRUE(events().empty());
+}
+
+TEST_F(TickerTest, UnreachableDatabaseTouchesNothing) {
+  app_->db_path = (dir_.path() / "missing-folder" / "x" / "pendro.db").string();
+  std::filesystem::create_directories(dir_.path() / "missing-folder");
+  std::ofstream(dir_.path() / "missing-folder" / "x") << "a file where a folder should be";
+  ticker_->tick();
+  EXPECT_FALSE(ticker_->cache());
+  auto desktop = platform_.take_desktop();
+  EXPECT_TRUE(desktop.menus.empty());
+  EXPECT_TRUE(desktop.titles.empty());
+  EXPECT_TRUE(enables().empty());
+
+  app_->db_path = path();
+  ticker_->tick();
+  EXPECT_TRUE(events().empty()) << "no earlier version to compare with";
+  EXPECT_TRUE(ticker_->cache());
+}
+
+TEST_F(TickerTest, MenuFollowsLanguageStateAndProjects) {
+  ticker_->tick();
+  platform_.take_desktop();
+
+  db().run("UPDATE projects SET name = 'Renommé'");  // one project: no submenu, nothing to rebuild
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().menus.empty());
+
+  app_->tray_english = true;  // no database change
+  ticker_->tick();
+  auto menus = platform_.take_desktop().menus;
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_TRUE(menus[0].second);
+
+  db().run("INSERT INTO projects (name) VALUES ('Client')");
+  platform_.fail_tray_menu("pas d'icône");
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().menus.empty());
+  platform_.fail_tray_menu(std::nullopt);
+  ticker_->tick();
+  menus = platform_.take_desktop().menus;
+  ASSERT_EQ(menus.size(), 1u) << "a failed replacement is tried again";
+  ASSERT_EQ(menus[0].first.projects.size(), 2u);
+  EXPECT_EQ(menus[0].first.projects[1].name, "Client");
+}
+
+TEST_F(TickerTest, ClosesPastDaysOnTheFirstPassOfEachDate) {
+  add_row(db(), lot_, paris_at("2026-05-08 09:00"), paris_at("2026-05-08 10:00"));
+  add_row(db(), lot_, paris_at("2026-05-09 09:00"), paris_at("2026-05-09 10:00"));
+  set_day_status(db(), "2026-05-09", "declared");
+  add_row(db(), lot_, paris_at("2026-05-12 08:00"), paris_at("2026-05-12 08:30"));
+  ticker_->tick();
+  EXPECT_EQ(day_status(db(), "2026-05-08"), DayStatus::closed);
+  EXPECT_EQ(day_status(db(), "2026-05-09"), DayStatus::declared);
+  EXPECT_EQ(day_status(db(), "2026-05-12"), DayStatus::open) << "today stays open";
+
+  add_row(db(), lot_, paris_at("2026-05-11 09:00"), paris_at("2026-05-11 10:00"));
+  now_ += 3600;
+  ticker_->tick();
+  EXPECT_EQ(day_status(db(), "2026-05-11"), DayStatus::open) << "once per local date";
+
+  now_ = paris_at("2026-05-13 00:00:30");
+  ticker_->tick();
+  EXPECT_EQ(day_status(db(), "2026-05-11"), DayStatus::closed);
+  EXPECT_EQ(day_status(db(), "2026-05-12"), DayStatus::closed);
+}
+
+TEST_F(TickerTest, AutomaticClosingOffIsReadOncePerDate) {
+  set("auto_close_days", "false");
+  add_row(db(), lot_, paris_at("2026-05-08 09:00"), paris_at("2026-05-08 10:00"));
+  ticker_->tick();
+  EXPECT_EQ(day_status(db(), "2026-05-08"), DayStatus::open);
+
+  set("auto_close_days", "true");
+  now_ += 120;
+  ticker_->tick();
+  EXPECT_EQ(day_status(db(), "2026-05-08"), DayStatus::open) << "switched on: from the next date";
+
+  now_ = paris_at("2026-05-13 09:00");
+  ticker_->tick();
+  EXPECT_EQ(day_status(db(), "2026-05-08"), DayStatus::closed);
+}
+
+TEST_F(TickerTest, CountdownRingsAtItsDeadlineWithinTheMinute) {
+  now_ = paris_at("2026-05-12 09:00:10");
+  const std::int64_t until = now_ + 40;  // still within this minute
+  const std::int64_t open = add_row(db(), lot_, now_ - 600, std::nullopt);
+  db().run("UPDATE entries SET until = ?1 WHERE id = ?2", until, open);
+  ticker_->tick();
+  EXPECT_EQ(ticker_->deadline(), until);
+  EXPECT_TRUE(platform_.take_desktop().notifications.empty());
+
+  now_ = until - 1;
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().notifications.empty()) << "no pass before the deadline";
+
+  now_ = until;
+  ticker_->tick();
+  auto notifications = platform_.take_desktop().notifications;
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0].id, "chrono:timer-" + std::to_string(until));
+  EXPECT_EQ(notifications[0].sound_name, "Glass");
+  EXPECT_EQ(entry_timer(db(), open).ring_sent_at, until);
+  EXPECT_EQ(ticker_->deadline(), until + 120) << "the repeat, timer_reminder_minutes = 2";
+
+  now_ = until + 120;
+  ticker_->tick();  // the ring's own write is seen as a change here too
+  EXPECT_EQ(platform_.take_desktop().notifications.size(), 1u);
+
+  set("timer_reminder_minutes", "0");
+  now_ += 1;
+  ticker_->tick();
+  EXPECT_EQ(ticker_->deadline(), std::nullopt) << "no repeat: nothing to wait for";
+}
+
+TEST_F(TickerTest, RemindersReadFromTheDatabaseArePostedOnce) {
+  set("close_reminder", "18:00");
+  set("absence_minutes", "10");
+  const std::int64_t since = paris_at("2026-05-12 17:00");
+  add_row(db(), lot_, since, std::nullopt);
+  now_ = paris_at("2026-05-12 18:00:30");  // a Tuesday
+  platform_.set_idle_seconds(900.7);
+  ticker_->tick();
+  auto notifications = platform_.take_desktop().notifications;
+  ASSERT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(notifications[0].id, "day:close-2026-05-12");
+  EXPECT_EQ(notifications[0].body, "1 h 00 chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.");
+  EXPECT_EQ(notifications[1].id, "chrono:absence-" + std::to_string(since) + "@" + std::to_string(now_ - 900));
+  EXPECT_EQ(notifications[1].buttons.at(0).title, "Arrêter à 17:45");
+
+  now_ += 60;
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().notifications.empty()) << "each said once";
+
+  platform_.set_idle_seconds(std::nan(""));  // an unusable reading: the idle time is unknown
+  now_ += 60;
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().notifications.empty());
+}
+
+TEST_F(TickerTest, ThreadStopsPromptly) {
+  auto thread = TickerThread::start(*app_, chords_);
+  for (int i = 0; i < 400 && platform_.take_desktop().titles.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto started = std::chrono::steady_clock::now();
+  thread->stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900)) << "the sleep is cut short";
+}
+
+}  // namespace
+}  // namespace pendro::testing

@@ -1,0 +1,92 @@
+// The rejection record, its debug line, the shared member writers and the autostart entry.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "services/autostart.h"
+#include "bridge/bridge_error.h"
+#include "bridge/json_writers.h"
+#include "test_db.h"
+
+namespace pendro::testing {
+namespace {
+
+TEST(BridgeErrorTest, FromCoreAndToJson) {
+  BridgeError busy = bridge_error_from_core(CoreError(ErrorKind::db_unavailable));
+  EXPECT_EQ(bridge_error_to_json(busy).dump(),
+            R"({"code":"db_unavailable","message":"La base est verrouillée par un autre processus depuis plus de 5 secondes : réessaie dans un instant."})");
+  EXPECT_EQ(bridge_error_to_json(bridge_error_from_core(date_out_of_range())).dump(),
+            R"({"code":"internal","message":"Erreur interne : date hors limites."})");
+  EXPECT_EQ(bridge_error_debug(BridgeError("cli_failed", "dit \"non\"\\\n")),
+            R"(BridgeError { code: "cli_failed", message: "dit \"non\"\\\n" })");
+}
+
+TEST(BridgeErrorTest, AbsenceKindIsReadExactly) {
+  EXPECT_EQ(parse_absence_kind("leave"), AbsenceKind::leave);
+  EXPECT_EQ(parse_absence_kind("worked"), AbsenceKind::worked);
+  EXPECT_EQ(parse_absence_kind("recovery"), AbsenceKind::recovery);
+  try {
+    parse_absence_kind("Leave");
+    FAIL();
+  } catch (const BridgeError& e) {
+    EXPECT_EQ(e.code(), "invalid_absence");
+    EXPECT_EQ(e.message(), "Absence invalide : le motif vaut leave, worked ou recovery ; reçu « Leave ».");
+  }
+}
+
+TEST(JsonWriters, MembersInTheirOrderAndEmptyListsAsArrays) {
+  WireJson object = WireJson::object();
+  json_field_off(object, DayKind{});
+  EXPECT_EQ(object.dump(), R"({"off":null})");
+  json_field_off(object, DayKind{OffDay{OffKind::holiday, "Ascension", std::nullopt}});
+  EXPECT_EQ(object.dump(), R"({"off":{"kind":"holiday","name":"Ascension","minutes":null}})");
+  json_field_off(object, DayKind{OffDay{OffKind::leave, std::nullopt, 120}});
+  EXPECT_EQ(object.dump(), R"({"off":{"kind":"leave","name":null,"minutes":120}})");
+
+  WireJson lines = WireJson::object();
+  json_field_lines(lines, {ReportLine{"1234", std::nullopt, {{"Front", 900}}, 900}});
+  EXPECT_EQ(lines.dump(), R"({"lines":[{"monday_id":"1234","label":null,"subtasks":[["Front",900]],"total":900}]})");
+
+  WireJson empty = WireJson::object();
+  json_field_strings(empty, "folders", {});
+  json_field_pairs(empty, "subtasks", {});
+  json_field_lines(empty, {});
+  EXPECT_EQ(empty.dump(), R"({"folders":[],"subtasks":[],"lines":[]})");
+
+  WireJson lot = WireJson::object();
+  json_field_lot(lot, LotDetails{7, "1234", "Refonte \"v2\"", "Back", std::nullopt, std::nullopt, 3});
+  EXPECT_EQ(lot.dump(),
+            R"({"lot":{"id":7,"parent_monday_id":"1234","parent_label":"Refonte \"v2\"","subtask":"Back","subtask_monday_id":null,"name":null,"parent_color":3}})");
+
+  Entry entry{.id = 1, .lot_id = 7, .start = 100, .end = std::nullopt, .removed = false, .note = std::nullopt,
+              .source = std::nullopt, .workdir = "/src"};
+  EXPECT_EQ(entry_json(entry).dump(),
+            R"({"id":1,"lot_id":7,"start":100,"end":null,"removed":false,"note":null,"source":null,"workdir":"/src"})");
+  entry.source = EntrySource::claude_code;
+  EXPECT_EQ(entry_json(entry)["source"], "claude-code");
+}
+
+TEST(Autostart, EntryIsWrittenReadAndRemoved) {
+  TempDir dir;
+  XdgAutostart autostart(dir.path() / "autostart", "/opt/Pendro $1/pendro");
+  EXPECT_FALSE(autostart.enabled());
+  EXPECT_EQ(autostart.set_enabled(false), std::nullopt);  // already off
+  EXPECT_EQ(autostart.set_enabled(true), std::nullopt);
+  EXPECT_TRUE(autostart.enabled());
+  std::ifstream file(autostart.entry_path());
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(text.find("Exec=\"/opt/Pendro \\\\$1/pendro\"\n"), std::string::npos) << text;
+  EXPECT_EQ(autostart.set_enabled(false), std::nullopt);
+  EXPECT_FALSE(autostart.enabled());
+  EXPECT_FALSE(std::filesystem::exists(autostart.entry_path()));
+
+  // A folder that cannot be created reports why.
+  std::ofstream(dir.path() / "file") << "";
+  XdgAutostart blocked(dir.path() / "file" / "autostart", "/usr/bin/pendro");
+  EXPECT_TRUE(blocked.set_enabled(true).has_value());
+  EXPECT_FALSE(blocked.enabled());
+}
+
+}  // namespace
+}  // namespace pendro::testing

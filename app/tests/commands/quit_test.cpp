@@ -1,0 +1,148 @@
+// Quitting from the page and from the menu, the in-flight count quitting waits on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "bridge_fixture.h"
+#include "commands/quit_paths.h"
+
+namespace pendro::testing {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+class QuitTest : public BridgeTest {
+ protected:
+  json status() { return ok("snapshot")["status"]; }
+  std::int64_t open_entries() {
+    Db db = open();
+    return db.query_int("SELECT COUNT(*) FROM entries WHERE end_at IS NULL");
+  }
+};
+
+TEST_F(QuitTest, StopLotTrueStopsARunningLotThenExits) {
+  ok("start", named("Relecture"));
+  set_now("2026-05-12 10:00");
+  EXPECT_TRUE(ok("quit", {{"stop_lot", true}}).is_null());
+  EXPECT_EQ(platform_.exits(), std::vector<int>{0});
+  EXPECT_EQ(open_entries(), 0);
+  Db db = open();
+  EXPECT_EQ(db.query_int("SELECT MAX(end_at) FROM entries"), paris_at("2026-05-12 10:00"));
+  EXPECT_EQ(inflight(), 0u);
+}
+
+TEST_F(QuitTest, StopLotTrueLeavesAPausedLotPaused) {
+  ok("start", named("Relecture"));
+  set_now("2026-05-12 09:30");
+  ok("pause");
+  ok("quit", {{"stop_lot", true}});
+  EXPECT_EQ(platform_.exits(), std::vector<int>{0});
+  EXPECT_EQ(status()["state"], "paused");
+}
+
+TEST_F(QuitTest, StopLotFalseLeavesTheLotRunning) {
+  ok("start", named("Relecture"));
+  ok("quit", {{"stop_lot", false}});
+  EXPECT_EQ(platform_.exits(), std::vector<int>{0});
+  EXPECT_EQ(open_entries(), 1);
+}
+
+TEST_F(QuitTest, AFailedStopKeepsTheProgramRunning) {
+  {
+    Db db = open();
+    db.exec("PRAGMA user_version = 99");
+  }
+  EXPECT_EQ(err_code("quit", {{"stop_lot", true}}), "db_newer");
+  EXPECT_EQ(platform_.exits(), std::vector<int>{});
+  EXPECT_EQ(inflight(), 0u);
+}
+
+TEST_F(QuitTest, QuitWaitsForARunningWrite) {
+  Db holder = open();
+  holder.exec("BEGIN IMMEDIATE");
+  std::promise<Answer> started;
+  dispatcher_.invoke("start", named("Relecture"), [&](Answer a) { started.set_value(a); });
+  while (inflight() == 0) std::this_thread::sleep_for(1ms);
+
+  std::promise<Answer> quitted;
+  dispatcher_.invoke("quit", {{"stop_lot", false}}, [&](Answer a) { quitted.set_value(a); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(platform_.exits(), std::vector<int>{}) << "exit requested while a write was in its transaction";
+  holder.exec("ROLLBACK");
+
+  EXPECT_TRUE(platform_.wait_for_exit(5));
+  // The write had committed by the time the exit was asked for.
+  EXPECT_EQ(open_entries(), 1);
+  EXPECT_TRUE(started.get_future().get().ok);
+  EXPECT_TRUE(quitted.get_future().get().ok);
+}
+
+TEST_F(QuitTest, MenuQuitWithARunningLotAsksThePage) {
+  ok("start", named("Relecture"));
+  quit_app(dispatcher_.state());
+  json seen = platform_.inspect();
+  EXPECT_EQ(seen["exits"], json::array());
+  EXPECT_EQ(seen["popovers"], 1);
+  EXPECT_EQ(seen["events"], json::array({{{"name", "pendro://quit-requested"}, {"payload", nullptr}}}));
+}
+
+TEST_F(QuitTest, MenuQuitWhilePausedIdleOrUnreadableExits) {
+  quit_app(dispatcher_.state());
+  EXPECT_EQ(platform_.inspect()["exits"], json::array({0}));
+
+  ok("start", named("Relecture"));
+  set_now("2026-05-12 09:30");
+  ok("pause");
+  quit_app(dispatcher_.state());
+  json seen = platform_.inspect();
+  EXPECT_EQ(seen["exits"], json::array({0}));
+  EXPECT_EQ(seen["events"], json::array());
+
+  {
+    Db db = open();
+    db.exec("PRAGMA user_version = 99");
+  }
+  quit_app(dispatcher_.state());
+  EXPECT_EQ(platform_.inspect()["exits"], json::array({0}));
+}
+
+TEST(InFlight, GuardsEndOnceAndWaitersWakeAtZero) {
+  InFlight inflight;
+  inflight.wait_idle(0ms);  // nothing running: at once
+  InFlightGuard a = inflight.begin();
+  InFlightGuard b = inflight.begin();
+  EXPECT_EQ(inflight.count(), 2u);
+  a.end();
+  a.end();
+  EXPECT_EQ(inflight.count(), 1u);
+  InFlightGuard moved = std::move(b);
+  EXPECT_EQ(inflight.count(), 1u);
+
+  auto before = std::chrono::steady_clock::now();
+  inflight.wait_idle(50ms);  // gives up silently
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 50ms);
+  EXPECT_EQ(inflight.count(), 1u);
+
+  std::thread ender([&] {
+    std::this_thread::sleep_for(20ms);
+    moved.end();
+  });
+  inflight.wait_idle(std::chrono::seconds(10));
+  EXPECT_EQ(inflight.count(), 0u);
+  ender.join();
+}
+
+TEST(InFlight, TheBlockOutlivesTheStateWhileAGuardHoldsIt) {
+  InFlightGuard guard;
+  {
+    InFlight inflight;
+    guard = inflight.begin();
+  }
+  guard.end();  // no dangling block
+  EXPECT_FALSE(guard.active());
+}
+
+}  // namespace
+}  // namespace pendro::testing

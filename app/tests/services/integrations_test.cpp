@@ -1,0 +1,233 @@
+// The hooks commands against a fake companion program beside a chosen executable path, the
+// installed-copy test, the status probes and the process-list test.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "bridge_fixture.h"
+#include "platform/child_process.h"
+#include "services/install_location.h"
+#include "services/integrations.h"
+
+namespace pendro::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class IntegrationsTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    app_dir_ = dir_.path() / "opt" / "pendro";
+    fs::create_directories(app_dir_);
+    platform_.set_exe_path(app_dir_ / "pendro-app");
+    // The temporary folder that holds the test counts as installed here; the real roots are
+    // checked on their own below.
+    dispatcher_.state().temporary_roots.clear();
+  }
+  // A companion program: a shell script that logs its arguments, prints and exits as told.
+  void companion(const std::string& body) {
+    fs::path path = app_dir_ / "pendro";
+    std::ofstream(path) << "#!/bin/sh\necho \"$@\" >> \"" << (dir_.path() / "calls").string() << "\"\n" << body << "\n";
+    ::chmod(path.c_str(), 0755);
+  }
+  std::string calls() {
+    std::ifstream file(dir_.path() / "calls");
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  fs::path app_dir_;
+};
+
+TEST_F(IntegrationsTest, MissingCompanionIsCliMissingNamingItsPath) {
+  std::string path = (app_dir_ / "pendro").string();
+  EXPECT_EQ(err("integration_install"),
+            json({{"code", "cli_missing"}, {"message", "Le programme pendro est introuvable (" + path + "). Réinstalle Pendro."}}));
+  EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
+  fs::create_directories(app_dir_ / "pendro");  // a folder is not a program either
+  EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
+  EXPECT_EQ(inflight(), 0u);
+}
+
+TEST_F(IntegrationsTest, UnknownExecutablePathIsCliMissing) {
+  platform_.set_exe_path(std::nullopt);
+  json rejection = err("integration_uninstall");
+  EXPECT_EQ(rejection["code"], "cli_missing");
+  EXPECT_EQ(rejection["message"],
+            "Le programme pendro est introuvable : l'app ne sait pas où elle est (No such file or directory (os error 2)).");
+}
+
+TEST_F(IntegrationsTest, FailingCompanionIsCliFailedWithItsTrimmedErrorText) {
+  companion("exit 1");
+  EXPECT_EQ(err("integration_install"), json({{"code", "cli_failed"}, {"message", "Le programme pendro a échoué."}}));
+  companion("printf ' refusé \\n' >&2; exit 3");
+  EXPECT_EQ(err("integration_uninstall"), json({{"code", "cli_failed"}, {"message", "refusé"}}));
+  companion("kill -9 $$");
+  EXPECT_EQ(err_code("integration_install"), "cli_failed");
+  EXPECT_EQ(inflight(), 0u);
+}
+
+TEST_F(IntegrationsTest, InstallAndUninstallRunTheCompanionWithAnArgumentVector) {
+  companion("exit 0");
+  EXPECT_TRUE(ok("integration_install").is_null());
+  EXPECT_TRUE(ok("integration_uninstall").is_null());
+  EXPECT_EQ(calls(), "hooks install\nhooks uninstall\n");
+  json children = platform_.inspect()["children"];
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0], json({(app_dir_ / "pendro").string(), "hooks", "install"}));
+}
+
+TEST_F(IntegrationsTest, InstallFromATemporaryOrBuildFolderIsRefusedWithoutRunningTheCompanion) {
+  companion("exit 0");
+  dispatcher_.state().temporary_roots = {dir_.path()};
+  json rejection = err("integration_install");
+  EXPECT_EQ(rejection["code"], "cli_unstable");
+  EXPECT_EQ(calls(), "");
+  // Removing the hooks needs no installed copy.
+  ok("integration_uninstall");
+  EXPECT_EQ(calls(), "hooks uninstall\n");
+
+  dispatcher_.state().temporary_roots.clear();
+  std::ofstream(dir_.path() / "opt" / "CMakeCache.txt") << "";
+  EXPECT_EQ(err_code("integration_install"), "cli_unstable");
+}
+
+TEST(InstalledCopy, TemporaryFoldersAndBuildTreesAreNotInstalled) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "usr" / "bin");
+  fs::create_directories(dir.path() / "build" / "bin");
+  std::ofstream(dir.path() / "build" / "CMakeCache.txt") << "";
+  fs::create_directories(dir.path() / "tmpX" / "bin");
+  std::vector<fs::path> roots{dir.path() / "tmp"};
+  EXPECT_TRUE(runs_from_installed_copy(dir.path() / "usr" / "bin" / "pendro-app", roots));
+  EXPECT_FALSE(runs_from_installed_copy(dir.path() / "build" / "bin" / "pendro-app", roots));
+  EXPECT_FALSE(runs_from_installed_copy(dir.path() / "tmp" / "pendro-app", roots));
+  EXPECT_FALSE(runs_from_installed_copy(dir.path() / "tmp", roots));
+  // A folder whose name only begins like a temporary root is not inside it.
+  EXPECT_TRUE(runs_from_installed_copy(dir.path() / "tmpX" / "bin" / "pendro-app", roots));
+  // A link into a temporary folder counts where it leads.
+  fs::create_directories(dir.path() / "tmp");
+  std::ofstream(dir.path() / "tmp" / "pendro-app") << "";
+  fs::create_symlink(dir.path() / "tmp" / "pendro-app", dir.path() / "usr" / "bin" / "link");
+  EXPECT_FALSE(runs_from_installed_copy(dir.path() / "usr" / "bin" / "link", roots));
+
+  auto defaults = default_temporary_roots();
+  EXPECT_NE(std::find(defaults.begin(), defaults.end(), fs::path("/tmp")), defaults.end());
+  EXPECT_FALSE(runs_from_installed_copy("/tmp/.mount_pendro/usr/bin/pendro-app", defaults));
+  EXPECT_TRUE(runs_from_installed_copy("/usr/bin/pendro-app", defaults));
+}
+
+TEST_F(IntegrationsTest, ClaudeCodeStatusFromTheCompanionsOutput) {
+  struct Case {
+    const char* script;
+    json expected;
+  };
+  const Case cases[] = {
+      {"echo '{\"installed\":true,\"error\":\"hooks anciens\",\"other\":1}'", {{"installed", true}, {"error", "hooks anciens"}}},
+      {"echo '  {\"installed\":\"yes\"}  '", {{"installed", false}, {"error", nullptr}}},
+      {"echo '[true]'", {{"installed", false}, {"error", nullptr}}},
+      {"echo 'pas du json'", {{"installed", false}, {"error", "La réponse du programme pendro est illisible."}}},
+      {"echo boom >&2; exit 2", {{"installed", false}, {"error", "boom"}}},
+  };
+  for (const auto& c : cases) {
+    companion(c.script);
+    EXPECT_EQ(ok("settings_snapshot")["claude_code"], c.expected) << c.script;
+  }
+  json children = platform_.inspect()["children"];
+  EXPECT_EQ(children[0], json({(app_dir_ / "pendro").string(), "hooks", "status", "--json"}));
+}
+
+TEST_F(IntegrationsTest, ClaudeDesktopStatusFromTheExtensionListAndTheProcesses) {
+  fs::path home = dir_.path() / "home";
+  fs::path list = home / std::string(kExtensionListPath);
+  fs::create_directories(list.parent_path());
+  ChildResult ps_ok{.started = true, .exit_code = 0};
+  ps_ok.out = "/usr/bin/bash\n" + home.string() +
+              "/.config/Claude/Claude Extensions/local.mcpb.orvan-teskel.pendro/server/pendro mcp\r\n";
+  ChildResult ps_without{.started = true, .exit_code = 0, .out = "/usr/bin/bash\n"};
+  ChildResult ps_failed{.started = true, .exit_code = 1};
+
+  EXPECT_EQ(claude_desktop_status(platform_, home.string()), ClaudeDesktopStatus::not_installed);
+  platform_.set_child_result("ps", ps_failed);
+  EXPECT_EQ(claude_desktop_status(platform_, home.string()), ClaudeDesktopStatus::not_installed);
+
+  struct Case {
+    const char* list;
+    ChildResult ps;
+    ClaudeDesktopStatus expected;
+  };
+  const std::string listed = R"({"extensions":{"local.mcpb.orvan-teskel.pendro":{}}})";
+  const Case cases[] = {
+      {R"({"extensions":{}})", ps_ok, ClaudeDesktopStatus::not_installed},
+      {"{}", ps_ok, ClaudeDesktopStatus::unknown},
+      {R"({"extensions":[]})", ps_ok, ClaudeDesktopStatus::unknown},
+      {"pas du json", ps_ok, ClaudeDesktopStatus::unknown},
+      {"\xff\xfe", ps_ok, ClaudeDesktopStatus::unknown},
+      {listed.c_str(), ps_ok, ClaudeDesktopStatus::connected},
+      {listed.c_str(), ps_without, ClaudeDesktopStatus::installed},
+      {listed.c_str(), ps_failed, ClaudeDesktopStatus::unknown},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(list, std::ios::trunc) << c.list;
+    platform_.set_child_result("ps", c.ps);
+    EXPECT_EQ(claude_desktop_status(platform_, home.string()), c.expected) << c.list;
+  }
+  json children = platform_.inspect()["children"];
+  EXPECT_EQ(children.back(), json({"ps", "-axww", "-o", "command="}));
+}
+
+TEST(ExtensionProcess, OnlyThePlainServerPathIsTheServer) {
+  const std::string server = "/home/marie/.config/Claude/Claude Extensions/local.mcpb.orvan-teskel.pendro/server/pendro";
+  struct Case {
+    std::string line;
+    bool expected;
+  };
+  const Case cases[] = {
+      {server + " mcp", true},
+      {server + " mcp --verbose", true},
+      {server + " mcpx", false},
+      {server + " mcp\t", false},
+      {"node " + server + " mcp", false},
+      {"/usr/bin/node " + server + " mcp", false},
+      {"/home/\"x\"/.config/Claude/Claude Extensions/p/pendro mcp", false},
+      {"/bin/sh -c '/home/x/.config/Claude/Claude Extensions/p/pendro mcp", false},
+      {"/opt/pendro mcp", false},
+      {"/pendro mcp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_extension_process(c.line), c.expected) << c.line;
+}
+
+}  // namespace
+}  // namespace pendro::testing
+
+namespace pendro::testing {
+namespace {
+
+TEST(ChildProcess, CapturesOutputStatusAndStartFailures) {
+  ChildResult done = run_child_process({"sh", "-c", "printf out; printf err >&2; exit 4"});
+  EXPECT_TRUE(done.started);
+  EXPECT_EQ(done.exit_code, 4);
+  EXPECT_EQ(done.out, "out");
+  EXPECT_EQ(done.err, "err");
+  // Arguments reach the program as they are, never through a shell.
+  ChildResult echoed = run_child_process({"printf", "%s|", "a b", "$HOME", "'x'; rm -rf /"});
+  EXPECT_EQ(echoed.out, "a b|$HOME|'x'; rm -rf /|");
+  ChildResult missing = run_child_process({"/nonexistent/pendro", "hooks"});
+  EXPECT_FALSE(missing.started);
+  EXPECT_FALSE(missing.start_error.empty());
+}
+
+TEST(ChildProcess, AProgramThatDoesNotEndIsStoppedAtItsLimit) {
+  auto before = std::chrono::steady_clock::now();
+  ChildResult slow = run_child_process({"sh", "-c", "sleep 5"}, std::chrono::milliseconds(200));
+  EXPECT_TRUE(slow.timed_out);
+  EXPECT_FALSE(slow.succeeded());
+  // A descendant keeping the output open does not hold the caller either.
+  ChildResult held = run_child_process({"sh", "-c", "sleep 5 & echo started"}, std::chrono::milliseconds(300));
+  EXPECT_EQ(held.out, "started\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
+}  // namespace
+}  // namespace pendro::testing

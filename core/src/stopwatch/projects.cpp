@@ -1,0 +1,300 @@
+#include "stopwatch/projects.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "stopwatch/checks.h"
+#include "store/context.h"
+#include "time/dates.h"
+#include "store/db.h"
+#include "stopwatch/entries.h"
+#include "store/error.h"
+#include "store/settings.h"
+#include "stopwatch/state.h"
+
+namespace pendro {
+namespace {
+
+constexpr std::int64_t kMaxColor = 5;
+constexpr std::int64_t kMaxGoalMinutes = 1440;
+constexpr std::size_t kMaxFolderChars = 500;
+
+// Decodes one UTF-8 sequence at `i`; a malformed byte reads as itself so nothing is lost.
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  int extra = (lead & 0xF8) == 0xF0 ? 3 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xE0) == 0xC0 ? 1 : 0;
+  bool complete = i + extra < text.size();
+  for (int k = 1; complete && k <= extra; ++k) complete = (byte(i + k) & 0xC0) == 0x80;
+  if (extra == 0 || !complete) {
+    ++i;
+    return lead;
+  }
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+  i += extra + 1;
+  return cp;
+}
+
+std::u32string code_points(std::string_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) out.push_back(next_code_point(text, i));
+  return out;
+}
+
+bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
+// Unicode lower case through the C library's UTF-8 tables (ASCII alone when they are missing).
+std::u32string lower(std::string_view text) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  std::u32string out = code_points(text);
+  for (auto& c : out) {
+    if (utf8) {
+      c = static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
+    } else if (c >= U'A' && c <= U'Z') {
+      c = c - U'A' + U'a';
+    }
+  }
+  return out;
+}
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string strip_final_slashes(std::string text) {
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string trim_blanks(std::string_view text) {
+  const char* blanks = " \t\n\r\f\v";
+  auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(blanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+CoreError invalid_project(std::string text) { return CoreError(ErrorKind::invalid_project, std::move(text)); }
+
+std::string check_project_name(const std::string& name) {
+  std::optional<std::string> cleaned;
+  try {
+    cleaned = check_label(name, "Le nom du projet");
+  } catch (const CoreError& error) {
+    std::string text = core_error_message(error);
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    throw invalid_project(std::move(text));
+  }
+  if (!cleaned) throw invalid_project("le nom du projet est vide");
+  return *cleaned;
+}
+
+std::vector<std::string> clean_folders(const std::vector<std::string>& folders) {
+  std::vector<std::string> kept;
+  for (const auto& raw : folders) {
+    std::string folder = trim_blanks(raw);
+    if (folder.size() > 1) folder = strip_final_slashes(std::move(folder));
+    if (folder.empty()) continue;
+    std::u32string chars = code_points(folder);
+    bool control = false;
+    for (char32_t c : chars) control = control || is_control(c);
+    if (control || chars.size() > kMaxFolderChars) {
+      throw invalid_project("le dossier « " + folder + " » doit tenir sur une ligne");
+    }
+    if (folder[0] != '/' && folder != "~" && folder.rfind("~/", 0) != 0) {
+      throw invalid_project("le dossier « " + folder + " » s'écrit en chemin complet (/Users/…) ou avec ~");
+    }
+    bool seen = false;
+    for (const auto& k : kept) seen = seen || k == folder;
+    if (!seen) kept.push_back(std::move(folder));
+  }
+  return kept;
+}
+
+std::optional<std::string> home_folder() {
+  const char* home = std::getenv("HOME");
+  if (!home || !valid_utf8(home)) return std::nullopt;
+  return std::string(home);
+}
+
+// A linked folder line as the working folder is compared with it: "~" stands for the home folder.
+std::string expand_folder(const std::string& line, const std::optional<std::string>& home) {
+  std::string folder = strip_final_slashes(line);
+  if (!home) return folder;
+  if (folder == "~") return strip_final_slashes(*home);
+  if (folder.rfind("~/", 0) == 0) return strip_final_slashes(*home) + folder.substr(1);
+  return folder;
+}
+
+bool folder_holds(const std::string& folder, const std::string& workdir) {
+  if (folder.empty()) return false;
+  if (workdir == folder) return true;
+  return workdir.size() > folder.size() && workdir.compare(0, folder.size(), folder) == 0 && workdir[folder.size()] == '/';
+}
+
+}  // namespace
+
+std::int64_t default_project_id(Db& db) { return db.query_int("SELECT id FROM projects WHERE is_default = 1"); }
+
+std::int64_t current_project_id(Db& db) {
+  auto id = db.query_opt_int(
+      "SELECT p.id FROM projects p JOIN settings s ON s.key = 'current_project' AND s.value = CAST(p.id AS TEXT) "
+      "WHERE p.archived = 0");
+  if (id) return *id;
+  return default_project_id(db);
+}
+
+std::vector<std::string> split_folders(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.emplace_back(line);
+    begin = end + 1;
+  }
+  return out;
+}
+
+ProjectInfo project_from_row(const Stmt& row, std::int64_t default_id, std::int64_t current_id) {
+  ProjectInfo info;
+  info.id = row.int64(0);
+  info.name = row.text(1);
+  info.archived = row.int64(2) != 0;
+  info.color = row.opt_int64(3);
+  info.goal_minutes = row.opt_int64(4);
+  info.folders = split_folders(row.text(5));
+  info.is_default = info.id == default_id;
+  info.current = info.id == current_id;
+  return info;
+}
+
+std::vector<ProjectInfo> list_projects(const OpContext& ctx) {
+  Db& db = ctx.db;
+  std::int64_t default_id = default_project_id(db);
+  std::int64_t current_id = current_project_id(db);
+  std::vector<ProjectInfo> projects;
+  {
+    Stmt stmt = db.prepare("SELECT id, name, archived, color, goal_minutes, folders FROM projects ORDER BY archived, id");
+    while (stmt.step()) projects.push_back(project_from_row(stmt, default_id, current_id));
+  }
+  // Two reads for all projects together, not two per project.
+  std::map<std::int64_t, std::int64_t> today_seconds =
+      day_seconds_by(ctx, local_date_text(ctx.zone, ctx.now), DayTotalKey::project);
+  std::map<std::int64_t, std::int64_t> last_used;
+  {
+    Stmt stmt = db.prepare(
+        "SELECT l.project_id, MAX(e.start_at) FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.removed = 0 "
+        "GROUP BY l.project_id");
+    while (stmt.step()) last_used[stmt.int64(0)] = stmt.int64(1);
+  }
+  for (auto& project : projects) {
+    if (auto it = today_seconds.find(project.id); it != today_seconds.end()) project.today_seconds = it->second;
+    if (auto it = last_used.find(project.id); it != last_used.end()) project.last_used_at = it->second;
+  }
+  return projects;
+}
+
+ProjectInfo project_by_id(const OpContext& ctx, std::int64_t id) {
+  for (auto& project : list_projects(ctx)) {
+    if (project.id == id) return std::move(project);
+  }
+  throw CoreError(ErrorKind::project_not_found, id);
+}
+
+void project_exists(Db& db, std::int64_t id) {
+  if (db.query_int("SELECT EXISTS(SELECT 1 FROM projects WHERE id = ?1)", id) == 0) {
+    throw CoreError(ErrorKind::project_not_found, id);
+  }
+}
+
+ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::optional<std::int64_t> edited_id) {
+  ProjectRequest out;
+  out.name = check_project_name(request.name);
+  {
+    std::u32string wanted = lower(out.name);
+    Stmt stmt = db.prepare("SELECT name FROM projects WHERE id IS NOT ?1");
+    stmt.bind_all(edited_id);
+    while (stmt.step()) {
+      if (lower(stmt.text(0)) == wanted) throw invalid_project("un projet s'appelle déjà « " + out.name + " »");
+    }
+  }
+  if (request.color && (*request.color < 0 || *request.color > kMaxColor)) {
+    throw invalid_project("la couleur va de 0 à " + std::to_string(kMaxColor) + " (reçu " +
+                          std::to_string(*request.color) + ")");
+  }
+  if (request.goal_minutes &&
+      (*request.goal_minutes < 0 || *request.goal_minutes > kMaxGoalMinutes || *request.goal_minutes % 15 != 0)) {
+    throw invalid_project("l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu " +
+                          std::to_string(*request.goal_minutes) + ")");
+  }
+  out.color = request.color;
+  out.goal_minutes = request.goal_minutes;
+  out.folders = clean_folders(request.folders);
+
+  std::vector<std::string> taken;
+  {
+    Stmt stmt = db.prepare("SELECT folders FROM projects WHERE id IS NOT ?1 AND folders <> ''");
+    stmt.bind_all(edited_id);
+    while (stmt.step()) {
+      for (auto& line : split_folders(stmt.text(0))) taken.push_back(std::move(line));
+    }
+  }
+  for (const auto& folder : out.folders) {
+    for (const auto& line : taken) {
+      if (line == folder) throw invalid_project("le dossier « " + folder + " » est déjà lié à un autre projet");
+    }
+  }
+  return out;
+}
+
+std::int64_t project_for_workdir(Db& db, const std::optional<std::string>& workdir) {
+  std::optional<std::string> cleaned = clean_workdir(workdir);
+  if (!cleaned) return current_project_id(db);
+  std::optional<std::string> home = home_folder();
+  std::string wanted = strip_final_slashes(*cleaned);
+
+  std::optional<std::int64_t> best;
+  std::size_t best_length = 0;
+  Stmt stmt = db.prepare("SELECT id, folders FROM projects WHERE archived = 0 AND folders <> ''");
+  while (stmt.step()) {
+    std::int64_t id = stmt.int64(0);
+    for (const auto& line : split_folders(stmt.text(1))) {
+      std::string folder = expand_folder(line, home);
+      if (!folder_holds(folder, wanted)) continue;
+      if (!best || folder.size() > best_length) {
+        best = id;
+        best_length = folder.size();
+      }
+    }
+  }
+  return best ? *best : current_project_id(db);
+}
+
+std::int64_t effective_daily_goal(Db& db) {
+  std::int64_t project = current_project_id(db);
+  Stmt stmt = db.prepare("SELECT goal_minutes FROM projects WHERE id = ?1");
+  stmt.bind_all(project);
+  if (!stmt.step()) throw internal_error("Query returned no rows");
+  if (auto goal = stmt.opt_int64(0)) return *goal;
+  return decimal_or_zero(get_setting(db, "daily_goal_minutes"));
+}
+
+}  // namespace pendro

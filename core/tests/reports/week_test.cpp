@@ -1,0 +1,159 @@
+#include "reports/week.h"
+
+#include <gtest/gtest.h>
+
+#include "time/dates.h"
+#include "test_db.h"
+
+namespace pendro {
+namespace {
+
+using testing::paris_at;
+
+ReportEntry piece(std::optional<std::string> task_id, std::optional<std::string> subtask_or_name,
+                  const std::string& from, const std::string& to) {
+  ReportEntry e;
+  if (task_id) {
+    e.parent_monday_id = std::move(task_id);
+    e.parent_label = "Projet X";
+    e.subtask = std::move(subtask_or_name);
+  } else {
+    e.name = std::move(subtask_or_name);
+  }
+  e.start = paris_at(from);
+  e.end = paris_at(to);
+  return e;
+}
+
+DayKind off(OffKind kind, std::optional<std::int64_t> minutes = std::nullopt) {
+  return DayKind{OffDay{kind, std::nullopt, minutes}};
+}
+
+// Monday declared, Tuesday to redeclare with a partial leave, Wednesday open, Thursday a declared
+// holiday without time, Friday a long leave, a weekend of rest.
+TEST(BuildWeekReport, MergesDaysGoalsAndDeclarations) {
+  auto day = [](const std::string& date, DayStatus status, std::vector<ReportEntry> entries) {
+    return build_day_report(date, status, entries, 5, std::nullopt);
+  };
+  std::vector<DayReport> days{
+      day("2026-01-05", DayStatus::declared, {piece("T-1", "Front", "2026-01-05 09:00", "2026-01-05 10:00")}),
+      day("2026-01-06", DayStatus::to_redeclare,
+          {piece("T-1", "Front", "2026-01-06 09:00", "2026-01-06 09:30"),
+           piece("T-1", "Back", "2026-01-06 09:30", "2026-01-06 09:44"),
+           piece(std::nullopt, "Réunion", "2026-01-06 10:00", "2026-01-06 10:20")}),
+      day("2026-01-07", DayStatus::open, {piece(std::nullopt, "Réunion", "2026-01-07 10:00", "2026-01-07 10:10")}),
+      day("2026-01-08", DayStatus::declared, {}),
+      day("2026-01-09", DayStatus::open, {}),
+      day("2026-01-10", DayStatus::open, {}),
+      day("2026-01-11", DayStatus::open, {}),
+  };
+  std::vector<DayKind> kinds{DayKind{},
+                             off(OffKind::leave, 180),
+                             DayKind{},
+                             DayKind{OffDay{OffKind::holiday, "Jour de l'an", std::nullopt}},
+                             off(OffKind::leave, 420),
+                             off(OffKind::rest),
+                             off(OffKind::rest)};
+  WeekReport w = build_week_report(days, "2026-01-07", kinds, 420, 5);
+
+  EXPECT_EQ(w.start, "2026-01-05");
+  EXPECT_EQ(w.end, "2026-01-11");
+  EXPECT_EQ(w.today, "2026-01-07");
+  EXPECT_EQ(w.goal_total, 25200 + 14400 + 25200);
+  std::vector<bool> worked;
+  for (const auto& d : w.days) worked.push_back(d.worked);
+  EXPECT_EQ(worked, (std::vector<bool>{true, true, true, false, false, false, false}));
+  EXPECT_EQ(w.days[1].goal, 14400);
+  EXPECT_EQ(w.days[1].parents, (std::vector<ParentSeconds>{{"T-1", 2700}, {std::nullopt, 1200}}));
+  EXPECT_TRUE(w.days[3].parents.empty());
+  EXPECT_FALSE(w.days[3].has_entries);
+  EXPECT_EQ(w.days[6].weekday, 7);
+  EXPECT_EQ(w.total, 3600 + 1800 + 840 + 1200 + 600);
+  ASSERT_EQ(w.lines.size(), 1u);
+  EXPECT_EQ(w.lines[0], (WeekLine{"T-1", "Projet X", std::nullopt, {{"Front", 5400}, {"Back", 900}}, 6300}));
+  EXPECT_EQ(w.no_id, (std::vector<std::pair<std::string, std::int64_t>>{{"Réunion", 1800}}));
+  EXPECT_EQ(w.no_id_total, 1800);
+  EXPECT_EQ(w.lines_total, 8100);
+  EXPECT_EQ(w.declared, (std::vector<std::string>{"2026-01-05", "2026-01-08"}));
+  EXPECT_EQ(w.to_declare, (std::vector<std::string>{"2026-01-06", "2026-01-07"}));
+  EXPECT_EQ(w.summary,
+            "Semaine du lundi 5 au dimanche 11 janvier 2026\n"
+            "\n"
+            "T-1 · Projet X : 1 h 45\n"
+            "  Front 1 h 30\n"
+            "  Back 0 h 15\n"
+            "Réunion : 0 h 30\n"
+            "\n"
+            "Total : 2 h 15 (arrondi à 5 min)\n"
+            "Saisis : lun. 5, jeu. 8 · À saisir : mar. 6, mer. 7");
+}
+
+TEST(BuildWeekReport, EmptyWeekAndZeroGoal) {
+  std::vector<DayReport> days;
+  for (int i = 0; i < 7; ++i) {
+    days.push_back(build_day_report(add_days("2025-12-29", i), DayStatus::open, {}, 0, std::nullopt));
+  }
+  days[0].status = DayStatus::declared;
+  WeekReport w = build_week_report(days, "2025-12-30", {DayKind{}, off(OffKind::recovery, 60)}, 0, 0);
+  EXPECT_EQ(w.summary, "");
+  EXPECT_TRUE(w.to_declare.empty());
+  EXPECT_EQ(w.declared.size(), 1u);
+  EXPECT_EQ(w.goal_total, 0);
+  EXPECT_TRUE(w.days[0].worked);
+  EXPECT_TRUE(w.days[1].worked);  // a partial recovery with no goal still counts as a day to work
+  EXPECT_EQ(w.days[1].goal, 0);
+}
+
+TEST(BuildWeekReport, SummaryWithOnlyDaysToDeclareAndNoRounding) {
+  std::vector<DayReport> days{
+      build_day_report("2025-12-29", DayStatus::open, {piece("B-2", "?", "2025-12-29 09:00", "2025-12-29 09:07")}, 0,
+                       std::nullopt)};
+  for (const char* date : {"2025-12-30", "2025-12-31", "2026-01-01", "2026-01-02", "2026-01-03", "2026-01-04"}) {
+    days.push_back(build_day_report(date, DayStatus::open, {}, 0, std::nullopt));
+  }
+  WeekReport w = build_week_report(days, "2026-01-02", {}, 420, 0);
+  EXPECT_EQ(w.summary,
+            "Semaine du lundi 29 décembre 2025 au dimanche 4 janvier 2026\n\n"
+            "B-2 · Projet X : 0 h 07\n  ? 0 h 07\n\nTotal : 0 h 07\nÀ saisir : lun. 29");
+}
+
+class LoadWeekReportTest : public testing::DbTest {};
+
+TEST_F(LoadWeekReportTest, ReadsKindsColoursAndLotsOfTheWeek) {
+  db().run("INSERT INTO parents (id, project_id, monday_id, label, color) VALUES (7, 1, 'C-3', 'Coloré', 4)");
+  db().run("INSERT INTO subtasks (id, project_id, parent_id, name) VALUES (70, 1, 7, 'Front')");
+  db().run("INSERT INTO lots (id, project_id, parent_id, subtask_id) VALUES (700, 1, 7, 70)");
+  db().run("INSERT INTO entries (lot_id, start_at, end_at) VALUES (700, ?1, ?2), (700, ?3, NULL)",
+           paris_at("2025-12-31 09:00"), paris_at("2025-12-31 10:00"), paris_at("2026-01-02 09:00"));
+  db().run("INSERT INTO absences (date, kind, minutes) VALUES ('2025-12-30', 'leave', 120)");
+
+  const std::int64_t now = paris_at("2026-01-02 09:30");
+  // A Sunday gives the week that ends on it; no date gives the current week.
+  WeekReport w = load_week_report(ctx(now), std::string("2026-01-04"));
+  EXPECT_EQ(w.start, "2025-12-29");
+  EXPECT_EQ(w.today, "2026-01-02");
+  EXPECT_EQ(load_week_report(ctx(now), std::nullopt).start, "2025-12-29");
+  EXPECT_EQ(w.goal_minutes, 420);
+  ASSERT_TRUE(w.days[1].off.off.has_value());
+  EXPECT_EQ(w.days[1].off.off->kind, OffKind::leave);
+  EXPECT_EQ(w.days[1].goal, 300 * 60);
+  ASSERT_TRUE(w.days[3].off.off.has_value());
+  EXPECT_EQ(w.days[3].off.off->kind, OffKind::holiday);
+  ASSERT_EQ(w.lines.size(), 1u);
+  EXPECT_EQ(w.lines[0].color, 4);
+  EXPECT_EQ(w.lines[0].subtasks[0].second, 3600 + 1800);
+  ASSERT_EQ(w.days[4].entries.size(), 1u);
+  EXPECT_FALSE(w.days[4].entries[0].last_end.has_value());
+  EXPECT_EQ(w.days[4].entries[0].seconds, 1800);
+  EXPECT_EQ(w.days[2].entries[0].lot.parent_monday_id, "C-3");
+  try {
+    load_week_report(ctx(now), std::string("2026-13-01"));
+    FAIL();
+  } catch (const CoreError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::invalid_date);
+    EXPECT_EQ(e.first(), "2026-13-01");
+  }
+}
+
+}  // namespace
+}  // namespace pendro
