@@ -7,7 +7,6 @@
 #include "bridge/frame.h"
 #include "stopwatch/lot_actions.h"
 #include "platform/platform.h"
-#include "commands/quit_paths.h"
 #include "background/tray_menu_model.h"
 #include "stopwatch/state.h"
 
@@ -20,9 +19,7 @@ ActionClock clock_of(const AppState& app) { return {app.zone, app.clock}; }
 bool lot_running(const AppState& app) {
   try {
     Db db = bridge_open_db(app);
-    CurrentState state =
-        command_transaction(db, app, [](const OpContext& ctx) { return current_state(ctx); });
-    return std::holds_alternative<RunningState>(state);
+    return std::holds_alternative<RunningState>(settle_and_status(db, app));
   } catch (...) {
     return false;
   }
@@ -36,6 +33,18 @@ void emit_changed(AppState& app) {
 }
 
 }  // namespace
+
+void quit_app(AppState& app) {
+  app.inflight.wait_idle();
+  // A database that cannot be read must not keep the program from quitting.
+  if (lot_running(app)) {
+    app.platform.show_popover();
+    app.platform.emit_event("pendro://quit-requested", nullptr);
+    return;
+  }
+  app.inflight.wait_idle();
+  app.platform.request_exit(0);
+}
 
 void spawn_detached(std::function<void()> work) {
   try {

@@ -33,4 +33,9 @@ void tray_select_project(AppState& app, std::int64_t project_id);
 
 void emit_open_tab(AppState& app, std::string_view tab);
 
+// The menu's "quit": run it on a thread of its own, never on the main thread (it waits up to 6 s).
+// With a running lot it shows the popover and emits "pendro://quit-requested" instead of exiting;
+// otherwise, as the page's `quit` does, it gives running writes up to 3 s and exits with status 0.
+void quit_app(AppState& app);
+
 }  // namespace pendro

@@ -9,6 +9,7 @@
 #include "bridge/command.h"
 #include "bridge/json_writers.h"
 #include "stopwatch/lot_actions.h"
+#include "time/dates.h"
 
 namespace pendro {
 namespace {

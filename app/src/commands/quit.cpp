@@ -1,6 +1,4 @@
-// Quitting, from the menu and from the page's quit dialog.
-#include "commands/quit_paths.h"
-
+// Quitting from the page's quit dialog (the menu's Quit is one of the menu actions).
 #include "bridge/action_frame.h"
 #include "bridge/command.h"
 #include "commands/shell_handlers.h"
@@ -8,31 +6,6 @@
 #include "platform/platform.h"
 
 namespace pendro {
-namespace {
-
-void wait_then_exit(AppState& app) {
-  app.inflight.wait_idle();
-  app.platform.request_exit(0);
-}
-
-}  // namespace
-
-void quit_app(AppState& app) {
-  app.inflight.wait_idle();
-  bool running = false;
-  try {
-    Db db = bridge_open_db(app);
-    running = std::holds_alternative<RunningState>(settle_and_status(db, app));
-  } catch (...) {
-    // A database that cannot be read must not keep the program from quitting.
-  }
-  if (running) {
-    app.platform.show_popover();
-    app.platform.emit_event("pendro://quit-requested", nullptr);
-    return;
-  }
-  wait_then_exit(app);
-}
 
 nlohmann::ordered_json cmd_quit(CommandContext& ctx) {
   bool stop_lot = ctx.boolean("stop_lot");
@@ -43,7 +16,8 @@ nlohmann::ordered_json cmd_quit(CommandContext& ctx) {
     });
   }
   // The action's in-flight count has ended, so the wait does not wait for this command itself.
-  wait_then_exit(ctx.app);
+  ctx.app.inflight.wait_idle();
+  ctx.app.platform.request_exit(0);
   return nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "bridge/app_state.h"
 #include "platform/fake/fake_platform.h"
 #include "stopwatch/projects.h"
-#include "commands/quit_paths.h"
+#include "background/menu_actions.h"
 #include "background/menu_actions.h"
 #include "store_rows.h"
 #include "test_db.h"

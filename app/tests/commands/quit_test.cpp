@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "bridge_fixture.h"
-#include "commands/quit_paths.h"
+#include "background/menu_actions.h"
 
 namespace pendro::testing {
 namespace {

@@ -56,8 +56,6 @@ std::string trim_white(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
-std::int64_t clamp_instant(std::int64_t instant) { return std::clamp<std::int64_t>(instant, 0, kLatestInstant); }
-
 std::int64_t add_manual_entry(const OpContext& ctx, const AddEntryRequest& request) {
   std::int64_t from = clamp_instant(request.from);
   std::int64_t to = clamp_instant(request.to);

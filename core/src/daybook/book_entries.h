@@ -11,10 +11,6 @@ namespace pendro {
 
 struct OpContext;
 
-// The latest instant the day book accepts from the page: 2100-01-01T00:00:00Z.
-inline constexpr std::int64_t kLatestInstant = 4102444800;
-// Instants from the page are brought into [0, kLatestInstant] before any check.
-std::int64_t clamp_instant(std::int64_t instant);
 
 struct AddEntryRequest {
   std::optional<std::string> parent_monday_id;

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include "daybook/book_entries.h"  // clamp_instant: requested instants within [0, 2100-01-01]
 #include "stopwatch/lots.h"
 #include "stopwatch/timeline.h"
 

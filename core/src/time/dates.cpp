@@ -2,6 +2,7 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "store/context.h"
@@ -34,6 +35,8 @@ std::int64_t first_instant_of_day_at_least(const LocalZone& zone, std::int64_t l
 }
 
 }  // namespace
+
+std::int64_t clamp_instant(std::int64_t instant) { return std::clamp<std::int64_t>(instant, 0, kLatestInstant); }
 
 std::int64_t local_day_number(const LocalZone& zone, std::int64_t instant) {
   return floor_div(instant + zone.utc_offset(instant), kDay);

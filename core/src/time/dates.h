@@ -20,6 +20,11 @@ struct DayPiece {
   bool operator==(const DayPiece&) const = default;
 };
 
+// The latest instant accepted from the page or a notification: 2100-01-01T00:00:00Z.
+inline constexpr std::int64_t kLatestInstant = 4102444800;
+// Instants from outside are brought into [0, kLatestInstant] before any check.
+std::int64_t clamp_instant(std::int64_t instant);
+
 // Days since 1970-01-01 of the instant's local date.
 std::int64_t local_day_number(const LocalZone& zone, std::int64_t instant);
 // The date text of a day number, and back (nullopt for a text that is not a real date).
