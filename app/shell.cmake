@@ -95,8 +95,8 @@ foreach(icon "kTrayIconPng;pendro-tray.png" "kWindowIconPng;32x32.png")
   target_sources(pendro_platform_gtk PRIVATE ${icon_cpp})
 endforeach()
 
-add_executable(pendro ${program_sources})
-target_link_libraries(pendro PRIVATE pendro_platform_gtk pendro_assets)
+add_executable(pendro-desktop ${program_sources})
+target_link_libraries(pendro-desktop PRIVATE pendro_platform_gtk pendro_assets)
 
 # The same program serving the end-to-end test's own page (app/e2e/page).
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/page/index.html)

@@ -3,10 +3,10 @@
 # page's first `snapshot` answer leaving the native side, and the memory of the idle program
 # (the main process and its WebKit helper processes) 3 s later. Not a test: it prints numbers.
 #
-#   bash bench/startup_bench.sh [executable] [runs]     (default build/bin/pendro, 5 runs)
+#   bash bench/startup_bench.sh [executable] [runs]     (default build/bin/pendro-desktop, 5 runs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-$here/build/bin/pendro}
+exe=${1:-$here/build/bin/pendro-desktop}
 runs=${2:-5}
 [ -x "$exe" ] || { echo "startup_bench: $exe is missing (build first)" >&2; exit 1; }
 

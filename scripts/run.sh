@@ -5,7 +5,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 bash scripts/install-deps.sh
 bash scripts/build.sh
-if [ -x build/bin/pendro ]; then
-  exec build/bin/pendro "$@"
+if [ -x build/bin/pendro-desktop ]; then
+  exec build/bin/pendro-desktop "$@"
 fi
 echo "Pendro's desktop program is not built yet: the time store and its tests are (see README)." >&2

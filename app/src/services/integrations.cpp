@@ -63,7 +63,9 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
   std::filesystem::path program = companion_path(exe);
   std::error_code ec;
   auto status = std::filesystem::status(program, ec);
-  if (ec || !std::filesystem::is_regular_file(status)) {
+  // The program itself is no companion: running it would start a second instance of Pendro.
+  bool is_self = !ec && std::filesystem::equivalent(program, exe, ec);
+  if (ec || !std::filesystem::is_regular_file(status) || is_self) {
     throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() + "). Réinstalle Pendro.");
   }
   std::vector<std::string> argv{program.string()};

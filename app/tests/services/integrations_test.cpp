@@ -50,6 +50,17 @@ TEST_F(IntegrationsTest, MissingCompanionIsCliMissingNamingItsPath) {
   EXPECT_EQ(inflight(), 0u);
 }
 
+TEST_F(IntegrationsTest, CompanionThatIsTheProgramItselfIsCliMissing) {
+  companion("exit 0");
+  platform_.set_exe_path(app_dir_ / "pendro");  // the program is named like its companion
+  EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
+  fs::rename(app_dir_ / "pendro", app_dir_ / "pendro-desktop");
+  fs::create_symlink("pendro-desktop", app_dir_ / "pendro");  // a link back to the program
+  platform_.set_exe_path(app_dir_ / "pendro-desktop");
+  EXPECT_EQ(err_code("integration_install"), "cli_missing");
+  EXPECT_EQ(calls(), "");
+}
+
 TEST_F(IntegrationsTest, UnknownExecutablePathIsCliMissing) {
   platform_.set_exe_path(std::nullopt);
   json rejection = err("integration_uninstall");
