@@ -7,8 +7,9 @@ export interface ShellCall {
   args: Record<string, unknown>;
 }
 
-export async function installFakeShell(page: Page): Promise<void> {
-  await page.addInitScript(() => {
+/** Installs the stand-in; `extra` answers more commands, or answers some differently. */
+export async function installFakeShell(page: Page, extra: Record<string, unknown> = {}): Promise<void> {
+  await page.addInitScript((more) => {
     const now = Math.floor(Date.now() / 1000);
     const lot = { id: 4, parent_monday_id: '9001', parent_label: 'Portail fournisseurs', subtask: 'Back', subtask_monday_id: null, name: null, parent_color: null };
     const project = { id: 1, name: 'Mon projet', is_default: true, current: true, archived: false, color: null, goal_minutes: null, folders: [], today_seconds: 600, last_used_at: now - 600 };
@@ -28,6 +29,7 @@ export async function installFakeShell(page: Page): Promise<void> {
       settings_snapshot: { project_prompt: true, launch_at_login: false },
       'plugin:app|version': '1.1.1',
       'plugin:updater|check': null,
+      ...more,
     };
     const calls: { cmd: string; args: Record<string, unknown> }[] = [];
     const handlers: Record<string, ((event: unknown) => void)[]> = {};
@@ -52,7 +54,7 @@ export async function installFakeShell(page: Page): Promise<void> {
         },
       },
     });
-  });
+  }, extra);
 }
 
 export function shellCalls(page: Page): Promise<ShellCall[]> {

@@ -21,3 +21,4 @@ export { StepperComponent } from './stepper/stepper.component';
 export { SwitchComponent } from './switch/switch.component';
 export { PopDirective } from './directives/pop.directive';
 export { ScrollFadeDirective } from './directives/scroll-fade.directive';
+export { KeepFocusDirective, tabStops } from './directives/keep-focus.directive';

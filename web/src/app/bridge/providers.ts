@@ -1,5 +1,6 @@
 import {
   DestroyRef,
+  DOCUMENT,
   EnvironmentProviders,
   inject,
   InjectionToken,
@@ -14,6 +15,7 @@ import { updaterPlayOf } from '../preview/updater-play';
 import { browserMotion } from '../services/motion';
 import { PermissionsIntro } from '../services/permissions-intro';
 import { ProjectIntro } from '../services/project-intro';
+import { watchPageVisibility } from '../services/page-visibility';
 import { ProjectPicker } from '../services/project-picker';
 import { PanelPreloader, ScreenService } from '../services/screen.service';
 import { settingsPreloader } from '../settings/screen/preload';
@@ -74,7 +76,11 @@ export function providePendro(): EnvironmentProviders {
       useFactory: () => {
         const clock = inject(PAGE_CLOCK);
         const store = new StopwatchStore(inject(PendroApi), clock);
-        onDestroy(() => store.dispose());
+        const unwatch = watchPageVisibility(inject(DOCUMENT), (visible) => store.setVisible(visible));
+        onDestroy(() => {
+          unwatch();
+          store.dispose();
+        });
         void store.reload();
         const scenario = inject(PREVIEW_SCENARIO);
         if (scenario) prepareStoreForScenario(store, scenario, clock());

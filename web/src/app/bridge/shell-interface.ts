@@ -46,9 +46,18 @@ export function insideShell(): boolean {
   return findShell() !== null;
 }
 
+/** What the shell's own operations reject with when the page runs outside the program (a plain browser). */
+export class ShellMissingError extends Error {
+  readonly code = 'no_shell';
+
+  constructor() {
+    super('the page runs outside the Pendro program');
+  }
+}
+
 async function shellCall(command: string, args?: Record<string, unknown>, onMessage?: (message: unknown) => void): Promise<unknown> {
   const shell = findShell();
-  if (!shell) throw new Error('interface du shell absente');
+  if (!shell) throw new ShellMissingError();
   return shell.invoke(command, args ?? {}, onMessage);
 }
 

@@ -27,7 +27,7 @@ const CODES_WITH_OWN_TEXT = [
   'entry_not_found', 'day_not_open', 'day_not_closed', 'day_empty', 'running_lot_on_close', 'copy_failed',
   'parent_not_found', 'subtask_not_found', 'name_taken', 'main_subtask', 'invalid_project',
   'project_not_found', 'default_project', 'invalid_absence', 'invalid_pause', 'nothing_to_undo',
-  'undo_stale', 'day_closed', 'invalid_export', 'export_failed', 'internal',
+  'undo_stale', 'day_closed', 'invalid_export', 'export_failed', 'internal', 'no_shell',
 ] as const;
 
 /** Error code to text key. Codes left out (invalid_date, no_previous_lot, log_unavailable) show the native message. */

@@ -1,6 +1,6 @@
 import type { Lot, Today, TodayEntry } from '../bridge/wire';
 import { isStopShortcut, SECRET_SEQUENCE, SecretSequence } from './keys';
-import { lastUsedKey, launchInfo, shortFolder, todayRows } from './popover-format';
+import { lastUsedKey, launchInfo, sameShownRows, shortFolder, todayRows } from './popover-format';
 
 const lot = (id: number): Lot => ({
   id, parent_monday_id: `T${id}`, parent_label: null, subtask: null, subtask_monday_id: null, name: null, parent_color: null,
@@ -36,6 +36,14 @@ describe('todayRows', () => {
   it('orders rows with the same end by start, latest first', () => {
     const { rows } = todayRows(today([entry(1, 1, h(8), h(10)), entry(2, 2, h(9), h(10))]), 0);
     expect(rows.map((r) => r.lot.id)).toEqual([2, 1]);
+  });
+
+  it('shows the same list while the running lot stays within its minute', () => {
+    const day = today([entry(1, 1, h(8), h(10)), entry(2, 2, h(10), null)]);
+    const at = (seconds: number) => todayRows(day, seconds);
+    expect(sameShownRows(at(600), at(659))).toBe(true);
+    expect(sameShownRows(at(659), at(660))).toBe(false);
+    expect(sameShownRows(at(600), todayRows(today([entry(1, 1, h(8), h(10)), entry(2, 2, h(10), h(10.2))]), 600))).toBe(false);
   });
 });
 

@@ -62,6 +62,20 @@ export interface TodayRow {
   seconds: number;
 }
 
+/**
+ * Whether two lists of today's rows show the same: the list draws minutes, so a second that
+ * moves no minute need not redraw it.
+ */
+export function sameShownRows(a: { rows: TodayRow[]; total: number }, b: { rows: TodayRow[]; total: number }): boolean {
+  const minute = (seconds: number) => Math.floor(seconds / 60);
+  if (a.rows.length !== b.rows.length || minute(a.total) !== minute(b.total)) return false;
+  return a.rows.every((row, i) => {
+    const other = b.rows[i];
+    return row.id === other.id && row.lot === other.lot && row.start === other.start && row.end === other.end
+      && row.open === other.open && minute(row.seconds) === minute(other.seconds);
+  });
+}
+
 /** Today's lots, one row per lot from its first start to its last end, the open or latest first. */
 export function todayRows(today: Today, workedSeconds: number): { rows: TodayRow[]; total: number } {
   const entries = today.entries.filter((e) => !e.removed).sort((a, b) => a.start - b.start);

@@ -30,7 +30,7 @@ import { projectColourVar } from './project-dot';
         </label>
       }
     </div>
-    <p-button variant="primary" kbd="↵" (pressed)="intro.continueWith()">
+    <p-button variant="primary" [kbd]="t()('keys.enter')" (pressed)="intro.continueWith()">
       {{ lang.fill(t()('projectIntro.continue'), { project: intro.selected().name }) }}
     </p-button>
     <div class="links">

@@ -1,14 +1,14 @@
 import { ChangeDetectionStrategy, Component, inject, input, output } from '@angular/core';
-import { ButtonComponent } from '../../ui';
+import { ButtonComponent, KeepFocusDirective } from '../../ui';
 import { LanguageService } from '../i18n';
 import { focusCancelOnOpen } from './dialog-focus';
 
 @Component({
   selector: 'app-project-switch-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent],
+  imports: [ButtonComponent, KeepFocusDirective],
   template: `
-    <section class="dialog" role="alertdialog" aria-modal="true" aria-labelledby="switch-title" aria-describedby="switch-body">
+    <section class="dialog" role="alertdialog" aria-modal="true" pKeepFocus aria-labelledby="switch-title" aria-describedby="switch-body">
       <h2 id="switch-title">{{ t()('projectSwitch.title') }}</h2>
       <p id="switch-body">{{ lang.fill(t()('projectSwitch.body'), { lot: summary(), project: project() }) }}</p>
       <div class="actions">

@@ -1,14 +1,14 @@
 import { ChangeDetectionStrategy, Component, inject, input, output } from '@angular/core';
-import { ButtonComponent } from '../../ui';
+import { ButtonComponent, KeepFocusDirective } from '../../ui';
 import { LanguageService } from '../i18n';
 import { focusCancelOnOpen } from './dialog-focus';
 
 @Component({
   selector: 'app-quit-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent],
+  imports: [ButtonComponent, KeepFocusDirective],
   template: `
-    <section class="dialog" role="alertdialog" aria-modal="true" aria-labelledby="quit-title" aria-describedby="quit-body">
+    <section class="dialog" role="alertdialog" aria-modal="true" pKeepFocus aria-labelledby="quit-title" aria-describedby="quit-body">
       <h2 id="quit-title">{{ t()('quit.title') }}</h2>
       <p id="quit-body">{{ lang.fill(t()('quit.body'), { lot: summary() }) }}</p>
       <div class="actions">

@@ -47,7 +47,7 @@ import { TodayListComponent } from './today-list.component';
       }
 
       <div class="actions">
-        <p-button class="stop" variant="primary" icon="stop" kbd="⌃S" [disabled]="store.busy()" (pressed)="store.stop()">
+        <p-button class="stop" variant="primary" icon="stop" [kbd]="t()('keys.stop')" [disabled]="store.busy()" (pressed)="store.stop()">
           {{ t()('running.stop') }}
         </p-button>
         @if (ringing()) {
@@ -95,7 +95,8 @@ import { TodayListComponent } from './today-list.component';
       border: 1px solid var(--color-status-warning); background: color-mix(in srgb, var(--color-status-warning) 12%, transparent);
       font-size: var(--font-size-sm);
     }
-    .actions { display: flex; gap: var(--space-xs); margin-top: var(--space-xs); }
+    /* Three buttons and a key hint share 308 px: narrower padding keeps every label whole. */
+    .actions { display: flex; gap: var(--space-xs); margin-top: var(--space-xs); --button-padding: var(--space-sm); }
     .actions .stop { flex: 1; }
     .continue {
       align-self: center; border: none; background: none; color: var(--color-text-tertiary); font: inherit;

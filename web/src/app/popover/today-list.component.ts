@@ -3,7 +3,7 @@ import { ScrollFadeDirective, SectionTitleComponent } from '../../ui';
 import { formatHm, formatTimeOfDay, lotColor, lotTitle } from '../format';
 import { LanguageService } from '../i18n';
 import { StopwatchStore } from '../stores/stopwatch-store';
-import { TodayRow, todayRows } from './popover-format';
+import { TodayRow, sameShownRows, todayRows } from './popover-format';
 
 /** Lot colours of today's rows; the accent colour would read as a state, so it shows neutral. */
 const ROW_COLOURS = ['--color-project-blue', '--color-project-coral', '--color-project-jade', '--color-project-pink', '--color-status-warning'];
@@ -55,7 +55,7 @@ export class TodayListComponent {
   protected readonly today = computed(() => {
     const snap = this.store.snapshot();
     return snap ? todayRows(snap.today, this.store.clockSeconds()) : { rows: [], total: 0 };
-  });
+  }, { equal: sameShownRows });
 
   protected title(row: TodayRow): string {
     return lotTitle(row.lot);

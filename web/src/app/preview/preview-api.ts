@@ -26,7 +26,7 @@ import type {
   WeekDayEntry,
   WeekReport,
 } from '../bridge/wire';
-import { buildWorld, DemoEntry, DemoLot, DemoWorld, localDateText } from './demo-data';
+import { buildWorld, DemoEntry, DemoLot, DemoWorld, localDateText, localMidnight } from './demo-data';
 import { addDays, dayGoalSeconds, dayKindOf, holidayName, isoWeekday, mondayOf, OffDay } from './holidays';
 import { computeRecoveryBalance, computeStats, countLeaveDays, DemoStats, StatsEntry, StatsProject, statsPeriodStart, STATS_RANGE_TEXTS, StatsRangeText } from './demo-stats';
 import { buildDayReport, buildWeekReport, offJson, ReportEntry } from './demo-reports';
@@ -300,7 +300,7 @@ export class PreviewApi extends PendroApi {
 
   async revealDatabase(): Promise<string> {
     await this.answer();
-    return '~/Library/Application Support/com.brovi.pendro/pendro.db';
+    return '~/.local/share/com.brovi.pendro/pendro.db';
   }
   async requestNotificationPermission(): Promise<void> {
     await this.answer();
@@ -323,7 +323,7 @@ export class PreviewApi extends PendroApi {
   }
   async systemInfo(): Promise<SystemInfo> {
     await this.answer();
-    return { os: 'macOS 15.4' };
+    return { os: 'Debian GNU/Linux 13 (trixie)' };
   }
   async noticeText(): Promise<string> {
     await this.answer();
@@ -717,10 +717,24 @@ export class PreviewApi extends PendroApi {
     for (const callback of [...(this.listeners.get(name) ?? [])]) callback(payload);
   }
 
-  /** The answer delay, then the planned pauses that came due. */
+  /** The answer delay, then the planned pauses that came due and the split at midnight. */
   private async answer(): Promise<void> {
     await new Promise((resolve) => setTimeout(resolve, this.delayMs));
     this.applyDuePauses();
+    this.splitAtMidnight();
+  }
+
+  /** Like the native settle step: a lot running across midnight goes on in an entry of the new day. */
+  private splitAtMidnight(): void {
+    const now = this.now();
+    const midnight = localMidnight(now);
+    const open = openEntry(this.world);
+    if (!open || open.start >= midnight) return;
+    for (let day = localMidnight(open.start); day < midnight; ) {
+      const next = localMidnight(day + 36 * 3600);
+      this.cutEntries(next, next, now);
+      day = next;
+    }
   }
 
   private async readFailure(): Promise<void> {
@@ -909,7 +923,7 @@ export class PreviewApi extends PendroApi {
     return { ...report, goal_minutes: Math.floor(dayGoalSeconds(this.dailyGoal(), kind) / 60), off: offJson(kind) };
   }
 
-  /** Statistics over the demo history: the live day and the demo pattern on most past work days. */
+  /** Statistics over the demo history: the live day and the demo pattern on every past work day, as the week shows them. */
   private buildStats(range: string): DemoStats {
     if (!(STATS_RANGE_TEXTS as readonly string[]).includes(range)) throw { code: 'invalid_date', message: `« ${range} » n'est pas une date valide : écris-la AAAA-MM-JJ, par exemple 2026-10-23.` };
     const statsRange = range as StatsRangeText;
@@ -921,7 +935,6 @@ export class PreviewApi extends PendroApi {
     const entries: StatsEntry[] = [];
     for (let date = start; date <= today; date = addDays(date, 1)) {
       const kind = dayKindOf(date, workDays, restPattern, this.world.absences);
-      if (date !== today && Number(date.slice(8)) % 7 === 3) continue;
       for (const entry of this.reportEntries(date, today, kind, isoWeekday(date))) {
         entries.push({
           start: entry.start,

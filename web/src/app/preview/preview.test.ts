@@ -1,6 +1,7 @@
 import { dayKindOf, dayGoalSeconds, frenchHolidays } from './holidays';
 import { PreviewApi } from './preview-api';
 import { previewScenario, settingsTabOf } from './scenarios';
+import { timerLaunchTimes } from './store-scenario';
 
 describe('frenchHolidays', () => {
   it('places the moving holidays of 2026', () => {
@@ -127,4 +128,43 @@ describe('PreviewApi', () => {
     expect(today.planned_pauses).toEqual([]);
     expect(today.pause_spans.some((span) => span.from === from && span.to === from + 600)).toBe(true);
   });
+
+  it('goes on after midnight in an entry of the new day, as the native settle step does', async () => {
+    now = new Date(2026, 2, 26, 23, 50, 0).getTime();
+    const api = new PreviewApi('running', clock, 0);
+    const before = await api.snapshot();
+    expect(before.status.state).toBe('running');
+    now = new Date(2026, 2, 27, 0, 10, 0).getTime();
+    const after = await api.snapshot();
+    const midnight = new Date(2026, 2, 27).getTime() / 1000;
+    expect(after.today.date).toBe('2026-03-27');
+    expect(after.today.entries.map((e) => [e.start, e.end])).toEqual([[midnight, null]]);
+    expect(after.status.state === 'running' && after.status.since).toBe(midnight);
+    expect(after.today.total).toBe(600);
+  });
+
+  it('counts in the statistics the same past days the week shows', async () => {
+    const api = new PreviewApi('stats', clock, 0);
+    const week = await api.weekReport('2026-03-16');
+    const stats = await api.stats('30d');
+    for (const day of week.days) {
+      const counted = stats.days.find((d) => d.date === day.date);
+      expect(counted?.total, day.date).toBe(day.total);
+    }
+  });
+
+  it('names a Linux system and a Linux data folder', async () => {
+    const api = new PreviewApi('about', clock, 0);
+    expect((await api.systemInfo()).os).toMatch(/Linux/);
+    expect(await api.revealDatabase()).toMatch(/^~\/\.local\/share\//);
+  });
+});
+
+describe('timer-launch start form', () => {
+  it.each([
+    [new Date(2026, 2, 26, 15, 0).getTime(), '14:48', '16:00'],
+    [new Date(2026, 2, 26, 23, 20).getTime(), '23:08', '23:59'],
+    [new Date(2026, 2, 26, 0, 5).getTime(), '00:00', '01:05'],
+    [new Date(2026, 2, 26, 23, 58, 30).getTime(), '23:46', ''],
+  ])('at %i starts at %s and ends at %s, within the day', (at, time, until) => expect(timerLaunchTimes(at)).toEqual({ time, until }));
 });

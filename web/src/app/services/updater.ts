@@ -1,8 +1,14 @@
 import { computed, signal } from '@angular/core';
-import { errorMessageOf } from '../bridge/bridge-error';
+import { errorMessageOf, toBridgeError } from '../bridge/bridge-error';
 import type { DownloadEvent, ShellUpdate } from '../bridge/shell-interface';
 import { readChoice, writeChoice } from './local-choices';
 import { releaseNoteLines } from './updater-format';
+
+/** The code a failure came with, none for a bare message. */
+function codeOf(error: unknown): string | undefined {
+  const { code } = toBridgeError(error);
+  return code === 'internal' ? undefined : code;
+}
 
 export type UpdateStatus =
   | { kind: 'idle' }
@@ -11,7 +17,8 @@ export type UpdateStatus =
   | { kind: 'available'; version: string; notes: string[]; date: string | null }
   | { kind: 'downloading'; version: string; transferred: number; total: number }
   | { kind: 'ready' }
-  | { kind: 'error'; message: string; phase: 'check' | 'install' };
+  /** `code` when the failure came with one (outside the program: "no_shell"); the message otherwise speaks for it. */
+  | { kind: 'error'; message: string; phase: 'check' | 'install'; code?: string };
 
 export const AUTO_UPDATE_KEY = 'pendro:auto-update';
 export const FIRST_CHECK_MS = 5_000;
@@ -108,7 +115,7 @@ export class Updater {
       const message = errorMessageOf(error);
       this.updateLog(`vérification échouée (${automatic ? 'automatique' : 'manuelle'}) : ${message}`);
       if (automatic && before.kind === 'available') this.statusState.set(before);
-      else this.statusState.set({ kind: 'error', message, phase: 'check' });
+      else this.statusState.set({ kind: 'error', message, phase: 'check', code: codeOf(error) });
     }
     this.checkedAtState.set(this.host.now());
     return this.statusState();
@@ -142,7 +149,7 @@ export class Updater {
     } catch (error) {
       const message = errorMessageOf(error);
       this.updateLog('installation échouée : ' + message);
-      this.statusState.set({ kind: 'error', message, phase: 'install' });
+      this.statusState.set({ kind: 'error', message, phase: 'install', code: codeOf(error) });
     }
   }
 

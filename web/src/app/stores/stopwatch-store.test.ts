@@ -123,6 +123,27 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 afterEach(() => vi.useRealTimers());
 
 describe('StopwatchStore clock', () => {
+  it('stops ticking while the page is hidden, and reads the clock and the snapshot again on return', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    const { api, store } = setup(running(lotA, Math.floor(NOON / 1000) - 100));
+    await store.reload();
+    store.setVisible(false);
+    api.now += 60_000;
+    vi.advanceTimersByTime(60_000);
+    expect(store.clockSeconds()).toBe(100);
+    const snapshots = api.calls.filter((c) => c === 'snapshot').length;
+    store.setVisible(true);
+    expect(store.clockSeconds()).toBe(160);
+    await flush();
+    expect(api.calls.filter((c) => c === 'snapshot').length).toBe(snapshots + 1);
+    api.now += 1000;
+    vi.advanceTimersByTime(1000);
+    expect(store.clockSeconds()).toBe(161);
+    store.setVisible(true);
+    expect(api.calls.filter((c) => c === 'snapshot').length).toBe(snapshots + 1);
+    store.dispose();
+  });
+
   it('counts the running time on the native clock, not the page clock', async () => {
     const { api, store } = setup();
     api.serverAhead = 90;

@@ -101,7 +101,7 @@ export class StopwatchStore {
     private readonly clock: PageClock,
   ) {
     this.clockMs.set(clock());
-    this.interval = setInterval(() => this.tick(), 1000);
+    this.startTicking();
     this.subscriptions.push(api.onChanged(() => void this.reload()));
     this.subscriptions.push(api.onQuitRequested(() => this.quittingState.set(true)));
   }
@@ -241,10 +241,33 @@ export class StopwatchStore {
     }
   }
 
+  /**
+   * While the page is hidden nothing shows the clock, so it stops ticking; on return it reads the
+   * clock and the snapshot again (the day may have changed meanwhile) and ticks on.
+   */
+  setVisible(visible: boolean): void {
+    if (!visible) {
+      this.stopTicking();
+      return;
+    }
+    if (this.interval != null) return;
+    this.startTicking();
+    this.tick();
+    void this.reload();
+  }
+
   dispose(): void {
+    this.stopTicking();
+    for (const unsubscribe of this.subscriptions.splice(0)) unsubscribe();
+  }
+
+  private startTicking(): void {
+    this.interval = setInterval(() => this.tick(), 1000);
+  }
+
+  private stopTicking(): void {
     if (this.interval != null) clearInterval(this.interval);
     this.interval = null;
-    for (const unsubscribe of this.subscriptions.splice(0)) unsubscribe();
   }
 
   private fromForm(send: (request: ReturnType<typeof startRequestFromForm>) => Promise<void>): Promise<void> {

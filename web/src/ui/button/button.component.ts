@@ -23,7 +23,7 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
     :host(.disabled) { pointer-events: none; }
     button {
       display: inline-flex; align-items: center; justify-content: center; gap: var(--space-xs);
-      width: 100%; min-height: 40px; padding: 0 var(--space-md); min-width: 0;
+      width: 100%; min-height: 40px; padding: 0 var(--button-padding, var(--space-md)); min-width: 0;
       border: 1px solid transparent; border-radius: var(--radius-control);
       font: inherit; font-size: var(--font-size-md); font-weight: 700; cursor: pointer;
       transition: background var(--transition-fast), color var(--transition-fast), box-shadow var(--transition-fast);

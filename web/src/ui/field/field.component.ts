@@ -13,9 +13,9 @@ let nextFieldNumber = 0;
     <div class="box focus-ring" [class.is-invalid]="!!error()">
       @if (rows() > 0) {
         <textarea #control [id]="id" [rows]="rows()" [value]="value()" [attr.placeholder]="placeholder() || null"
-                  [attr.maxlength]="maxlength()" [disabled]="disabled()" spellcheck="true"
+                  [attr.maxlength]="maxlength()" [disabled]="disabled()" [class.mono]="mono()" [attr.spellcheck]="mono() ? 'false' : 'true'"
                   [attr.aria-invalid]="error() ? 'true' : null" [attr.aria-describedby]="describedBy()"
-                  (input)="value.set($any($event.target).value)"></textarea>
+                  (input)="value.set($any($event.target).value)" (keydown.control.enter)="enter($any($event))"></textarea>
       } @else {
         <input #control [id]="id" [type]="type()" [value]="value()" [attr.placeholder]="placeholder() || null"
                [attr.maxlength]="maxlength()" [disabled]="disabled()" [class.mono]="mono()"

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
 
 @Component({
   selector: 'p-popover-header',
@@ -7,7 +7,11 @@ import { ChangeDetectionStrategy, Component, input } from '@angular/core';
     <span class="mark" aria-hidden="true"><span class="glyph"></span></span>
     <div class="titles">
       <h1 class="title">{{ title() }}</h1>
-      @if (subtitle(); as sub) { <div class="subtitle" [attr.title]="sub">{{ sub }}</div> }
+      @if (subtitle(); as sub) {
+        <div class="subtitle" [attr.title]="sub">
+          @for (part of parts(); track $index; let last = $last) { <span class="part">{{ part }}{{ last ? '' : ' ·' }}</span>{{ last ? '' : ' ' }} }
+        </div>
+      }
     </div>
     <div class="actions"><ng-content /></div>
   `,
@@ -26,12 +30,16 @@ import { ChangeDetectionStrategy, Component, input } from '@angular/core';
     .title { margin: 0; font-size: var(--font-size-lg); font-weight: 700; line-height: 1.2; }
     .subtitle {
       font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted);
-      white-space: nowrap; overflow: hidden; text-overflow: ellipsis;
+      line-height: 1.3;
     }
+    /* A subtitle too long for one line breaks between its parts, never inside one. */
+    .part { white-space: nowrap; }
     .actions { display: flex; align-items: center; gap: 2px; margin-left: auto; flex-shrink: 0; }
   `,
 })
 export class PopoverHeaderComponent {
   readonly title = input.required<string>();
   readonly subtitle = input<string | null>(null);
+
+  protected readonly parts = computed(() => (this.subtitle() ?? '').split(' · '));
 }

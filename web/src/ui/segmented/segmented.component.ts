@@ -20,18 +20,19 @@ import { hasCommandModifier, rovingIndex } from '../roving';
     .group {
       display: inline-flex; gap: 2px; padding: 2px; border: 1px solid var(--color-border-default);
       border-radius: var(--radius-control); background: var(--color-bg-sunken); min-width: 0;
+      flex-wrap: wrap;
     }
     button {
       height: 26px; padding: 0 10px; border: none; border-radius: var(--radius-sm); background: transparent;
       color: var(--color-text-secondary); font-family: var(--font-mono); font-size: var(--font-size-sm); cursor: pointer;
-      white-space: nowrap; overflow: hidden; text-overflow: ellipsis;
+      white-space: nowrap; flex-shrink: 0;
     }
     button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
     button.checked { background: var(--color-control-selected-bg); color: var(--color-control-selected-text); font-weight: 700; }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
     :host(.fill) { display: flex; }
     :host(.fill) .group { flex: 1; }
-    :host(.fill) button { flex: 1 1 0; font-family: var(--font-sans); }
+    :host(.fill) button { flex: 1 0 auto; font-family: var(--font-sans); }
   `,
 })
 export class SegmentedComponent<T = unknown> {

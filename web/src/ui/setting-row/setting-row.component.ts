@@ -11,11 +11,12 @@ import { ChangeDetectionStrategy, Component, input } from '@angular/core';
     <div class="control"><ng-content /></div>
   `,
   styles: `
-    :host { display: flex; align-items: center; gap: var(--space-md); padding: var(--space-sm) 0; }
-    .text { flex: 1; min-width: 0; }
+    :host { display: flex; flex-wrap: wrap; align-items: center; gap: var(--space-xs) var(--space-md); padding: var(--space-sm) 0; }
+    /* A control too wide to sit beside a readable text goes under it. */
+    .text { flex: 1 1 200px; min-width: 0; }
     .title { font-size: var(--font-size-md); font-weight: 600; }
     .hint { margin-top: 2px; font-size: var(--font-size-xs); color: var(--color-text-muted); line-height: 1.4; }
-    .control { flex-shrink: 0; display: flex; align-items: center; }
+    .control { flex-shrink: 0; display: flex; align-items: center; margin-left: auto; max-width: 100%; }
   `,
 })
 export class SettingRowComponent {

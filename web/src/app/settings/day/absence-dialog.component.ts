@@ -1,5 +1,5 @@
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, inject, signal, viewChild } from '@angular/core';
-import { ButtonComponent, ChipComponent, FieldComponent } from '../../../ui';
+import { ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective } from '../../../ui';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayDialog } from './day-dialog';
 import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, formatLength } from './entry-rules';
@@ -8,10 +8,10 @@ import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, form
 @Component({
   selector: 'app-absence-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent, ChipComponent, FieldComponent],
+  imports: [ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective],
   template: `
     <div class="backdrop" (click)="cancel()"></div>
-    <section class="dialog" role="dialog" aria-modal="true" aria-labelledby="absence-title" (keydown.escape)="escape($event)">
+    <section class="dialog" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="absence-title" (keydown.escape)="escape($event)">
       <h2 id="absence-title">{{ t()('day.absence.title') }}</h2>
       <p class="help">{{ t()('day.absence.help') }}</p>
       <div class="chips" role="group" [attr.aria-label]="t()('day.absence.kind')">

@@ -1,5 +1,5 @@
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked, viewChild } from '@angular/core';
-import { ButtonComponent, ChipComponent, FieldComponent, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent } from '../../../ui';
+import { ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { SubtaskChoices } from '../../bridge/wire';
 import { choiceNames, recentParents } from '../../format';
@@ -14,10 +14,10 @@ export const CHOICES_DEBOUNCE_MS = 300;
 @Component({
   selector: 'app-entry-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent, ChipComponent, FieldComponent, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent],
+  imports: [ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent],
   template: `
     <div class="backdrop" (click)="cancel()"></div>
-    <section class="dialog" role="dialog" aria-modal="true" aria-labelledby="entry-title" (keydown.escape)="escape($event)">
+    <section class="dialog" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="entry-title" (keydown.escape)="escape($event)">
       <h2 id="entry-title">{{ t()('day.dialog.title') }}</h2>
       <p class="help">{{ t()('day.dialog.help') }}</p>
 
@@ -60,7 +60,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
       }
       <div class="actions">
         <p-button variant="ghost" [compact]="true" (pressed)="cancel()">{{ t()('day.cancel') }}</p-button>
-        <p-button variant="primary" [compact]="true" kbd="↵" [disabled]="!check().ok || day.busy()" (pressed)="submit()">
+        <p-button variant="primary" [compact]="true" [kbd]="t()('keys.enter')" [disabled]="!check().ok || day.busy()" (pressed)="submit()">
           {{ t()('day.dialog.submit') }}
         </p-button>
       </div>

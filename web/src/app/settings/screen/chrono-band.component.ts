@@ -59,6 +59,9 @@ export interface BandView {
     .title { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
     .timer { font-family: var(--font-mono); color: var(--color-text-secondary); white-space: nowrap; }
     .spacer { flex: 1; }
+    /* At the window's narrowest the lot's title gives way; the buttons and the clock stay whole. */
+    .clock, .timer, p-button { flex-shrink: 0; }
+    p-badge { flex-shrink: 0; max-width: 25%; }
   `,
 })
 export class ChronoBandComponent {

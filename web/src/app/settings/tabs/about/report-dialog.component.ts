@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, signal, viewChild } from '@angular/core';
-import { AlertComponent, ButtonComponent, FieldComponent, Option, SegmentedComponent, SettingRowComponent, SwitchComponent } from '../../../../ui';
+import { AlertComponent, ButtonComponent, FieldComponent, KeepFocusDirective, Option, SegmentedComponent, SettingRowComponent, SwitchComponent } from '../../../../ui';
 import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
 import { errorText, LanguageService } from '../../../i18n';
@@ -13,9 +13,9 @@ type Status = 'editing' | 'sending' | 'sent';
 @Component({
   selector: 'app-report-dialog',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent, FieldComponent, SegmentedComponent, SettingRowComponent, SwitchComponent],
+  imports: [AlertComponent, ButtonComponent, FieldComponent, KeepFocusDirective, SegmentedComponent, SettingRowComponent, SwitchComponent],
   template: `
-    <dialog #dialog aria-labelledby="report-title" (cancel)="$event.preventDefault()">
+    <dialog #dialog pKeepFocus aria-labelledby="report-title" (cancel)="$event.preventDefault()">
       <h2 id="report-title">{{ t()('about.report.title') }}</h2>
       @if (status() === 'sent') {
         <p-alert kind="info">{{ t()('about.report.sent') }}</p-alert>

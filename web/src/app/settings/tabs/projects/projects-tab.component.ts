@@ -91,7 +91,7 @@ type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
       <div class="form">
         <p-field #nameField [label]="t()('projects.name')" [value]="draft().name" [maxlength]="120" [error]="nameError()"
                  (valueChange)="patch({ name: $event })" (submitted)="save()" />
-        <p-field [label]="t()('projects.folders')" [mono]="true" [placeholder]="t()('projects.foldersPlaceholder')" [hint]="t()('projects.foldersHint')"
+        <p-field [label]="t()('projects.folders')" [mono]="true" [rows]="3" [placeholder]="t()('projects.foldersPlaceholder')" [hint]="t()('projects.foldersHint')"
                  [error]="folderError()" [value]="draft().folders" (valueChange)="patch({ folders: $event })" (submitted)="save()" />
         <span class="label">{{ t()('projects.goal') }}</span>
         <p-segmented [options]="goals()" [value]="draft().goal" [label]="t()('projects.goal')" (chosen)="patch({ goal: $event })" />

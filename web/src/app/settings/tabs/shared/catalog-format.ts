@@ -49,7 +49,7 @@ export const EMPTY_DRAFT: ProjectDraft = { name: '', folders: '', goal: '', colo
 export function draftOf(project: ProjectInfo): ProjectDraft {
   return {
     name: project.name,
-    folders: project.folders.join(', '),
+    folders: project.folders.join('\n'),
     goal: project.goal_minutes == null ? '' : String(project.goal_minutes),
     color: project.color,
   };

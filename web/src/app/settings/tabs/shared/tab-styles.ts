@@ -5,7 +5,7 @@ export const TAB_STYLES = `
     border: 1px solid var(--color-border-subtle); border-radius: var(--radius-card);
     background: var(--color-bg-surface); padding: var(--space-sm); display: flex; flex-direction: column; gap: var(--space-xs);
   }
-  .head { display: flex; align-items: center; justify-content: space-between; gap: var(--space-sm); }
+  .head { display: flex; flex-wrap: wrap; align-items: center; justify-content: space-between; gap: var(--space-xs) var(--space-sm); }
   .muted { color: var(--color-text-muted); font-size: var(--font-size-xs); line-height: 1.4; }
   .mono { font-family: var(--font-mono); }
   .row { display: flex; align-items: center; gap: var(--space-xs); min-width: 0; }

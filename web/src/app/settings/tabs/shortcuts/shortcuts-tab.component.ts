@@ -15,7 +15,7 @@ interface Shortcut {
 
 // Control stands in for Command on Linux; the global chord is Super+K.
 const WINDOW: readonly Shortcut[] = [
-  { caps: [{ text: 'Ctrl' }, { text: '↵' }], text: 'settings.keys.start' },
+  { caps: [{ text: 'Ctrl' }, { key: 'keys.enter' }], text: 'settings.keys.start' },
   { caps: [{ text: 'Ctrl' }, { text: 'S' }], text: 'settings.keys.stop' },
   { caps: [{ text: 'Ctrl' }, { text: '.' }], text: 'settings.keys.stopDot' },
   { caps: [{ text: 'Ctrl' }, { text: ',' }], text: 'settings.keys.settings' },
@@ -24,7 +24,7 @@ const WINDOW: readonly Shortcut[] = [
 
 const GLOBAL: readonly Shortcut[] = [
   { caps: [{ text: 'S' }], text: 'settings.keys.gStop' },
-  { caps: [{ text: '↵' }], text: 'settings.keys.gRestart' },
+  { caps: [{ key: 'keys.enter' }], text: 'settings.keys.gRestart' },
   { caps: [{ text: 'P' }], text: 'settings.keys.gPause' },
   { caps: [{ key: 'settings.keys.esc' }], text: 'settings.keys.gCancel' },
 ];

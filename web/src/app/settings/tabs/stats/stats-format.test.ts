@@ -1,6 +1,6 @@
 import type { Stats, StatsDay } from '../../../bridge/wire';
-import { TEXTS_EN, translator } from '../../../i18n';
-import { absences, count, deltaText, figures, formatMinuteOfDay, formatWholeHours, heatWeeks, topTasks, weekBars } from './stats-format';
+import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
+import { absences, count, deltaText, figures, formatMinuteOfDay, formatWholeHours, heatWeeks, periodSpan, topTasks, weekBars } from './stats-format';
 
 const t = translator(TEXTS_EN);
 
@@ -40,9 +40,21 @@ describe('stats figures and formats', () => {
     expect(formatWholeHours(5399)).toBe('1 h');
     expect(absences(stats(), 'en')).toBeNull();
     expect(absences(stats({ recovery_balance: -5400, recovery_negative: true, leave_days: 2.5 }), 'fr')).toEqual({
-      leave: '2,5', recovery: '− 1 h 30', negative: true,
+      leave: '2,5', leaveHint: 'stats.absences.leave.hint', recovery: '− 1 h 30', negative: true,
     });
   });
+
+  it.each([
+    [1, 'en', 'day, this year'], [1.5, 'en', 'days, this year'], [1.5, 'fr', 'jour, cette année'], [2, 'fr', 'jours, cette année'],
+  ] as const)('writes %d days of leave with the hint %s (%s)', (days, language, hint) => {
+    const a = absences(stats({ leave_days: days }), language)!;
+    expect(translator(language === 'en' ? TEXTS_EN : TEXTS_FR)(a.leaveHint)).toBe(hint);
+  });
+
+  it.each([
+    ['2026-11-14', '2026-12-13', 'Nov 14 → Dec 13'],
+    ['2021-12-01', '2026-12-13', 'Dec 1, 2021 → Dec 13, 2026'],
+  ])('spans %s to %s as %s', (start, end, text) => expect(periodSpan(start, end, 'en')).toBe(text));
 });
 
 describe('stats charts', () => {

@@ -2,6 +2,7 @@ import type { Stats, TaskTotal } from '../../../bridge/wire';
 import { formatHm, pad2, parentColor, parseLocalDate } from '../../../format';
 import { fill, Language, Translate } from '../../../i18n';
 import { shiftDate } from '../../stores';
+import { spansYears, WeekColumn } from './week-columns';
 
 /** "H h MM", minutes rounded down. */
 export const formatHours = formatHm;
@@ -27,9 +28,16 @@ export function dayLabel(date: string, language: Language): string {
   return d ? new Intl.DateTimeFormat(language, { weekday: 'short', day: 'numeric', month: 'short' }).format(d) : date;
 }
 
-export function dayMonth(date: string, language: Language): string {
+export function dayMonth(date: string, language: Language, withYear = false): string {
   const d = parseLocalDate(date);
-  return d ? new Intl.DateTimeFormat(language, { day: 'numeric', month: 'short' }).format(d) : date;
+  const options: Intl.DateTimeFormatOptions = { day: 'numeric', month: 'short', ...(withYear ? { year: 'numeric' } : {}) };
+  return d ? new Intl.DateTimeFormat(language, options).format(d) : date;
+}
+
+/** "Nov 14 → Dec 13", with the years when the period spans them. */
+export function periodSpan(start: string, end: string, language: Language): string {
+  const years = spansYears(start, end);
+  return `${dayMonth(start, language, years)} → ${dayMonth(end, language, years)}`;
 }
 
 export interface Figures {
@@ -66,6 +74,8 @@ export function deltaText(delta: number): string {
 
 export interface Absences {
   leave: string;
+  /** The text key under the leave figure: singular as the language has it ("1 day", "1,5 jour"). */
+  leaveHint: string;
   recovery: string;
   negative: boolean;
 }
@@ -74,6 +84,7 @@ export function absences(s: Stats, language: Language): Absences | null {
   if (s.leave_days === 0 && s.recovery_balance === 0) return null;
   return {
     leave: new Intl.NumberFormat(language, { maximumFractionDigits: 1 }).format(s.leave_days),
+    leaveHint: new Intl.PluralRules(language).select(s.leave_days) === 'one' ? 'stats.absences.leave.hint.one' : 'stats.absences.leave.hint',
     recovery: `${s.recovery_balance < 0 ? '− ' : ''}${formatHours(Math.abs(s.recovery_balance))}`,
     negative: s.recovery_negative,
   };
@@ -177,8 +188,13 @@ export function weekdayNames(language: Language): string[] {
   return Array.from({ length: 7 }, (_, i) => format.format(new Date(2026, 9, 5 + i, 12)));
 }
 
-/** "Week 12 (16 Mar – 22 Mar): 38 h 00". */
-export function weekLabel(start: string, number: number, total: number, language: Language, t: Translate): string {
-  const end = shiftDate(start, 6) ?? start;
-  return fill(t('stats.weeks.bar'), { week: number, days: `${dayMonth(start, language)} – ${dayMonth(end, language)}`, time: formatHours(total) });
+/**
+ * "Week 12 (16 Mar – 22 Mar): 38 h 00", or for a column of several weeks "Weeks 9–12 (…): 38 h 00
+ * a week"; the days carry their years when the period spans years.
+ */
+export function weekLabel(column: WeekColumn, language: Language, t: Translate, withYears: boolean): string {
+  const days = `${dayMonth(column.start, language, withYears)} – ${dayMonth(column.end, language, withYears)}`;
+  const time = formatHours(column.total);
+  if (column.weeks === 1) return fill(t('stats.weeks.bar'), { week: column.first, days, time });
+  return fill(t('stats.weeks.bars'), { first: column.first, last: column.last, days, time });
 }

@@ -1,17 +1,18 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, ElementRef, inject, signal, viewChild } from '@angular/core';
 import {
   ButtonComponent, IconComponent, Option, PopDirective, ScrollFadeDirective, SegmentedComponent,
 } from '../../../../ui';
 import { STATS_RANGES } from '../../../format';
 import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
-import { shiftDate, StatsPeriod, StatsStore } from '../../stores';
+import { StatsPeriod, StatsStore } from '../../stores';
 import { ReportErrorComponent } from '../shared/report-error.component';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  absences, count, dayLabel, dayMonth, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
-  heatWeeks, projectShares, rhythmBars, topTasks, weekBars, WeekBar, weekdayNames, weekLabel,
+  absences, count, dayLabel, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
+  heatWeeks, periodSpan, projectShares, rhythmBars, topTasks, weekBars, weekdayNames, weekLabel,
 } from './stats-format';
+import { spansYears, WeekColumn, weekChart } from './week-columns';
 
 type RhythmView = 'grid' | 'days' | 'hours';
 
@@ -23,7 +24,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
     <div class="head" [pPop]="0">
       <p-segmented [options]="ranges()" [value]="store.range()" [label]="t()('stats.range')" [disabled]="!store.loaded()"
                    (chosen)="store.choose($event)" />
-      @if (store.loaded() && stats(); as s) { <span class="muted">{{ span() }}</span> }
+      @if (store.loaded() && stats(); as s) { <span class="muted span">{{ span() }}</span> }
     </div>
 
     <app-report-error [store]="store" />
@@ -74,7 +75,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
               <div class="card figure">
                 <span class="muted">{{ t()('stats.absences.leave') }}</span>
                 <span class="big">{{ a.leave }}</span>
-                <span class="muted">{{ t()('stats.absences.leave.hint') }}</span>
+                <span class="muted">{{ t()(a.leaveHint) }}</span>
               </div>
               <div class="card figure">
                 <span class="muted">{{ t()('stats.absences.recovery') }}</span>
@@ -88,14 +89,15 @@ type RhythmView = 'grid' | 'days' | 'hours';
             <div class="head"><span class="title">{{ t()('stats.weeks') }}</span>
               @if (weeks().goal > 0) { <span class="muted">{{ lang.fill(t()('stats.weeks.goal'), { goal: whole(weeks().goal) }) }}</span> }
             </div>
-            <div class="weeks" [class.dense]="dense()">
-              @if (weeks().goalHeight; as g) { <div class="goal-line" [style.bottom.px]="22 + g * 110"></div> }
-              @for (bar of weeks().bars; track bar.start; let i = $index) {
-                <button type="button" class="week" [attr.aria-pressed]="pickedWeek() === bar.start" (click)="toggleWeek(bar)">
-                  <span class="sr-only">{{ weekText(bar) }}</span>
-                  @if (!dense() && bar.total > 0) { <span class="value mono">{{ whole(bar.total) }}</span> }
-                  <span class="bar" [class.reached]="bar.reached" [class.zero]="bar.total === 0" [style.height.px]="barHeight(bar.height)"></span>
-                  <span class="label mono">{{ !dense() || i % 4 === 0 ? lang.fill(t()('stats.weeks.short'), { week: bar.number }) : '' }}</span>
+            <div class="weeks" #weekArea [class.dense]="chart().dense">
+              @if (chart().goalHeight; as g) { <div class="goal-line" [style.bottom.px]="22 + g * 110"></div> }
+              @for (column of chart().columns; track column.start) {
+                <button type="button" class="week" [attr.aria-pressed]="pickedWeek() === column.start" [attr.title]="weekText(column)"
+                        (click)="toggleWeek(column)">
+                  <span class="sr-only">{{ weekText(column) }}</span>
+                  @if (!chart().dense && column.total > 0) { <span class="value mono">{{ whole(column.total) }}</span> }
+                  <span class="bar" [class.reached]="column.reached" [class.zero]="column.total === 0" [style.height.px]="barHeight(column.height)"></span>
+                  <span class="label mono">{{ shortLabel(column) }}</span>
                 </button>
               }
             </div>
@@ -205,7 +207,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
     TAB_STYLES,
     `
     :host { height: 100%; }
-    .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; }
+    .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; padding-right: var(--space-xs); }
     .figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
     .figures.two { grid-template-columns: repeat(2, 1fr); }
     .figure { gap: 2px; }
@@ -213,16 +215,22 @@ type RhythmView = 'grid' | 'days' | 'hours';
     .up { color: var(--color-status-success); }
     .down { color: var(--color-status-warning); }
     .empty { align-items: center; text-align: center; padding: var(--space-lg); }
+    .span { white-space: nowrap; }
     .weeks { position: relative; display: flex; align-items: flex-end; height: 132px; gap: 2px; }
+    .weeks.dense { gap: 1px; }
     .goal-line { position: absolute; left: 0; right: 0; border-top: 1px dashed var(--color-accent-text); pointer-events: none; }
     .week { flex: 1; min-width: 0; height: 100%; display: flex; flex-direction: column; align-items: center; justify-content: flex-end;
             background: none; border: 0; padding: 0; color: inherit; font: inherit; cursor: pointer; border-radius: var(--radius-xs); }
     .week[aria-pressed="true"] { background: var(--color-bg-raised); }
-    .bar { width: min(30px, 70%); min-height: 2px; border-radius: 3px 3px 0 0; background: var(--color-text-muted); }
+    .bar { width: min(30px, 70%); min-width: 2px; min-height: 2px; border-radius: 3px 3px 0 0; background: var(--color-text-muted); }
+    .dense .bar { border-radius: 1px 1px 0 0; }
     .bar.reached { background: var(--color-accent-fill); }
     .bar.zero { background: var(--color-border-subtle); }
     .value { font-size: var(--font-size-2xs); color: var(--color-text-secondary); }
     .label { height: 22px; line-height: 22px; font-size: var(--font-size-2xs); color: var(--color-text-muted); white-space: nowrap; }
+    /* On a dense chart a label starts at its column and runs over the unlabelled ones after it. */
+    .week { position: relative; }
+    .dense .label { position: absolute; left: 0; bottom: 0; }
     .stacked { display: flex; height: 10px; border-radius: 5px; overflow: hidden; }
     .stacked span { flex-basis: 0; }
     ul { display: flex; flex-direction: column; gap: var(--space-2xs); font-size: var(--font-size-sm); }
@@ -269,12 +277,19 @@ export class StatsTabComponent {
   );
   protected readonly span = computed(() => {
     const s = this.stats();
-    return s ? `${dayMonth(s.start, this.lang.language())} → ${dayMonth(s.end, this.lang.language())}` : '';
+    return s ? periodSpan(s.start, s.end, this.lang.language()) : '';
   });
   protected readonly fig = computed(() => figures(this.stats()!));
   protected readonly away = computed(() => absences(this.stats()!, this.lang.language()));
   protected readonly weeks = computed(() => weekBars(this.stats()!));
-  protected readonly dense = computed(() => this.weeks().bars.length > 12);
+  private readonly withYears = computed(() => {
+    const s = this.stats();
+    return s != null && spansYears(s.start, s.end);
+  });
+  /** The chart's width as drawn; a first guess until it is measured. */
+  private readonly chartWidth = signal(480);
+  protected readonly chart = computed(() => weekChart(this.weeks(), this.chartWidth(), this.withYears()));
+  private readonly weekArea = viewChild<ElementRef<HTMLElement>>('weekArea');
   protected readonly projects = computed(() => projectShares(this.stats()!));
   protected readonly tasks = computed(() => topTasks(this.stats()!));
   protected readonly heat = computed(() => heatWeeks(this.stats()!));
@@ -286,15 +301,26 @@ export class StatsTabComponent {
   protected readonly weekDetail = computed(() => {
     const s = this.stats();
     const start = this.pickedWeek();
-    const bar = this.weeks().bars.find((b) => b.start === start);
-    if (!s || !bar) return null;
-    const end = shiftDate(bar.start, 6) ?? bar.start;
-    const days = s.days.filter((d) => d.date >= bar.start && d.date <= end && d.total > 0).length;
-    const parts = [this.weekText(bar), this.counted('stats.rhythm.streakDays', days)];
+    const column = this.chart().columns.find((c) => c.start === start);
+    if (!s || !column) return null;
+    const days = s.days.filter((d) => d.date >= column.start && d.date <= column.end && d.total > 0).length;
+    const parts = [this.weekText(column), this.counted('stats.rhythm.streakDays', days)];
     const goal = this.weeks().goal;
-    if (goal > 0) parts.push(this.lang.fill(this.t()('stats.detail.goal'), { percent: Math.round((bar.total / goal) * 100) }));
+    if (goal > 0) parts.push(this.lang.fill(this.t()('stats.detail.goal'), { percent: Math.round((column.total / goal) * 100) }));
     return parts.join(' · ');
   });
+
+  constructor() {
+    // The chart lays its columns out for its width, so it follows the window's.
+    effect((onCleanup) => {
+      const area = this.weekArea()?.nativeElement;
+      if (!area || typeof ResizeObserver === 'undefined') return;
+      const observer = new ResizeObserver(() => this.chartWidth.set(area.clientWidth || this.chartWidth()));
+      observer.observe(area);
+      this.chartWidth.set(area.clientWidth || this.chartWidth());
+      onCleanup(() => observer.disconnect());
+    });
+  }
 
   protected readonly dayDetail = computed(() => {
     const s = this.stats();
@@ -317,12 +343,18 @@ export class StatsTabComponent {
     return dayLabel(date, this.lang.language());
   }
 
-  protected weekText(bar: WeekBar): string {
-    return weekLabel(bar.start, bar.number, bar.total, this.lang.language(), this.t());
+  protected weekText(column: WeekColumn): string {
+    return weekLabel(column, this.lang.language(), this.t(), this.withYears());
   }
 
-  protected toggleWeek(bar: WeekBar): void {
-    this.pickedWeek.update((p) => (p === bar.start ? null : bar.start));
+  protected shortLabel(column: WeekColumn): string {
+    const label = column.label;
+    if (!label) return '';
+    return label.kind === 'year' ? label.year : this.lang.fill(this.t()('stats.weeks.short'), { week: label.number });
+  }
+
+  protected toggleWeek(column: WeekColumn): void {
+    this.pickedWeek.update((p) => (p === column.start ? null : column.start));
   }
 
   protected toggleDay(cell: HeatCell): void {

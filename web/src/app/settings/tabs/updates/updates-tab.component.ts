@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, DestroyRef, inject, signa
 import {
   BadgeComponent, ButtonComponent, IconComponent, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent,
 } from '../../../../ui';
-import { LanguageService } from '../../../i18n';
+import { errorText, LanguageService } from '../../../i18n';
 import { ScreenService } from '../../../services/screen.service';
 import { Updater } from '../../../services/updater';
 import { TAB_STYLES } from '../shared/tab-styles';
@@ -128,7 +128,8 @@ export class UpdatesTabComponent {
   protected readonly progress = computed(() => progressOf(this.status(), this.lang.language(), this.t()));
   protected readonly errorMessage = computed(() => {
     const s = this.status();
-    return s.kind === 'error' ? s.message : null;
+    if (s.kind !== 'error') return null;
+    return s.code ? errorText({ code: s.code, message: s.message }, this.t()) : s.message;
   });
   protected readonly state = computed(() => stateText(this.status(), this.now(), this.updater.checkedAt(), this.t()));
   protected readonly actionKey = computed(() =>

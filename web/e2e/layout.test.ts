@@ -1,0 +1,224 @@
+// Texts and controls at the sizes the program uses (the 340 px popover, the settings window down
+// to 640 px), in French and English; dialogs that keep the focus; the page at rest while hidden;
+// the statistics of a five-year history.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import type { Page } from 'playwright-core';
+import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
+import { fiveYearStats } from './support/long-history';
+import { shot, usePreview, WAIT } from './support/preview';
+
+const preview = usePreview();
+
+/**
+ * Controls and state words drawn narrower than their text, or past the window's edge. Titles of
+ * lots and paths may give way with an ellipsis; buttons, tabs, choices, key hints and the
+ * popover's date-and-state line may not.
+ */
+function cutTexts(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const cut: string[] = [];
+    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle .part, .span, .chord';
+    for (const el of document.querySelectorAll<HTMLElement>(selector)) {
+      const rect = el.getBoundingClientRect();
+      // Names that give way on purpose, and rows that scroll sideways, are not cut.
+      if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x')) continue;
+      const text = (el.textContent ?? '').trim();
+      if (text === '') continue;
+      if (el.scrollWidth > el.clientWidth + 1 || rect.right > window.innerWidth + 1) cut.push(text);
+    }
+    return [...new Set(cut)];
+  });
+}
+
+async function openSettings(scenario: string, language: 'fr' | 'en', width: number): Promise<Page> {
+  const page = await preview.browser.open(scenario, language);
+  await page.setViewportSize({ width, height: 640 });
+  await page.getByRole('tablist').waitFor(WAIT);
+  return page;
+}
+
+const LANGUAGES = ['fr', 'en'] as const;
+
+describe('layout at the window sizes the program uses', () => {
+  for (const language of LANGUAGES) {
+    it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
+      for (const scenario of ['timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched']) {
+        const page = await preview.browser.open(scenario, language);
+        await page.locator('.subtitle').first().waitFor(WAIT);
+        await page.waitForTimeout(400);
+        assert.deepEqual(await cutTexts(page), [], `${scenario} (${language})`);
+        if (scenario === 'timer-running') {
+          await page.getByText(language === 'fr' ? 'minuterie en cours' : 'countdown running').first().waitFor(WAIT);
+          await shot(page, `layout-popover-timer-${language}`);
+        }
+        await page.close();
+      }
+    });
+
+    it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the stats periods read whole`, async () => {
+      const page = await openSettings('day', language, 640);
+      await page.locator('app-chrono-band p-button').first().waitFor(WAIT);
+      const tabs = await page.getByRole('tab').allTextContents();
+      for (const name of tabs.map((t) => t.trim())) {
+        await page.getByRole('tab', { name, exact: true }).click();
+        await page.waitForTimeout(500);
+        assert.deepEqual(await cutTexts(page), [], `${name} (${language})`);
+      }
+      await page.getByRole('tab', { name: 'Stats', exact: true }).click();
+      await page.getByRole('radiogroup').first().waitFor(WAIT);
+      await page.waitForTimeout(500);
+      await shot(page, `layout-settings-640-stats-${language}`);
+      await page.getByRole('tab', { name: language === 'fr' ? 'Général' : 'General', exact: true }).click();
+      await page.waitForTimeout(500);
+      await shot(page, `layout-settings-640-general-${language}`);
+      await page.close();
+    });
+  }
+
+  it('settings › general: the steppers keep clear of the strip where the scrollbar draws', async () => {
+    const page = await openSettings('settings-ai-on', 'en', 640);
+    await page.getByText('Daily goal').waitFor(WAIT);
+    const gaps = await page.evaluate(() => {
+      const panel = document.querySelector<HTMLElement>('[role="tabpanel"]')!;
+      const edge = panel.getBoundingClientRect().right;
+      return [...panel.querySelectorAll<HTMLElement>('p-stepper button, p-switch button, p-segmented button')].map(
+        (b) => edge - b.getBoundingClientRect().right,
+      );
+    });
+    assert.ok(gaps.length > 3);
+    assert.ok(Math.min(...gaps) >= 10, `the closest control is ${Math.min(...gaps)} px from the panel's edge`);
+    await page.close();
+  });
+
+  it('projects: linked folders take one per line, pasted or typed, and Enter makes a new line', async () => {
+    const page = await openSettings('projects', 'en', 760);
+    await page.getByRole('button', { name: '+ New project' }).click();
+    await page.getByLabel('Project name').fill('Site vitrine');
+    const folders = page.getByLabel('Linked folders');
+    assert.equal(await folders.evaluate((el) => el.tagName), 'TEXTAREA');
+    await folders.fill('~/code/site\n/srv/site, ~/code/site');
+    await folders.press('End');
+    await folders.press('Enter');
+    await folders.pressSequentially('~/notes');
+    assert.equal(await folders.inputValue(), '~/code/site\n/srv/site, ~/code/site\n~/notes');
+    await shot(page, 'layout-projects-folders');
+    await folders.press('Control+Enter');
+    await page.getByText('~/code/site, /srv/site, ~/notes').waitFor(WAIT);
+    await page.close();
+  });
+});
+
+describe('modal dialogs keep the focus', () => {
+  it('quit: Tab from the last button comes back to the first, Shift+Tab goes round the other way', async () => {
+    const page = await preview.browser.open('quit');
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByRole('button', { name: 'Annuler', exact: true }).waitFor(WAIT);
+    await page.waitForTimeout(200);
+    const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim() ?? '');
+    assert.equal(await focused(), 'Annuler');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Arrêter le lot et quitter');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'Annuler');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'Quitter, garder le chrono');
+    await page.close();
+  });
+
+  it('the report dialog: Tab past its last control stays inside it', async () => {
+    const page = await openSettings('about', 'en', 760);
+    await page.getByRole('button', { name: 'Report' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByLabel('Title').waitFor(WAIT);
+    for (let i = 0; i < 12; i++) {
+      await page.keyboard.press('Tab');
+      assert.ok(await page.evaluate(() => !!document.activeElement?.closest('dialog')), `Tab ${i + 1} left the dialog`);
+    }
+    await page.close();
+  });
+});
+
+describe('the page while hidden', () => {
+  const setHidden = (page: Page, hidden: boolean) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+
+  it('stops the clock while hidden and shows the right time at once on return', async () => {
+    const page = await preview.browser.open('running');
+    const clock = page.locator('p-roll .sr-only').first();
+    await clock.waitFor({ state: 'attached', ...WAIT });
+    await page.waitForTimeout(300);
+    await setHidden(page, true);
+    const before = (await clock.textContent())!;
+    await page.waitForTimeout(2_300);
+    assert.equal(await clock.textContent(), before, 'the clock did not move while hidden');
+    await setHidden(page, false);
+    await page.waitForTimeout(150);
+    const seconds = (text: string) => text.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+    assert.ok(seconds((await clock.textContent())!) - seconds(before) >= 2, 'the clock caught up on return');
+    await page.close();
+  });
+
+  it('asks the program nothing while hidden, and reloads once on return', async () => {
+    const page = await preview.browser.open('running', 'fr', installFakeShell);
+    await page.getByText('Portail fournisseurs').first().waitFor(WAIT);
+    await page.waitForTimeout(300);
+    await setHidden(page, true);
+    const calls = (await shellCalls(page)).length;
+    await page.waitForTimeout(2_300);
+    assert.equal((await shellCalls(page)).length, calls, 'nothing was asked while hidden');
+    await setHidden(page, false);
+    await page.waitForTimeout(300);
+    assert.deepEqual((await shellCalls(page)).slice(calls).map((c) => c.cmd), ['snapshot']);
+    await page.close();
+  });
+});
+
+describe('statistics over a five-year history', () => {
+  for (const language of LANGUAGES) {
+    it(`since the start (${language}): every week drawn, labels apart, the years shown, one day of leave in the singular`, async () => {
+      const answers = { stats: fiveYearStats(), prepare_settings: { side: 'right', width: 760, height: 640 } };
+      const page = await preview.browser.open('idle', language, (p) => installFakeShell(p, answers));
+      await page.locator('.subtitle').first().waitFor(WAIT);
+      await emitShellEvent(page, 'pendro://open-tab', 'projects');
+      await page.getByRole('tablist').waitFor(WAIT);
+      await page.setViewportSize({ width: 760, height: 640 });
+      await page.getByRole('tab', { name: 'Stats', exact: true }).click();
+      await page.locator('.weeks .week').first().waitFor(WAIT);
+      await page.waitForTimeout(500);
+      const chart = await page.evaluate(() => {
+        const area = document.querySelector<HTMLElement>('.weeks')!;
+        const columns = [...area.querySelectorAll<HTMLElement>('.week')];
+        const bars = columns.map((c) => c.querySelector<HTMLElement>('.bar')!.getBoundingClientRect());
+        const labels = [...area.querySelectorAll<HTMLElement>('.label')]
+          .filter((l) => l.textContent!.trim() !== '')
+          .map((l) => ({ text: l.textContent!.trim(), left: l.getBoundingClientRect().left, right: l.getBoundingClientRect().right }));
+        return {
+          width: area.clientWidth,
+          columns: columns.length,
+          drawn: bars.filter((b) => b.width >= 2 && b.height >= 2).length,
+          labels,
+          first: columns[0].querySelector('.sr-only')!.textContent!.trim(),
+          span: document.querySelector('.span')?.textContent?.trim() ?? '',
+          text: document.body.innerText,
+        };
+      });
+      assert.ok(chart.columns >= 40 && chart.columns * 6 <= chart.width, `${chart.columns} columns over ${chart.width} px`);
+      assert.equal(chart.drawn, chart.columns, 'every column has its bar');
+      for (let i = 1; i < chart.labels.length; i++) {
+        assert.ok(chart.labels[i].left >= chart.labels[i - 1].right, `${chart.labels[i - 1].text} and ${chart.labels[i].text} overlap`);
+      }
+      const year = new Date().getFullYear();
+      for (const y of [year - 4, year - 3, year - 2, year - 1, year]) assert.ok(chart.labels.some((l) => l.text === String(y)), `year ${y}`);
+      assert.match(chart.span, new RegExp(`${year - 5}.*→.*${year}`));
+      assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));
+      assert.match(chart.text, language === 'fr' ? /jour, cette année/ : /\bday, this year/);
+      assert.doesNotMatch(chart.text, /\b1 days\b|\b1 jours\b/);
+      await shot(page, `layout-stats-five-years-${language}`);
+      await page.close();
+    });
+  }
+});
