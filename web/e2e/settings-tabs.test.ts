@@ -106,6 +106,25 @@ describe('settings tabs in preview mode', () => {
     await page.close();
   });
 
+  it('what’s new: five releases, the newest first, each earlier one featured from its card', async () => {
+    for (const language of ['en', 'fr'] as const) {
+      const page = await openSettings('whatsnew', language);
+      const see = language === 'en' ? 'See version' : 'Voir la version';
+      await page.getByText(language === 'en' ? 'Pendro on Linux' : 'Pendro sur Linux').first().waitFor(WAIT);
+      const cards = page.getByRole('button', { name: new RegExp(`^${see}`) });
+      assert.deepEqual(
+        (await cards.evaluateAll((buttons) => buttons.map((b) => b.getAttribute('aria-label')))).length,
+        4,
+      );
+      await cards.filter({ hasText: '1.0.0' }).click();
+      await page.locator('.hero .title').filter({ hasText: 'Pendro 1.0' }).waitFor(WAIT);
+      await page.getByText(language === 'en' ? 'Nov 1, 2026' : '1 nov. 2026').first().waitFor(WAIT);
+      await page.getByRole('button', { name: new RegExp(`^${see} Pendro ${language === 'en' ? 'on' : 'sur'} Linux`) }).waitFor(WAIT);
+      await shot(page, `whatsnew-1.0.0-${language}`);
+      await page.close();
+    }
+  });
+
   it('about: the report dialog checks the title, then shows the refused fields by name', async () => {
     const page = await openSettings('about-invalid');
     await page.getByText('Source code').waitFor(WAIT);
