@@ -11,7 +11,7 @@
 #include "services/feedback_config.h"
 #include "services/links.h"
 #include "services/updater_log.h"
-#include "services/utf8_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 
@@ -47,7 +47,7 @@ nlohmann::ordered_json cmd_update_log(CommandContext& ctx) {
 nlohmann::ordered_json cmd_update_log_reveal(CommandContext& ctx) {
   std::filesystem::path file = ensure_log_file(log_dir());
   reveal_in_finder(ctx.app.platform, file);
-  return path_text(file);
+  return lossy_utf8(file.native());
 }
 
 nlohmann::ordered_json cmd_database_reveal(CommandContext& ctx) {
@@ -55,7 +55,7 @@ nlohmann::ordered_json cmd_database_reveal(CommandContext& ctx) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) throw BridgeError("open_failed", "La base de Pendro n'existe pas encore.");
   reveal_in_finder(ctx.app.platform, path);
-  return path_text(path);
+  return lossy_utf8(path.native());
 }
 
 }  // namespace pendro

@@ -6,20 +6,9 @@
 #include "commands/lots.h"
 #include "time/dates.h"
 #include "bridge/json_writers.h"
+#include "text/unicode.h"
 
 namespace pendro {
-namespace {
-
-bool valid_utf8(std::string_view text) {
-  try {
-    (void)nlohmann::json(std::string(text)).dump();
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
 
 std::string home_folder() {
   const char* home = std::getenv("HOME");

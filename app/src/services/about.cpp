@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "services/utf8_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
@@ -31,7 +31,7 @@ std::string os_release_value(std::string_view text, std::string_view key) {
     }
     found = value;  // the last assignment wins, as in a shell
   }
-  return trim_unicode(lossy_utf8(found));
+  return trim_white(lossy_utf8(found));
 }
 
 std::string read_file(const char* path) {
@@ -88,7 +88,7 @@ std::string os_version_from(std::string_view os_release, std::string_view kernel
   if (!name.empty() && !version.empty()) return name + " " + version;
   if (std::string pretty = os_release_value(os_release, "PRETTY_NAME"); !pretty.empty()) return pretty;
   if (!name.empty()) return name;
-  std::string kernel = trim_unicode(lossy_utf8(kernel_release));
+  std::string kernel = trim_white(lossy_utf8(kernel_release));
   return kernel.empty() ? "Linux" : "Linux " + kernel;
 }
 

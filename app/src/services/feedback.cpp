@@ -1,7 +1,7 @@
 #include "services/feedback.h"
 
 #include "bridge/bridge_error.h"
-#include "services/utf8_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
@@ -26,7 +26,7 @@ bool plain_version(std::string_view version) {
 
 // A key that could end the header it travels in is no key at all.
 bool usable_key(std::string_view key) {
-  if (trim_unicode(key).empty()) return false;
+  if (is_blank(key)) return false;
   for (char c : key) {
     if (c == '\r' || c == '\n' || c == '\0') return false;
   }
@@ -83,8 +83,8 @@ bool check_report_email(std::string_view text) {
   std::size_t at = text.find('@');
   if (at == std::string_view::npos || at == 0) return false;
   for (std::size_t i = 0; i < text.size();) {
-    Utf8Char c = utf8_decode_at(text, i);
-    if (is_unicode_white(c.code)) return false;
+    Utf8Char c = utf8_char_at(text, i);
+    if (is_white_space(c.code)) return false;
     i += c.length;
   }
   std::string_view domain = text.substr(at + 1);
@@ -95,14 +95,14 @@ bool check_report_email(std::string_view text) {
 
 nlohmann::ordered_json issue_body(const Draft& draft, const std::string& os) {
   if (draft.kind != "idea" && draft.kind != "bug") throw invalid("type");
-  std::string title = trim_unicode(draft.title);
+  std::string title = trim_white(draft.title);
   std::size_t title_chars = count_chars(title);
   if (title_chars < kTitleMinChars || title_chars > kTitleMaxChars) throw invalid("title");
-  std::string description = trim_unicode(draft.message);
+  std::string description = trim_white(draft.message);
   if (description.empty() || count_chars(description) > kMessageMaxChars) throw invalid("description");
   std::optional<std::string> email;
   if (draft.email) {
-    std::string trimmed = trim_unicode(*draft.email);
+    std::string trimmed = trim_white(*draft.email);
     if (!trimmed.empty()) {
       if (count_chars(trimmed) > kEmailMaxChars || !check_report_email(trimmed)) throw invalid("email");
       email = std::move(trimmed);
@@ -117,7 +117,7 @@ nlohmann::ordered_json issue_body(const Draft& draft, const std::string& os) {
   if (draft.include_system) {
     // A version the service would not take is left out rather than failing the report.
     if (draft.version) {
-      std::string version = trim_unicode(*draft.version);
+      std::string version = trim_white(*draft.version);
       if (plain_version(version)) body["version"] = version;
     }
     body["os"] = os;

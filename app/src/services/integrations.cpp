@@ -6,23 +6,14 @@
 
 #include "bridge/bridge_error.h"
 #include "services/install_location.h"
-#include "services/utf8_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
 
-constexpr std::string_view kSpaces = " \t\n\r\f\v";
-
 // A child that never ends would hold its pool thread, its command and the in-flight count.
 constexpr std::chrono::milliseconds kCompanionLimit = std::chrono::seconds(60);
 constexpr std::chrono::milliseconds kProcessListLimit = std::chrono::seconds(10);
-
-std::string_view trim(std::string_view text) {
-  auto first = text.find_first_not_of(kSpaces);
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(kSpaces);
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -75,7 +66,7 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
     throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".");
   }
   if (!result.succeeded()) {
-    std::string message(trim(lossy_utf8(result.err)));
+    std::string message = trim_white(lossy_utf8(result.err));
     throw BridgeError("cli_failed", message.empty() ? "Le programme pendro a échoué." : message);
   }
   return lossy_utf8(result.out);
@@ -143,7 +134,7 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
     std::string line;
     while (std::getline(lines, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      processes->emplace_back(trim(line));
+      processes->emplace_back(trim_white(line));
     }
   }
 
@@ -151,7 +142,7 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
   if (!file) return ClaudeDesktopStatus::unknown;
   std::ostringstream text;
   text << file.rdbuf();
-  if (file.bad() || lossy_utf8(text.str()) != text.str()) return ClaudeDesktopStatus::unknown;
+  if (file.bad() || !valid_utf8(text.str())) return ClaudeDesktopStatus::unknown;
   nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
   if (value.is_discarded() || !value.is_object()) return ClaudeDesktopStatus::unknown;
   auto extensions = value.find("extensions");

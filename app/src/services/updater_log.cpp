@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "bridge/bridge_error.h"
-#include "services/utf8_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
@@ -93,22 +93,17 @@ std::string log_message_text(std::string_view message) {
   std::string blanked;
   blanked.reserve(message.size());
   for (std::size_t at = 0; at < message.size();) {
-    Utf8Char c = utf8_decode_at(message, at);
-    if (c.code <= 0x1F || (c.code >= 0x7F && c.code <= 0x9F)) {
+    Utf8Char c = utf8_char_at(message, at);
+    if (is_control(c.code)) {
       blanked += ' ';
     } else {
-      utf8_append(blanked, c.code);  // an ill-formed byte becomes U+FFFD: the log stays UTF-8
+      append_utf8(blanked, c.code);  // an ill-formed byte becomes U+FFFD: the log stays UTF-8
     }
     at += c.length;
   }
-  std::string trimmed = trim_unicode(blanked);
-  std::size_t at = 0;
-  for (std::size_t chars = 0; at < trimmed.size() && chars < kLogMessageMaxChars; ++chars) {
-    at += utf8_decode_at(trimmed, at).length;
-  }
-  if (at == trimmed.size()) return trimmed;
-  trimmed.resize(at);
-  return trimmed + "…";
+  std::string trimmed = trim_white(blanked);
+  std::string cut = truncate_chars(trimmed, kLogMessageMaxChars);
+  return cut.size() == trimmed.size() ? cut : cut + "…";
 }
 
 std::string log_line(std::string_view message, std::int64_t now) {

@@ -20,7 +20,7 @@
 #include "services/feedback.h"
 #include "services/feedback_config.h"
 #include "feedback_fixture.h"
-#include "services/utf8_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {

@@ -11,24 +11,10 @@
 #include "stopwatch/lots.h"
 #include "stopwatch/projects.h"
 #include "daybook/undo.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
-
-bool is_white(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The code point starting at `at`, and its length in bytes; a stray byte reads as itself.
-std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t at) {
-  unsigned char lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (at + length > text.size()) return {lead, 1};
-  char32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  return {value, length};
-}
 
 // A note as stored: trimmed, none when nothing is left.
 std::optional<std::string> clean_note(const std::string& note) {
@@ -38,23 +24,6 @@ std::optional<std::string> clean_note(const std::string& note) {
 }
 
 }  // namespace
-
-std::string trim_white(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    auto [c, length] = decode_at(text, begin);
-    if (!is_white(c)) break;
-    begin += length;
-  }
-  // Walk forward over the rest, remembering where the last non-white code point ends.
-  std::size_t end = begin;
-  for (std::size_t at = begin; at < text.size();) {
-    auto [c, length] = decode_at(text, at);
-    at += length;
-    if (!is_white(c)) end = at;
-  }
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::int64_t add_manual_entry(const OpContext& ctx, const AddEntryRequest& request) {
   std::int64_t from = clamp_instant(request.from);

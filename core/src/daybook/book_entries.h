@@ -39,7 +39,4 @@ void edit_manual_entry(const OpContext& ctx, std::int64_t id, const EditEntryReq
 // The row is deleted, not flagged; deleting the open entry leaves nothing running.
 void delete_manual_entry(const OpContext& ctx, std::int64_t id);
 
-// Trimmed of Unicode white space at both ends.
-std::string trim_white(std::string_view text);
-
 }  // namespace pendro

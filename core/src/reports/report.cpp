@@ -3,41 +3,10 @@
 #include <algorithm>
 
 #include "reports/french_text.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
-
-// Length of the Unicode white-space character at the start of `s` (0 when there is none).
-std::size_t space_at_front(std::string_view s) {
-  if (s.empty()) return 0;
-  unsigned char c = static_cast<unsigned char>(s[0]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-  auto starts = [&](std::string_view p) { return s.substr(0, p.size()) == p; };
-  if (starts("\xC2\x85") || starts("\xC2\xA0")) return 2;
-  if (starts("\xE1\x9A\x80") || starts("\xE2\x80\xA8") || starts("\xE2\x80\xA9") || starts("\xE2\x80\xAF") ||
-      starts("\xE2\x81\x9F") || starts("\xE3\x80\x80"))
-    return 3;
-  if (s.size() >= 3 && s[0] == '\xE2' && s[1] == '\x80') {
-    unsigned char third = static_cast<unsigned char>(s[2]);
-    if (third >= 0x80 && third <= 0x8A) return 3;  // U+2000 … U+200A
-  }
-  return 0;
-}
-
-// Length of the Unicode white-space character that ends `s`.
-std::size_t space_at_back(std::string_view s) {
-  for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n) {
-    std::string_view tail = s.substr(s.size() - n);
-    if (space_at_front(tail) == n) return n;
-  }
-  return 0;
-}
-
-std::string_view trim_unicode(std::string_view s) {
-  while (std::size_t n = space_at_front(s)) s.remove_prefix(n);
-  while (std::size_t n = space_at_back(s)) s.remove_suffix(n);
-  return s;
-}
 
 const NoteGroup* find_group(const std::vector<NoteGroup>& groups, std::string_view key, std::string_view name) {
   for (const auto& group : groups) {
@@ -125,7 +94,7 @@ std::int64_t round_line_seconds(std::int64_t seconds, std::int64_t rounding_minu
 void add_note(std::vector<NoteGroup>& groups, std::string_view parent_key, std::string_view name,
               const std::optional<std::string>& note) {
   if (!note) return;
-  std::string_view trimmed = trim_unicode(*note);
+  std::string trimmed = trim_white(*note);
   if (trimmed.empty()) return;
   for (auto& group : groups) {
     if (group.parent_key == parent_key && group.name == name) {
@@ -161,7 +130,7 @@ DayReport build_day_report(std::string_view date, DayStatus status, const std::v
         raw_subtasks.emplace_back();
         it = report.lines.end() - 1;
       }
-      if (!it->label && entry.parent_label && !trim_unicode(*entry.parent_label).empty()) {
+      if (!it->label && entry.parent_label && !is_blank(*entry.parent_label)) {
         it->label = entry.parent_label;
       }
       std::string subtask = entry.subtask.value_or("?");

@@ -10,6 +10,7 @@
 
 #include "time/dates.h"
 #include "reports/stats_kinds.h"
+#include "text/unicode.h"
 #include "time/zone.h"
 
 namespace pendro {
@@ -25,7 +26,7 @@ int iso_week_number(std::int64_t day) {
 }
 
 bool has_text(const std::optional<std::string>& text) {
-  return text && text->find_first_not_of(" \t\n\r\f\v") != std::string::npos;
+  return text && !is_blank(*text);
 }
 
 // How much a day counts towards the goal, and whether it is one to work.

@@ -1,4 +1,5 @@
-// The rules every name and identifier passes before it is stored. Pure functions.
+// The rules every name and identifier passes before it is stored. Pure functions; characters are
+// counted, trimmed and cut by text/unicode.h (truncate_chars lives there).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,6 @@ inline constexpr std::size_t kLabelMaxChars = 120;
 inline constexpr std::size_t kTaskIdMaxChars = 40;
 inline constexpr std::size_t kWorkdirMaxChars = 500;
 
-// The first n characters (not bytes) of a UTF-8 text.
-std::string truncate_chars(std::string_view text, std::size_t n);
 // Trimmed; empty gives none; invalid_name when it spans lines or exceeds 120 characters.
 // `field` names the text in the refusal ("Le libellé", "La sous-tâche", ...).
 std::optional<std::string> check_label(const std::optional<std::string>& text, std::string_view field);

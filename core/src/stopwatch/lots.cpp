@@ -6,6 +6,7 @@
 #include "store/context.h"
 #include "store/db.h"
 #include "store/error.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
@@ -140,8 +141,7 @@ std::string lot_label(const LotDetails& lot) {
 }
 
 std::string lot_title(const LotDetails& lot) {
-  if (lot.parent_label &&
-      lot.parent_label->find_first_not_of(" \t\n\r\f\v") != std::string::npos) {
+  if (lot.parent_label && !is_blank(*lot.parent_label)) {
     return *lot.parent_label;
   }
   return lot_short_label(lot);

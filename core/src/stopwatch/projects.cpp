@@ -1,8 +1,5 @@
 #include "stopwatch/projects.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -15,6 +12,7 @@
 #include "store/error.h"
 #include "store/settings.h"
 #include "stopwatch/state.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {
@@ -23,69 +21,9 @@ constexpr std::int64_t kMaxColor = 5;
 constexpr std::int64_t kMaxGoalMinutes = 1440;
 constexpr std::size_t kMaxFolderChars = 500;
 
-// Decodes one UTF-8 sequence at `i`; a malformed byte reads as itself so nothing is lost.
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  int extra = (lead & 0xF8) == 0xF0 ? 3 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xE0) == 0xC0 ? 1 : 0;
-  bool complete = i + extra < text.size();
-  for (int k = 1; complete && k <= extra; ++k) complete = (byte(i + k) & 0xC0) == 0x80;
-  if (extra == 0 || !complete) {
-    ++i;
-    return lead;
-  }
-  char32_t cp = lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-  i += extra + 1;
-  return cp;
-}
-
-std::u32string code_points(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) out.push_back(next_code_point(text, i));
-  return out;
-}
-
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
-
-// Unicode lower case through the C library's UTF-8 tables (ASCII alone when they are missing).
-std::u32string lower(std::string_view text) {
-  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  std::u32string out = code_points(text);
-  for (auto& c : out) {
-    if (utf8) {
-      c = static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
-    } else if (c >= U'A' && c <= U'Z') {
-      c = c - U'A' + U'a';
-    }
-  }
-  return out;
-}
-
-bool valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
 std::string strip_final_slashes(std::string text) {
   while (!text.empty() && text.back() == '/') text.pop_back();
   return text;
-}
-
-std::string trim_blanks(std::string_view text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
 }
 
 CoreError invalid_project(std::string text) { return CoreError(ErrorKind::invalid_project, std::move(text)); }
@@ -106,13 +44,10 @@ std::string check_project_name(const std::string& name) {
 std::vector<std::string> clean_folders(const std::vector<std::string>& folders) {
   std::vector<std::string> kept;
   for (const auto& raw : folders) {
-    std::string folder = trim_blanks(raw);
+    std::string folder = trim_white(raw);
     if (folder.size() > 1) folder = strip_final_slashes(std::move(folder));
     if (folder.empty()) continue;
-    std::u32string chars = code_points(folder);
-    bool control = false;
-    for (char32_t c : chars) control = control || is_control(c);
-    if (control || chars.size() > kMaxFolderChars) {
+    if (has_control(folder) || count_chars(folder) > kMaxFolderChars) {
       throw invalid_project("le dossier « " + folder + " » doit tenir sur une ligne");
     }
     if (folder[0] != '/' && folder != "~" && folder.rfind("~/", 0) != 0) {
@@ -229,11 +164,11 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
   ProjectRequest out;
   out.name = check_project_name(request.name);
   {
-    std::u32string wanted = lower(out.name);
+    std::string wanted = lower_case_key(out.name);
     Stmt stmt = db.prepare("SELECT name FROM projects WHERE id IS NOT ?1");
     stmt.bind_all(edited_id);
     while (stmt.step()) {
-      if (lower(stmt.text(0)) == wanted) throw invalid_project("un projet s'appelle déjà « " + out.name + " »");
+      if (lower_case_key(stmt.text(0)) == wanted) throw invalid_project("un projet s'appelle déjà « " + out.name + " »");
     }
   }
   if (request.color && (*request.color < 0 || *request.color > kMaxColor)) {

@@ -2,6 +2,7 @@
 
 #include "daybook/book_days.h"
 #include "daybook/book_entries.h"
+#include "text/unicode.h"
 #include "time/dates.h"
 
 namespace pendro {

@@ -2,6 +2,7 @@
 
 #include "stopwatch/checks.h"
 #include "store/error.h"
+#include "text/unicode.h"
 
 namespace pendro {
 namespace {

@@ -98,6 +98,7 @@ TEST_F(ProjectsTest, SplitFoldersKeepsLines) {
 TEST_F(ProjectsTest, ValidateRefusesTheFirstFailingFieldWithItsText) {
   add_project("projet", "/Users/ana/client");
   add_project("Éclair", "", true);
+  add_project("e\u0301te\u0301");  // "été" typed with combining accents
   struct Case {
     ProjectRequest request;
     std::string message;
@@ -108,6 +109,7 @@ TEST_F(ProjectsTest, ValidateRefusesTheFirstFailingFieldWithItsText) {
       {{std::string(121, 'x')}, "Projet invalide : Nom de tâche invalide : Le nom du projet : 120 caractères au plus."},
       {{"  Projet "}, "Projet invalide : un projet s'appelle déjà « Projet »."},
       {{"ÉCLAIR"}, "Projet invalide : un projet s'appelle déjà « ÉCLAIR »."},
+      {{"ÉTÉ"}, "Projet invalide : un projet s'appelle déjà « ÉTÉ »."},
       {{"Neuf", 6}, "Projet invalide : la couleur va de 0 à 5 (reçu 6)."},
       {{"Neuf", -1}, "Projet invalide : la couleur va de 0 à 5 (reçu -1)."},
       {{"Neuf", 0, 1441}, "Projet invalide : l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu 1441)."},
@@ -135,9 +137,14 @@ TEST_F(ProjectsTest, ValidateRefusesTheFirstFailingFieldWithItsText) {
 
 TEST_F(ProjectsTest, ValidateCleansFoldersAndLetsAProjectKeepItsName) {
   std::int64_t own = add_project("projet");
-  ProjectRequest request{" Projet ", 0, 0, {" /Users/ana/code/ ", "/Users/ana/code", "~", "/", "//", "  "}};
+  ProjectRequest request{
+      " Projet ", 0, 0, {" /Users/ana/code/ ", "/Users/ana/code", "~", "/", "//", "  ", "\u00A0/Users/ana/doc\u3000"}};
   ProjectRequest cleaned = validate_project(db(), request, own);
-  EXPECT_EQ(cleaned, (ProjectRequest{"Projet", 0, 0, {"/Users/ana/code", "~", "/"}}));
+  EXPECT_EQ(cleaned, (ProjectRequest{"Projet", 0, 0, {"/Users/ana/code", "~", "/", "/Users/ana/doc"}}));
+
+  // Lower-cased, "Straße" stays "straße": "STRASSE" is another name.
+  add_project("Straße");
+  EXPECT_EQ(validate_project(db(), ProjectRequest{"STRASSE"}, std::nullopt).name, "STRASSE");
 }
 
 TEST_F(ProjectsTest, WorkingFolderGoesToTheLongestLinkedFolder) {
