@@ -18,7 +18,7 @@ const preview = usePreview();
 function cutTexts(page: Page): Promise<string[]> {
   return page.evaluate(() => {
     const cut: string[] = [];
-    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle .part, .span, .chord';
+    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle .part, .span, .chord, h2, .hint';
     for (const el of document.querySelectorAll<HTMLElement>(selector)) {
       const rect = el.getBoundingClientRect();
       // Names that give way on purpose, and rows that scroll sideways, are not cut.
@@ -43,7 +43,7 @@ const LANGUAGES = ['fr', 'en'] as const;
 describe('layout at the window sizes the program uses', () => {
   for (const language of LANGUAGES) {
     it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
-      for (const scenario of ['timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched']) {
+      for (const scenario of ['timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched', 'switching', 'project-startup']) {
         const page = await preview.browser.open(scenario, language);
         await page.locator('.subtitle').first().waitFor(WAIT);
         await page.waitForTimeout(400);
@@ -73,6 +73,16 @@ describe('layout at the window sizes the program uses', () => {
       await page.waitForTimeout(500);
       await shot(page, `layout-settings-640-general-${language}`);
       await page.close();
+
+      // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
+      const ringing = await preview.browser.open('timer-ringing', language);
+      await ringing.setViewportSize({ width: 640, height: 640 });
+      await ringing.getByRole('button', { name: language === 'fr' ? 'Réglages' : 'Settings', exact: true }).click();
+      await ringing.getByRole('tablist').waitFor(WAIT);
+      await ringing.waitForTimeout(500);
+      assert.deepEqual(await cutTexts(ringing), [], `ringing band (${language})`);
+      await shot(ringing, `layout-settings-640-ringing-${language}`);
+      await ringing.close();
     });
   }
 

@@ -29,7 +29,8 @@ export function rollDirection(from: string, to: string): 'up' | 'down' {
     </span>
   `,
   styles: `
-    :host { display: inline-block; height: 1.15em; line-height: 1.15em; overflow: hidden; vertical-align: top; }
+    /* A rolling figure lays out and paints by itself: its second's change touches nothing around it. */
+    :host { display: inline-block; height: 1.15em; line-height: 1.15em; overflow: hidden; vertical-align: top; contain: layout paint; }
     .stack { display: flex; flex-direction: column; }
     .stack > span { display: block; height: 1.15em; }
   `,

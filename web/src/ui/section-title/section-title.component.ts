@@ -14,10 +14,11 @@ import { ChangeDetectionStrategy, Component, input } from '@angular/core';
   `,
   styles: `
     :host { display: flex; align-items: center; gap: var(--space-xs); min-width: 0; }
-    .heading { display: flex; align-items: center; gap: var(--space-xs); margin: 0; font: inherit; min-width: 0; }
+    /* The title stays whole; a long hint wraps instead of pushing it out. */
+    .heading { display: flex; align-items: center; gap: var(--space-xs); margin: 0; font: inherit; min-width: 0; flex-shrink: 0; max-width: 100%; }
     .title { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
     .rule { flex: 1; height: 1px; background: var(--color-border-subtle); min-width: 12px; }
-    .hint { font-size: var(--font-size-xs); color: var(--color-text-muted); flex-shrink: 0; }
+    .hint { font-size: var(--font-size-xs); color: var(--color-text-muted); flex: 0 1 auto; min-width: 0; }
     :host(.label) .heading {
       font-family: var(--font-mono); font-size: var(--font-size-2xs); text-transform: uppercase;
       letter-spacing: 0.17em; color: var(--color-text-muted); font-weight: 500;

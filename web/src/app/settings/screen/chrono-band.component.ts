@@ -34,7 +34,7 @@ export interface BandView {
       @if (v.timer; as timer) {
         <span class="timer" [attr.title]="timerTitle()">{{ timerText() }}</span>
       }
-      <span class="spacer"></span>
+      <span class="buttons">
       @if (v.ringing) {
         <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
       }
@@ -46,21 +46,22 @@ export interface BandView {
       }
       <p-button size="sm" variant="ghost" icon="swap" [disabled]="store.busy()" (pressed)="switchLot()">{{ t()('running.switch') }}</p-button>
       <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
+      </span>
     }
   `,
   styles: `
     :host {
-      display: flex; align-items: center; gap: var(--space-xs); height: 30px; flex-shrink: 0; padding: 0 var(--space-md);
+      display: flex; flex-wrap: wrap; align-items: center; gap: 2px var(--space-xs); min-height: 30px; flex-shrink: 0; padding: 3px var(--space-md);
       border-bottom: 1px solid var(--color-border-subtle); background: var(--color-bg-surface); font-size: var(--font-size-sm); min-width: 0;
     }
     .clock { font-family: var(--font-mono); font-weight: 500; }
     .clock.paused { color: var(--color-text-tertiary); }
     .clock.over { color: var(--color-status-warning); }
-    .title { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+    /* The title takes what the rest leaves, down to a few letters; past that the buttons go under. */
+    .title { flex: 1 1 0; font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 4em; }
     .timer { font-family: var(--font-mono); color: var(--color-text-secondary); white-space: nowrap; }
-    .spacer { flex: 1; }
-    /* At the window's narrowest the lot's title gives way; the buttons and the clock stay whole. */
-    .clock, .timer, p-button { flex-shrink: 0; }
+    .buttons { display: flex; gap: var(--space-xs); margin-left: auto; flex-shrink: 0; }
+    .clock, .timer { flex-shrink: 0; }
     p-badge { flex-shrink: 0; max-width: 25%; }
   `,
 })
