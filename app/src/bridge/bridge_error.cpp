@@ -2,27 +2,32 @@
 
 #include <cstdio>
 
+#include "text/unicode.h"
+
 namespace pendro {
 namespace {
 
 std::string debug_quoted(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
+  for (std::size_t at = 0; at < text.size();) {
+    Utf8Char c = utf8_char_at(text, at);
+    switch (c.code) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[12];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+        // C1 controls too (U+0085 breaks a line in some terminals): the record stays on one line.
+        if (c.valid && is_control(c.code)) {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c.code));
           out += buf;
         } else {
-          out += static_cast<char>(c);
+          out.append(text, at, c.length);
         }
     }
+    at += c.length;
   }
   out += '"';
   return out;

@@ -19,6 +19,10 @@ TEST(BridgeErrorTest, FromCoreAndToJson) {
             R"({"code":"internal","message":"Erreur interne : date hors limites."})");
   EXPECT_EQ(bridge_error_debug(BridgeError("cli_failed", "dit \"non\"\\\n")),
             R"(BridgeError { code: "cli_failed", message: "dit \"non\"\\\n" })");
+  // Every control character is escaped, C1 ones included, so the record stays on one line; a
+  // broken byte goes through as it is.
+  EXPECT_EQ(bridge_error_debug(BridgeError("x", "a\u0085b\u2028c\x01\xFF")),
+            "BridgeError { code: \"x\", message: \"a\\u{85}b\u2028c\\u{1}\xFF\" }");
 }
 
 TEST(BridgeErrorTest, AbsenceKindIsReadExactly) {
