@@ -3,7 +3,8 @@
 // lower case that names are compared in. A character here is a Unicode scalar value, never a byte.
 //
 // Everything that trims, counts, cuts or compares text without regard to case comes here rather
-// than decoding bytes itself. Pure functions; no locale, no state.
+// than decoding bytes itself. Pure functions; no locale, no state; utf8proc and nothing else. A new
+// Unicode need becomes one more function here, with its rows in core/tests/text/unicode_test.cpp.
 #pragma once
 
 #include <cstddef>
