@@ -104,3 +104,15 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/page/index.html)
   add_executable(pendro-e2e ${program_sources})
   target_link_libraries(pendro-e2e PRIVATE pendro_platform_gtk pendro_e2e_assets)
 endif()
+
+# The same test program one patch version ahead: the bundle that the updater's end-to-end test
+# installs over pendro-e2e (app/e2e/update_session.sh). Only its version file differs.
+if(TARGET pendro-e2e)
+  math(EXPR next_patch "${PROJECT_VERSION_PATCH} + 1")
+  pendro_version_source(${CMAKE_CURRENT_BINARY_DIR}/app_version_next.cpp
+                        "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${next_patch}")
+  add_executable(pendro-e2e-next ${program_sources} ${CMAKE_CURRENT_BINARY_DIR}/app_version_next.cpp)
+  target_link_libraries(pendro-e2e-next PRIVATE pendro_platform_gtk pendro_e2e_assets)
+endif()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/install.cmake)

@@ -24,6 +24,8 @@ export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/c
 export XDG_RUNTIME_DIR=$tmp/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export PENDRO_PAGE_CONSOLE=1 NO_AT_BRIDGE=1 GTK_A11Y=none LIBGL_ALWAYS_SOFTWARE=1
+# A release feed on a closed loopback port: the page's update check fails at once, offline.
+export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
 unset WAYLAND_DISPLAY
 
 # wait_for SECONDS COMMAND...: polls every 0.2 s.
@@ -67,6 +69,8 @@ page_said 'snapshot-ok' && pass "snapshot answered: $(grep -o 'snapshot-ok.*' "$
 page_said 'version 1.1.1' && pass "application version 1.1.1" || fail "application version"
 page_said 'grant-refused' && pass "an operation outside the grant is refused" || fail "grant not enforced"
 page_said 'unknown-refused' && pass "an unknown command is refused" || fail "unknown command answered"
+wait_for 10 page_said 'update-check-failed' && pass "an unreachable release feed is reported: $(grep -o 'update-check-failed.*' "$log" | head -n1)" \
+  || fail "the update check did not report the unreachable feed"
 page_said 'inline-script-ran' && fail "an inline script ran despite the policy" || pass "the inline script was blocked by the policy"
 
 visible() { xdotool search --onlyvisible --name '^Pendro$'; }

@@ -104,6 +104,9 @@ AppConfig load_config() {
 
 int run(int argc, char** argv) {
   gtk::startup_mark("main");
+  // Read now: once an update has swapped the install folder, /proc/self/exe names the old copy.
+  std::string exe_error;
+  const std::filesystem::path start_exe = current_exe_path(exe_error);
   const AppConfig config = load_config();
   gtk::mark_main_thread();
   // Placing the popover and growing it into the settings window need window positions, which
@@ -152,11 +155,7 @@ int run(int argc, char** argv) {
   program.shell.reset();
   g_object_unref(app);         // releases the single-instance name before a restart
 
-  if (restart) {
-    std::string error;
-    std::filesystem::path exe = current_exe_path(error);
-    if (!exe.empty()) execv(exe.c_str(), argv);
-  }
+  if (restart && !start_exe.empty()) execv(start_exe.c_str(), argv);
   return status;
 }
 

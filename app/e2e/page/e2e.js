@@ -66,6 +66,31 @@ async function main() {
   } catch (e) {
     report('snapshot-failed', e);
   }
+  await update(shell);
+}
+
+// The updater's road, as the Updates tab takes it: check, install with progress, restart.
+async function update(shell) {
+  let offer;
+  try {
+    offer = await shell.invoke('plugin:updater|check');
+  } catch (e) {
+    report('update-check-failed', e);
+    return;
+  }
+  if (!offer) {
+    report('update-none');
+    return;
+  }
+  report('update-offered', offer.version);
+  try {
+    await shell.invoke('plugin:updater|download_and_install', { rid: offer.rid }, (m) => report('update-event', m.event, m.data || null));
+    report('update-installed');
+  } catch (e) {
+    report('update-install-failed', e);
+    return;
+  }
+  shell.invoke('plugin:process|restart').catch((e) => report('restart-failed', e));
 }
 
 main();

@@ -5,10 +5,6 @@
 namespace pendro {
 namespace {
 
-#ifndef PENDRO_VERSION
-#define PENDRO_VERSION "1.1.1"
-#endif
-
 constexpr std::string_view kReportService = "https://feedback.pendro.app";
 constexpr std::string_view kIssuesPage = "https://github.com/brovi/pendro/issues/new";
 constexpr std::string_view kRepositoryPage = "https://github.com/brovi/pendro";
@@ -70,8 +66,6 @@ bool acceptable_address(std::string_view address) {
   }
   return !rest.empty() && rest.front() != '/';
 }
-
-std::string_view app_version() { return PENDRO_VERSION; }
 
 FeedbackConfig feedback_config(const EnvReader& env) {
   FeedbackConfig config;

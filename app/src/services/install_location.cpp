@@ -1,9 +1,13 @@
 #include "services/install_location.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
 namespace pendro {
 namespace {
+
+constexpr const char* kMetainfoName = "com.brovi.pendro.metainfo.xml";
 
 // Whether `path` is `root` or lies inside it, component by component.
 bool lies_under(const std::filesystem::path& path, const std::filesystem::path& root) {
@@ -43,6 +47,28 @@ bool runs_from_installed_copy(const std::filesystem::path& exe, const std::vecto
     if (folder == folder.root_path()) break;
   }
   return true;
+}
+
+std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& exe) {
+  std::filesystem::path canonical = canonical_or_same(exe);
+  std::filesystem::path bin = canonical.parent_path();
+  if (bin.filename() != "bin") return std::nullopt;
+  std::filesystem::path root = bin.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(root / "share" / "metainfo" / kMetainfoName, ec)) return std::nullopt;
+  return root;
+}
+
+std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder) {
+  const std::string root = install_folder.string();
+  const bool shared = root == "/" || root == "/usr" || root == "/usr/local" || root == "/opt";
+  if (shared || ::access(install_folder.c_str(), W_OK) != 0 ||
+      ::access(install_folder.parent_path().c_str(), W_OK) != 0) {
+    return "Pendro est installé dans " + root +
+           ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de paquets du système qui "
+           "le met à jour.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace pendro

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace pendro {
@@ -13,5 +15,13 @@ namespace pendro {
 bool runs_from_installed_copy(const std::filesystem::path& exe, const std::vector<std::filesystem::path>& temporary_roots);
 // TMPDIR (or the system's temporary folder), /tmp, /var/tmp and /dev/shm.
 std::vector<std::filesystem::path> default_temporary_roots();
+
+// The install folder of a program at `exe` (canonical): ROOT when `exe` is ROOT/bin/<name> and
+// ROOT holds Pendro's AppStream file, as `cmake --install` lays it out; none otherwise (a build
+// folder, a stray copy).
+std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& exe);
+// Why the updater may not replace `install_folder` itself: a shared system prefix (/usr,
+// /usr/local), or a folder (or its parent) the user cannot write. None when it may.
+std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder);
 
 }  // namespace pendro

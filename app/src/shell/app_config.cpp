@@ -1,11 +1,13 @@
 #include "shell/app_config.h"
 
+#include "services/feedback_config.h"
+
 namespace pendro {
 
 const AppConfig& app_config() {
-  static constexpr AppConfig config = {
+  static const AppConfig config = {
       .product_name = "Pendro",
-      .version = "1.1.1",
+      .version = app_version(),
       .identifier = "com.brovi.pendro",
       .package_name = "pendro-app",
       .description = "Pendro, chronomètre de barre de menus : lots par tâche parent et sous-tâche, "

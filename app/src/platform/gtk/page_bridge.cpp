@@ -10,6 +10,7 @@
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/updater_ops.h"
 #include "shell/app_config.h"
 #include "shell/grants.h"
 
@@ -81,9 +82,13 @@ std::string data_folder(const char* kind_base) {
 }  // namespace
 
 PageBridge::PageBridge(GtkShell& shell, Dispatcher& dispatcher, const AssetTable& assets)
-    : shell_(shell), dispatcher_(dispatcher), assets_(assets) {}
+    : shell_(shell), dispatcher_(dispatcher), assets_(assets) {
+  std::string error;
+  updater_ = std::make_unique<UpdaterOperations>(shell_.own_exe_path(error));
+}
 
 PageBridge::~PageBridge() {
+  updater_.reset();  // its threads end before the view goes
   if (context_) g_object_unref(context_);
 }
 
@@ -211,7 +216,8 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
       respond(false, plain_text(refusal_text(cmd)));
       return true;
     }
-    shell_operation(cmd, args, respond);
+    long channel = message.contains("channel") && message["channel"].is_number_integer() ? message["channel"].get<long>() : 0;
+    shell_operation(cmd, args, channel, respond);
     return true;
   }
   if (!args.is_object()) {
@@ -232,7 +238,7 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
   return true;
 }
 
-void PageBridge::shell_operation(const std::string& key, const nlohmann::json& args,
+void PageBridge::shell_operation(const std::string& key, const nlohmann::json& args, long channel,
                                  const std::function<void(bool, std::string)>& respond) {
   const AppConfig& config = app_config();
   auto text = [](std::string_view s) { return nlohmann::json(std::string(s)).dump(); };
@@ -275,12 +281,20 @@ void PageBridge::shell_operation(const std::string& key, const nlohmann::json& a
     shell_.request_restart();
     return;  // never answers
   }
-  if (key == "plugin:updater|check") {
-    // No release feed is configured for this build: there is never a newer release to offer.
-    return respond(true, "null");
+  if (key == "plugin:updater|check") return updater_->check(respond);
+  if (key == "plugin:updater|download_and_install") {
+    auto to_channel = [this, channel](const nlohmann::json& message) { send_to_channel(channel, message); };
+    return updater_->download_and_install(args, to_channel, respond);
   }
   // Granted but not carried by this shell.
   respond(false, plain_text("opération indisponible : " + key));
+}
+
+void PageBridge::send_to_channel(long channel, const nlohmann::json& message) {
+  if (!view_ || channel <= 0) return;
+  std::string script = "window.__PENDRO_NATIVE__&&window.__PENDRO_NATIVE__.message(" + std::to_string(channel) +
+                       "," + message.dump(-1, ' ', true) + ")";
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void PageBridge::emit(const std::string& name, const nlohmann::json& payload) {

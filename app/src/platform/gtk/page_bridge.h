@@ -3,8 +3,10 @@
 // operations) answered through a script-message handler with reply, and events pushed back.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +26,7 @@ class Dispatcher;
 namespace gtk {
 
 class GtkShell;
+class UpdaterOperations;
 
 class PageBridge {
  public:
@@ -36,6 +39,8 @@ class PageBridge {
 
   // Main thread: runs every listener of `name` in the page.
   void emit(const std::string& name, const nlohmann::json& payload);
+  // Main thread: one message on a long operation's channel.
+  void send_to_channel(long channel, const nlohmann::json& message);
 
   // The page's own origin, "pendro://localhost".
   static std::string origin();
@@ -46,12 +51,13 @@ class PageBridge {
 
  private:
   // Answers one shell operation; `respond(ok, json)`.
-  void shell_operation(const std::string& key, const nlohmann::json& args,
+  void shell_operation(const std::string& key, const nlohmann::json& args, long channel,
                        const std::function<void(bool, std::string)>& respond);
   bool page_is_ours() const;
 
   GtkShell& shell_;
   Dispatcher& dispatcher_;
+  std::unique_ptr<UpdaterOperations> updater_;
   const AssetTable& assets_;
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;

@@ -1,0 +1,45 @@
+// The shell's updater operations for the page ("plugin:updater|check" and
+// "plugin:updater|download_and_install"): the updater's work runs on threads of its own, never on
+// the main thread; answers and progress messages come back through the main thread.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "services/update_transfer.h"
+#include "services/updater.h"
+
+namespace pendro::gtk {
+
+class UpdaterOperations {
+ public:
+  // respond(ok, json text); message(channel message) runs on the main thread.
+  using Respond = std::function<void(bool, std::string)>;
+  using Message = std::function<void(const nlohmann::json&)>;
+
+  explicit UpdaterOperations(const std::filesystem::path& exe);
+  ~UpdaterOperations();  // stops the transfers and waits for the threads
+
+  void check(Respond respond);
+  void download_and_install(const nlohmann::json& args, Message message, Respond respond);
+
+ private:
+  void start(std::function<void()> work);
+
+  std::unique_ptr<UpdateTransfer> transfer_;
+  Updater updater_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> installing_{false};
+  std::mutex threads_mutex_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace pendro::gtk

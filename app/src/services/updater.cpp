@@ -1,0 +1,210 @@
+#include "services/updater.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "services/bundle_unpack.h"
+#include "services/install_location.h"
+#include "services/install_swap.h"
+#include "services/minisign.h"
+
+namespace pendro {
+namespace {
+
+// Progress goes to the page in pieces of at least this much, so that a fast download does not
+// flood the page's event loop.
+constexpr std::size_t kProgressStep = 64 * 1024;
+
+std::string transfer_failure(const TransferResult& result, bool bundle) {
+  using Kind = TransferResult::Kind;
+  const std::string what = bundle ? "L'archive de la mise à jour" : "Le fichier des mises à jour";
+  switch (result.kind) {
+    case Kind::ok: return {};
+    case Kind::refused_address: return "Adresse de mise à jour refusée (https seulement) : " + result.detail + ".";
+    case Kind::unreachable:
+      return "Le serveur des mises à jour est injoignable : " + result.detail + ".";
+    case Kind::http_status:
+      if (result.status == 404) return what + " est introuvable sur le serveur (réponse 404).";
+      return "Le serveur des mises à jour a répondu " + std::to_string(result.status) + ".";
+    case Kind::too_large: return what + " dépasse la taille permise.";
+    case Kind::interrupted:
+      return "Le téléchargement s'est interrompu : " + result.detail + " ; rien n'a été installé.";
+    case Kind::not_stored: return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
+    case Kind::cancelled: return "Le téléchargement a été annulé.";
+  }
+  return {};
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A folder beside the install folder (same file system, so that rename works), removed with all
+// it holds when the installation ends, whatever happened.
+class Staging {
+ public:
+  explicit Staging(const std::filesystem::path& parent) {
+    std::string pattern = (parent / ".pendro-update-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Staging() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The unpacked program's top: the tree itself, or its one folder; it must hold the program.
+std::optional<std::filesystem::path> unpacked_top(const std::filesystem::path& tree, const std::string& program) {
+  std::error_code ec;
+  auto holds_program = [&](const std::filesystem::path& top) {
+    auto exe = top / "bin" / program;
+    return std::filesystem::is_regular_file(exe, ec) &&
+           (std::filesystem::status(exe, ec).permissions() & std::filesystem::perms::owner_exec) !=
+               std::filesystem::perms::none;
+  };
+  if (holds_program(tree)) return tree;
+  std::optional<std::filesystem::path> only;
+  for (const auto& item : std::filesystem::directory_iterator(tree, ec)) {
+    if (only) return std::nullopt;
+    only = item.path();
+  }
+  if (only && std::filesystem::is_directory(*only, ec) && !std::filesystem::is_symlink(*only, ec) &&
+      holds_program(*only)) {
+    return only;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+nlohmann::json update_offer_json(const UpdateOffer& offer) {
+  nlohmann::ordered_json json;
+  json["version"] = offer.version;
+  json["date"] = offer.date.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(offer.date);
+  json["body"] = offer.notes;
+  json["rid"] = offer.handle;
+  return nlohmann::json::parse(json.dump());
+}
+
+Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe)
+    : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)) {}
+
+std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::function<bool()>& cancelled) {
+  std::string text;
+  TransferRequest request{config_.manifest_url, config_.manifest_max_bytes, config_.connect_timeout_seconds,
+                          config_.manifest_timeout_seconds, config_.manifest_timeout_seconds};
+  TransferHooks hooks;
+  hooks.received = [&text](const char* data, std::size_t size) {
+    text.append(data, size);
+    return true;
+  };
+  hooks.cancelled = cancelled;
+  TransferResult result = transfer_.fetch(request, hooks);
+  if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, false);
+
+  auto parsed = parse_release_manifest(text, config_.platform, config_.manifest_url);
+  if (auto* reason = std::get_if<std::string>(&parsed)) return *reason;
+  auto& release = std::get<ReleaseManifest>(parsed);
+  auto offered = parse_release_version(release.version);
+  auto current = parse_release_version(config_.current_version);
+  if (!offered || !current || compare_release_versions(*offered, *current) <= 0) {
+    return std::optional<UpdateOffer>{};
+  }
+  std::lock_guard lock(mutex_);
+  UpdateOffer offer{release.version, release.pub_date, release.notes, ++handle_};
+  offered_ = std::move(release);
+  return std::optional<UpdateOffer>(std::move(offer));
+}
+
+std::optional<std::string> Updater::download_and_install(long long handle,
+                                                         const std::function<void(const nlohmann::json&)>& message,
+                                                         const std::function<bool()>& cancelled) {
+  std::optional<ReleaseManifest> release;
+  {
+    std::lock_guard lock(mutex_);
+    if (offered_ && handle == handle_) release = offered_;
+  }
+  if (!release) return "Aucune mise à jour vérifiée à installer : relancez la recherche.";
+  auto folder = install_folder_of(exe_);
+  if (!folder) {
+    return "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
+           "remplacer lui-même.";
+  }
+  if (auto refusal = install_folder_refusal(*folder)) return refusal;
+  return install(*release, *folder, message, cancelled);
+}
+
+std::optional<std::string> Updater::install(const ReleaseManifest& release, const std::filesystem::path& folder,
+                                            const std::function<void(const nlohmann::json&)>& message,
+                                            const std::function<bool()>& cancelled) {
+  auto key = parse_public_key_setting(config_.public_key);
+  if (!key) return "La clé publique des mises à jour est illisible : aucune mise à jour ne peut être vérifiée.";
+  Staging staging(folder.parent_path());
+  if (staging.path().empty()) {
+    return "Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".";
+  }
+
+  // 2. Download.
+  const std::filesystem::path bundle = staging.path() / "bundle.tar.gz";
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(bundle.c_str(), "wb"));
+  if (!out) return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
+  std::size_t pending = 0;
+  auto flush_progress = [&] {
+    if (pending == 0) return;
+    message({{"event", "Progress"}, {"data", {{"chunkLength", pending}}}});
+    pending = 0;
+  };
+  TransferHooks hooks;
+  hooks.started = [&](std::optional<std::uint64_t> length) {
+    nlohmann::json data = {{"contentLength", length ? nlohmann::json(*length) : nlohmann::json(nullptr)}};
+    message({{"event", "Started"}, {"data", data}});
+  };
+  hooks.received = [&](const char* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, out.get()) != size) return false;
+    pending += size;
+    if (pending >= kProgressStep) flush_progress();
+    return true;
+  };
+  hooks.cancelled = cancelled;
+  TransferRequest request{release.url, config_.bundle_max_bytes, config_.connect_timeout_seconds,
+                          config_.bundle_timeout_seconds, config_.stall_seconds};
+  TransferResult result = transfer_.fetch(request, hooks);
+  flush_progress();
+  const bool closed = std::fclose(out.release()) == 0;
+  if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, true);
+  if (!closed) return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
+  message({{"event", "Finished"}});
+
+  // 3. Verify, before a single entry is unpacked.
+  switch (verify_file_signature(bundle, release.signature, *key)) {
+    case SignatureCheck::valid: break;
+    case SignatureCheck::other_key:
+      return "La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé.";
+    case SignatureCheck::unreadable: return "La signature de la mise à jour est illisible : rien n'a été installé.";
+    case SignatureCheck::no_file: return "La mise à jour téléchargée est illisible : rien n'a été installé.";
+    case SignatureCheck::mismatch:
+      return "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été "
+             "installé.";
+  }
+
+  // 4. Unpack beside the install folder.
+  const std::filesystem::path tree = staging.path() / "tree";
+  if (auto failure = unpack_bundle(bundle, tree)) return *failure + " Rien n'a été installé.";
+  std::error_code ec;
+  std::filesystem::remove(bundle, ec);
+  auto top = unpacked_top(tree, exe_.filename().string());
+  if (!top) return "L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.";
+
+  // 5. Swap.
+  return swap_install_folder(folder, *top, staging.path() / "old");
+}
+
+}  // namespace pendro

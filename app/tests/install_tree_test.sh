@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The install tree and the per-user install: `cmake --install` lays out the program, its desktop
+# entry, icons, AppStream file and licences (checked by desktop-file-validate and appstreamcli
+# when present), and scripts/install.sh puts the entry and icon where the desktop finds them.
+# Arguments: the build folder, the repository.
+set -uo pipefail
+build=$1
+repo=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+pass() { echo "ok   - $*"; }
+fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+id=com.brovi.pendro
+
+tree=$tmp/tree
+cmake --install "$build" --prefix "$tree" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
+for file in bin/pendro-desktop share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+  share/icons/hicolor/32x32/apps/$id.png share/icons/hicolor/128x128/apps/$id.png \
+  share/icons/hicolor/256x256/apps/$id.png share/licenses/pendro/README share/licenses/pendro/lucide-ISC.txt \
+  share/licenses/pendro/figtree-OFL-1.1.txt share/licenses/pendro/jetbrains-mono-OFL-1.1.txt; do
+  [ -s "$tree/$file" ] || fail "the tree lacks $file"
+done
+[ -x "$tree/bin/pendro-desktop" ] && pass "the tree holds the program and its desktop files" || fail "bin/pendro-desktop is not executable"
+[ "$(find "$tree" -type f | wc -l)" -eq 11 ] && pass "and nothing else" || fail "unexpected files: $(cd "$tree" && find . -type f)"
+grep -q '<release version="[0-9]*\.[0-9]*\.[0-9]*"' "$tree/share/metainfo/$id.metainfo.xml" \
+  && pass "the AppStream file names this version" || fail "no release version in the AppStream file"
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$tree/share/applications/$id.desktop" 2>&1)
+  [ -z "$out" ] && pass "desktop-file-validate accepts the entry" || fail "desktop-file-validate: $out"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$tree/share/metainfo/$id.metainfo.xml" >"$tmp/as.log" 2>&1 \
+    && pass "appstreamcli validate accepts the AppStream file" || fail "appstreamcli: $(cat "$tmp/as.log")"
+fi
+
+# Per-user install, twice (a reinstall replaces the folder), into a home of its own.
+home=$tmp/home
+for round in 1 2; do
+  HOME=$home XDG_DATA_HOME= bash "$repo/scripts/install.sh" --no-build --build-dir "$build" >"$tmp/user.log" 2>&1 \
+    || fail "install.sh (round $round): $(cat "$tmp/user.log")"
+done
+prefix=$home/.local/opt/pendro
+[ -x "$prefix/bin/pendro-desktop" ] && pass "install.sh installs into ~/.local/opt/pendro" || fail "no $prefix/bin/pendro-desktop"
+entry=$home/.local/share/applications/$id.desktop
+grep -qx "Exec=\"$prefix/bin/pendro-desktop\"" "$entry" && grep -qx "Icon=$id" "$entry" \
+  && pass "the menu entry starts the installed program" || fail "the entry reads: $(cat "$entry")"
+[ -s "$home/.local/share/icons/hicolor/128x128/apps/$id.png" ] && pass "the icon is in the user's hicolor theme" \
+  || fail "no icon in ~/.local/share/icons"
+[ "$(find "$home/.local/opt" -mindepth 1 -maxdepth 1 | wc -l)" -eq 1 ] && pass "nothing is left beside the install folder" \
+  || fail "left beside: $(ls -a "$home/.local/opt")"
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$entry" 2>&1)
+  [ -z "$out" ] && pass "the user's entry is valid" || fail "desktop-file-validate: $out"
+fi
+
+[ $failures -eq 0 ] || { echo "install_tree_test: $failures failure(s)"; exit 1; }
+echo "install_tree_test: all passed"

@@ -1,0 +1,227 @@
+// The updater against a loopback server holding a manifest and a bundle made by
+// scripts/release.sh with a key made here: what is offered, what installs, and that every failure
+// leaves the install folder exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "services/minisign.h"
+#include "services/release_signing.h"
+#include "services/update_transfer.h"
+#include "services/updater.h"
+#include "test_db.h"
+#include "update_fixture.h"
+
+namespace pendro::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class UpdaterFeedTest : public ::testing::Test {
+ protected:
+  // One release for the whole suite: release.sh is a script, and a bundle takes a moment.
+  static void SetUpTestSuite() {
+    shared_ = new TempDir();
+    const fs::path base = shared_->path();
+    auto pair = generate_minisign_key_pair();
+    write_text(base / "keys" / "test.key", pair.secret_file, 0600);
+    public_key_ = new std::string(base64_encode(pair.public_file));
+    make_install_tree(base / "next", "1.1.2");
+    write_text(base / "notes.txt", "- Faster start\n- Fewer clicks\n");
+    std::string command = "PENDRO_SIGN_TOOL='" PENDRO_SIGN_TOOL "' bash '" PENDRO_SOURCE_DIR "/scripts/release.sh' --key '" +
+                          (base / "keys" / "test.key").string() + "' --out '" + (base / "out").string() +
+                          "' --tree '" + (base / "next").string() + "' --notes '" + (base / "notes.txt").string() +
+                          "' > '" + (base / "release.log").string() + "' 2>&1";
+    release_status_ = std::system(command.c_str());
+  }
+  static void TearDownTestSuite() {
+    delete shared_;
+    delete public_key_;
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(release_status_, 0) << read_text(shared_->path() / "release.log");
+    out_ = shared_->path() / "out";
+    manifest_ = json::parse(read_text(out_ / "latest.json"));
+    bundle_name_ = manifest_["platforms"][update_platform()]["url"].get<std::string>();
+    server_.set("/pendro/latest.json", {200, manifest_.dump()});
+    server_.serve_file("/pendro/" + bundle_name_, out_ / bundle_name_);
+    root_ = dir_.path() / "opt" / "pendro";
+    make_install_tree(root_, "1.1.1");
+    before_ = snapshot(dir_.path() / "opt");
+  }
+
+  UpdateConfig config(const std::string& current = "1.1.1") {
+    UpdateConfig config;
+    config.manifest_url = server_.url("/pendro/latest.json");
+    config.public_key = *public_key_;
+    config.current_version = current;
+    config.platform = update_platform();
+    config.connect_timeout_seconds = 5;
+    config.manifest_timeout_seconds = 10;
+    config.bundle_timeout_seconds = 20;
+    config.stall_seconds = 10;
+    return config;
+  }
+
+  // Checks, then installs what was offered; the messages sent to the page are kept.
+  std::optional<std::string> check_and_install(UpdateConfig settings) {
+    Updater updater(std::move(settings), *transfer_, root_ / "bin" / "pendro-desktop");
+    auto checked = updater.check();
+    if (auto* reason = std::get_if<std::string>(&checked)) return *reason;
+    auto offer = std::get<std::optional<UpdateOffer>>(checked);
+    if (!offer) return "nothing offered";
+    return updater.download_and_install(offer->handle, [this](const json& m) { messages_.push_back(m); });
+  }
+
+  // The failure leaves everything beside and inside the install folder as it was.
+  void expect_unchanged() { EXPECT_EQ(snapshot(dir_.path() / "opt"), before_); }
+
+  static TempDir* shared_;
+  static std::string* public_key_;
+  static int release_status_;
+  TempDir dir_;
+  LoopbackServer server_;
+  std::unique_ptr<UpdateTransfer> transfer_ = curl_update_transfer();
+  fs::path out_, root_;
+  json manifest_;
+  std::string bundle_name_;
+  std::map<std::string, std::string> before_;
+  std::vector<json> messages_;
+};
+
+TempDir* UpdaterFeedTest::shared_ = nullptr;
+std::string* UpdaterFeedTest::public_key_ = nullptr;
+int UpdaterFeedTest::release_status_ = -1;
+
+TEST_F(UpdaterFeedTest, ReleaseScriptWritesTheManifestBesideTheBundle) {
+  EXPECT_EQ(manifest_["version"], "1.1.2");
+  EXPECT_EQ(manifest_["notes"], "- Faster start\n- Fewer clicks");
+  EXPECT_TRUE(manifest_["pub_date"].get<std::string>().ends_with("Z"));
+  EXPECT_EQ(bundle_name_, "pendro-1.1.2-" + update_platform() + ".tar.gz");
+  auto signature = base64_decode(manifest_["platforms"][update_platform()]["signature"].get<std::string>());
+  ASSERT_TRUE(signature);
+  EXPECT_EQ(*signature, read_text(out_ / (bundle_name_ + ".minisig")));
+  EXPECT_EQ(verify_file_signature(out_ / bundle_name_, *signature, *parse_public_key_setting(*public_key_)),
+            SignatureCheck::valid);
+}
+
+TEST_F(UpdaterFeedTest, ANewerVersionIsOfferedAndTheSameOneIsNot) {
+  Updater older(config("1.1.1"), *transfer_, root_ / "bin" / "pendro-desktop");
+  auto checked = older.check();
+  ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(checked)) << std::get<std::string>(checked);
+  auto offer = std::get<std::optional<UpdateOffer>>(checked);
+  ASSERT_TRUE(offer);
+  json page = update_offer_json(*offer);
+  EXPECT_EQ(page["version"], "1.1.2");
+  EXPECT_EQ(page["date"], manifest_["pub_date"]);
+  EXPECT_EQ(page["body"], "- Faster start\n- Fewer clicks");
+  EXPECT_TRUE(page["rid"].is_number_integer());
+
+  for (const char* current : {"1.1.2", "1.2.0"}) {
+    Updater same(config(current), *transfer_, root_ / "bin" / "pendro-desktop");
+    auto none = same.check();
+    ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(none));
+    EXPECT_FALSE(std::get<std::optional<UpdateOffer>>(none)) << current;
+  }
+}
+
+TEST_F(UpdaterFeedTest, AGoodBundleReplacesTheInstallFolder) {
+  EXPECT_EQ(check_and_install(config()), std::nullopt);
+  EXPECT_EQ(snapshot(root_), snapshot(shared_->path() / "next"));
+  // Nothing is left beside the install folder.
+  std::vector<std::string> beside;
+  for (const auto& item : fs::directory_iterator(root_.parent_path())) beside.push_back(item.path().filename());
+  EXPECT_EQ(beside, std::vector<std::string>{"pendro"});
+
+  ASSERT_GE(messages_.size(), 3u);
+  const auto size = fs::file_size(out_ / bundle_name_);
+  EXPECT_EQ(messages_.front(), (json{{"event", "Started"}, {"data", {{"contentLength", size}}}}));
+  EXPECT_EQ(messages_.back(), (json{{"event", "Finished"}}));
+  std::uint64_t progressed = 0;
+  for (std::size_t i = 1; i + 1 < messages_.size(); ++i) {
+    EXPECT_EQ(messages_[i]["event"], "Progress");
+    progressed += messages_[i]["data"]["chunkLength"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(progressed, size);
+}
+
+TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
+  const std::string bundle = read_text(out_ / bundle_name_);
+  const std::string bundle_path = "/pendro/" + bundle_name_;
+  auto other_signature = [&] {
+    auto pair = generate_minisign_key_pair();
+    std::string error;
+    return base64_encode(*sign_file_minisign(out_ / bundle_name_, pair.secret_file, "c", error));
+  };
+  auto manifest_with = [&](const std::string& member, const std::string& value) {
+    json changed = manifest_;
+    changed["platforms"][update_platform()][member] = value;
+    return changed.dump();
+  };
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"bundle signed by another key", [&] { server_.set("/pendro/latest.json", {200, manifest_with("signature", other_signature())}); },
+       "La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé."},
+      {"bundle altered after signing",
+       [&] {
+         std::string altered = bundle;
+         altered[altered.size() / 2] ^= 0x20;
+         server_.set(bundle_path, {200, altered});
+       },
+       "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été installé."},
+      {"truncated bundle", [&] { server_.set(bundle_path, {200, bundle.substr(0, bundle.size() / 2)}); },
+       "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été installé."},
+      {"connection cut mid-bundle",
+       [&] { server_.set(bundle_path, {200, bundle.substr(0, bundle.size() / 2), bundle.size()}); },
+       "Le téléchargement s'est interrompu"},
+      {"missing bundle", [&] { server_.set(bundle_path, {404, "gone"}); },
+       "L'archive de la mise à jour est introuvable sur le serveur (réponse 404)."},
+      {"manifest that is not JSON", [&] { server_.set("/pendro/latest.json", {200, "<html>maintenance</html>"}); },
+       "Le fichier des mises à jour est illisible : ce n'est pas un objet JSON."},
+      {"missing manifest", [&] { server_.set("/pendro/latest.json", {404, ""}); },
+       "Le fichier des mises à jour est introuvable sur le serveur (réponse 404)."},
+      {"bundle larger than allowed", [] {}, "L'archive de la mise à jour dépasse la taille permise."},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.arrange();
+    UpdateConfig settings = config();
+    if (c.name == "bundle larger than allowed") settings.bundle_max_bytes = bundle.size() / 2;
+    auto failure = check_and_install(settings);
+    ASSERT_TRUE(failure) << c.name;
+    EXPECT_TRUE(failure->starts_with(c.message)) << c.name << ": " << *failure;
+    expect_unchanged();
+  }
+}
+
+TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  auto none = [](const json&) {};
+  EXPECT_EQ(updater.download_and_install(1, none),
+            std::optional<std::string>("Aucune mise à jour vérifiée à installer : relancez la recherche."));
+  auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(updater.download_and_install(offer->handle + 1, none),
+            std::optional<std::string>("Aucune mise à jour vérifiée à installer : relancez la recherche."));
+
+  // A program run from a build folder does not replace itself.
+  write_text(dir_.path() / "build" / "bin" / "pendro-desktop", "", 0755);
+  Updater built(config(), *transfer_, dir_.path() / "build" / "bin" / "pendro-desktop");
+  auto built_offer = std::get<std::optional<UpdateOffer>>(built.check());
+  ASSERT_TRUE(built_offer);
+  auto refusal = built.download_and_install(built_offer->handle, none);
+  ASSERT_TRUE(refusal);
+  EXPECT_TRUE(refusal->starts_with("Pendro ne tourne pas depuis un dossier d'installation")) << *refusal;
+  expect_unchanged();
+}
+
+}  // namespace
+}  // namespace pendro::testing

@@ -1,0 +1,284 @@
+// The updater's parts on their own: release versions, the manifest, minisign signatures, the
+// bundle's unpacking (entries kept inside) and the folder swap.
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "services/bundle_unpack.h"
+#include "services/install_location.h"
+#include "services/install_swap.h"
+#include "services/minisign.h"
+#include "services/release_signing.h"
+#include "services/update_config.h"
+#include "services/update_manifest.h"
+#include "test_db.h"
+#include "update_fixture.h"
+
+namespace pendro::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ReleaseVersions, ComparedBySemanticPrecedence) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
+  const Case cases[] = {
+      {"1.1.1", "1.1.1", 0},        {"1.1.2", "1.1.1", 1},        {"1.2.0", "1.1.9", 1},
+      {"2.0.0", "1.99.99", 1},      {"1.1.10", "1.1.9", 1},       {"v1.1.1", "1.1.1", 0},
+      {"1.2.0-beta.1", "1.2.0", -1}, {"1.2.0-beta.2", "1.2.0-beta.10", -1},
+      {"1.2.0-alpha", "1.2.0-beta", -1}, {"1.2.0-1", "1.2.0-alpha", -1}, {"1.2.0-rc.1", "1.2.0-rc.1.1", -1},
+      {"1.1.1+build5", "1.1.1", 0},
+  };
+  for (const auto& c : cases) {
+    auto a = parse_release_version(c.a), b = parse_release_version(c.b);
+    ASSERT_TRUE(a && b) << c.a << " / " << c.b;
+    EXPECT_EQ(compare_release_versions(*a, *b), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(compare_release_versions(*b, *a), -c.expected) << c.b << " vs " << c.a;
+  }
+  for (const char* bad : {"", "1.1", "1.1.1.1", "1.01.1", "a.b.c", "1.1.1-", "1.1.1-a..b", "1.1.-1"}) {
+    EXPECT_FALSE(parse_release_version(bad)) << bad;
+  }
+}
+
+TEST(ReleaseManifest, ReadsThePlatformsBundleAndRefusesTheRest) {
+  const std::string signature = base64_encode("untrusted comment: x\nAAAA\ntrusted comment: y\nBBBB\n");
+  auto manifest = [&](const std::string& url) {
+    return R"({"version":"1.2.0","notes":"- new","pub_date":"2026-12-01T09:00:00Z","platforms":{"linux-x86_64":{"url":")" +
+           url + R"(","signature":")" + signature + R"("}}})";
+  };
+  const std::string feed = "https://updates.example.org/pendro/latest.json";
+  auto parsed = parse_release_manifest(manifest("pendro-1.2.0-linux-x86_64.tar.gz"), "linux-x86_64", feed);
+  ASSERT_TRUE(std::holds_alternative<ReleaseManifest>(parsed)) << std::get<std::string>(parsed);
+  const auto& release = std::get<ReleaseManifest>(parsed);
+  EXPECT_EQ(release.version, "1.2.0");
+  EXPECT_EQ(release.notes, "- new");
+  EXPECT_EQ(release.pub_date, "2026-12-01T09:00:00Z");
+  EXPECT_EQ(release.url, "https://updates.example.org/pendro/pendro-1.2.0-linux-x86_64.tar.gz");
+  EXPECT_EQ(release.signature.substr(0, 18), "untrusted comment:");
+
+  auto absolute = parse_release_manifest(manifest("https://cdn.example.org/p.tar.gz"), "linux-x86_64", feed);
+  EXPECT_EQ(std::get<ReleaseManifest>(absolute).url, "https://cdn.example.org/p.tar.gz");
+
+  struct Refused {
+    std::string text;
+    std::string platform;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"<html>not json</html>", "linux-x86_64", "Le fichier des mises à jour est illisible : ce n'est pas un objet JSON."},
+      {"[1,2]", "linux-x86_64", "Le fichier des mises à jour est illisible : ce n'est pas un objet JSON."},
+      {R"({"version":"latest","platforms":{}})", "linux-x86_64",
+       "Le fichier des mises à jour est illisible : sa version manque ou est illisible."},
+      {manifest("p.tar.gz"), "linux-aarch64", "Cette version n'est pas publiée pour linux-aarch64."},
+      {manifest("http://cdn.example.org/p.tar.gz"), "linux-x86_64",
+       "Le fichier des mises à jour est illisible : l'adresse de l'archive est refusée (https seulement)."},
+      {manifest("../other/p.tar.gz"), "linux-x86_64",
+       "Le fichier des mises à jour est illisible : l'adresse de l'archive est refusée (https seulement)."},
+      {R"({"version":"1.2.0","platforms":{"linux-x86_64":{"url":"p.tar.gz"}}})", "linux-x86_64",
+       "Le fichier des mises à jour est illisible : l'adresse ou la signature de l'archive manque."},
+      {R"({"version":"1.2.0","platforms":{"linux-x86_64":{"url":"p.tar.gz","signature":"%%%"}}})", "linux-x86_64",
+       "Le fichier des mises à jour est illisible : la signature n'est pas du Base64."},
+  };
+  for (const auto& c : refused) {
+    auto result = parse_release_manifest(c.text, c.platform, feed);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.text;
+    EXPECT_EQ(std::get<std::string>(result), c.message) << c.text;
+  }
+}
+
+TEST(UpdateConfig, BuiltInFeedAndKeyWithSafeOverrides) {
+  auto none = [](const char*) -> const char* { return nullptr; };
+  UpdateConfig config = update_config(none);
+  EXPECT_EQ(config.manifest_url, "https://updates.pendro.app/pendro/latest.json");
+  EXPECT_EQ(config.public_key.size(), 152u);
+  auto key = parse_public_key_setting(config.public_key);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key_id_hex(key->key_id), "3403CB3EAD253A28");
+  EXPECT_EQ(config.current_version, std::string(app_version()));
+
+  auto env = [](const char* url) {
+    return [url](const char* name) -> const char* {
+      if (std::string(name) == "PENDRO_UPDATE_URL") return url;
+      if (std::string(name) == "PENDRO_UPDATE_PUBKEY") return "S0VZ";
+      return nullptr;
+    };
+  };
+  EXPECT_EQ(update_config(env("http://127.0.0.1:8080/latest.json")).manifest_url, "http://127.0.0.1:8080/latest.json");
+  EXPECT_EQ(update_config(env("https://mirror.example.org/latest.json")).manifest_url,
+            "https://mirror.example.org/latest.json");
+  // Plain http elsewhere than this machine would fetch code in clear: the built-in feed stays.
+  EXPECT_EQ(update_config(env("http://mirror.example.org/latest.json")).manifest_url,
+            "https://updates.pendro.app/pendro/latest.json");
+  EXPECT_EQ(update_config(env(nullptr)).public_key, "S0VZ");
+}
+
+class MinisignTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(MinisignTest, SignedFilesVerifyAndAnyChangeIsCaught) {
+  auto pair = generate_minisign_key_pair();
+  auto key = parse_public_key_file(pair.public_file);
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(parse_public_key_setting(base64_encode(pair.public_file)));
+  fs::path file = dir_.path() / "bundle.tar.gz";
+  write_text(file, std::string(200'000, 'p'));
+  std::string error;
+  auto signature = sign_file_minisign(file, pair.secret_file, "timestamp:1\tfile:bundle.tar.gz\thashed", error);
+  ASSERT_TRUE(signature) << error;
+  EXPECT_EQ(verify_file_signature(file, *signature, *key), SignatureCheck::valid);
+
+  // Another key, a changed file, a changed trusted comment, a garbled signature, no file.
+  auto other = parse_public_key_file(generate_minisign_key_pair().public_file);
+  EXPECT_EQ(verify_file_signature(file, *signature, *other), SignatureCheck::other_key);
+  std::string forged = *signature;
+  forged.replace(forged.find("timestamp:1"), 11, "timestamp:2");
+  EXPECT_EQ(verify_file_signature(file, forged, *key), SignatureCheck::mismatch);
+  EXPECT_EQ(verify_file_signature(file, "untrusted comment: x\nnot base64\n", *key), SignatureCheck::unreadable);
+  EXPECT_EQ(verify_file_signature(dir_.path() / "missing", *signature, *key), SignatureCheck::no_file);
+  write_text(file, std::string(199'999, 'p'));
+  EXPECT_EQ(verify_file_signature(file, *signature, *key), SignatureCheck::mismatch);
+
+  // A password-protected secret key is refused with a clear reason.
+  std::string protected_key = pair.secret_file;
+  auto line_start = protected_key.find('\n') + 1;
+  auto record = *base64_decode(protected_key.substr(line_start, protected_key.find('\n', line_start) - line_start));
+  record[2] = 'S', record[3] = 'c';
+  EXPECT_FALSE(sign_file_minisign(file, "untrusted comment: k\n" + base64_encode(record) + "\n", "c", error));
+  EXPECT_NE(error.find("password-protected"), std::string::npos);
+}
+
+// Writes a tar.gz whose entries the test spells out.
+struct TarEntry {
+  std::string name;
+  mode_t type = AE_IFREG;
+  std::string content;  // the link target for links
+  mode_t perm = 0644;
+};
+
+void write_tar(const fs::path& path, const std::vector<TarEntry>& entries) {
+  archive* out = archive_write_new();
+  archive_write_add_filter_gzip(out);
+  archive_write_set_format_pax_restricted(out);
+  archive_write_open_filename(out, path.c_str());
+  for (const auto& e : entries) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, e.name.c_str());
+    archive_entry_set_filetype(entry, e.type);
+    archive_entry_set_perm(entry, e.perm);
+    if (e.type == AE_IFLNK) archive_entry_set_symlink(entry, e.content.c_str());
+    if (e.type == AE_IFREG && !e.content.empty() && e.name.starts_with("hard")) {
+      archive_entry_set_hardlink(entry, e.content.c_str());
+    }
+    archive_entry_set_size(entry, e.type == AE_IFREG && !archive_entry_hardlink(entry) ? e.content.size() : 0);
+    archive_write_header(out, entry);
+    if (e.type == AE_IFREG && !archive_entry_hardlink(entry)) archive_write_data(out, e.content.data(), e.content.size());
+    archive_entry_free(entry);
+  }
+  archive_write_close(out);
+  archive_write_free(out);
+}
+
+class BundleUnpackTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(BundleUnpackTest, UnpacksTheTreeWithItsModesAndInnerLinks) {
+  fs::path archive = dir_.path() / "ok.tar.gz";
+  write_tar(archive, {{"pendro-1.2.0/", AE_IFDIR, "", 0755},
+                      {"pendro-1.2.0/bin/pendro-desktop", AE_IFREG, "#!/bin/sh\n", 04755},
+                      {"pendro-1.2.0/share/doc/a.txt", AE_IFREG, "a", 0644},
+                      {"pendro-1.2.0/share/doc/latest", AE_IFLNK, "a.txt"},
+                      {"pendro-1.2.0/bin/doc", AE_IFLNK, "../share/doc"}});
+  fs::path target = dir_.path() / "out";
+  EXPECT_EQ(unpack_bundle(archive, target), std::nullopt);
+  auto exe = target / "pendro-1.2.0" / "bin" / "pendro-desktop";
+  EXPECT_EQ(read_text(exe), "#!/bin/sh\n");
+  // Executable, but without the set-user-id bit.
+  EXPECT_EQ(fs::status(exe).permissions() & fs::perms::mask, fs::perms(0755));
+  EXPECT_EQ(read_text(target / "pendro-1.2.0" / "share" / "doc" / "latest"), "a");
+}
+
+TEST_F(BundleUnpackTest, EntriesThatWouldLeaveTheFolderAreRefused) {
+  struct Case {
+    std::vector<TarEntry> entries;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"../evil", AE_IFREG, "x"}}, "L'archive de la mise à jour contient un chemin refusé : ../evil."},
+      {{{"p/../../evil", AE_IFREG, "x"}}, "L'archive de la mise à jour contient un chemin refusé : p/../../evil."},
+      {{{"/tmp/evil", AE_IFREG, "x"}}, "L'archive de la mise à jour contient un chemin refusé : /tmp/evil."},
+      {{{"p/out", AE_IFLNK, "../../outside"}}, "L'archive de la mise à jour contient un lien refusé : p/out."},
+      {{{"p/abs", AE_IFLNK, "/etc/passwd"}}, "L'archive de la mise à jour contient un lien refusé : p/abs."},
+      {{{"p/a", AE_IFREG, "a"}, {"hard", AE_IFREG, "/etc/passwd"}},
+       "L'archive de la mise à jour contient un lien refusé : hard."},
+      {{{"p/fifo", AE_IFIFO, ""}}, "L'archive de la mise à jour contient un fichier spécial refusé : p/fifo."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    fs::path archive = dir_.path() / ("bad" + std::to_string(n) + ".tar.gz");
+    fs::path target = dir_.path() / ("out" + std::to_string(n++)) / "tree";
+    write_tar(archive, c.entries);
+    EXPECT_EQ(unpack_bundle(archive, target), std::optional<std::string>(c.message)) << c.message;
+    EXPECT_FALSE(fs::exists(target.parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "evil"));
+  }
+  // Not an archive at all, and one that unpacks to more than allowed.
+  fs::path junk = dir_.path() / "junk.tar.gz";
+  write_text(junk, "this is not gzip");
+  auto junk_result = unpack_bundle(junk, dir_.path() / "junk");
+  ASSERT_TRUE(junk_result);
+  EXPECT_TRUE(junk_result->starts_with("L'archive de la mise à jour est illisible : ")) << *junk_result;
+  fs::path big = dir_.path() / "big.tar.gz";
+  write_tar(big, {{"p/zeros", AE_IFREG, std::string(4096, '\0')}});
+  EXPECT_EQ(unpack_bundle(big, dir_.path() / "big", {1024, 10}),
+            std::optional<std::string>(
+                "L'archive de la mise à jour est illisible : elle dépasse la taille permise une fois dépaquetée."));
+}
+
+TEST(InstallSwap, TheNewTreeTakesThePlaceAndAFailureKeepsTheOld) {
+  TempDir dir;
+  fs::path root = dir.path() / "opt" / "pendro";
+  make_install_tree(root, "1.1.1");
+  make_install_tree(dir.path() / "opt" / ".stage" / "new", "1.1.2");
+  EXPECT_EQ(swap_install_folder(root, dir.path() / "opt" / ".stage" / "new", dir.path() / "opt" / ".stage" / "old"),
+            std::nullopt);
+  EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "opt" / ".stage" / "new"));
+  EXPECT_FALSE(fs::exists(dir.path() / "opt" / ".stage" / "old"));
+
+  auto before = snapshot(root);
+  auto failure = swap_install_folder(root, dir.path() / "opt" / ".stage" / "missing", dir.path() / "opt" / ".stage" / "old");
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->ends_with(": la version installée reste en place.")) << *failure;
+  EXPECT_EQ(snapshot(root), before);
+}
+
+TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
+  TempDir dir;
+  fs::path root = dir.path() / "opt" / "pendro";
+  make_install_tree(root, "1.1.1");
+  EXPECT_EQ(install_folder_of(root / "bin" / "pendro-desktop"), fs::canonical(root));
+  EXPECT_EQ(install_folder_refusal(root), std::nullopt);
+  // A build folder's program, or a copy without the install tree around it.
+  write_text(dir.path() / "build" / "bin" / "pendro-desktop", "", 0755);
+  EXPECT_EQ(install_folder_of(dir.path() / "build" / "bin" / "pendro-desktop"), std::nullopt);
+  EXPECT_EQ(install_folder_of(root / "share" / "metainfo" / "x"), std::nullopt);
+  for (const char* system : {"/usr", "/usr/local", "/opt"}) {
+    EXPECT_EQ(install_folder_refusal(system),
+              std::optional<std::string>("Pendro est installé dans " + std::string(system) +
+                                         ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de "
+                                         "paquets du système qui le met à jour."));
+  }
+  // The install folder counts as an installed copy for the integrations when it is not temporary.
+  EXPECT_TRUE(runs_from_installed_copy(root / "bin" / "pendro-desktop", {}));
+}
+
+}  // namespace
+}  // namespace pendro::testing

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs Pendro for the current user: a Release build laid out by `cmake --install` in
+# ~/.local/opt/pendro (a folder of the user's own, which the updater can replace), with the
+# desktop entry and the icon where the desktop finds them, so that Pendro shows in the
+# applications menu and can launch at login from there.
+#
+#   bash scripts/install.sh [--prefix DIR] [--build-dir DIR] [--no-build]
+#
+#   --prefix     the install folder (default ~/.local/opt/pendro)
+#   --build-dir  the Release build folder (default build-release)
+#   --no-build   install what the build folder already holds
+# Run again to reinstall; the old folder is replaced only once the new one is complete.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+prefix=$HOME/.local/opt/pendro
+build_dir=$here/build-release
+build=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --prefix) prefix=$2; shift 2 ;;
+    --build-dir) build_dir=$2; shift 2 ;;
+    --no-build) build=0; shift ;;
+    *) echo "install.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+app_id=com.brovi.pendro
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+
+if [ "$build" = 1 ]; then
+  if [ "$(id -u)" = 0 ]; then bash "$here/scripts/install-deps.sh"; fi
+  if [ -f "$here/web/package.json" ]; then (cd "$here/web" && npm run build --silent); fi
+  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPENDRO_BUILD_TESTS=OFF -DPENDRO_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)" --target pendro-desktop
+fi
+
+# The new tree is laid out beside the old one, then takes its place.
+parent=$(dirname "$prefix")
+mkdir -p "$parent"
+staging=$(mktemp -d "$parent/.pendro-install-XXXXXX")
+trap 'rm -rf "$staging"' EXIT
+cmake --install "$build_dir" --prefix "$staging/tree" >/dev/null
+[ -x "$staging/tree/bin/pendro-desktop" ] || { echo "install.sh: the build holds no pendro-desktop" >&2; exit 1; }
+if [ -e "$prefix" ]; then mv "$prefix" "$staging/old"; fi
+mv "$staging/tree" "$prefix"
+
+# The desktop entry names the program by its full path; the icons join the user's hicolor theme.
+mkdir -p "$data_home/applications"
+sed -e "s|^Exec=.*|Exec=\"$prefix/bin/pendro-desktop\"|" -e "/^Exec=/a TryExec=$prefix/bin/pendro-desktop" \
+  "$prefix/share/applications/$app_id.desktop" >"$data_home/applications/$app_id.desktop"
+for icon in "$prefix"/share/icons/hicolor/*/apps/$app_id.png; do
+  size=$(basename "$(dirname "$(dirname "$icon")")")
+  mkdir -p "$data_home/icons/hicolor/$size/apps"
+  cp "$icon" "$data_home/icons/hicolor/$size/apps/$app_id.png"
+done
+command -v update-desktop-database >/dev/null && update-desktop-database -q "$data_home/applications" || true
+command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$data_home/icons/hicolor" || true
+
+echo "Pendro is installed in $prefix; it shows in the applications menu as Pendro."

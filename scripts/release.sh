@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Makes a signed release of Pendro for the updater:
+#
+#   bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--notes FILE] [--base-url URL]
+#                           [--tree INSTALL_TREE] [--build-dir DIR]
+#
+# Builds a Release install tree (cmake --install), packs it as DIR/pendro-VERSION-linux-ARCH.tar.gz,
+# signs it in minisign's format (DIR/....tar.gz.minisig) and writes DIR/latest.json, the manifest
+# that the updater reads; the bundle sits beside it. Put the two files (and the .minisig) on the
+# release host, under /pendro/.
+#
+#   --key       the secret key (minisign's unencrypted format, from `pendro-release-sign keygen`
+#               or `minisign -G -W`); it must lie outside the repository
+#   --notes     the release notes (text); by default the version's notes in the What's new file
+#   --base-url  where the bundle will be served; by default the manifest names it relatively,
+#               as the file beside it
+#   --tree      pack this install tree instead of building one (its AppStream file gives the version)
+#   --build-dir the Release build folder (default build-release)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+key= out= notes= base_url= tree= build_dir=$here/build-release
+while [ $# -gt 0 ]; do
+  case $1 in
+    --key) key=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --notes) notes=$2; shift 2 ;;
+    --base-url) base_url=$2; shift 2 ;;
+    --tree) tree=$2; shift 2 ;;
+    --build-dir) build_dir=$2; shift 2 ;;
+    *) echo "release.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+if [ -z "$key" ] || [ -z "$out" ]; then
+  echo "usage: bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--notes FILE] [--base-url URL] [--tree DIR] [--build-dir DIR]" >&2
+  exit 2
+fi
+[ -r "$key" ] || { echo "release.sh: cannot read the secret key $key" >&2; exit 1; }
+case "$(realpath "$key")/" in
+  "$here"/*) echo "release.sh: the secret key lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
+esac
+
+configure() {
+  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPENDRO_BUILD_TESTS=OFF -DPENDRO_BUILD_BENCH=OFF >/dev/null
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ -z "$tree" ]; then
+  if [ -f "$here/web/package.json" ]; then (cd "$here/web" && npm run build --silent); fi
+  configure
+  cmake --build "$build_dir" -j "$(nproc)" --target pendro-desktop pendro-release-sign
+  tree=$work/tree
+  cmake --install "$build_dir" --prefix "$tree" >/dev/null
+fi
+
+sign_tool=${PENDRO_SIGN_TOOL:-$build_dir/bin/pendro-release-sign}
+if [ ! -x "$sign_tool" ]; then
+  configure
+  cmake --build "$build_dir" -j "$(nproc)" --target pendro-release-sign
+fi
+
+metainfo=$tree/share/metainfo/com.brovi.pendro.metainfo.xml
+[ -x "$tree/bin/pendro-desktop" ] && [ -f "$metainfo" ] \
+  || { echo "release.sh: $tree is not a Pendro install tree" >&2; exit 1; }
+version=$(python3 -c 'import sys, xml.etree.ElementTree as t; print(t.parse(sys.argv[1]).find("releases/release").get("version"))' "$metainfo")
+platform=linux-$(uname -m)
+name=pendro-$version-$platform.tar.gz
+
+# One top folder, owned by nobody in particular, in a stable order.
+mkdir -p "$out" "$work/pack"
+cp -a "$tree" "$work/pack/pendro-$version"
+tar -C "$work/pack" --sort=name --owner=0 --group=0 --numeric-owner -czf "$out/$name" "pendro-$version"
+
+signature=$("$sign_tool" sign "$key" "$out/$name" "timestamp:$(date +%s)	file:$name	hashed")
+
+url=$name
+[ -n "$base_url" ] && url=${base_url%/}/$name
+python3 - "$out/latest.json" "$version" "$platform" "$url" "$signature" "$notes" "$here/web/public/assets/changelog.en.json" <<'PY'
+import datetime, json, os, sys
+path, version, platform, url, signature, notes_file, changelog = sys.argv[1:8]
+if notes_file:
+    with open(notes_file, encoding="utf-8") as f:
+        notes = f.read().strip()
+else:
+    notes = "Pendro " + version
+    if os.path.exists(changelog):
+        with open(changelog, encoding="utf-8") as f:
+            entry = json.load(f).get(version)
+        if entry:
+            notes = "\n".join("- " + n["text"] for n in entry.get("notes", []) if n.get("text")) or notes
+manifest = {
+    "version": version,
+    "notes": notes,
+    "pub_date": datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0).isoformat().replace("+00:00", "Z"),
+    "platforms": {platform: {"url": url, "signature": signature}},
+}
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(manifest, f, ensure_ascii=False, indent=2)
+    f.write("\n")
+PY
+echo "release.sh: $out/$name, $out/$name.minisig and $out/latest.json (version $version)"
