@@ -2,36 +2,9 @@
 # The updater's end-to-end steps, inside the D-Bus session that update_run.sh opened.
 # Arguments: the repository, the build folder.
 set -uo pipefail
-exec 2>&1
 repo=$1
 build=$2
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
-
-export PENDRO_DB=$tmp/pendro.db
-export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_STATE_HOME=$tmp/state
-export XDG_RUNTIME_DIR=$tmp/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export PENDRO_PAGE_CONSOLE=1 NO_AT_BRIDGE=1 GTK_A11Y=none LIBGL_ALWAYS_SOFTWARE=1
-unset WAYLAND_DISPLAY
+. "$(dirname "$0")/support.sh"
 
 # --- The installed copy and the next release ---------------------------------------------------
 current=$(sed -n 's/.*return "\(.*\)";.*/\1/p' "$build/app/app_version.cpp")
@@ -62,19 +35,8 @@ wait_for 10 grep -q 'port [0-9]' "$tmp/http.log" || { fail "no loopback server";
 port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/http.log" | head -n1)
 
 # --- Display and tray host ---------------------------------------------------------------------
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 10 test -s "$tmp/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$tmp/display")
-/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
-  >"$tmp/watcher.log" 2>&1 &
-pids+=($!)
-wait_for 10 gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher
-mock() { gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "$@" >/dev/null; }
-mock --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
-mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+start_display
+start_tray_host
 
 # --- Check, install, restart -------------------------------------------------------------------
 log=$tmp/pendro.log

@@ -37,8 +37,17 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// BLAKE2b-512 of the file, as minisign prehashes it.
-std::optional<std::array<unsigned char, crypto_generichash_BYTES_MAX>> prehash(const std::filesystem::path& file) {
+std::optional<std::string> whole_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+std::optional<std::array<std::uint8_t, 64>> minisign_prehash(const std::filesystem::path& file) {
+  static_assert(crypto_generichash_BYTES_MAX == 64);
+  if (!sodium_ready()) return std::nullopt;
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
   if (!in) return std::nullopt;
   crypto_generichash_state state;
@@ -49,18 +58,10 @@ std::optional<std::array<unsigned char, crypto_generichash_BYTES_MAX>> prehash(c
     crypto_generichash_update(&state, buffer.data(), got);
   }
   if (std::ferror(in.get())) return std::nullopt;
-  std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
+  std::array<std::uint8_t, 64> hash{};
   crypto_generichash_final(&state, hash.data(), hash.size());
   return hash;
 }
-
-std::optional<std::string> whole_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
 
 std::string base64_encode(std::string_view bytes) {
   if (!sodium_ready()) return {};
@@ -135,7 +136,7 @@ SignatureCheck verify_file_signature(const std::filesystem::path& file, std::str
 
   bool file_ok = false;
   if (algorithm == "ED") {
-    auto hash = prehash(file);
+    auto hash = minisign_prehash(file);
     if (!hash) return SignatureCheck::no_file;
     file_ok = crypto_sign_verify_detached(sig, hash->data(), hash->size(), key.key.data()) == 0;
   } else {

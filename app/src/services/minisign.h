@@ -36,6 +36,9 @@ enum class SignatureCheck {
   no_file,     // the file cannot be read
 };
 
+// BLAKE2b-512 of the file, as minisign prehashes what it signs; none when it cannot be read.
+std::optional<std::array<std::uint8_t, 64>> minisign_prehash(const std::filesystem::path& file);
+
 // Checks `file` against a signature file's text (both signature lines, the trusted comment
 // included), for prehashed ("ED") and legacy ("Ed") signatures.
 SignatureCheck verify_file_signature(const std::filesystem::path& file, std::string_view signature_file_text,

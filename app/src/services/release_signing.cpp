@@ -2,10 +2,6 @@
 
 #include <sodium.h>
 
-#include <cstdio>
-#include <memory>
-#include <vector>
-
 #include "services/minisign.h"
 
 namespace pendro {
@@ -33,10 +29,6 @@ void key_checksum(const unsigned char* key_id, const unsigned char* secret, unsi
   crypto_generichash_update(&state, secret, crypto_sign_SECRETKEYBYTES);
   crypto_generichash_final(&state, out, 32);
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -106,27 +98,13 @@ std::optional<std::string> sign_file_minisign(const std::filesystem::path& file,
     return std::nullopt;
   }
 
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-  if (!in) {
+  auto hash = minisign_prehash(file);
+  if (!hash) {
     error = "cannot read " + file.string();
     return std::nullopt;
   }
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-  std::vector<unsigned char> buffer(64 * 1024);
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
-    crypto_generichash_update(&state, buffer.data(), got);
-  }
-  if (std::ferror(in.get())) {
-    error = "cannot read " + file.string();
-    return std::nullopt;
-  }
-  unsigned char hash[crypto_generichash_BYTES_MAX];
-  crypto_generichash_final(&state, hash, sizeof hash);
-
   unsigned char signature[crypto_sign_BYTES];
-  crypto_sign_detached(signature, nullptr, hash, sizeof hash, raw + kSecretAt);
+  crypto_sign_detached(signature, nullptr, hash->data(), hash->size(), raw + kSecretAt);
   std::string comment_signed(reinterpret_cast<const char*>(signature), sizeof signature);
   comment_signed.append(trusted_comment);
   unsigned char global[crypto_sign_BYTES];

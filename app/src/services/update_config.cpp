@@ -5,7 +5,7 @@
 namespace pendro {
 
 // The public half of the project's release key (minisign key id 3403CB3EAD253A28).
-const std::string_view kBuiltInUpdatePublicKey =
+const std::string_view kBuiltInPubkey =
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMzQwM0NCM0VBRDI1M0EyOApSV1FvT2lXdFBzc0ROUE1SVEpQWEh0KzYv"
     "WkRSVTdZVFo2dmd0bVQzMXlVL2EwRUpFVGF0M3drego=";
 
@@ -18,9 +18,9 @@ std::string update_platform() {
 UpdateConfig update_config(const EnvReader& env) {
   UpdateConfig config;
   const char* url = env("PENDRO_UPDATE_URL");
-  config.manifest_url = url != nullptr && acceptable_address(url) ? std::string(url) : std::string(kBuiltInManifestUrl);
+  config.endpoints = {url != nullptr && acceptable_address(url) ? std::string(url) : std::string(kBuiltInEndpoint)};
   const char* key = env("PENDRO_UPDATE_PUBKEY");
-  config.public_key = key != nullptr && *key != '\0' ? std::string(key) : std::string(kBuiltInUpdatePublicKey);
+  config.pubkey = key != nullptr && *key != '\0' ? std::string(key) : std::string(kBuiltInPubkey);
   config.current_version = std::string(app_version());
   config.platform = update_platform();
   return config;

@@ -11,14 +11,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/feedback_config.h"
 
 namespace pendro {
 
 struct UpdateConfig {
-  std::string manifest_url;
-  std::string public_key;  // Base64 of the public-key file's text
+  // The updater's two settings: the release manifest's address (one), and the public key as the
+  // Base64 of a minisign public-key file's text.
+  std::vector<std::string> endpoints;
+  std::string pubkey;
   std::string current_version;
   std::string platform;  // "linux-x86_64"
   // Every transfer is bounded in time and size.
@@ -30,9 +33,9 @@ struct UpdateConfig {
   std::size_t bundle_max_bytes = 256 * 1024 * 1024;
 };
 
-inline constexpr std::string_view kBuiltInManifestUrl = "https://updates.pendro.app/pendro/latest.json";
+inline constexpr std::string_view kBuiltInEndpoint = "https://updates.pendro.app/pendro/latest.json";
 // The project's release key (its secret half is kept off the repository by the maintainer).
-extern const std::string_view kBuiltInUpdatePublicKey;
+extern const std::string_view kBuiltInPubkey;
 
 // The built-in settings with the environment's overrides, read at each call.
 UpdateConfig update_config(const EnvReader& env = [](const char* name) { return std::getenv(name); });

@@ -98,8 +98,10 @@ Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem:
     : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)) {}
 
 std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::function<bool()>& cancelled) {
+  if (config_.endpoints.empty()) return std::string("Aucune adresse de mises à jour n'est configurée.");
+  const std::string& endpoint = config_.endpoints.front();
   std::string text;
-  TransferRequest request{config_.manifest_url, config_.manifest_max_bytes, config_.connect_timeout_seconds,
+  TransferRequest request{endpoint, config_.manifest_max_bytes, config_.connect_timeout_seconds,
                           config_.manifest_timeout_seconds, config_.manifest_timeout_seconds};
   TransferHooks hooks;
   hooks.received = [&text](const char* data, std::size_t size) {
@@ -110,7 +112,7 @@ std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::
   TransferResult result = transfer_.fetch(request, hooks);
   if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, false);
 
-  auto parsed = parse_release_manifest(text, config_.platform, config_.manifest_url);
+  auto parsed = parse_release_manifest(text, config_.platform, endpoint);
   if (auto* reason = std::get_if<std::string>(&parsed)) return *reason;
   auto& release = std::get<ReleaseManifest>(parsed);
   auto offered = parse_release_version(release.version);
@@ -145,7 +147,7 @@ std::optional<std::string> Updater::download_and_install(long long handle,
 std::optional<std::string> Updater::install(const ReleaseManifest& release, const std::filesystem::path& folder,
                                             const std::function<void(const nlohmann::json&)>& message,
                                             const std::function<bool()>& cancelled) {
-  auto key = parse_public_key_setting(config_.public_key);
+  auto key = parse_public_key_setting(config_.pubkey);
   if (!key) return "La clé publique des mises à jour est illisible : aucune mise à jour ne peut être vérifiée.";
   Staging staging(folder.parent_path());
   if (staging.path().empty()) {

@@ -56,8 +56,8 @@ class UpdaterFeedTest : public ::testing::Test {
 
   UpdateConfig config(const std::string& current = "1.1.1") {
     UpdateConfig config;
-    config.manifest_url = server_.url("/pendro/latest.json");
-    config.public_key = *public_key_;
+    config.endpoints = {server_.url("/pendro/latest.json")};
+    config.pubkey = *public_key_;
     config.current_version = current;
     config.platform = update_platform();
     config.connect_timeout_seconds = 5;

@@ -93,9 +93,9 @@ TEST(ReleaseManifest, ReadsThePlatformsBundleAndRefusesTheRest) {
 TEST(UpdateConfig, BuiltInFeedAndKeyWithSafeOverrides) {
   auto none = [](const char*) -> const char* { return nullptr; };
   UpdateConfig config = update_config(none);
-  EXPECT_EQ(config.manifest_url, "https://updates.pendro.app/pendro/latest.json");
-  EXPECT_EQ(config.public_key.size(), 152u);
-  auto key = parse_public_key_setting(config.public_key);
+  EXPECT_EQ(config.endpoints, std::vector<std::string>{"https://updates.pendro.app/pendro/latest.json"});
+  EXPECT_EQ(config.pubkey.size(), 152u);
+  auto key = parse_public_key_setting(config.pubkey);
   ASSERT_TRUE(key);
   EXPECT_EQ(key_id_hex(key->key_id), "3403CB3EAD253A28");
   EXPECT_EQ(config.current_version, std::string(app_version()));
@@ -107,13 +107,13 @@ TEST(UpdateConfig, BuiltInFeedAndKeyWithSafeOverrides) {
       return nullptr;
     };
   };
-  EXPECT_EQ(update_config(env("http://127.0.0.1:8080/latest.json")).manifest_url, "http://127.0.0.1:8080/latest.json");
-  EXPECT_EQ(update_config(env("https://mirror.example.org/latest.json")).manifest_url,
+  EXPECT_EQ(update_config(env("http://127.0.0.1:8080/latest.json")).endpoints.front(), "http://127.0.0.1:8080/latest.json");
+  EXPECT_EQ(update_config(env("https://mirror.example.org/latest.json")).endpoints.front(),
             "https://mirror.example.org/latest.json");
   // Plain http elsewhere than this machine would fetch code in clear: the built-in feed stays.
-  EXPECT_EQ(update_config(env("http://mirror.example.org/latest.json")).manifest_url,
+  EXPECT_EQ(update_config(env("http://mirror.example.org/latest.json")).endpoints.front(),
             "https://updates.pendro.app/pendro/latest.json");
-  EXPECT_EQ(update_config(env(nullptr)).public_key, "S0VZ");
+  EXPECT_EQ(update_config(env(nullptr)).pubkey, "S0VZ");
 }
 
 class MinisignTest : public ::testing::Test {

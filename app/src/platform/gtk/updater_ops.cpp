@@ -1,5 +1,7 @@
 #include "platform/gtk/updater_ops.h"
 
+#include <thread>
+
 #include "platform/gtk/main_thread.h"
 #include "services/update_config.h"
 
@@ -14,17 +16,23 @@ UpdaterOperations::UpdaterOperations(const std::filesystem::path& exe)
     : transfer_(curl_update_transfer()), updater_(update_config(), *transfer_, exe) {}
 
 UpdaterOperations::~UpdaterOperations() {
-  stopping_ = true;
-  std::lock_guard lock(threads_mutex_);
-  for (auto& thread : threads_) {
-    if (thread.joinable()) thread.join();
-  }
+  stopping_ = true;  // a transfer in progress stops within a second
+  std::unique_lock lock(running_mutex_);
+  running_done_.wait(lock, [this] { return running_ == 0; });
 }
 
 void UpdaterOperations::start(std::function<void()> work) {
-  std::lock_guard lock(threads_mutex_);
-  // Finished threads are collected here; a check or an installation is rare, so few pile up.
-  threads_.emplace_back(std::move(work));
+  {
+    std::lock_guard lock(running_mutex_);
+    ++running_;
+  }
+  std::thread([this, work = std::move(work)]() mutable {
+    work();
+    work = nullptr;  // what it holds goes before the destructor may proceed
+    std::lock_guard lock(running_mutex_);
+    --running_;
+    running_done_.notify_all();
+  }).detach();
 }
 
 void UpdaterOperations::check(Respond respond) {

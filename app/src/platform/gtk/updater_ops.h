@@ -4,13 +4,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +25,7 @@ class UpdaterOperations {
   using Message = std::function<void(const nlohmann::json&)>;
 
   explicit UpdaterOperations(const std::filesystem::path& exe);
-  ~UpdaterOperations();  // stops the transfers and waits for the threads
+  ~UpdaterOperations();  // stops the transfers and waits for the running operations
 
   void check(Respond respond);
   void download_and_install(const nlohmann::json& args, Message message, Respond respond);
@@ -38,8 +37,10 @@ class UpdaterOperations {
   Updater updater_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> installing_{false};
-  std::mutex threads_mutex_;
-  std::vector<std::thread> threads_;
+  // Operations run on threads of their own, detached; the count lets the destructor wait for them.
+  std::mutex running_mutex_;
+  std::condition_variable running_done_;
+  int running_ = 0;
 };
 
 }  // namespace pendro::gtk
