@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything Pendro needs to build, run and test, from Debian's packages and the npm registry.
-# Safe to run again: apt-get and npm ci skip what is already there.
+# Safe to run again, and quick the second time: only what is missing or out of date is installed.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ -f "$here/web/package-lock.json" ]; then
+# npm ci starts from an empty node_modules: it runs only when the lock file is newer than the last
+# install (npm writes node_modules/.package-lock.json at each install).
+lock=$here/web/package-lock.json
+if [ -f "$lock" ] && [ ! "$here/web/node_modules/.package-lock.json" -nt "$lock" ]; then
   (cd "$here/web" && npm ci --no-audit --no-fund)
 fi

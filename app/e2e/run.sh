@@ -14,4 +14,4 @@ for tool in Xvfb dbus-run-session import xdotool; do
   command -v "$tool" >/dev/null || { echo "app/e2e: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 # The session bus daemon's own chatter stays out of the report; the steps write to standard output.
-exec timeout --kill-after=10 180 dbus-run-session -- bash "$here/app/e2e/session.sh" "$exe" "$here/artifacts/e2e" 2>/dev/null
+exec timeout --kill-after=10 300 dbus-run-session -- bash "$here/app/e2e/session.sh" "$exe" "$here/artifacts/e2e" 2>/dev/null

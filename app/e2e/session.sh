@@ -8,9 +8,13 @@ mkdir -p "$artifacts"
 # A release feed on a closed loopback port: the page's update check fails at once, offline.
 export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
 
-# --- Display and tray host ---------------------------------------------------------------------
+visible() { xdotool search --onlyvisible --name '^Pendro$'; }
+tray() { /usr/bin/python3 "$(dirname "$0")/tray.py" "$@"; }
+
+# --- Display, and no tray host yet ---------------------------------------------------------------
 start_display
-start_tray_host
+# The program starts in a Wayland session's stand-ins with no tray host; the host then appears.
+. "$(dirname "$0")/without_tray_host.sh"
 
 # --- Start -------------------------------------------------------------------------------------
 log=$tmp/pendro.log
@@ -29,7 +33,6 @@ wait_for 10 page_said 'update-check-failed' && pass "an unreachable release feed
   || fail "the update check did not report the unreachable feed"
 page_said 'inline-script-ran' && fail "an inline script ran despite the policy" || pass "the inline script was blocked by the policy"
 
-visible() { xdotool search --onlyvisible --name '^Pendro$'; }
 if visible >/dev/null 2>&1; then fail "the window is visible at start"; else pass "the window is hidden at start"; fi
 
 # --- Second launch -----------------------------------------------------------------------------
@@ -57,7 +60,6 @@ else
 fi
 
 # --- Tray item and its menu --------------------------------------------------------------------
-tray() { /usr/bin/python3 "$(dirname "$0")/tray.py" "$@"; }
 if wait_for 10 tray props; then
   pass "the tray item registered: $(tray props | tr '\n' ' ')"
   labels=$(tray labels | tr '\n' '|')

@@ -53,4 +53,6 @@ start_tray_host() {
   $mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>' >/dev/null
   $mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher ProtocolVersion '<0>' >/dev/null
   $mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems '<@as []>' >/dev/null
+  # What a host's arrival sounds like on the bus, for a program that started without one.
+  $mock --method org.freedesktop.DBus.Mock.EmitSignal org.kde.StatusNotifierWatcher StatusNotifierHostRegistered '' '@av []' >/dev/null
 }

@@ -227,6 +227,8 @@ nlohmann::ordered_json cmd_settings_snapshot(CommandContext& ctx) {
   json_field_bool(out, "auto_close_days", values.auto_close_days);
   out["claude_code"] = code ? claude_code_json(*code) : WireJson(nullptr);
   out["claude_desktop"] = desktop ? WireJson(std::string(claude_desktop_text(*desktop))) : WireJson(nullptr);
+  // The Shortcuts tab says so when this session can give no system-wide shortcut at all.
+  json_field_bool(out, "global_shortcuts_available", ctx.app.platform.global_shortcuts_available());
   return out;
 }
 

@@ -143,6 +143,8 @@ class Platform {
   }
   // Where presses of registered shortcuts go; set once at start.
   virtual void set_shortcut_handler(ShortcutHandler) {}
+  // Whether this session lets the program register system-wide shortcuts at all (any thread).
+  virtual bool global_shortcuts_available() { return false; }
 
   // --- Input ----------------------------------------------------------------------------------
   // Seconds since the user's last keyboard or pointer input; 0 where the desktop cannot tell, and

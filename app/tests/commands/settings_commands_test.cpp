@@ -186,9 +186,18 @@ TEST_F(SettingsCommandsTest, SnapshotReadsStoredTextsByTheirRules) {
                                             "rest_pattern", "close_reminder", "rounding_minutes",
                                             "forgotten_lot_minutes", "timer_ring", "timer_sound",
                                             "timer_reminder_minutes", "absence_minutes", "project_prompt",
-                                            "auto_close_days", "claude_code", "claude_desktop"}));
+                                            "auto_close_days", "claude_code", "claude_desktop",
+                                            "global_shortcuts_available"}));
   EXPECT_TRUE(ordered["claude_code"].is_object());
   EXPECT_TRUE(ordered["claude_desktop"].is_string());
+}
+
+TEST_F(SettingsCommandsTest, SnapshotSaysWhetherTheSessionGivesGlobalShortcuts) {
+  EXPECT_EQ(values()["global_shortcuts_available"], true);
+  platform_.set_global_shortcuts_available(false);
+  EXPECT_EQ(values()["global_shortcuts_available"], false);
+  // The setting itself is unchanged: the chord comes back wherever the session allows it.
+  EXPECT_EQ(values()["global_shortcuts"], true);
 }
 
 TEST_F(SettingsCommandsTest, RefusedValueRollsBackTheSettleStepToo) {

@@ -242,6 +242,16 @@ void FakePlatform::set_shortcut_handler(ShortcutHandler handler) {
   shortcut_handler_ = std::move(handler);
 }
 
+bool FakePlatform::global_shortcuts_available() {
+  std::lock_guard lock(mutex_);
+  return shortcuts_available_;
+}
+
+void FakePlatform::set_global_shortcuts_available(bool available) {
+  std::lock_guard lock(mutex_);
+  shortcuts_available_ = available;
+}
+
 double FakePlatform::idle_seconds() {
   std::lock_guard lock(mutex_);
   return idle_;

@@ -45,6 +45,7 @@ class FakePlatform : public Platform {
   PlatformError register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   void set_shortcut_handler(ShortcutHandler handler) override;
+  bool global_shortcuts_available() override;
   double idle_seconds() override;
 
   // --- Set-up -------------------------------------------------------------------------------
@@ -58,6 +59,7 @@ class FakePlatform : public Platform {
   void fail_open(std::optional<std::string> text);
   void set_window(std::optional<Frame> window, std::optional<Frame> screen);
   void set_idle_seconds(double seconds);
+  void set_global_shortcuts_available(bool available);
   // Makes registering and releasing `accelerator` fail with `text` (none: succeed again).
   void fail_shortcut(const std::string& accelerator, std::optional<std::string> text);
   // Makes replacing the tray menu fail with `text` (none: succeed again).
@@ -108,6 +110,7 @@ class FakePlatform : public Platform {
   std::optional<Frame> screen_;
   DesktopLog desktop_;
   double idle_ = 0;
+  bool shortcuts_available_ = true;
   std::map<std::string, std::string> shortcut_failures_;
   std::optional<std::string> tray_menu_failure_;
   std::vector<std::string> registered_;

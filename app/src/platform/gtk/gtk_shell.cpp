@@ -10,9 +10,12 @@
 #include "services/autostart.h"
 #include "platform/child_process.h"
 #include "bridge/dispatcher.h"
+#include "platform/gtk/desktop_session.h"
+#include "platform/gtk/idle_dbus.h"
 #include "platform/gtk/idle_x11.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
+#include "platform/gtk/startup_trace.h"
 #include "shell/app_config.h"
 #include "background/menu_actions.h"
 
@@ -28,10 +31,20 @@ namespace {
 
 constexpr const char* kIdKey = "pendro-menu-id";
 
-gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer) {
-  // Closing only hides: the program and the page's state live on.
-  gtk_widget_hide(widget);
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkShell*>(self)->close_window();
   return TRUE;
+}
+
+void on_tray_connection(AppIndicator*, gboolean connected, gpointer) {
+  if (connected) startup_mark("tray-registered");
+}
+
+// For the start-up benchmark: the first frame drawn after each show.
+gboolean on_window_drawn(GtkWidget*, cairo_t*, gpointer shown) {
+  if (*static_cast<bool*>(shown)) startup_mark("popover-drawn");
+  *static_cast<bool*>(shown) = false;
+  return FALSE;
 }
 
 gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -152,13 +165,36 @@ GtkShell::~GtkShell() {
 std::optional<std::string> GtkShell::setup(Dispatcher& dispatcher) {
   dispatcher_ = &dispatcher;
   page_ = std::make_unique<PageBridge>(*this, dispatcher, assets_);
-  // The page starts loading first: WebKit's helper processes start while the tray item is made.
-  create_window();
-  page_->load_page();
+  // The tray item first: it registers on the bus while WebKit starts its helper processes.
   create_tray();
   if (!indicator_) return std::string("icône de la barre de menus impossible à créer");
+  create_window();
+  page_->load_page();
   install_accelerators();
+  x11_grabs_ = x11_key_grabs_possible();
+  if (!x11_grabs_) portal_ = std::make_unique<PortalShortcuts>(session_bus());
+  tray_host_ = std::make_unique<TrayHostWatch>([this](bool present) { on_tray_host(present); });
   return std::nullopt;
+}
+
+void GtkShell::on_tray_host(bool present) {
+  startup_mark(present ? "tray-host" : "no-tray-host");
+  window_mode_ = !present;
+  if (!window_) return;
+  const bool skip = present && app_config().window.skip_taskbar;
+  gtk_window_set_skip_taskbar_hint(window_, skip);
+  gtk_window_set_skip_pager_hint(window_, skip);
+  // Nothing else would ever show it: no tray item can be clicked.
+  if (!present) show_popover_on_main();
+}
+
+void GtkShell::close_window() {
+  if (!window_mode_) {
+    // Closing only hides: the program and the page's state live on behind the tray item.
+    hide_popover();
+    return;
+  }
+  on_menu_id("quit");
 }
 
 void GtkShell::create_window() {
@@ -176,7 +212,8 @@ void GtkShell::create_window() {
     gtk_window_set_icon(window_, icon);
     g_object_unref(icon);
   }
-  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), nullptr);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect_after(window_, "draw", G_CALLBACK(on_window_drawn), &draw_pending_);
 
   GtkWidget* view = GTK_WIDGET(page_->create_view());
   web_view_ = WEBKIT_WEB_VIEW(view);
@@ -241,6 +278,7 @@ void GtkShell::create_tray() {
   indicator_ = app_indicator_new_with_path("pendro", "pendro-tray", APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                            icon_dir_.c_str());
   if (!indicator_) return;
+  g_signal_connect(indicator_, "connection-changed", G_CALLBACK(on_tray_connection), nullptr);
   app_indicator_set_title(indicator_, "Pendro");
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   install_tray_menu(TrayMenuModel{}, false);
@@ -323,7 +361,12 @@ void GtkShell::begin_window_drag() {
 
 void GtkShell::hide_popover() {
   if (on_main_thread()) {
-    if (window_) gtk_widget_hide(GTK_WIDGET(window_));
+    if (!window_) return;
+    if (window_mode_) {
+      gtk_window_iconify(window_);
+    } else {
+      gtk_widget_hide(GTK_WIDGET(window_));
+    }
   } else {
     post_main([this] { hide_popover(); });
   }
@@ -357,6 +400,8 @@ void GtkShell::show_popover_on_main() {
   // The StatusNotifier protocol tells an item nothing of where its icon stands, so there is no
   // rectangle to place the popover under: it opens where it stood (placed by the window manager
   // the first time).
+  startup_mark("popover-shown");
+  draw_pending_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present_with_time(window_, gtk_get_current_event_time());
 }
@@ -491,22 +536,33 @@ void GtkShell::set_notification_handler(NotificationHandler handler) {
 }
 
 PlatformError GtkShell::register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) {
+  // The portal waits for its answers off the main thread; key grabs are made on it.
+  if (portal_) return portal_->bind(shortcut_id, accelerator);
   PlatformError error;
   run_main_and_wait([&] { error = shortcuts_.bind(shortcut_id, accelerator); });
   return error;
 }
 
 PlatformError GtkShell::unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) {
+  if (portal_) return portal_->unbind(shortcut_id, accelerator);
   PlatformError error;
   run_main_and_wait([&] { error = shortcuts_.unbind(shortcut_id, accelerator); });
   return error;
 }
 
 void GtkShell::set_shortcut_handler(ShortcutHandler handler) {
-  run_main_and_wait([&] { shortcuts_.set_handler(std::move(handler)); });
+  run_main_and_wait([&] {
+    if (portal_) portal_->set_handler(handler);
+    shortcuts_.set_handler(std::move(handler));
+  });
 }
 
-double GtkShell::idle_seconds() { return x11_idle_seconds(); }
+bool GtkShell::global_shortcuts_available() { return x11_grabs_ || (portal_ && portal_->offered()); }
+
+double GtkShell::idle_seconds() {
+  if (auto seconds = x11_idle_seconds()) return *seconds;
+  return dbus_idle_seconds(session_bus()).value_or(0);
+}
 
 }  // namespace gtk
 }  // namespace pendro

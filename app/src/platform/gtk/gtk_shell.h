@@ -13,7 +13,9 @@
 #include <string>
 
 #include "platform/gtk/notifications_gtk.h"
+#include "platform/gtk/portal_shortcuts.h"
 #include "platform/gtk/shortcut_gtk.h"
+#include "platform/gtk/tray_host_watch.h"
 #include "platform/platform.h"
 #include "shell/assets.h"
 #include "background/tray_menu_model.h"
@@ -69,17 +71,26 @@ class GtkShell final : public Platform {
   void set_menu_bar_title(const std::optional<std::string>& title) override;
   PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;
 
-  // Notifications through the desktop's notification service, Super+K through X11 key grabs,
-  // and the idle time from the XScreenSaver extension.
+  // Notifications through the desktop's notification service; Super+K through X11 key grabs, or
+  // the desktop portal in a Wayland session; the idle time from the XScreenSaver extension, or
+  // the desktop's idle service where the X server cannot tell.
   void post_notification(const NotificationRequest& request) override;
   void set_notification_handler(NotificationHandler handler) override;
   PlatformError register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   void set_shortcut_handler(ShortcutHandler handler) override;
+  bool global_shortcuts_available() override;
   double idle_seconds() override;
 
   // --- Window (main thread) ----------------------------------------------------------------------
+  // Puts the window away: hidden while the tray item can bring it back, minimized otherwise.
   void hide_popover();
+  // The window's close button: hides the popover; without a tray host, quits as a normal window
+  // would (through the quit question when a lot runs).
+  void close_window();
+  // Whether a StatusNotifier host shows the tray item. Without one the popover is a normal window
+  // with a taskbar entry, shown at once; when a host appears the tray takes over again.
+  void on_tray_host(bool present);
   void begin_window_drag();
 
   // Leaves the loop like an exit with status 0; the program then starts itself again.
@@ -118,9 +129,17 @@ class GtkShell final : public Platform {
   AppIndicator* indicator_ = nullptr;
   GtkWidget* tray_menu_ = nullptr;
   std::unique_ptr<PageBridge> page_;
+  std::unique_ptr<TrayHostWatch> tray_host_;
+  // No tray host: the popover is a normal window (main thread).
+  bool window_mode_ = false;
+  // Shown and not drawn yet (main thread; for the start-up trace).
+  bool draw_pending_ = false;
   // Touched on the main thread only.
   DesktopNotifications notifications_;
   GlobalShortcuts shortcuts_;
+  // Set at setup: X11 key grabs work here; else the portal, when it offers the interface.
+  bool x11_grabs_ = false;
+  std::unique_ptr<PortalShortcuts> portal_;
   bool resizable_ = false;
   int requested_width_ = 0, requested_height_ = 0;
   std::optional<Size> min_size_;

@@ -4,8 +4,9 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/gtk/desktop_session.h"
 
 namespace pendro::gtk {
 namespace {
@@ -26,10 +27,10 @@ IdleConnection& connection() {
 
 }  // namespace
 
-double x11_idle_seconds() {
+std::optional<double> x11_idle_seconds() {
   // Under Wayland the X server (Xwayland) sees only the input given to X windows: its idle time
   // would grow while the user works elsewhere, so it is not asked at all.
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return 0;
+  if (wayland_session()) return std::nullopt;
   IdleConnection& c = connection();
   std::lock_guard lock(c.mutex);
   if (!c.tried) {
@@ -40,7 +41,7 @@ double x11_idle_seconds() {
       c.info = XScreenSaverAllocInfo();
     }
   }
-  if (!c.display || !c.info) return 0;
+  if (!c.display || !c.info) return std::nullopt;
   if (!XScreenSaverQueryInfo(c.display, DefaultRootWindow(c.display), c.info)) return std::nan("");
   return static_cast<double>(c.info->idle) / 1000.0;
 }

@@ -22,6 +22,7 @@ namespace gtk {
 namespace {
 
 constexpr const char* kHandlerName = "pendro";
+constexpr guint kWebProcessMemoryLimitMb = 200;
 
 std::string envelope(bool ok, const std::string& json) {
   return std::string(ok ? "{\"ok\":" : "{\"err\":") + json + "}";
@@ -101,7 +102,12 @@ WebKitWebView* PageBridge::create_view() {
   std::string cache = data_folder(g_get_user_cache_dir());
   WebKitWebsiteDataManager* store = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(store);
+  // One local page needs little memory: past a modest limit WebKit frees its caches early.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMb);
+  context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", store,
+                                             "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(store);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
@@ -132,6 +138,20 @@ WebKitWebView* PageBridge::create_view() {
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                               std::getenv("PENDRO_PAGE_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // What the page never uses is not started: media, audio, WebGL, WebRTC, the page cache of a
+  // history it does not have, link prefetching and the old storage kinds.
+  webkit_settings_set_enable_media(settings, FALSE);
+  webkit_settings_set_enable_mediasource(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  webkit_settings_set_enable_webaudio(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_dns_prefetching(settings, FALSE);
+  webkit_settings_set_enable_html5_database(settings, FALSE);
+  webkit_settings_set_enable_offline_web_application_cache(settings, FALSE);
+  webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   // A 340-point page has no need of the GPU; software drawing saves the GL stack's memory.
   if (!std::getenv("PENDRO_GPU")) {

@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <keybinder.h>
 
+#include "platform/gtk/desktop_session.h"
+
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -22,9 +24,12 @@ void on_key(const char*, void* data) {
 
 void free_binding(gpointer data) { delete static_cast<Binding*>(data); }
 
+}  // namespace
+
 // keybinder grabs keys on the X server: only an X11 display can give them.
-bool grabs_possible() {
+bool x11_key_grabs_possible() {
 #ifdef GDK_WINDOWING_X11
+  if (wayland_session()) return false;
   GdkDisplay* display = gdk_display_get_default();
   if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
   static const bool ready = [] {
@@ -37,14 +42,12 @@ bool grabs_possible() {
 #endif
 }
 
-}  // namespace
-
 GlobalShortcuts::~GlobalShortcuts() {
   for (const auto& [accelerator, id] : bound_) keybinder_unbind_all(accelerator.c_str());
 }
 
 PlatformError GlobalShortcuts::bind(std::uint32_t shortcut_id, const std::string& accelerator) {
-  if (!grabs_possible()) return std::string("raccourcis globaux possibles seulement sous X11");
+  if (!x11_key_grabs_possible()) return std::string("raccourcis globaux possibles seulement sous X11");
   if (bound_.count(accelerator)) return "raccourci déjà enregistré : " + accelerator;
   auto* binding = new Binding{this, shortcut_id};
   if (!keybinder_bind_full(accelerator.c_str(), on_key, binding, free_binding)) {

@@ -1,5 +1,5 @@
-// System-wide shortcuts through keybinder (X11 key grabs). Under Wayland without X, nothing can
-// be grabbed and every registration fails with a text saying so.
+// System-wide shortcuts through keybinder (X11 key grabs). In a Wayland session Xwayland sees only
+// the keys pressed in X windows, so grabs are not tried there (the portal serves instead).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include "platform/platform.h"
 
 namespace pendro::gtk {
+
+// Main thread: an X11 display in an X11 session, where keybinder's grabs see every key.
+bool x11_key_grabs_possible();
 
 class GlobalShortcuts {
  public:

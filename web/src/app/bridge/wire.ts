@@ -164,6 +164,8 @@ export interface SettingsSnapshot {
   auto_close_days: boolean;
   claude_code: { installed: boolean; error: string | null } | null;
   claude_desktop: ClaudeDesktopState | null;
+  /** False when the session gives no system-wide shortcut (neither X11 grabs nor the desktop portal). */
+  global_shortcuts_available?: boolean;
 }
 
 export type SettingsScope = 'all' | 'values';

@@ -34,7 +34,8 @@ const GLOBAL: readonly Shortcut[] = [
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent],
   template: `
-    <p-setting-row [pPop]="0" labelId="s-global" [title]="t()('settings.shortcuts.global.title')" [hint]="t()('settings.shortcuts.global.hint')">
+    <p-setting-row [pPop]="0" labelId="s-global" [title]="t()('settings.shortcuts.global.title')"
+                   [hint]="t()(snapshot().global_shortcuts_available === false ? 'settings.shortcuts.global.unavailable' : 'settings.shortcuts.global.hint')">
       <p-switch [checked]="snapshot().global_shortcuts" labelledby="s-global" [disabled]="store.stale()"
                 (toggled)="store.set('global_shortcuts', $event)" />
     </p-setting-row>

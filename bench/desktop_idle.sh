@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Idle cost of the desktop program under Xvfb with a stand-in tray host: CPU over 20 s and memory,
+# for the program and its WebKit helper processes together. Not a test: it prints numbers.
+#   hidden, idle           no lot, the window hidden
+#   hidden, lot running    a lot runs and the tray title shows seconds (it changes each second)
+#   visible, ticking       the same, with the window shown (the page's clock ticks)
+#
+#   bash bench/desktop_idle.sh [executable] [seconds]   (default build/bin/pendro-desktop, 20 s)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+exe=${1:-$here/build/bin/pendro-desktop}
+seconds=${2:-20}
+driver=$(dirname "$exe")/pendro-driver
+[ -x "$exe" ] || { echo "desktop_idle: $exe is missing (build first)" >&2; exit 1; }
+[ -x "$driver" ] || driver=$here/build/bin/pendro-driver
+[ -x "$driver" ] || { echo "desktop_idle: pendro-driver is missing (build first)" >&2; exit 1; }
+
+if [ -z "${PENDRO_BENCH_INSIDE:-}" ]; then
+  # The session bus daemon's own chatter stays out of the figures.
+  PENDRO_BENCH_INSIDE=1 exec timeout 600 dbus-run-session -- bash "$0" "$exe" "$seconds" 2>/dev/null
+fi
+
+tmp=$(mktemp -d)
+helpers=()
+cleanup() { for p in "${helpers[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"; }
+trap cleanup EXIT
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+helpers+=($!)
+exec 3>&-
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$tmp/display") NO_AT_BRIDGE=1 GTK_A11Y=none PENDRO_TRACE_STARTUP=1
+unset WAYLAND_DISPLAY
+
+/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+  >/dev/null 2>&1 &
+helpers+=($!)
+for _ in $(seq 50); do
+  gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher >/dev/null 2>&1 && break
+  sleep 0.1
+done
+mock() { gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "$@" >/dev/null; }
+mock --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
+mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+
+# The process and all its descendants.
+family() {
+  local all=$1 next=$1 kids
+  while [ -n "$next" ]; do
+    kids=$(for p in $next; do pgrep -P "$p"; done | tr '\n' ' ')
+    all="$all $kids"
+    next=$kids
+  done
+  echo $all
+}
+# CPU clock ticks used so far by the family.
+ticks() {
+  local total=0 p
+  for p in $(family "$1"); do
+    total=$((total + $(awk '{print $14 + $15}' /proc/"$p"/stat 2>/dev/null || echo 0)))
+  done
+  echo $total
+}
+pss_mb() {
+  local total=0 p
+  for p in $(family "$1"); do
+    total=$((total + $(awk '/^Pss:/ {print $2}' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)))
+  done
+  awk -v k=$total 'BEGIN { printf "%.0f", k / 1024 }'
+}
+cpu_percent() {
+  local pid=$1 before after start end
+  before=$(ticks "$pid"); start=$(date +%s%N)
+  sleep "$seconds"
+  after=$(ticks "$pid"); end=$(date +%s%N)
+  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v ns=$((end - start)) \
+    'BEGIN { printf "%.2f", 100 * t / hz / (ns / 1e9) }'
+}
+
+# start HOME: starts the program on that home; waits for the page's first snapshot and 5 s more.
+start() {
+  local home=$1
+  mkdir -p "$home/run" && chmod 700 "$home/run"
+  PENDRO_DB=$home/pendro.db XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+    XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/run "$exe" 2>"$home/err.log" >/dev/null &
+  pid=$!
+  for _ in $(seq 300); do grep -q first-snapshot-answered "$home/err.log" && break; sleep 0.05; done
+  sleep 5
+}
+stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+
+printf "%-24s %10s %10s %8s\n" case "CPU (%)" "PSS (MB)" procs
+start "$tmp/idle"
+printf "%-24s %10s %10s %8s\n" "hidden, idle" "$(cpu_percent "$pid")" "$(pss_mb "$pid")" "$(family "$pid" | wc -w)"
+stop
+
+home=$tmp/busy
+mkdir -p "$home"
+printf '%s\n' '{"cmd":"settings_set","args":{"key":"menu_title_seconds","value":"true"}}' \
+  '{"cmd":"start","args":{"request":{"name":"Mesure"}}}' |
+  "$driver" --db "$home/pendro.db" --zone UTC --now "$(date +%s)" >/dev/null
+start "$home"
+printf "%-24s %10s %10s %8s\n" "hidden, lot running" "$(cpu_percent "$pid")" "$(pss_mb "$pid")" "$(family "$pid" | wc -w)"
+# A second launch shows the window.
+PENDRO_DB=$home/pendro.db XDG_RUNTIME_DIR=$home/run "$exe" >/dev/null 2>&1 || true
+sleep 2
+printf "%-24s %10s %10s %8s\n" "visible, ticking" "$(cpu_percent "$pid")" "$(pss_mb "$pid")" "$(family "$pid" | wc -w)"
+stop
