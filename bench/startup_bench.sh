@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the desktop program under Xvfb: the time from launching the process to the
-# page's first `snapshot` answer leaving the native side, and the memory of the idle program
-# (the main process and its WebKit helper processes) 3 s later. Not a test: it prints numbers.
+# Start-up benchmark of the desktop program under Xvfb, with a stand-in tray host: the time from
+# launching the process to the tray item's registration and to the page's first `snapshot` answer
+# leaving the native side, the memory of the idle program (the main process and its WebKit helper
+# processes) 3 s later, then how long the popover takes to be drawn after a click on the tray item
+# (from the program receiving the click; and from the click's D-Bus call, Python's start included).
+# Not a test: it prints numbers.
 #
 #   bash bench/startup_bench.sh [executable] [runs]     (default build/bin/pendro-desktop, 5 runs)
 set -euo pipefail
@@ -16,7 +19,8 @@ fi
 
 tmp=$(mktemp -d)
 xvfb=
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"; }
+watcher=
+cleanup() { kill $xvfb $watcher 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"; }
 trap cleanup EXIT
 exec 3>"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -25,6 +29,18 @@ exec 3>&-
 for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$tmp/display") NO_AT_BRIDGE=1 PENDRO_TRACE_STARTUP=1
 unset WAYLAND_DISPLAY
+
+/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+  >/dev/null 2>&1 &
+watcher=$!
+for _ in $(seq 50); do
+  gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher >/dev/null 2>&1 && break
+  sleep 0.1
+done
+mock() { gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "$@" >/dev/null; }
+mock --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
+mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+tray=$here/app/e2e/tray.py
 
 # kB of one process and its descendants: resident (RSS, shared pages counted in each) and
 # proportional (PSS, shared pages split between the processes that map them).
@@ -39,8 +55,8 @@ memory() {
   echo "$main_rss $rss $pss $(echo $pids | wc -w)"
 }
 
-printf "%-4s %12s %14s %14s %14s %6s   %s\n" run "start (ms)" "main RSS (MB)" "all RSS (MB)" "all PSS (MB)" procs \
-  "milestones (ms after launch)"
+printf "%-4s %10s %12s %10s %10s %10s %6s %10s %10s   %s\n" run "tray (ms)" "snapshot (ms)" "main RSS" "all RSS" \
+  "all PSS" procs "drawn (ms)" "click (ms)" "milestones (ms after launch)"
 for run in $(seq "$runs"); do
   home=$tmp/home$run
   mkdir -p "$home/run" && chmod 700 "$home/run"
@@ -62,8 +78,20 @@ for run in $(seq "$runs"); do
   fi
   sleep 3
   read -r main all pss procs < <(memory "$pid")
-  awk -v r="$run" -v t=$((answered - start)) -v m="$main" -v a="$all" -v p="$pss" -v n="$procs" \
-    'BEGIN { printf "%-4s %12d %14.1f %14.1f %14.1f %6d   ", r, t, m / 1024, a / 1024, p / 1024, n }'
+  tray_at=$(awk '/tray-registered/ {print $3; exit}' "$home/err.log")
+  # A middle click on the tray item shows the popover.
+  clicked=$(date +%s%3N)
+  /usr/bin/python3 "$tray" middle-click >/dev/null 2>&1 || true
+  drawn=
+  for _ in $(seq 100); do
+    drawn=$(awk '/popover-drawn/ {print $3; exit}' "$home/err.log")
+    [ -n "$drawn" ] && break
+    sleep 0.05
+  done
+  shown=$(awk '/popover-shown/ {print $3; exit}' "$home/err.log")
+  awk -v r="$run" -v tr=$(( ${tray_at:-start} - start )) -v t=$((answered - start)) -v m="$main" -v a="$all" \
+    -v p="$pss" -v n="$procs" -v d=$(( ${drawn:-0} - ${shown:-0} )) -v c=$(( ${drawn:-0} - clicked )) \
+    'BEGIN { printf "%-4s %10d %12d %10.1f %10.1f %10.1f %6d %10d %10d   ", r, tr, t, m / 1024, a / 1024, p / 1024, n, d, c }'
   awk -v s="$start" '/^pendro-startup/ { printf "%s %d  ", $2, $3 - s } END { print "" }' "$home/err.log"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
