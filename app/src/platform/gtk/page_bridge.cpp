@@ -139,7 +139,7 @@ WebKitWebView* PageBridge::create_view() {
                                                               std::getenv("PENDRO_PAGE_CONSOLE") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // What the page never uses is not started: media, audio, WebGL, WebRTC, the page cache of a
-  // history it does not have, link prefetching and the old storage kinds.
+  // history it does not have, the old database storage and site quirks.
   webkit_settings_set_enable_media(settings, FALSE);
   webkit_settings_set_enable_mediasource(settings, FALSE);
   webkit_settings_set_enable_media_stream(settings, FALSE);
@@ -148,9 +148,7 @@ WebKitWebView* PageBridge::create_view() {
   webkit_settings_set_enable_webgl(settings, FALSE);
   webkit_settings_set_enable_webrtc(settings, FALSE);
   webkit_settings_set_enable_page_cache(settings, FALSE);
-  webkit_settings_set_enable_dns_prefetching(settings, FALSE);
   webkit_settings_set_enable_html5_database(settings, FALSE);
-  webkit_settings_set_enable_offline_web_application_cache(settings, FALSE);
   webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   // A 340-point page has no need of the GPU; software drawing saves the GL stack's memory.
