@@ -125,6 +125,18 @@ describe('settings tabs in preview mode', () => {
     }
   });
 
+  it('outside the program: the update check says so in the page’s language, and About names a Linux system', async () => {
+    const page = await openSettings('settings-ai-on', 'en');
+    await tab(page, 'Updates');
+    await page.getByRole('button', { name: 'Check', exact: true }).click();
+    await page.getByText('Only the Pendro program can do this', { exact: false }).waitFor(WAIT);
+    assert.equal(await page.getByText('shell', { exact: false }).count(), 0);
+    await tab(page, 'About');
+    await page.getByText(/Linux/).first().waitFor(WAIT);
+    assert.equal(await page.getByText('macOS', { exact: false }).count(), 0);
+    await page.close();
+  });
+
   it('about: the report dialog checks the title, then shows the refused fields by name', async () => {
     const page = await openSettings('about-invalid');
     await page.getByText('Source code').waitFor(WAIT);
