@@ -18,7 +18,7 @@ const preview = usePreview();
 function cutTexts(page: Page): Promise<string[]> {
   return page.evaluate(() => {
     const cut: string[] = [];
-    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle .part, .span, .chord, h2, .hint';
+    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint';
     for (const el of document.querySelectorAll<HTMLElement>(selector)) {
       const rect = el.getBoundingClientRect();
       // Names that give way on purpose, and rows that scroll sideways, are not cut.
@@ -86,18 +86,19 @@ describe('layout at the window sizes the program uses', () => {
     });
   }
 
-  it('settings › general: the steppers keep clear of the strip where the scrollbar draws', async () => {
+  it('settings › general: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
     const page = await openSettings('settings-ai-on', 'en', 640);
     await page.getByText('Daily goal').waitFor(WAIT);
     const gaps = await page.evaluate(() => {
       const panel = document.querySelector<HTMLElement>('[role="tabpanel"]')!;
-      const edge = panel.getBoundingClientRect().right;
+      // An overlay scrollbar takes no room: it draws over the inside edge of the scrolling box.
+      const inside = panel.getBoundingClientRect().left + panel.clientLeft + panel.clientWidth;
       return [...panel.querySelectorAll<HTMLElement>('p-stepper button, p-switch button, p-segmented button')].map(
-        (b) => edge - b.getBoundingClientRect().right,
+        (b) => inside - b.getBoundingClientRect().right,
       );
     });
     assert.ok(gaps.length > 3);
-    assert.ok(Math.min(...gaps) >= 10, `the closest control is ${Math.min(...gaps)} px from the panel's edge`);
+    assert.ok(Math.min(...gaps) >= 8, `the closest control is ${Math.min(...gaps)} px from the scrolling edge`);
     await page.close();
   });
 

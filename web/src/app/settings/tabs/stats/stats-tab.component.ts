@@ -219,7 +219,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
     .weeks { position: relative; display: flex; align-items: flex-end; height: 132px; gap: 2px; }
     .weeks.dense { gap: 1px; }
     .goal-line { position: absolute; left: 0; right: 0; border-top: 1px dashed var(--color-accent-text); pointer-events: none; }
-    .week { flex: 1; min-width: 0; height: 100%; display: flex; flex-direction: column; align-items: center; justify-content: flex-end;
+    .week { position: relative; flex: 1; min-width: 0; height: 100%; display: flex; flex-direction: column; align-items: center; justify-content: flex-end;
             background: none; border: 0; padding: 0; color: inherit; font: inherit; cursor: pointer; border-radius: var(--radius-xs); }
     .week[aria-pressed="true"] { background: var(--color-bg-raised); }
     .bar { width: min(30px, 70%); min-width: 2px; min-height: 2px; border-radius: 3px 3px 0 0; background: var(--color-text-muted); }
@@ -229,7 +229,6 @@ type RhythmView = 'grid' | 'days' | 'hours';
     .value { font-size: var(--font-size-2xs); color: var(--color-text-secondary); }
     .label { height: 22px; line-height: 22px; font-size: var(--font-size-2xs); color: var(--color-text-muted); white-space: nowrap; }
     /* On a dense chart a label starts at its column and runs over the unlabelled ones after it. */
-    .week { position: relative; }
     .dense .label { position: absolute; left: 0; bottom: 0; }
     .stacked { display: flex; height: 10px; border-radius: 5px; overflow: hidden; }
     .stacked span { flex-basis: 0; }
