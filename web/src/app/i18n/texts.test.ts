@@ -12,6 +12,16 @@ describe('text tables', () => {
     }
   });
 
+  it('name Linux keys and places: no Mac key glyphs, no Applications folder', () => {
+    for (const table of [TEXTS_EN, TEXTS_FR]) {
+      for (const [key, text] of Object.entries(table)) {
+        expect(text, key).not.toMatch(/[⌘⌃⌥⇧↵]|Applications|macOS|Finder/);
+      }
+    }
+    expect(TEXTS_EN['keys.submit']).toBe('Ctrl+Enter');
+    expect(TEXTS_EN['day.undo.title']).toContain('(Ctrl+Z)');
+  });
+
   it('have a text for every error code that maps to an error key', () => {
     const t = translator(TEXTS_FR);
     for (const key of Object.keys(TEXTS_FR).filter((k) => k.startsWith('error.'))) expect(t(key)).not.toBe('');
