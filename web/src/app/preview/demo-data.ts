@@ -277,6 +277,17 @@ function subtask(id: number, name: string, parentMondayId: string | null, isBase
 }
 
 /** The demo world of a scenario at `now` (seconds). */
+/** Seconds a finished demo day reaches back from its end: the resumed day's six stretches. */
+const FINISHED_DAY_SECONDS = 20_000;
+
+/**
+ * Where a finished demo day ends: now, or in the small hours (too early for a day's work since
+ * midnight) the time that lets the whole day fit after midnight, so the day is never empty.
+ */
+export function finishedDayEnd(now: number): number {
+  return Math.max(now, localMidnight(now) + FINISHED_DAY_SECONDS + 600);
+}
+
 export function buildWorld(scenario: Scenario, now: number): DemoWorld {
   const b = new WorldBuilder(scenario, now);
   const world = b.world;
@@ -301,12 +312,14 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
   } else if (scenario === 'no-recent' || scenario === 'day-empty') {
     // nothing today
   } else if (scenario === 'day-closed' || scenario === 'day-declared') {
-    twoFinished();
-    b.entry(b.lot(4), now - 2400, now - 600, { note: 'Préparation de la démo client' });
+    const end = finishedDayEnd(now);
+    b.entry(b.lot(0), end - 12_000, end - 7500);
+    b.entry(b.lot(1), end - 6600, end - 2833);
+    b.entry(b.lot(4), end - 2400, end - 600, { note: 'Préparation de la démo client' });
     world.dayStatus = scenario === 'day-closed' ? 'closed' : 'declared';
   } else if (scenario === 'day-resumed') {
     const pattern: [number, number][] = [[0, 5400], [1, 2700], [0, 1800], [2, 2400], [1, 1500], [0, 1200]];
-    let start = now - 20_000;
+    let start = finishedDayEnd(now) - 20_000;
     for (const [index, length] of pattern) {
       b.entry(b.lot(index), start, start + length);
       start += length + 600;

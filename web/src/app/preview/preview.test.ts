@@ -168,3 +168,16 @@ describe('timer-launch start form', () => {
     [new Date(2026, 2, 26, 23, 58, 30).getTime(), '23:46', ''],
   ])('at %i starts at %s and ends at %s, within the day', (at, time, until) => expect(timerLaunchTimes(at)).toEqual({ time, until }));
 });
+
+describe('finished demo days', () => {
+  it.each([
+    [new Date(2026, 2, 26, 0, 10).getTime(), 'day-closed', 3],
+    [new Date(2026, 2, 26, 0, 10).getTime(), 'day-resumed', 6],
+    [new Date(2026, 2, 26, 15, 0).getTime(), 'day-closed', 3],
+  ] as const)('at %i keep the whole day of %s after midnight', async (at, scenario, count) => {
+    const api = new PreviewApi(scenario, () => at, 0);
+    const today = (await api.snapshot()).today;
+    expect(today.entries.filter((e) => !e.removed)).toHaveLength(count);
+    expect((await api.dayReport()).lines.length).toBeGreaterThan(0);
+  });
+});
