@@ -20,28 +20,11 @@ if [ -z "${PENDRO_BENCH_INSIDE:-}" ]; then
   PENDRO_BENCH_INSIDE=1 exec timeout 600 dbus-run-session -- bash "$0" "$exe" "$seconds" 2>/dev/null
 fi
 
-tmp=$(mktemp -d)
-helpers=()
-cleanup() { for p in "${helpers[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$tmp"; }
-trap cleanup EXIT
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-helpers+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$tmp/display") NO_AT_BRIDGE=1 GTK_A11Y=none PENDRO_TRACE_STARTUP=1
-unset WAYLAND_DISPLAY
-
-/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
-  >/dev/null 2>&1 &
-helpers+=($!)
-for _ in $(seq 50); do
-  gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher >/dev/null 2>&1 && break
-  sleep 0.1
-done
-mock() { gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "$@" >/dev/null; }
-mock --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
-mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+# The end-to-end test's display, stand-in tray host and temporary home.
+. "$here/app/e2e/support.sh"
+start_display
+start_tray_host
+export PENDRO_TRACE_STARTUP=1
 
 # The process and all its descendants.
 family() {
@@ -53,21 +36,16 @@ family() {
   done
   echo $all
 }
-# CPU clock ticks used so far by the family.
-ticks() {
+# family_sum PID FILE PROGRAM: the awk program's number from /proc/<p>/FILE, summed over the family.
+family_sum() {
   local total=0 p
   for p in $(family "$1"); do
-    total=$((total + $(awk '{print $14 + $15}' /proc/"$p"/stat 2>/dev/null || echo 0)))
+    total=$((total + $(awk "$3" /proc/"$p"/"$2" 2>/dev/null || echo 0)))
   done
   echo $total
 }
-pss_mb() {
-  local total=0 p
-  for p in $(family "$1"); do
-    total=$((total + $(awk '/^Pss:/ {print $2}' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)))
-  done
-  awk -v k=$total 'BEGIN { printf "%.0f", k / 1024 }'
-}
+ticks() { family_sum "$1" stat '{print $14 + $15}'; }
+pss_mb() { awk -v k="$(family_sum "$1" smaps_rollup '/^Pss:/ {print $2}')" 'BEGIN { printf "%.0f", k / 1024 }'; }
 cpu_percent() {
   local pid=$1 before after start end
   before=$(ticks "$pid"); start=$(date +%s%N)

@@ -14,32 +14,15 @@ runs=${2:-5}
 [ -x "$exe" ] || { echo "startup_bench: $exe is missing (build first)" >&2; exit 1; }
 
 if [ -z "${PENDRO_BENCH_INSIDE:-}" ]; then
-  PENDRO_BENCH_INSIDE=1 exec timeout 300 dbus-run-session -- bash "$0" "$exe" "$runs"
+  # The session bus daemon's own chatter stays out of the figures.
+  PENDRO_BENCH_INSIDE=1 exec timeout 300 dbus-run-session -- bash "$0" "$exe" "$runs" 2>/dev/null
 fi
 
-tmp=$(mktemp -d)
-xvfb=
-watcher=
-cleanup() { kill $xvfb $watcher 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"; }
-trap cleanup EXIT
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$tmp/display") NO_AT_BRIDGE=1 PENDRO_TRACE_STARTUP=1
-unset WAYLAND_DISPLAY
-
-/usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
-  >/dev/null 2>&1 &
-watcher=$!
-for _ in $(seq 50); do
-  gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher >/dev/null 2>&1 && break
-  sleep 0.1
-done
-mock() { gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "$@" >/dev/null; }
-mock --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatcher RegisterStatusNotifierItem s '' ''
-mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered '<true>'
+# The end-to-end test's display, stand-in tray host and temporary home.
+. "$here/app/e2e/support.sh"
+start_display
+start_tray_host
+export PENDRO_TRACE_STARTUP=1
 tray=$here/app/e2e/tray.py
 
 # kB of one process and its descendants: resident (RSS, shared pages counted in each) and
@@ -55,6 +38,17 @@ memory() {
   echo "$main_rss $rss $pss $(echo $pids | wc -w)"
 }
 
+# await_mark NAME TRIES: the milestone's time once the program printed it (polled every 50 ms).
+await_mark() {
+  local at=
+  for _ in $(seq "$2"); do
+    at=$(awk -v m="$1" '$2 == m {print $3; exit}' "$home/err.log")
+    [ -n "$at" ] && break
+    sleep 0.05
+  done
+  echo "$at"
+}
+
 printf "%-4s %10s %12s %10s %10s %10s %6s %10s %10s   %s\n" run "tray (ms)" "snapshot (ms)" "main RSS" "all RSS" \
   "all PSS" procs "drawn (ms)" "click (ms)" "milestones (ms after launch)"
 for run in $(seq "$runs"); do
@@ -65,12 +59,7 @@ for run in $(seq "$runs"); do
   start=$(date +%s%3N)
   "$exe" 2>"$home/err.log" >/dev/null &
   pid=$!
-  answered=
-  for _ in $(seq 300); do
-    answered=$(awk '/first-snapshot-answered/ {print $3; exit}' "$home/err.log")
-    [ -n "$answered" ] && break
-    sleep 0.05
-  done
+  answered=$(await_mark first-snapshot-answered 300)
   if [ -z "$answered" ]; then
     echo "run $run: no snapshot answer within 15 s" >&2
     kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -82,12 +71,7 @@ for run in $(seq "$runs"); do
   # A middle click on the tray item shows the popover.
   clicked=$(date +%s%3N)
   /usr/bin/python3 "$tray" middle-click >/dev/null 2>&1 || true
-  drawn=
-  for _ in $(seq 100); do
-    drawn=$(awk '/popover-drawn/ {print $3; exit}' "$home/err.log")
-    [ -n "$drawn" ] && break
-    sleep 0.05
-  done
+  drawn=$(await_mark popover-drawn 100)
   shown=$(awk '/popover-shown/ {print $3; exit}' "$home/err.log")
   awk -v r="$run" -v tr=$(( ${tray_at:-start} - start )) -v t=$((answered - start)) -v m="$main" -v a="$all" \
     -v p="$pss" -v n="$procs" -v d=$(( ${drawn:-0} - ${shown:-0} )) -v c=$(( ${drawn:-0} - clicked )) \
