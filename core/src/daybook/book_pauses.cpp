@@ -115,8 +115,9 @@ void close_pause(const OpContext& ctx, std::int64_t before_id, std::int64_t afte
 void cancel_planned_pause(const OpContext& ctx, std::int64_t id) {
   nlohmann::json before;
   {
-    Stmt row = ctx.db.prepare("SELECT day, from_at, to_at FROM planned_pauses WHERE id = ?1");
-    row.bind_all(id);
+    // A pause that has ended and waits for a touching one to end too has taken place all the same.
+    Stmt row = ctx.db.prepare("SELECT day, from_at, to_at FROM planned_pauses WHERE id = ?1 AND to_at > ?2");
+    row.bind_all(id, ctx.now);
     if (!row.step()) {
       throw pause_error("aucune pause prévue n°" + std::to_string(id) + " : elle a déjà eu lieu ou été retirée");
     }

@@ -70,6 +70,16 @@ json parse_stored(const std::string& text) {
   }
 }
 
+// The span an entry is written back with must be free, also when it was open: it then runs until
+// now again, so nothing may have run since its start and no other entry may be running.
+void check_restored_span(const OpContext& ctx, std::int64_t id, std::int64_t start, std::optional<std::int64_t> end) {
+  if (end) {
+    check_entry_span(ctx, start, *end, id);
+  } else {
+    check_running_span(ctx, start, id);
+  }
+}
+
 // Writes an entry back with every column the snapshot holds.
 void write_entry(Db& db, const char* verb, const json& snapshot, std::int64_t id, std::int64_t lot_id,
                  std::int64_t start, std::optional<std::int64_t> end) {
@@ -118,7 +128,7 @@ void restore(const OpContext& ctx, const LogRow& row, UndoKind kind, const json&
       std::int64_t id = required(before, "id");
       std::int64_t start = required(before, "start");
       auto end = optional_int(before, "end");
-      if (end) check_entry_span(ctx, start, *end, id);
+      check_restored_span(ctx, id, start, end);
       std::int64_t lot_id = required(before, "lot_id");
       // An edit may have moved the entry to another date: that date loses it again and is touched too.
       auto moved_from = db.query_opt_int("SELECT start_at FROM entries WHERE id = ?1", id);
@@ -134,8 +144,8 @@ void restore(const OpContext& ctx, const LogRow& row, UndoKind kind, const json&
     case UndoKind::delete_entry: {
       std::int64_t start = required(before, "start");
       auto end = optional_int(before, "end");
-      if (end) check_entry_span(ctx, start, *end);
       std::int64_t id = required(before, "id");
+      check_restored_span(ctx, id, start, end);
       std::int64_t lot_id = required(before, "lot_id");
       write_entry(db, "INSERT", before, id, lot_id, start, end);
       break;

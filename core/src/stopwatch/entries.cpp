@@ -1,5 +1,7 @@
 #include "stopwatch/entries.h"
 
+#include <algorithm>
+
 #include "store/context.h"
 #include "time/dates.h"
 #include "store/db.h"
@@ -149,6 +151,15 @@ void check_entry_span(const OpContext& ctx, std::int64_t from, std::int64_t to, 
   std::int64_t end = stmt.opt_int64(1).value_or(ctx.now);
   std::int64_t lot = stmt.int64(2);
   throw overlap_error(ctx, start, end, lot_short_label(lot_details(ctx.db, lot)));
+}
+
+void check_running_span(const OpContext& ctx, std::int64_t start, std::int64_t excluded) {
+  if (start < ctx.now) check_entry_span(ctx, start, ctx.now, excluded);
+  auto open = open_entry(ctx.db);
+  if (open && open->id != excluded) {
+    throw overlap_error(ctx, open->start, std::max(open->start, ctx.now),
+                        lot_short_label(lot_details(ctx.db, open->lot_id)));
+  }
 }
 
 void next_entry_after(const OpContext& ctx, std::int64_t start) {

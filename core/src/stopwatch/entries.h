@@ -99,6 +99,9 @@ std::int64_t insert_open_entry(Db& db, std::int64_t lot_id, std::int64_t start,
 // being edited.
 void check_entry_span(const OpContext& ctx, std::int64_t from, std::int64_t to,
                       std::optional<std::int64_t> excluded = std::nullopt);
+// An entry running from `start`, as it would be written back (an undo): its span up to now passes
+// check_entry_span, and no other entry may be open, even one started this very second (overlap).
+void check_running_span(const OpContext& ctx, std::int64_t start, std::int64_t excluded);
 // A start at `start` must not fall before the end of any closed entry: overlap otherwise.
 void next_entry_after(const OpContext& ctx, std::int64_t start);
 

@@ -23,10 +23,26 @@ void insert_closed_piece(Db& db, const Entry& entry, std::int64_t from, std::int
          from, to, source_value(entry.source), entry.workdir);
 }
 
-// Cuts [from, to) out of the entries running at `from`: the time before the pause becomes its own
-// row (without the note), and the existing row (note, countdown) carries on after the pause.
-// Runs after the midnight cut, so the open entry too started within a day of the pause.
-void cut_pause(Db& db, const PlannedPause& pause) {
+// Due pauses of one day that follow each other end to end, in order.
+using PauseChain = std::vector<PlannedPause>;
+
+// Where an entry cut by chain[index] resumes: at that pause's end, or, while the entry still runs
+// there, at the end of the touching pauses after it. Carried only to the first pause's end, it
+// would start exactly where the next one begins and that break would be lost.
+std::int64_t resume_at(const Entry& entry, const PauseChain& chain, std::size_t index) {
+  std::int64_t to = chain[index].to;
+  for (std::size_t next = index + 1; next < chain.size(); ++next) {
+    if (entry.end && *entry.end <= to) break;
+    to = chain[next].to;
+  }
+  return to;
+}
+
+// Cuts chain[index] out of the entries running at its start: the time before the pause becomes
+// its own row (without the note), and the existing row (note, countdown) carries on after the
+// pause. Runs after the midnight cut, so the open entry too started within a day of the pause.
+void cut_pause(Db& db, const PauseChain& chain, std::size_t index) {
+  const PlannedPause& pause = chain[index];
   std::vector<Entry> running;
   {
     Stmt stmt = db.prepare(std::string("SELECT ") + std::string(kEntryColumns) +
@@ -36,12 +52,47 @@ void cut_pause(Db& db, const PlannedPause& pause) {
     while (stmt.step()) running.push_back(entry_from_row(stmt));
   }
   for (const auto& entry : running) {
-    if (entry.end && *entry.end <= pause.to) {
+    std::int64_t resume = resume_at(entry, chain, index);
+    if (entry.end && *entry.end <= resume) {
       db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", pause.from, entry.id);
     } else {
       insert_closed_piece(db, entry, entry.start, pause.from);
-      db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", pause.to, entry.id);
+      db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", resume, entry.id);
     }
+  }
+}
+
+// The planned pauses that have begun, grouped into chains of touching pauses of one day.
+std::vector<PauseChain> begun_chains(const OpContext& ctx) {
+  std::vector<PauseChain> chains;
+  Stmt stmt = ctx.db.prepare("SELECT id, day, from_at, to_at FROM planned_pauses WHERE from_at <= ?1 ORDER BY from_at");
+  stmt.bind_all(ctx.now);
+  while (stmt.step()) {
+    PlannedPause pause = planned_pause_from_row(stmt);
+    if (chains.empty() || chains.back().back().to != pause.from || chains.back().back().day != pause.day) {
+      chains.emplace_back();
+    }
+    chains.back().push_back(std::move(pause));
+  }
+  return chains;
+}
+
+void apply_chain(const OpContext& ctx, const PauseChain& chain) {
+  Db& db = ctx.db;
+  for (std::size_t index = 0; index < chain.size(); ++index) {
+    const PlannedPause& pause = chain[index];
+    db.exec("SAVEPOINT planned_pause");
+    if (day_status(db, pause.day) == DayStatus::open) {
+      try {
+        cut_pause(db, chain, index);
+        touch_day(ctx, pause.day);
+      } catch (const std::exception&) {
+        // A pause that cannot be applied is dropped; the rest of the transaction goes on.
+        db.exec("ROLLBACK TO planned_pause");
+      }
+    }
+    db.exec("RELEASE planned_pause");
+    db.run("DELETE FROM planned_pauses WHERE id = ?1", pause.id);
   }
 }
 
@@ -67,26 +118,18 @@ void split_at_midnights(const OpContext& ctx) {
 }
 
 void apply_due_pauses(const OpContext& ctx) {
-  Db& db = ctx.db;
-  std::vector<PlannedPause> due;
-  {
-    Stmt stmt = db.prepare("SELECT id, day, from_at, to_at FROM planned_pauses WHERE to_at <= ?1 ORDER BY from_at");
-    stmt.bind_all(ctx.now);
-    while (stmt.step()) due.push_back(planned_pause_from_row(stmt));
+  for (const PauseChain& chain : begun_chains(ctx)) {
+    // A chain waits for its last pause to end: applied alone, a due pause would carry the running
+    // lot to where the next one begins, and that one would then find nothing running.
+    if (chain.back().to <= ctx.now) apply_chain(ctx, chain);
   }
-  for (const auto& pause : due) {
-    db.exec("SAVEPOINT planned_pause");
-    if (day_status(db, pause.day) == DayStatus::open) {
-      try {
-        cut_pause(db, pause);
-        touch_day(ctx, pause.day);
-      } catch (const std::exception&) {
-        // A pause that cannot be applied is dropped; the rest of the transaction goes on.
-        db.exec("ROLLBACK TO planned_pause");
-      }
-    }
-    db.exec("RELEASE planned_pause");
-    db.run("DELETE FROM planned_pauses WHERE id = ?1", pause.id);
+}
+
+void apply_ended_pauses_of_day(const OpContext& ctx, std::string_view day) {
+  for (PauseChain& chain : begun_chains(ctx)) {
+    if (chain.front().day != day) continue;
+    std::erase_if(chain, [&](const PlannedPause& pause) { return pause.to > ctx.now; });
+    apply_chain(ctx, chain);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pendro {
 
@@ -23,8 +24,12 @@ PlannedPause planned_pause_from_row(const Stmt& row);
 
 void split_at_midnights(const OpContext& ctx);
 // Each due pause in its own savepoint; a pause on a day that is not open cuts nothing. The pause
-// row is deleted in every case.
+// row is deleted in every case. Pauses of one day that touch end to end are applied together,
+// once the last of them has ended, as one break.
 void apply_due_pauses(const OpContext& ctx);
+// The day's pauses that have ended and still wait for a touching one: applied before the day is
+// closed, which drops its planned pauses.
+void apply_ended_pauses_of_day(const OpContext& ctx, std::string_view day);
 // split_at_midnights, then apply_due_pauses: call right after "BEGIN IMMEDIATE".
 void settle(const OpContext& ctx);
 

@@ -127,12 +127,11 @@ StoppedLot stop_open_entry(const OpContext& ctx, std::optional<std::int64_t> at)
 
   LotDetails lot = lot_details(db, open->lot_id);
   if (stop == open->start) {
-    // Nothing was worked: the entry goes rather than lasting zero seconds. The answer still
-    // describes it as it was (source, folder, note), read before the row goes.
-    Entry entry = entry_by_id(db, open->id);
+    // Nothing was worked: the entry goes rather than lasting zero seconds, and the answer names
+    // only what identifies it (no note, source or folder of a row that no longer exists).
     db.run("DELETE FROM entries WHERE id = ?1", open->id);
     touch_day_of(ctx, open->start);
-    entry.end = open->start;
+    Entry entry{.id = open->id, .lot_id = open->lot_id, .start = open->start, .end = open->start};
     return StoppedLot{std::move(lot), std::move(entry), 0};
   }
   db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", stop, open->id);

@@ -151,6 +151,53 @@ TEST_F(UndoTest, DeletedEntryWhoseSpanWasTakenIsRefusedAndKept) {
   EXPECT_EQ(log_size(), 1);
 }
 
+// A running entry that comes back runs until now again: whatever ran since its start, or runs now,
+// refuses the undo and keeps the row.
+TEST_F(UndoTest, ARunningEntryComesBackOnlyOverFreeTime) {
+  struct Case {
+    const char* name;
+    UndoKind kind;
+    bool closed_since;  // a closed entry 10:00-10:10 was added since
+    std::optional<std::string> running_since;  // another entry was started since, at that time
+  };
+  const Case cases[] = {
+      {"deleted, nothing since", UndoKind::delete_entry, false, std::nullopt},
+      {"deleted, a closed entry since", UndoKind::delete_entry, true, std::nullopt},
+      {"deleted, another lot running", UndoKind::delete_entry, false, "2026-06-10 17:00"},
+      {"deleted, another lot started this second", UndoKind::delete_entry, false, "2026-06-10 18:00"},
+      {"stopped by an edit, nothing since", UndoKind::edit_entry, false, std::nullopt},
+      {"stopped by an edit, a closed entry since", UndoKind::edit_entry, true, std::nullopt},
+      {"stopped by an edit, another lot running", UndoKind::edit_entry, false, "2026-06-10 17:00"},
+      {"stopped by an edit, another lot started this second", UndoKind::edit_entry, false, "2026-06-10 18:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("DELETE FROM entries; DELETE FROM undo_log");
+    db().run("INSERT INTO entries (lot_id, start_at) VALUES (1, ?1)", paris_at("2026-06-10 09:00"));
+    std::int64_t id = db().last_insert_rowid();
+    add("2026-06-10 07:00", "2026-06-10 07:30", 2);  // keeps the deleted id from being handed out again
+    json before = snapshot(id);
+    if (c.kind == UndoKind::delete_entry) {
+      db().run("DELETE FROM entries WHERE id = ?1", id);
+    } else {
+      db().run("UPDATE entries SET end_at = ?1 WHERE id = ?2", paris_at("2026-06-10 09:30"), id);
+    }
+    log(c.kind, before);
+    if (c.closed_since) add("2026-06-10 10:00", "2026-06-10 10:10", 2);
+    if (c.running_since) db().run("INSERT INTO entries (lot_id, start_at) VALUES (2, ?1)", paris_at(*c.running_since));
+    const bool free = !c.closed_since && !c.running_since;
+    if (free) {
+      EXPECT_EQ(undo().kind, undo_kind_text(c.kind));
+      EXPECT_EQ(row(id), before);
+      EXPECT_EQ(open_entry(db())->id, id);
+    } else {
+      EXPECT_EQ(refusal(), ErrorKind::overlap);
+      EXPECT_EQ(log_size(), 1);
+      EXPECT_EQ(db().query_int("SELECT COUNT(*) FROM entries WHERE end_at IS NULL"), c.running_since ? 1 : 0);
+    }
+  }
+}
+
 TEST_F(UndoTest, AnIdTakenAgainMakesTheChangeStale) {
   add("2026-06-10 07:00", "2026-06-10 07:30");
   auto older = add("2026-06-10 07:30", "2026-06-10 07:45");

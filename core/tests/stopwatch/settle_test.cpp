@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stopwatch/day_pauses.h"
+#include "stopwatch/days.h"
 #include "stopwatch/entries.h"
 #include "store/error.h"
 #include "stopwatch/settle.h"
@@ -140,6 +141,56 @@ TEST_F(SettleTest, DuePauseCutsClosedEntriesByWhereTheyEnd) {
     for (auto [from, to] : c.after) expected.push_back({at(from), at(to)});
     EXPECT_EQ(spans(), expected);
   }
+}
+
+// Two breaks planned end to end over a running lot are both taken out, whether the ticker runs
+// between their ends or not; an entry begun inside the first meets only the second.
+TEST_F(SettleTest, TouchingPausesAreBothTakenOut) {
+  auto at = [](const char* hhmm) { return paris_at(std::string("2026-06-11 ") + hhmm); };
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;  // nullptr: running
+    std::vector<const char*> settled_at;
+    std::vector<std::pair<const char*, const char*>> after;  // "" for running
+    std::int64_t noted;  // the rows that keep the note
+  };
+  const Case cases[] = {
+      {"running, settled between the ends", "13:00", nullptr, {"14:30", "14:40", "15:00"},
+       {{"13:00", "14:00"}, {"15:00", ""}}, 1},
+      {"running, settled once", "13:00", nullptr, {"15:10"}, {{"13:00", "14:00"}, {"15:00", ""}}, 1},
+      {"ended in the second pause", "13:00", "14:45", {"14:30", "15:00"}, {{"13:00", "14:00"}}, 1},
+      {"ended after both", "13:00", "16:00", {"14:30", "15:00"}, {{"13:00", "14:00"}, {"15:00", "16:00"}}, 1},
+      {"begun inside the first", "14:10", nullptr, {"14:30", "15:00"}, {{"14:10", "14:30"}, {"15:00", ""}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("DELETE FROM entries; DELETE FROM planned_pauses");
+    std::optional<std::int64_t> end;
+    if (c.to) end = at(c.to);
+    add_row(db(), lot_, at(c.from), end, "note");
+    plan_pause(db(), "2026-06-11", at("14:00"), at("14:30"));
+    plan_pause(db(), "2026-06-11", at("14:30"), at("15:00"));
+    for (const char* now : c.settled_at) settle(ctx(at(now)));
+    std::vector<Span> expected;
+    for (auto [from, to] : c.after) expected.push_back({at(from), *to ? std::optional(at(to)) : std::nullopt});
+    EXPECT_EQ(spans(), expected);
+    EXPECT_EQ(db().query_int("SELECT COUNT(*) FROM entries WHERE note = 'note'"), c.noted);
+    EXPECT_EQ(db().query_int("SELECT COUNT(*) FROM planned_pauses"), 0);
+  }
+}
+
+// Closing the day drops the break still to come, never one that has already ended.
+TEST_F(SettleTest, ClosingTheDayAppliesAnEndedPauseThatWaitedForTheNextOne) {
+  auto at = [](const char* hhmm) { return paris_at(std::string("2026-06-11 ") + hhmm); };
+  add_row(db(), lot_, at("13:00"), at("14:50"));
+  plan_pause(db(), "2026-06-11", at("14:00"), at("14:30"));
+  plan_pause(db(), "2026-06-11", at("14:30"), at("15:00"));
+  settle(ctx(at("14:45")));
+  EXPECT_EQ(spans(), (std::vector<Span>{{at("13:00"), at("14:50")}}));
+  mark_day_closed(ctx(at("14:55")), "2026-06-11");
+  EXPECT_EQ(spans(), (std::vector<Span>{{at("13:00"), at("14:00")}, {at("14:30"), at("14:50")}}));
+  EXPECT_EQ(db().query_int("SELECT COUNT(*) FROM planned_pauses"), 0);
 }
 
 TEST_F(SettleTest, PauseOnADayThatIsNotOpenIsDroppedWithoutCutting) {

@@ -123,10 +123,11 @@ TEST_F(TimelineTest, StopAtNowEndsDeletesOrRefuses) {
   EXPECT_EQ(same.entry.end, start);
   EXPECT_EQ(same.entry.id, id);
   EXPECT_EQ(same.entry.lot_id, lot);
-  // The deleted entry is answered with what it held.
-  EXPECT_EQ(same.entry.source, EntrySource::manual);
-  EXPECT_EQ(same.entry.workdir, "/w");
-  EXPECT_EQ(same.entry.note, "relu");
+  // The deleted entry is answered without what it held.
+  EXPECT_EQ(same.entry.source, std::nullopt);
+  EXPECT_EQ(same.entry.workdir, std::nullopt);
+  EXPECT_EQ(same.entry.note, std::nullopt);
+  EXPECT_FALSE(same.entry.removed);
   EXPECT_EQ(count_rows(db()), 0);
 
   add_row(db(), lot, start, std::nullopt);
