@@ -14,9 +14,11 @@
 #include <iostream>
 #include <string>
 
+#include "bridge/argument_text.h"
 #include "bridge/bridge_error.h"
 #include "bridge/command.h"
 #include "bridge/dispatcher.h"
+#include "bridge/wire_text.h"
 #include "platform/fake/fake_platform.h"
 #include "time/zone.h"
 
@@ -27,8 +29,19 @@ int usage() {
   return 2;
 }
 
-std::string err_line(const std::string& text) {
-  return nlohmann::json{{"err", text}}.dump();
+std::string err_line(const std::string& text) { return "{\"err\":" + pendro::wire_string(text) + "}"; }
+
+// The request of one line, or the plain-text rejection it gets. A member given twice inside the
+// arguments is refused in the name of the argument and of the command.
+nlohmann::json read_request(const std::string& line) {
+  pendro::ArgumentText text = pendro::read_argument_text(line);
+  const auto& path = text.duplicate;
+  if (path.empty()) return std::move(text.value);
+  const nlohmann::json& cmd = text.value.is_object() ? text.value.value("cmd", nlohmann::json()) : nlohmann::json();
+  if (path.size() >= 2 && path.front() == "args" && cmd.is_string()) {
+    throw pendro::duplicate_member_error(cmd.get<std::string>(), {path.begin() + 1, path.end()});
+  }
+  throw pendro::ArgumentError("requête illisible : `" + pendro::quoted_excerpt(path.back()) + "` est donné deux fois");
 }
 
 }  // namespace
@@ -74,7 +87,7 @@ int main(int argc, char** argv) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     nlohmann::json request;
     try {
-      request = pendro::parse_arguments(line);
+      request = read_request(line);
     } catch (const pendro::ArgumentError& e) {
       std::cout << err_line(e.text()) << std::endl;
       continue;
@@ -89,7 +102,7 @@ int main(int argc, char** argv) {
         answered.set_value(std::move(answer));
       });
       if (!known) {
-        std::cout << err_line("commande inconnue : " + name) << std::endl;
+        std::cout << err_line("commande inconnue : " + pendro::quoted_excerpt(name)) << std::endl;
         continue;
       }
       pendro::Answer answer = answered.get_future().get();
@@ -105,7 +118,7 @@ int main(int argc, char** argv) {
     } else if (request.contains("inspect")) {
       nlohmann::ordered_json out = nlohmann::ordered_json::object();
       out["ok"] = platform.inspect();
-      std::cout << out.dump() << std::endl;
+      std::cout << pendro::wire_text(out) << std::endl;
     } else {
       std::cout << err_line("requête illisible : cmd, now ou inspect est attendu") << std::endl;
     }

@@ -60,8 +60,38 @@ expect unreadable_lines \
 {"cmd":"snapshot"}' \
 "{\"err\":\"arguments illisibles : [json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: 'p'\"}
 {\"err\":\"requête illisible : un objet JSON est attendu\"}
-{\"err\":\"duplicate field \`name\`\"}
+{\"err\":\"invalid args \`request\` for command \`start\`: duplicate field \`name\`\"}
 {\"ok\":{\"status\":{\"state\":\"idle\"},\"today\":{\"date\":\"2026-05-12\",\"status\":\"open\",\"entries\":[],\"start\":null,\"end\":null,\"pauses\":0,\"pause_spans\":[],\"planned_pauses\":[],\"total\":0},\"recent\":[],\"choices\":{\"main\":\"Front\",\"base\":[\"Back\",\"Front\",\"Recettage\",\"Maquette\"],\"own\":[]},\"pinned\":[],\"server_time\":1778569200,\"home\":\"/home/driver\"}}"
+
+# Lines no reader should die on: raw bytes that are not UTF-8 (in a string and outside one), a
+# NUL byte (which must not cut the line short), arguments nested 150,000 deep, a member given
+# twice, a 100 kB unfinished string; each is answered in plain text and the next line still runs.
+deep_open=$(head -c 150000 /dev/zero | tr '\0' '[')
+deep_close=$(head -c 150000 /dev/zero | tr '\0' ']')
+long=$(head -c 100000 /dev/zero | tr '\0' 'z')
+{
+  printf '{"cmd":"start","args":{"request":{"name":"\377\376"}}}\n'
+  printf '\377\n'
+  printf '{"cmd":"stop"}\000{"cmd":"start","args":{"request":{"name":"A"}}}\n'
+  printf '{"cmd":"start","args":%s%s}\n' "$deep_open" "$deep_close"
+  printf '{"cmd":"stop_at","args":{"at":1,"at":2}}\n'
+  printf '{"cmd":"start","cmd":"stop"}\n'
+  printf '"%s\n' "$long"
+  printf '{"cmd":"stop"}\n'
+} | "$driver" --db "$work/bytes.db" --zone Europe/Paris --now 1778569200 > "$work/out" 2> "$work/err" || {
+  echo "FAIL bytes: driver exited with $?"; cat "$work/err"; fail=1
+}
+cat > "$work/expected" <<'LINES'
+{"err":"arguments illisibles : [json.exception.parse_error.101] parse error at line 1, column 43: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"�'"}
+{"err":"arguments illisibles : [json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: '�'"}
+{"err":"arguments illisibles : octet nul à la position 14"}
+{"err":"arguments illisibles : plus de 64 niveaux d'imbrication"}
+{"err":"invalid args `at` for command `stop_at`: duplicate field `at`"}
+{"err":"requête illisible : `cmd` est donné deux fois"}
+{"err":"arguments illisibles : [json.exception.parse_error.101] parse error at line 1, column 100002: syntax error while parsing value - invalid string: missing closing quote; last read: '\"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz…'"}
+{"err":{"code":"nothing_running","message":"Aucun lot en cours."}}
+LINES
+if ! diff -u "$work/expected" "$work/out"; then echo "FAIL bytes"; fail=1; fi
 
 # The command line is checked.
 if "$driver" --db "$work/x.db" > /dev/null 2>&1; then echo "FAIL usage: missing flags accepted"; fail=1; fi

@@ -186,7 +186,7 @@ void ChordLoop::handle(const ChordMessage& message, Time now) {
     if (message.enable != enabled_) {
       switch_enabled(message.enable);
     } else if (was_pending) {
-      end();  // a chord cut short keeps no key grabbed and no "⌘K…" in the title
+      end();  // a chord cut short keeps no key grabbed and no "Super+K…" in the title
     }
     return;
   }
@@ -201,10 +201,14 @@ void ChordLoop::run() {
     auto received = chords_.channel.receive(message, machine_.deadline());
     if (received == ChordChannel::Received::closed) return;
     const Time now = std::chrono::steady_clock::now();
-    if (received == ChordChannel::Received::timed_out) {
-      handle_timeout(now);
-    } else {
-      handle(message, now);
+    try {
+      if (received == ChordChannel::Received::timed_out) {
+        handle_timeout(now);
+      } else {
+        handle(message, now);
+      }
+    } catch (...) {
+      // One key that fails does not end the chords.
     }
   }
 }
@@ -222,7 +226,7 @@ void ChordLoop::apply(const std::vector<ChordStep>& steps) {
 void ChordLoop::switch_enabled(bool on) {
   if (on) {
     if (PlatformError error = grab(app_.platform, ChordKey::prefix)) {
-      error_line("pendro : raccourci ⌘K indisponible", *error);
+      error_line("pendro : raccourci " + std::string(kChordPrefixKeys) + " indisponible", *error);
       return;
     }
     enabled_ = true;
@@ -230,7 +234,7 @@ void ChordLoop::switch_enabled(bool on) {
   }
   end();
   if (PlatformError error = release(app_.platform, ChordKey::prefix)) {
-    error_line("pendro : raccourci ⌘K indisponible", *error);
+    error_line("pendro : raccourci " + std::string(kChordPrefixKeys) + " indisponible", *error);
     return;
   }
   enabled_ = false;
@@ -245,7 +249,7 @@ void ChordLoop::begin() {
       for (ChordKey undo : grabbed_now) {
         if (!release(app_.platform, undo)) std::erase(registered_, undo);
       }
-      error_line("pendro : accord ⌘K impossible", detail);
+      error_line("pendro : accord " + std::string(kChordPrefixKeys) + " impossible", detail);
       machine_.clear();
       return;  // the flag stays down: no chord is pending
     }
@@ -291,8 +295,12 @@ std::unique_ptr<ChordThread> ChordThread::start(AppState& app, Chords& chords) {
   ChordThread* self = handle.get();
   self->thread_ = std::thread([&app, &chords, self] {
     name_this_thread("pendro-chords");
-    ChordLoop loop(app, chords, std::cerr);
-    loop.run();
+    try {
+      ChordLoop loop(app, chords, std::cerr);
+      loop.run();
+    } catch (...) {
+      // An exception leaving the thread would end the program; the chords stop instead.
+    }
     self->finished_ = true;
   });
   return handle;

@@ -24,6 +24,9 @@ namespace pendro {
 
 struct AppState;
 
+// The chord's first key as the user presses it, in titles and messages.
+inline constexpr std::string_view kChordPrefixKeys = "Super+K";
+
 enum class ChordKey : std::uint8_t { prefix = 0, stop = 1, relaunch = 2, pause = 3, cancel = 4 };
 
 struct ChordKeyInfo {

@@ -48,7 +48,13 @@ void quit_app(AppState& app) {
 
 void spawn_detached(std::function<void()> work) {
   try {
-    std::thread(std::move(work)).detach();
+    std::thread([work = std::move(work)] {
+      try {
+        work();
+      } catch (...) {
+        // Nothing leaves the thread (that would end the program): the action is lost.
+      }
+    }).detach();
   } catch (...) {
     // No thread could be made: the click is lost, as any other failure of a menu action.
   }

@@ -15,7 +15,7 @@ struct AppState;
 // What the handler needs of the window besides the Platform.
 struct MenuWindow {
   std::function<void()> hide;                       // main thread
-  std::function<bool()> settings_frame_prepared;    // ⌘W asks the page to close the settings view
+  std::function<bool()> settings_frame_prepared;    // Ctrl+W asks the page to close the settings view
 };
 
 // Starts `work` on a short-lived thread; tests run it inline.

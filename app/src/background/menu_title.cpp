@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "background/chord.h"
+
 namespace pendro {
 namespace {
 
@@ -60,7 +62,8 @@ std::optional<std::string> tray_title(const CurrentState& state, TitleFlags flag
       },
       state);
   if (!chord_pending) return title;
-  return title ? "⌘K… " + *title : std::string("⌘K…");
+  const std::string prefix = std::string(kChordPrefixKeys) + "…";
+  return title ? prefix + " " + *title : prefix;
 }
 
 bool PostedTitle::update(const std::optional<std::string>& title) {

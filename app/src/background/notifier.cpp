@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "background/menu_actions.h"
 #include "bridge/app_state.h"
 #include "time/dates.h"
 #include "stopwatch/entries.h"
@@ -55,12 +56,24 @@ std::string notification_request_id(const Reminder& reminder) {
   return id;
 }
 
+std::string desktop_sound_name(std::string_view chosen) {
+  // Names every freedesktop sound theme carries, or falls back from by its naming rules.
+  static constexpr std::pair<std::string_view, std::string_view> kSounds[] = {
+      {"Glass", "complete"},       {"Ping", "message-new-instant"}, {"Hero", "alarm-clock-elapsed"},
+      {"Funk", "dialog-warning"},  {"Submarine", "phone-incoming-call"}, {"Tink", "bell"},
+  };
+  for (const auto& [name, sound] : kSounds) {
+    if (name == chosen) return std::string(sound);
+  }
+  return std::string(chosen);
+}
+
 NotificationRequest notification_for(const Reminder& reminder, const std::string& sound_name, const LocalZone& zone) {
   NotificationRequest request{.id = notification_request_id(reminder), .title = reminder.title, .body = reminder.body};
   std::optional<std::string> stop_at_time;
   if (reminder.kind == ReminderKind::timer) {
     request.category = "pendro.timer";
-    request.sound_name = sound_name;
+    request.sound_name = desktop_sound_name(sound_name);
   } else if (reminder.kind == ReminderKind::absence) {
     if (reminder.idle_since) {
       const std::int64_t t = *reminder.idle_since;
@@ -115,13 +128,7 @@ NotificationResponse read_notification_response(std::string_view request_id, std
   return {};
 }
 
-void spawn_action_thread(std::function<void()> work) {
-  try {
-    std::thread(std::move(work)).detach();
-  } catch (...) {
-    // No thread could be made: the response is lost, like any failed notification action.
-  }
-}
+void spawn_action_thread(std::function<void()> work) { spawn_detached(std::move(work)); }
 
 void handle_notification_response(AppState& app, std::string_view request_id, std::string_view action_id,
                                   const ActionSpawner& spawn) {

@@ -33,6 +33,10 @@ std::vector<NotificationCategory> notification_categories(const std::optional<st
 // "chrono:timer-…", "day:close-…", or "chrono:absence-…@<idle start>" when the idle start is known.
 std::string notification_request_id(const Reminder& reminder);
 
+// The sound of the freedesktop sound theme that stands for a timer_sound choice (named after the
+// sounds of the program's first platform); an unknown name is passed on as it is, "" stays silence.
+std::string desktop_sound_name(std::string_view chosen);
+
 // The notification of a reminder; `sound_name` (the timer_sound setting) rings a countdown.
 NotificationRequest notification_for(const Reminder& reminder, const std::string& sound_name, const LocalZone& zone);
 

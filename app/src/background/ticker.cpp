@@ -309,13 +309,17 @@ std::unique_ptr<TickerThread> TickerThread::start(AppState& app, Chords& chords)
   TickerThread* self = handle.get();
   self->thread_ = std::thread([&app, &chords, self] {
     name_this_thread("pendro-watcher");
-    Ticker ticker(app, chords);
-    ticker.run([self](std::chrono::milliseconds length) {
-      std::unique_lock lock(self->mutex_);
-      // A spurious wake-up sleeps on for the time that is left.
-      self->wake_.wait_until(lock, std::chrono::steady_clock::now() + length, [self] { return self->stopping_; });
-      return !self->stopping_;
-    });
+    try {
+      Ticker ticker(app, chords);
+      ticker.run([self](std::chrono::milliseconds length) {
+        std::unique_lock lock(self->mutex_);
+        // A spurious wake-up sleeps on for the time that is left.
+        self->wake_.wait_until(lock, std::chrono::steady_clock::now() + length, [self] { return self->stopping_; });
+        return !self->stopping_;
+      });
+    } catch (...) {
+      // An exception leaving the thread would end the program; the watcher stops instead.
+    }
     self->finished_ = true;
   });
   return handle;

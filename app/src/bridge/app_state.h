@@ -32,7 +32,7 @@ struct AppState {
   InFlight inflight;
   // The tray menu is English exactly when the page last said "en" (`tray_language`).
   std::atomic<bool> tray_english{false};
-  // The settings window's saved frames and its animation (prepare/open/close_settings, ⌘W).
+  // The settings window's saved frames and its animation (prepare/open/close_settings, Ctrl+W).
   SettingsFrameSlot settings_frame;
   // Folders from which the program does not count as installed (hooks are then refused).
   std::vector<std::filesystem::path> temporary_roots;  // TMPDIR, /tmp, /var/tmp, /dev/shm

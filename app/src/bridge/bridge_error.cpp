@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bridge/wire_text.h"
 #include "text/unicode.h"
 
 namespace pendro {
@@ -36,7 +37,15 @@ std::string debug_quoted(const std::string& text) {
 }  // namespace
 
 BridgeError bridge_error_from_core(const CoreError& error) {
-  return BridgeError(std::string(error.code()), error.message());
+  // The values a message quotes may be outside input of any length (a date, an ID, a setting):
+  // only their start is quoted.
+  constexpr std::size_t kQuotedMaxBytes = 1000;
+  if (error.first().size() <= kQuotedMaxBytes && error.second().size() <= kQuotedMaxBytes) {
+    return BridgeError(std::string(error.code()), error.message());
+  }
+  CoreError cut(error.kind(), quoted_excerpt(error.first(), kQuotedMaxBytes),
+                quoted_excerpt(error.second(), kQuotedMaxBytes));
+  return BridgeError(std::string(error.code()), cut.message());
 }
 
 nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
@@ -48,6 +57,11 @@ nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
 
 std::string bridge_error_debug(const BridgeError& error) {
   return "BridgeError { code: " + debug_quoted(error.code()) + ", message: " + debug_quoted(error.message()) + " }";
+}
+
+ArgumentError argument_error(std::string_view command, std::string_view key, std::string_view why) {
+  return ArgumentError("invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+                       "`: " + std::string(why));
 }
 
 CoreError date_out_of_range() { return internal_error("date hors limites"); }

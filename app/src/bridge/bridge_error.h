@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,9 @@ class ArgumentError : public std::exception {
  private:
   std::string text_;
 };
+
+// "invalid args `key` for command `command`: why", the form of every argument refusal.
+ArgumentError argument_error(std::string_view command, std::string_view key, std::string_view why);
 
 inline BridgeError bridge_error_new(std::string code, std::string message) {
   return BridgeError(std::move(code), std::move(message));

@@ -15,8 +15,7 @@ std::optional<std::int64_t> json_int64(const nlohmann::json& value) {
 }
 
 ArgumentError CommandContext::bad_argument(std::string_view key, std::string_view why) const {
-  return ArgumentError("invalid args `" + std::string(key) + "` for command `" + std::string(spec.name) +
-                       "`: " + std::string(why));
+  return argument_error(spec.name, key, why);
 }
 
 const nlohmann::json& CommandContext::required(std::string_view key) const {

@@ -30,7 +30,7 @@ const CommandSpec kCommands[] = {
     {"integration_uninstall", Runs::pool, kActions, cmd_integration_uninstall},
     {"settings_set", Runs::pool, kActions, cmd_settings_set},
     {"settings_snapshot", Runs::pool, kReads, cmd_settings_snapshot},
-    // The shell: issue reports, links, about texts, the updater log and the Finder reveals.
+    // The shell: issue reports, links, about texts, the updater log and the file-manager reveals.
     {"open_link", Runs::pool, kReads, cmd_open_link},
     {"report_send", Runs::pool, kReads, cmd_report_send},
     {"system_info", Runs::pool, kReads, cmd_system_info},

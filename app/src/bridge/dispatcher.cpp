@@ -2,63 +2,28 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
-#include <vector>
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
+#include "bridge/argument_text.h"
 #include "bridge/command_table.h"
+#include "bridge/wire_text.h"
 
 namespace pendro {
 namespace {
 
-std::string plain_text(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string plain_text(const std::string& text) { return wire_string(text); }
 
-std::string error_json(const BridgeError& error) { return bridge_error_to_json(error).dump(); }
-
-// Refuses a member named twice in one object, as the page's own decoder does.
-class DuplicateGuard {
- public:
-  bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start) {
-      open_.emplace_back();
-    } else if (event == E::object_end) {
-      if (!open_.empty()) open_.pop_back();
-    } else if (event == E::key && !open_.empty()) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (!open_.back().insert(key).second) throw ArgumentError("duplicate field `" + key + "`");
-    }
-    return true;
-  }
-
- private:
-  std::vector<std::set<std::string>> open_;
-};
+std::string error_json(const BridgeError& error) { return wire_text(bridge_error_to_json(error)); }
 
 }  // namespace
 
-nlohmann::json parse_arguments(std::string_view text) {
-  auto keys = std::make_shared<DuplicateGuard>();
-  try {
-    return nlohmann::json::parse(text, [keys](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-      return (*keys)(depth, event, parsed);
-    });
-  } catch (const nlohmann::json::exception& e) {
-    throw ArgumentError(std::string("arguments illisibles : ") + e.what());
-  }
-}
-
 Answer run_command(AppState& app, const CommandSpec& spec, const nlohmann::json& args) {
   try {
+    check_argument_texts(spec.name, args);
     CommandContext ctx(app, args, spec);
-    nlohmann::ordered_json result = spec.handler(ctx);
-    try {
-      return {true, result.dump()};
-    } catch (const nlohmann::json::exception& e) {
-      return {false, plain_text(e.what())};
-    }
+    return {true, wire_text(spec.handler(ctx))};
   } catch (const ArgumentError& e) {
     return {false, plain_text(e.text())};
   } catch (const BridgeError& e) {
@@ -71,6 +36,20 @@ Answer run_command(AppState& app, const CommandSpec& spec, const nlohmann::json&
     return {false, error_json(bridge_error_from_core(internal_error("la tâche a été interrompue")))};
   }
 }
+
+namespace {
+
+// No exception leaves a pool task or the caller's thread: whatever escapes the frame's own catch
+// (memory running out while writing the rejection) still answers internal.
+Answer run_guarded(AppState& app, const CommandSpec& spec, const nlohmann::json& args) {
+  try {
+    return run_command(app, spec, args);
+  } catch (...) {
+    return {false, R"({"code":"internal","message":"Erreur interne : la tâche a été interrompue."})"};
+  }
+}
+
+}  // namespace
 
 struct Dispatcher::Pool {
   explicit Pool(std::size_t threads) : pool(threads) {}
@@ -93,7 +72,7 @@ bool Dispatcher::invoke(std::string_view name, nlohmann::json args, Reply reply)
   const CommandSpec* spec = find_command(name);
   if (!spec) return false;
   if (spec->runs == Runs::main) {
-    reply(run_command(*state_, *spec, args));
+    reply(run_guarded(*state_, *spec, args));
     return true;
   }
   {
@@ -101,7 +80,7 @@ bool Dispatcher::invoke(std::string_view name, nlohmann::json args, Reply reply)
     ++pool_->running;
   }
   asio::post(pool_->pool, [this, spec, args = std::move(args), reply = std::move(reply)]() mutable {
-    Answer answer = run_command(*state_, *spec, args);
+    Answer answer = run_guarded(*state_, *spec, args);
     try {
       reply(std::move(answer));
     } catch (...) {
@@ -115,9 +94,13 @@ bool Dispatcher::invoke(std::string_view name, nlohmann::json args, Reply reply)
 
 bool Dispatcher::invoke_json(std::string_view name, std::string_view args_json, Reply reply) {
   if (!find_command(name)) return false;
-  nlohmann::json args;
+  nlohmann::json args = nlohmann::json::object();
   try {
-    args = args_json.empty() ? nlohmann::json::object() : parse_arguments(args_json);
+    if (!args_json.empty()) {
+      ArgumentText text = read_argument_text(args_json);
+      if (!text.duplicate.empty()) throw duplicate_member_error(name, text.duplicate);
+      args = std::move(text.value);
+    }
   } catch (const ArgumentError& e) {
     reply({false, plain_text(e.text())});
     return true;

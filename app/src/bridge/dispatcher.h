@@ -39,9 +39,6 @@ using Reply = std::function<void(Answer)>;
 // callers that run a command on their own thread.
 Answer run_command(AppState& app, const CommandSpec& spec, const nlohmann::json& args);
 
-// Parses the page's argument text; a member given twice in an object is refused (ArgumentError).
-nlohmann::json parse_arguments(std::string_view text);
-
 class Dispatcher {
  public:
   struct Options {

@@ -10,6 +10,7 @@
 #include "bridge/frame.h"
 #include "bridge/json_writers.h"
 #include "services/links.h"
+#include "services/small_file.h"
 #include "platform/platform.h"
 #include "commands/snapshot.h"
 
@@ -81,13 +82,7 @@ WireJson week_line_json(const WeekLine& line) {
   return out;
 }
 
-std::string read_text_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string read_text_file(const std::filesystem::path& path) { return read_small_file(path, 64u << 10).value_or(""); }
 
 }  // namespace
 

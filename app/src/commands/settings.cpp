@@ -56,7 +56,7 @@ constexpr BooleanRule kBooleanRules[] = {
     {"menu_title_show", "true (le temps s'affiche dans la barre de menus) ou false (seule l'icône reste)"},
     {"menu_title_seconds", "true (H:MM:SS dans la barre de menus) ou false (H:MM)"},
     {"ai_integration", "true (intégration de Claude active) ou false (désactivée)"},
-    {"global_shortcuts", "true (raccourcis globaux ⌘K actifs) ou false (désactivés)"},
+    {"global_shortcuts", "true (raccourcis globaux Super+K actifs) ou false (désactivés)"},
     {"timer_ring", "true (la minuterie sonne à sa fin) ou false (elle ne sonne pas)"},
     {"project_prompt",
      "true (Pendro demande le projet une fois par jour, quand il y en a plusieurs) ou false (il ne demande pas)"},

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "services/small_file.h"
 #include "text/unicode.h"
 
 namespace pendro {
@@ -34,13 +35,7 @@ std::string os_release_value(std::string_view text, std::string_view key) {
   return trim_white(lossy_utf8(found));
 }
 
-std::string read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string read_file(const char* path) { return read_small_file(path, 64u << 10).value_or(""); }
 
 constexpr std::string_view kNotice = R"notice(
 Pendro utilise les icônes de Lucide, un jeu d'icônes open source : les tracés des icônes play,

@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
+
+#include "services/small_file.h"
 
 namespace pendro {
 
@@ -39,8 +43,9 @@ std::string desktop_exec_quote(const std::string& path) {
 
 bool XdgAutostart::enabled() const {
   if (folder_.empty()) return false;
-  std::ifstream file(entry_path());
-  if (!file) return false;
+  std::optional<std::string> text = read_small_file(entry_path(), 64u << 10);
+  if (!text) return false;
+  std::istringstream file(*text);
   std::string line;
   while (std::getline(file, line)) {
     if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;

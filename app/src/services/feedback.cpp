@@ -1,6 +1,7 @@
 #include "services/feedback.h"
 
 #include "bridge/bridge_error.h"
+#include "bridge/wire_text.h"
 #include "text/unicode.h"
 
 namespace pendro {
@@ -170,7 +171,7 @@ void send_report(const Draft& draft, const FeedbackConfig& config, const std::st
   HttpPost request{
       .url = config.report_service + "/v1/issues",
       .headers = {"x-project-key: " + config.report_key, "Content-Type: application/json"},
-      .body = body.dump(),
+      .body = wire_text(body),
       .connect_timeout_seconds = config.connect_timeout_seconds,
       .timeout_seconds = config.timeout_seconds,
   };

@@ -6,6 +6,7 @@
 
 #include "bridge/bridge_error.h"
 #include "services/install_location.h"
+#include "services/small_file.h"
 #include "text/unicode.h"
 
 namespace pendro {
@@ -14,6 +15,8 @@ namespace {
 // A child that never ends would hold its pool thread, its command and the in-flight count.
 constexpr std::chrono::milliseconds kCompanionLimit = std::chrono::seconds(60);
 constexpr std::chrono::milliseconds kProcessListLimit = std::chrono::seconds(10);
+// The list names a few extensions; a file past this size is not one the assistant wrote.
+constexpr std::size_t kExtensionListLimit = 4u << 20;
 
 }  // namespace
 
@@ -138,12 +141,9 @@ ClaudeDesktopStatus claude_desktop_status(Platform& platform, const std::string&
     }
   }
 
-  std::ifstream file(list, std::ios::binary);
-  if (!file) return ClaudeDesktopStatus::unknown;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad() || !valid_utf8(text.str())) return ClaudeDesktopStatus::unknown;
-  nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
+  std::optional<std::string> text = read_small_file(list, kExtensionListLimit);
+  if (!text || !valid_utf8(*text)) return ClaudeDesktopStatus::unknown;
+  nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
   if (value.is_discarded() || !value.is_object()) return ClaudeDesktopStatus::unknown;
   auto extensions = value.find("extensions");
   if (extensions == value.end() || !extensions->is_object()) return ClaudeDesktopStatus::unknown;

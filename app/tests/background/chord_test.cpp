@@ -119,7 +119,7 @@ TEST_F(ChordTest, FailuresAreLinesOnStandardError) {
   platform_.fail_shortcut("<Super>k", "déjà pris");
   l.handle(ChordMessage::enabling(true), at(0));
   EXPECT_FALSE(l.enabled());
-  EXPECT_EQ(errors_.str(), "pendro : raccourci ⌘K indisponible (déjà pris)\n");
+  EXPECT_EQ(errors_.str(), "pendro : raccourci Super+K indisponible (déjà pris)\n");
 
   errors_.str("");
   platform_.fail_shortcut("<Super>k", std::nullopt);
@@ -128,7 +128,7 @@ TEST_F(ChordTest, FailuresAreLinesOnStandardError) {
   ASSERT_TRUE(l.enabled());
   platform_.fail_shortcut("p", "refusé");
   l.handle(key(ChordKey::prefix), at(1));
-  EXPECT_EQ(errors_.str(), "pendro : accord ⌘K impossible (Pause : refusé)\n");
+  EXPECT_EQ(errors_.str(), "pendro : accord Super+K impossible (Pause : refusé)\n");
   EXPECT_FALSE(chords_.pending);
   EXPECT_EQ(l.deadline(), std::nullopt);
   EXPECT_EQ(platform_.registered_shortcuts(), std::vector<std::string>{"<Super>k"}) << "S and Enter released again";

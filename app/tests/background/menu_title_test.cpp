@@ -39,14 +39,14 @@ TEST(MenuTitle, TextPerStateAndFlags) {
   const TitleFlags secs{true, true}, mins{true, false}, hidden{false, true};
   const std::vector<Case> cases = {
       {"idle", IdleState{}, secs, false, std::nullopt},
-      {"idle, chord pending", IdleState{}, secs, true, "⌘K…"},
+      {"idle, chord pending", IdleState{}, secs, true, "Super+K…"},
       {"running with seconds", running(kNow - ran), secs, false, "3:04:05"},
       {"running without seconds", running(kNow - ran), mins, false, "3:04"},
       {"running, title hidden", running(kNow - ran), hidden, false, std::nullopt},
-      {"running, title hidden, chord pending", running(kNow - ran), hidden, true, "⌘K…"},
+      {"running, title hidden, chord pending", running(kNow - ran), hidden, true, "Super+K…"},
       {"started in the future", running(kNow + 50), secs, false, "0:00:00"},
       {"started in the future, minutes", running(kNow + 50), mins, false, "0:00"},
-      {"running 65 s, chord pending", running(kNow - 65), secs, true, "⌘K… 0:01:05"},
+      {"running 65 s, chord pending", running(kNow - 65), secs, true, "Super+K… 0:01:05"},
       {"countdown at 0 s, seconds", running(kNow - 10, kNow), secs, false, "+0:00"},
       {"countdown at 0 s, minutes", running(kNow - 10, kNow), mins, false, "+0:00"},
       {"overrun 3725 s, seconds", running(kNow - 9000, kNow - 3725), secs, false, "+62:05"},
@@ -60,7 +60,7 @@ TEST(MenuTitle, TextPerStateAndFlags) {
       {"paused, title hidden", paused(600, 300), hidden, false, "Pause"},
       {"paused with a countdown left", paused(5000, 600), mins, false, "Pause · 0:10"},
       {"paused, last entry's length", paused(3725), secs, false, "Pause · 1:02:05"},
-      {"paused, chord pending", paused(3725), mins, true, "⌘K… Pause · 1:02"},
+      {"paused, chord pending", paused(3725), mins, true, "Super+K… Pause · 1:02"},
   };
   for (const Case& c : cases) EXPECT_EQ(tray_title(c.state, c.flags, kNow, c.chord), c.expected) << c.name;
 }

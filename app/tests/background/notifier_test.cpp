@@ -49,7 +49,7 @@ TEST(Notifications, WhatEachReminderShows) {
   EXPECT_EQ(timer.buttons, (std::vector<NotificationButton>{{"pendro.extend", "Prolonger de 15 min"},
                                                             {"pendro.stop", "Arrêter le lot"},
                                                             {"pendro.clear", "Continuer sans fin"}}));
-  EXPECT_EQ(timer.sound_name, "Glass");
+  EXPECT_EQ(timer.sound_name, "complete") << "the freedesktop sound standing for Glass";
 
   auto away = notification_for(reminder(ReminderKind::absence, "absence-7", true, idle_start), "Glass", paris());
   EXPECT_EQ(away.id, "chrono:absence-7@" + std::to_string(idle_start));
@@ -65,6 +65,19 @@ TEST(Notifications, WhatEachReminderShows) {
   EXPECT_EQ(button_ids(away_before), (std::vector<std::string>{"pendro.stop", "pendro.keep"}));
 
   EXPECT_EQ(notification_categories()[2].buttons[0].title, "Arrêter à l'heure de départ");
+}
+
+// Every sound the settings offer is sent under a name the desktop's sound theme knows.
+TEST(Notifications, TimerSoundsAreFreedesktopNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Glass", "complete"},       {"Ping", "message-new-instant"}, {"Hero", "alarm-clock-elapsed"},
+      {"Funk", "dialog-warning"},  {"Submarine", "phone-incoming-call"}, {"Tink", "bell"},
+      {"", ""},                    {"bell", "bell"},
+  };
+  for (const auto& [chosen, sent] : cases) {
+    EXPECT_EQ(desktop_sound_name(chosen), sent) << chosen;
+    EXPECT_EQ(notification_for(reminder(ReminderKind::timer, "timer-9", true), chosen, paris()).sound_name, sent);
+  }
 }
 
 TEST(Notifications, ReadingResponses) {

@@ -91,7 +91,7 @@ TEST_F(TickerTest, FirstPassThenOneEventPerOutsideWrite) {
 
   chords_.pending = true;
   ticker_->tick();
-  EXPECT_EQ(platform_.take_desktop().titles, std::vector<std::optional<std::string>>{"⌘K… 0:10:01"});
+  EXPECT_EQ(platform_.take_desktop().titles, std::vector<std::optional<std::string>>{"Super+K… 0:10:01"});
   chords_.pending = false;
 
   set("global_shortcuts", "false");
@@ -207,7 +207,7 @@ TEST_F(TickerTest, CountdownRingsAtItsDeadlineWithinTheMinute) {
   auto notifications = platform_.take_desktop().notifications;
   ASSERT_EQ(notifications.size(), 1u);
   EXPECT_EQ(notifications[0].id, "chrono:timer-" + std::to_string(until));
-  EXPECT_EQ(notifications[0].sound_name, "Glass");
+  EXPECT_EQ(notifications[0].sound_name, "complete");
   EXPECT_EQ(entry_timer(db(), open).ring_sent_at, until);
   EXPECT_EQ(ticker_->deadline(), until + 120) << "the repeat, timer_reminder_minutes = 2";
 

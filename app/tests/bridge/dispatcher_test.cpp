@@ -170,14 +170,59 @@ TEST_F(DispatcherTest, ArgumentErrorsArePlainTextsAndLeaveTheCountAlone) {
   EXPECT_EQ(platform_.exits(), std::vector<int>{});
 }
 
-TEST_F(DispatcherTest, ArgumentTextWithADuplicateMemberIsRefused) {
-  std::promise<Answer> answered;
-  ASSERT_TRUE(dispatcher_.invoke_json("start", R"({"request":{"name":"A","at":1,"at":2}})",
-                                      [&](Answer a) { answered.set_value(a); }));
-  Answer answer = answered.get_future().get();
-  EXPECT_FALSE(answer.ok);
-  EXPECT_NE(answer.value().get<std::string>().find("duplicate field"), std::string::npos);
+// Argument texts as the page or the driver send them: each refusal is plain text, names the
+// argument and the command where it can, quotes little, and the dispatcher goes on.
+TEST_F(DispatcherTest, ArgumentTextsThatCannotBeTakenAreRefusedInPlainText) {
+  const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"request":{"name":"A","at":1,"at":2}})", "invalid args `request` for command `start`: duplicate field `at`"},
+      {R"({"request":[{"a":1},{"b":1,"b":2}]})", "invalid args `request` for command `start`: duplicate field `b`"},
+      {R"({"request":{"name":"A"},"request":{}})", "invalid args `request` for command `start`: duplicate field `request`"},
+      {R"({"request":)" + deep + "}", "arguments illisibles : plus de 64 niveaux d'imbrication"},
+      {std::string(R"({"request":{"name":"A"}})") + '\0' + "x", "arguments illisibles : octet nul à la position 24"},
+      {"{\"request\":{\"name\":\"\xff\"}}",
+       "arguments illisibles : [json.exception.parse_error.101] parse error at line 1, column 21: syntax error while "
+       "parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xef\xbf\xbd'"},
+  };
+  for (const auto& [text, refusal] : cases) {
+    std::promise<Answer> answered;
+    ASSERT_TRUE(dispatcher_.invoke_json("start", text, [&](Answer a) { answered.set_value(a); }));
+    Answer answer = answered.get_future().get();
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value(), json(refusal)) << text.substr(0, 60);
+  }
   EXPECT_TRUE(ok("snapshot")["status"] == json({{"state", "idle"}}));
+}
+
+// A huge name is refused before any command counts its characters, and a long value a message
+// quotes is quoted only in part.
+TEST_F(DispatcherTest, LongTextsAreBoundedAndQuotedInPart) {
+  json huge = err("start", named(std::string(1000000, 'x')));
+  EXPECT_EQ(huge, json("invalid args `request` for command `start`: a text of 1000000 bytes, at most 65536"));
+  EXPECT_EQ(err("project_create", {{"request", {{"name", "A"}, {"folders", {std::string(70000, '/')}}}}}),
+            json("invalid args `request` for command `project_create`: a text of 70000 bytes, at most 65536"));
+
+  json id = err("parent_add", {{"monday_id", std::string(60000, 'y')}});
+  EXPECT_EQ(id["code"], "invalid_monday_id");
+  EXPECT_LT(id["message"].get<std::string>().size(), 1200u);
+  EXPECT_NE(id["message"].get<std::string>().find(std::string(1000, 'y') + "… » n'est pas valide."), std::string::npos);
+  EXPECT_EQ(inflight(), 0u);
+}
+
+// A lot name holding bytes that are not UTF-8, written by another program sharing the database:
+// answers and refusals carry U+FFFD in their place, and the program goes on.
+TEST_F(DispatcherTest, TextsThatAreNotUtf8AreWrittenWithReplacementCharacters) {
+  {
+    Db db = open();
+    db.exec("INSERT INTO lots (id, project_id, name) VALUES (7, 1, CAST(X'52C3A9ff73756d65' AS TEXT))");
+    db.run("INSERT INTO entries (lot_id, start_at) VALUES (7, ?1)", now_.load() - 600);
+  }
+  json snapshot = ok("snapshot");
+  EXPECT_EQ(snapshot["status"]["lot"]["name"], "R\u00e9\ufffdsume");
+  json refusal = err("start", named("Autre"));
+  EXPECT_EQ(refusal["code"], "already_running");
+  EXPECT_NE(refusal["message"].get<std::string>().find("R\u00e9\ufffdsume"), std::string::npos);
+  EXPECT_EQ(ok("stop")["lot"]["name"], "R\u00e9\ufffdsume");
 }
 
 TEST_F(DispatcherTest, WriteCommandOnAnUnopenableDatabaseAnswersTheErrorAndReleasesTheCount) {
@@ -219,12 +264,12 @@ TEST_F(DispatcherTest, UnexpectedFailureInsideTheWorkIsInternalAndTheCountComesB
   EXPECT_EQ(inflight(), 0u);
 }
 
-TEST_F(DispatcherTest, AnAnswerThatCannotBeWrittenIsAPlainTextRejection) {
+TEST_F(DispatcherTest, AnAnswerHoldingBytesThatAreNotUtf8IsWrittenWithReplacementCharacters) {
   CommandSpec spec{"broken_text", Runs::pool, kReads,
                    +[](CommandContext&) -> nlohmann::ordered_json { return std::string("note \xff"); }};
   Answer answer = run_command(dispatcher_.state(), spec, json::object());
-  EXPECT_FALSE(answer.ok);
-  EXPECT_TRUE(answer.value().is_string()) << answer.json;
+  EXPECT_TRUE(answer.ok);
+  EXPECT_EQ(answer.value(), json("note \ufffd")) << answer.json;
 }
 
 TEST_F(DispatcherTest, ReadCommandsNeverTouchTheCount) {

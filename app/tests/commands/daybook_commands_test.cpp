@@ -247,7 +247,7 @@ TEST_F(DayBook, PlannedPauseAppliedOnceItsEndHasPassedOnAnOpenDay) {
   ok("add_pause", {{"from", at("12:30")}, {"to", at("14:30")}});
   EXPECT_EQ(err("add_pause", {{"from", at("14:29")}, {"to", at("15:00")}}),
             refusal("invalid_pause", "Pause invalide : elle chevauche une pause déjà prévue."));
-  ok("add_pause", {{"from", at("14:30")}, {"to", at("15:00")}});
+  ok("add_pause", {{"from", at("14:40")}, {"to", at("15:00")}});
   EXPECT_EQ(err("add_pause", {{"from", at("23:00")}, {"to", at("2026-03-11 00:01")}}),
             refusal("crosses_midnight", "Cette entrée traverse minuit : scinde-la en deux, une par jour."));
   EXPECT_EQ(span(running), json({at("09:00"), nullptr}));
@@ -278,6 +278,28 @@ TEST_F(DayBook, PlannedPauseAppliedOnceItsEndHasPassedOnAnOpenDay) {
                                  "Cette modification a changé depuis (le chrono, ou une autre modification) : elle ne "
                                  "peut plus être annulée."));
   EXPECT_EQ(err("undo"), refusal("nothing_to_undo", "Rien à annuler."));
+}
+
+// Two breaks planned end to end: the first waits for the second, so that the running lot is not
+// carried to where the second begins (it would then escape it); ended, the first cannot be withdrawn.
+TEST_F(DayBook, TouchingPlannedPausesAreBothTakenOut) {
+  set_now("2026-03-10 13:00");
+  std::int64_t running = run_since("09:00");
+  ok("add_pause", {{"from", at("14:00")}, {"to", at("14:30")}});
+  ok("add_pause", {{"from", at("14:30")}, {"to", at("15:00")}});
+  std::int64_t first = count("SELECT MIN(id) FROM planned_pauses");
+
+  set_now("2026-03-10 14:31");
+  EXPECT_EQ(span(running), json({at("09:00"), nullptr}));
+  EXPECT_EQ(err("cancel_planned_pause", {{"id", first}}),
+            refusal("invalid_pause", "Pause invalide : aucune pause prévue n°" + std::to_string(first) +
+                                         " : elle a déjà eu lieu ou été retirée."));
+
+  set_now("2026-03-10 15:01");
+  json report = ok("day_report");
+  EXPECT_EQ(span(running), json({at("15:00"), nullptr}));
+  EXPECT_EQ(report["pauses"], 3600);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM planned_pauses"), 0);
 }
 
 TEST_F(DayBook, PlannedPauseOnAClosedDayIsDroppedWithoutEffect) {

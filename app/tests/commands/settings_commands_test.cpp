@@ -35,7 +35,7 @@ TEST_F(SettingsCommandsTest, EveryRefusalCarriesItsExactMessage) {
        "menu_title_show vaut true (le temps s'affiche dans la barre de menus) ou false (seule l'icône reste) ; reçu « yes »"},
       {"menu_title_seconds", "True", "menu_title_seconds vaut true (H:MM:SS dans la barre de menus) ou false (H:MM) ; reçu « True »"},
       {"ai_integration", "1", "ai_integration vaut true (intégration de Claude active) ou false (désactivée) ; reçu « 1 »"},
-      {"global_shortcuts", "", "global_shortcuts vaut true (raccourcis globaux ⌘K actifs) ou false (désactivés) ; reçu «  »"},
+      {"global_shortcuts", "", "global_shortcuts vaut true (raccourcis globaux Super+K actifs) ou false (désactivés) ; reçu «  »"},
       {"timer_ring", "on", "timer_ring vaut true (la minuterie sonne à sa fin) ou false (elle ne sonne pas) ; reçu « on »"},
       {"project_prompt", " true",
        "project_prompt vaut true (Pendro demande le projet une fois par jour, quand il y en a plusieurs) ou false (il ne demande pas) ; reçu «  true »"},

@@ -188,6 +188,33 @@ TEST_F(IntegrationsTest, ClaudeDesktopStatusFromTheExtensionListAndTheProcesses)
   EXPECT_EQ(children.back(), json({"ps", "-axww", "-o", "command="}));
 }
 
+// The list is read only as a small regular file: a FIFO nobody writes to, a folder or a file past
+// the cap gives unknown at once rather than holding the command or filling the memory.
+TEST_F(IntegrationsTest, AnExtensionListThatIsNoSmallRegularFileIsUnknown) {
+  fs::path home = dir_.path() / "home";
+  fs::path list = home / std::string(kExtensionListPath);
+  fs::create_directories(list.parent_path());
+  platform_.set_child_result("ps", ChildResult{.started = true, .exit_code = 0, .out = "/usr/bin/bash\n"});
+
+  ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+  EXPECT_EQ(claude_desktop_status(platform_, home.string()), ClaudeDesktopStatus::unknown);
+  fs::remove(list);
+
+  fs::create_directory(list);
+  EXPECT_EQ(claude_desktop_status(platform_, home.string()), ClaudeDesktopStatus::unknown);
+  fs::remove(list);
+
+  const std::string listed = R"({"extensions":{"local.mcpb.orvan-teskel.pendro":{}}})";
+  {
+    std::ofstream file(list);
+    file << listed;
+    file << std::string((4u << 20) - listed.size(), ' ');
+  }
+  EXPECT_EQ(claude_desktop_status(platform_, home.string()), ClaudeDesktopStatus::installed) << "at the cap";
+  std::ofstream(list, std::ios::app) << ' ';
+  EXPECT_EQ(claude_desktop_status(platform_, home.string()), ClaudeDesktopStatus::unknown) << "one byte past";
+}
+
 TEST(ExtensionProcess, OnlyThePlainServerPathIsTheServer) {
   const std::string server = "/home/marie/.config/Claude/Claude Extensions/local.mcpb.orvan-teskel.pendro/server/pendro";
   struct Case {

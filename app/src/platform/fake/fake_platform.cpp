@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bridge/wire_text.h"
 #include "platform/child_process.h"
 
 namespace pendro {
@@ -27,7 +28,7 @@ void FakePlatform::emit_event(const std::string& name, const nlohmann::json& pay
   std::lock_guard lock(mutex_);
   nlohmann::ordered_json event = nlohmann::ordered_json::object();
   event["name"] = name;
-  event["payload"] = nlohmann::ordered_json::parse(payload.dump());
+  event["payload"] = nlohmann::ordered_json::parse(wire_text(payload));
   log_["events"].push_back(std::move(event));
 }
 

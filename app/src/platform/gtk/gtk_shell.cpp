@@ -345,7 +345,11 @@ void GtkShell::on_menu_id(const std::string& id) {
   if (!dispatcher_) return;
   AppState& app = dispatcher_->state();
   MenuWindow window{[this] { hide_popover(); }, [&app] { return app.settings_frame.prepared(); }};
-  on_menu_event(app, window, id);
+  try {
+    on_menu_event(app, window, id);
+  } catch (...) {
+    // Called from GTK's signal handlers: no exception may cross into GTK; the click is lost.
+  }
 }
 
 void GtkShell::remember_press(const GdkEventButton* event) {

@@ -9,12 +9,19 @@ constexpr const char* kRequestKey = "pendro-request-id";
 // libnotify's name for a click on the notification itself.
 constexpr const char* kLibnotifyDefault = "default";
 
+// No exception crosses into GLib: a response that fails is lost, as a failed action is.
 void action_invoked(NotifyNotification* notification, char* action, gpointer self) {
-  static_cast<DesktopNotifications*>(self)->on_action(notification, action);
+  try {
+    static_cast<DesktopNotifications*>(self)->on_action(notification, action);
+  } catch (...) {
+  }
 }
 
 void closed(NotifyNotification* notification, gpointer self) {
-  static_cast<DesktopNotifications*>(self)->on_closed(notification);
+  try {
+    static_cast<DesktopNotifications*>(self)->on_closed(notification);
+  } catch (...) {
+  }
 }
 
 }  // namespace

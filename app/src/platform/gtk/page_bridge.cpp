@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "bridge/argument_text.h"
 #include "bridge/dispatcher.h"
+#include "bridge/wire_text.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/startup_trace.h"
@@ -28,7 +31,7 @@ std::string envelope(bool ok, const std::string& json) {
   return std::string(ok ? "{\"ok\":" : "{\"err\":") + json + "}";
 }
 
-std::string plain_text(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+std::string plain_text(std::string_view text) { return wire_string(text); }
 
 // Holds what an answer needs until it is sent, possibly from another thread via the main thread.
 struct PendingReply {
@@ -47,13 +50,28 @@ struct PendingReply {
   }
 };
 
+// No exception crosses into WebKit: a request that fails is answered "Not found" or internal.
 void serve_scheme(WebKitURISchemeRequest* request, gpointer self) {
-  static_cast<PageBridge*>(self)->serve(request);
+  try {
+    static_cast<PageBridge*>(self)->serve(request);
+  } catch (...) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "internal");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
 }
 
 gboolean message_received(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                           gpointer self) {
-  return static_cast<PageBridge*>(self)->on_message(value, reply);
+  try {
+    return static_cast<PageBridge*>(self)->on_message(value, reply);
+  } catch (...) {
+    const std::string text = R"({"err":{"code":"internal","message":"Erreur interne : la tâche a été interrompue."}})";
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text.c_str());
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    return TRUE;
+  }
 }
 
 // Only the program's own pages are shown; anything else (a link, a redirect) is refused here.
@@ -217,15 +235,33 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
 
   nlohmann::json message;
   if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    message = nlohmann::json::parse(text ? text : "", nullptr, false);
-    g_free(text);
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
+    try {
+      ArgumentText read = read_argument_text(text ? text.get() : "");
+      if (!read.duplicate.empty()) {
+        const bool in_args = read.duplicate.size() >= 2 && read.duplicate.front() == "args";
+        const nlohmann::json cmd = read.value.is_object() ? read.value.value("cmd", nlohmann::json()) : nullptr;
+        if (in_args && cmd.is_string()) {
+          throw duplicate_member_error(cmd.get<std::string>(), {read.duplicate.begin() + 1, read.duplicate.end()});
+        }
+        throw ArgumentError("message illisible");
+      }
+      message = std::move(read.value);
+    } catch (const ArgumentError& e) {
+      respond(false, plain_text(e.text()));
+      return true;
+    }
   }
   if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     respond(false, plain_text("message illisible"));
     return true;
   }
   const std::string cmd = message["cmd"];
+  // No command name is this long; the refusal quotes only its start.
+  if (cmd.size() > 200) {
+    respond(false, plain_text("commande inconnue : " + quoted_excerpt(cmd)));
+    return true;
+  }
   nlohmann::json args = message.value("args", nlohmann::json::object());
   if (args.is_null()) args = nlohmann::json::object();
 
@@ -252,14 +288,14 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     // For the start-up benchmark: the wall-clock moment the first snapshot answer left for the page.
     if (trace) startup_mark("first-snapshot-answered");
   });
-  if (!known) respond(false, plain_text("commande inconnue : " + cmd));
+  if (!known) respond(false, plain_text("commande inconnue : " + quoted_excerpt(cmd)));
   return true;
 }
 
 void PageBridge::shell_operation(const std::string& key, const nlohmann::json& args, long channel,
                                  const std::function<void(bool, std::string)>& respond) {
   const AppConfig& config = app_config();
-  auto text = [](std::string_view s) { return nlohmann::json(std::string(s)).dump(); };
+  auto text = [](std::string_view s) { return wire_string(s); };
   if (key == "plugin:app|version") return respond(true, text(config.version));
   if (key == "plugin:app|name") return respond(true, text(config.product_name));
   if (key == "plugin:app|identifier") return respond(true, text(config.identifier));
@@ -319,7 +355,7 @@ void PageBridge::emit(const std::string& name, const nlohmann::json& payload) {
   if (!view_) return;
   // Escaped to ASCII so that the literal is valid script whatever the payload holds.
   std::string script = "window.__PENDRO_NATIVE__&&window.__PENDRO_NATIVE__.emit(" +
-                       nlohmann::json(name).dump(-1, ' ', true) + "," + payload.dump(-1, ' ', true) + ")";
+                       wire_ascii_text(nlohmann::json(name)) + "," + wire_ascii_text(payload) + ")";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
 }

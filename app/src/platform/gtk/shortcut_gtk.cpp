@@ -19,7 +19,11 @@ struct Binding {
 
 void on_key(const char*, void* data) {
   const auto* binding = static_cast<const Binding*>(data);
-  binding->owner->pressed(binding->shortcut_id);
+  try {
+    binding->owner->pressed(binding->shortcut_id);
+  } catch (...) {
+    // No exception crosses into keybinder: the key press is lost.
+  }
 }
 
 void free_binding(gpointer data) { delete static_cast<Binding*>(data); }
