@@ -39,8 +39,12 @@ describe('start-up wiring', () => {
     expect(api).toBeInstanceOf(PreviewApi);
     const screen = TestBed.inject(ScreenService);
     expect((api as PreviewApi).recorded.closeSettingsCalls).toBe(0);
-    await new Promise((resolve) => setTimeout(resolve, 400));
-    expect([screen.screen(), screen.phase(), screen.entryTab()]).toEqual(['settings', 'expanded', 'week']);
+    // The demo opens its tab through the window's animation: wait for it rather than a fixed time,
+    // which a loaded machine overruns.
+    await vi.waitFor(
+      () => expect([screen.screen(), screen.phase(), screen.entryTab()]).toEqual(['settings', 'expanded', 'week']),
+      { timeout: 5000, interval: 20 },
+    );
     expect(TestBed.inject(ProjectPicker).projects().length).toBe(1);
   });
 });
