@@ -153,7 +153,7 @@ std::vector<ChordStep> ChordMachine::timeout(Time now) {
 
 ChordOutcome run_chord_action(AppState& app, ChordKey action) {
   InFlightGuard guard = app.inflight.begin();
-  std::optional<Db> db;
+  std::optional<DbLease> db;
   try {
     db.emplace(bridge_open_db(app));
     const ActionClock clock{app.zone, app.clock};

@@ -18,7 +18,8 @@ ActionClock clock_of(const AppState& app) { return {app.zone, app.clock}; }
 // One settle-first transaction reading the status; any failure counts as "not running".
 bool lot_running(const AppState& app) {
   try {
-    Db db = bridge_open_db(app);
+    DbLease lease = bridge_open_db(app);
+    Db& db = lease;
     return std::holds_alternative<RunningState>(settle_and_status(db, app));
   } catch (...) {
     return false;
@@ -101,7 +102,8 @@ void tray_lot_action(AppState& app, const std::string& id) {
   {
     InFlightGuard guard = app.inflight.begin();
     try {
-      Db db = bridge_open_db(app);
+      DbLease lease = bridge_open_db(app);
+      Db& db = lease;
       const ActionClock clock = clock_of(app);
       if (id == "tray-resume") {
         resume_lot(db, clock);
@@ -130,7 +132,8 @@ void tray_select_project(AppState& app, std::int64_t project_id) {
   {
     InFlightGuard guard = app.inflight.begin();
     try {
-      Db db = bridge_open_db(app);
+      DbLease lease = bridge_open_db(app);
+      Db& db = lease;
       set_current_project(db, clock_of(app), project_id);
       guard.end();
     } catch (...) {

@@ -163,7 +163,8 @@ void apply_notification_action(AppState& app, const NotificationAction& action) 
   {
     InFlightGuard guard = app.inflight.begin();
     try {
-      Db db = bridge_open_db(app);
+      DbLease lease = bridge_open_db(app);
+      Db& db = lease;
       const ActionClock clock{app.zone, app.clock};
       try {
         switch (action.kind) {

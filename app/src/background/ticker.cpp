@@ -175,7 +175,8 @@ void Ticker::refresh(bool changed, std::int64_t now) {
   if (!changed && refreshed_once_ && refresh_minute_ == minute) return;
   refresh_minute_ = minute;
   try {
-    Db db = open_db(app_.db_path);
+    DbLease lease = bridge_open_db(app_);
+    Db& db = lease;
     TickerCache fresh;
     fresh.state = settle_and_status(db, app_);
     const auto flags = read_settings(db, app_, {"menu_title_show", "menu_title_seconds", "global_shortcuts"});
@@ -218,9 +219,9 @@ void Ticker::reminder_pass(bool changed) {
   const std::int64_t now0 = app_.clock();
   const bool due = changed || !pass_minute_ || minute_of(now0) != *pass_minute_ || (deadline_ && now0 >= *deadline_);
   if (!due) return;
-  std::optional<Db> db;
+  std::optional<DbLease> db;
   try {
-    db.emplace(open_db(app_.db_path));
+    db.emplace(bridge_open_db(app_));
   } catch (...) {
     return;
   }

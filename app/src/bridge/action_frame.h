@@ -14,7 +14,8 @@ namespace pendro {
 template <class F>
 auto with_action(CommandContext& ctx, F&& action) {
   InFlightGuard guard = ctx.begin_actions();
-  Db db = bridge_open_db(ctx.app);
+  DbLease lease = bridge_open_db(ctx.app);
+  Db& db = lease;
   struct EndFirst {
     InFlightGuard& guard;
     ~EndFirst() { guard.end(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/connection_pool.h"
 #include "bridge/inflight.h"
 #include "shell/settings_frame.h"
 
@@ -28,7 +29,9 @@ struct AppState {
   Platform& platform;
   const LocalZone& zone;
   Clock clock;
-  std::string db_path;  // each action opens its own connection on it
+  std::string db_path;
+  // The connections on db_path, each lent to one action at a time.
+  mutable ConnectionPool connections;
   InFlight inflight;
   // The tray menu is English exactly when the page last said "en" (`tray_language`).
   std::atomic<bool> tray_english{false};

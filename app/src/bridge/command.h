@@ -6,8 +6,8 @@
 //        nlohmann::ordered_json cmd_day_report(CommandContext& ctx);
 //      Read the arguments first (ctx.text("date"), ctx.integer("id"), ctx.opt_text("label"), ...:
 //      a missing or undecodable one throws ArgumentError, which the page receives as plain text),
-//      then do the work with ctx.transaction([&](const OpContext& op) { ... }), which opens the
-//      command's own connection, runs "BEGIN IMMEDIATE", the settle step, your operation and
+//      then do the work with ctx.transaction([&](const OpContext& op) { ... }), which takes the
+//      command's own connection from the pool, runs "BEGIN IMMEDIATE", the settle step, your operation and
 //      "COMMIT", and holds the in-flight count when the table says the command takes actions.
 //      Return the answer as wire JSON (nlohmann::ordered_json, members in the documented order;
 //      nullptr for "resolves with null"). Throw CoreError or BridgeError to reject.
@@ -73,14 +73,15 @@ class CommandContext {
   // Begins the in-flight count by hand (commands that write without a transaction of their own).
   InFlightGuard begin_actions() const { return app.inflight.begin(); }
 
-  // Own connection, one command transaction around `op`; the in-flight count is held from before
+  // Own (pooled) connection, one command transaction around `op`; the in-flight count is held from before
   // the connection opens until the transaction ended when the table says the command takes
   // actions. Errors propagate (the frame turns them into the rejection).
   template <class F>
   auto transaction(F&& op) {
     InFlightGuard guard;
     if (spec.takes_actions) guard = begin_actions();
-    Db db = bridge_open_db(app);
+    DbLease lease = bridge_open_db(app);
+    Db& db = lease;
     // The guard ends before the connection closes.
     struct EndFirst {
       InFlightGuard& guard;

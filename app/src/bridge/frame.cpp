@@ -12,7 +12,7 @@ std::int64_t system_now() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-Db bridge_open_db(const AppState& app) { return open_db(app.db_path); }
+DbLease bridge_open_db(const AppState& app) { return app.connections.take(); }
 
 void settle_timeline(const OpContext& ctx) { settle(ctx); }
 

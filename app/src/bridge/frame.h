@@ -15,9 +15,10 @@
 
 namespace pendro {
 
-// The action's own connection (pending migrations run here). Throws CoreError: db_unavailable,
-// db_newer, internal.
-Db bridge_open_db(const AppState& app);
+// A connection of the action's own, lent by the pool for the action's length (a new one runs the
+// pending migrations). Throws CoreError: db_unavailable, db_newer, internal.
+using DbLease = ConnectionPool::Lease;
+DbLease bridge_open_db(const AppState& app);
 
 // Splits the open entry at the local midnights it crossed, then applies the due planned pauses.
 void settle_timeline(const OpContext& ctx);

@@ -94,7 +94,8 @@ nlohmann::ordered_json cmd_project_use(CommandContext& ctx) {
   std::int64_t id = ctx.integer("id");
   // The tray's project items share this transaction, which begins and commits on its own.
   InFlightGuard guard = ctx.begin_actions();
-  Db db = bridge_open_db(ctx.app);
+  DbLease lease = bridge_open_db(ctx.app);
+  Db& db = lease;
   // Declared last, so the count ends before the connection closes, as in every command's frame.
   std::unique_ptr<InFlightGuard, void (*)(InFlightGuard*)> end_first(&guard, [](InFlightGuard* g) { g->end(); });
   set_current_project(db, ActionClock{ctx.app.zone, ctx.app.clock}, id);

@@ -162,7 +162,8 @@ std::filesystem::path downloads_folder(const std::filesystem::path& home) {
 
 WireJson cmd_stats(CommandContext& ctx) {
   std::string text = ctx.text("range");
-  Db db = bridge_open_db(ctx.app);
+  DbLease lease = bridge_open_db(ctx.app);
+  Db& db = lease;
   std::optional<StatsRange> range = parse_stats_range(text);
   if (!range) throw CoreError(ErrorKind::invalid_date, text);
   return stats_json(command_transaction(db, ctx.app, [&](const OpContext& op) { return load_stats(op, *range); }));
@@ -177,7 +178,8 @@ WireJson cmd_export_period(CommandContext& ctx) {
   std::string from = ctx.text("from");
   std::string to = ctx.text("to");
   std::string format_text = ctx.text("format");
-  Db db = bridge_open_db(ctx.app);
+  DbLease lease = bridge_open_db(ctx.app);
+  Db& db = lease;
   std::string home = home_folder();
   if (home.empty()) throw BridgeError("export_failed", "Le dossier personnel est introuvable.");
   std::optional<ExportFormat> format = parse_export_format(format_text);

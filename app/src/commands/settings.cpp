@@ -198,7 +198,8 @@ SettingsValues load_settings(Db& db, AppState& app) {
 nlohmann::ordered_json cmd_settings_snapshot(CommandContext& ctx) {
   std::optional<std::string> scope = ctx.opt_text("scope");
   std::string home = home_folder();
-  Db db = bridge_open_db(ctx.app);
+  DbLease lease = bridge_open_db(ctx.app);
+  Db& db = lease;
   std::optional<ClaudeCodeStatus> code;
   std::optional<ClaudeDesktopStatus> desktop;
   if (scope != "values") {
@@ -238,7 +239,8 @@ nlohmann::ordered_json cmd_settings_set(CommandContext& ctx) {
   bool ask_permission = notification_permission_due(key, value);
   {
     InFlightGuard guard = ctx.begin_actions();
-    Db db = bridge_open_db(ctx.app);
+    DbLease lease = bridge_open_db(ctx.app);
+    Db& db = lease;
     ActionEnd end{guard};
     if (std::find(kSettableKeys.begin(), kSettableKeys.end(), key) == kSettableKeys.end()) {
       throw CoreError(ErrorKind::invalid_setting,

@@ -18,7 +18,8 @@ constexpr auto kStepAnswerLimit = std::chrono::milliseconds(500);
 
 Size stored_settings_size(AppState& app) {
   try {
-    Db db = bridge_open_db(app);
+    DbLease lease = bridge_open_db(app);
+    Db& db = lease;
     return wanted_settings_size(read_setting(db, app, "expanded_window_size"));
   } catch (...) {
     return kDefaultSettingsSize;
@@ -115,7 +116,8 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
   }
   if (std::optional<std::string> size = size_to_remember(*current, state.settings)) {
     try {
-      Db db = bridge_open_db(app);
+      DbLease lease = bridge_open_db(app);
+      Db& db = lease;
       set_setting(db, app, "expanded_window_size", *size);
     } catch (...) {
       // The size is a preference: the window still returns to its compact frame.

@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 #include "store/migrations.h"
 
@@ -26,6 +27,40 @@ void check(sqlite3* db, int rc) {
 
 }  // namespace
 
+// The connection's compiled statements by SQL text. Nodes of an unordered_map stay where they
+// are, so a borrowed statement's in-use flag keeps its address while others are added.
+class StmtCache {
+ public:
+  // Enough for every fixed text the commands use; texts built at run time past it are compiled
+  // each time instead of filling memory.
+  static constexpr std::size_t kLimit = 256;
+
+  struct Slot {
+    sqlite3_stmt* stmt = nullptr;
+    bool borrowed = false;
+  };
+
+  StmtCache() = default;
+  StmtCache(const StmtCache&) = delete;
+  StmtCache& operator=(const StmtCache&) = delete;
+  ~StmtCache() {
+    for (auto& [sql, slot] : slots_) sqlite3_finalize(slot.stmt);
+  }
+
+  Slot* find(std::string_view sql) {
+    auto it = slots_.find(std::string(sql));
+    return it == slots_.end() ? nullptr : &it->second;
+  }
+  Slot* add(std::string_view sql, sqlite3_stmt* stmt) {
+    if (slots_.size() >= kLimit) return nullptr;
+    return &slots_.emplace(std::string(sql), Slot{stmt, false}).first->second;
+  }
+  std::size_t size() const { return slots_.size(); }
+
+ private:
+  std::unordered_map<std::string, Slot> slots_;
+};
+
 CoreError error_from_sqlite(int result_code, std::string_view text) {
   int primary = result_code & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return CoreError(ErrorKind::db_unavailable);
@@ -34,10 +69,21 @@ CoreError error_from_sqlite(int result_code, std::string_view text) {
 
 CoreError db_unavailable_error() { return CoreError(ErrorKind::db_unavailable); }
 
-Stmt::Stmt(Stmt&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Stmt::Stmt(Stmt&& other) noexcept : db_(other.db_), stmt_(other.stmt_), borrowed_(other.borrowed_) {
+  other.stmt_ = nullptr;
+  other.borrowed_ = nullptr;
+}
 
 Stmt::~Stmt() {
-  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+  if (stmt_ == nullptr) return;
+  if (borrowed_ != nullptr) {
+    // Back to the cache with no read open and nothing bound.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *borrowed_ = false;
+  } else {
+    sqlite3_finalize(stmt_);
+  }
 }
 
 Stmt& Stmt::bind(int index, std::int64_t value) {
@@ -110,6 +156,11 @@ std::optional<std::string> Stmt::opt_text(int column) const {
 
 void Db::Closer::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 
+Db::Db(sqlite3* db) : db_(db), cache_(std::make_unique<StmtCache>()) {}
+Db::Db(Db&&) noexcept = default;
+Db& Db::operator=(Db&&) noexcept = default;
+Db::~Db() = default;
+
 Db Db::open_raw(const std::string& path) {
   sqlite3* raw = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -122,9 +173,21 @@ Db Db::open_raw(const std::string& path) {
 }
 
 Stmt Db::prepare(std::string_view sql) {
+  StmtCache::Slot* slot = cache_->find(sql);
+  if (slot != nullptr && !slot->borrowed) {
+    slot->borrowed = true;
+    return Stmt(db_.get(), slot->stmt, &slot->borrowed);
+  }
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  const unsigned flags = slot == nullptr ? SQLITE_PREPARE_PERSISTENT : 0;
+  int rc = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()), flags, &stmt, nullptr);
   if (rc != SQLITE_OK) throw_sqlite(db_.get(), rc);
+  if (slot == nullptr && stmt != nullptr) {
+    if (StmtCache::Slot* added = cache_->add(sql, stmt)) {
+      added->borrowed = true;
+      return Stmt(db_.get(), stmt, &added->borrowed);
+    }
+  }
   return Stmt(db_.get(), stmt);
 }
 
@@ -142,26 +205,34 @@ std::int64_t Db::last_insert_rowid() const { return sqlite3_last_insert_rowid(db
 int Db::changes() const { return sqlite3_changes(db_.get()); }
 bool Db::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
-Transaction::Transaction(Db& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+bool Db::foreign_keys_on() const {
+  int on = 0;
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_ENABLE_FKEY, -1, &on);
+  return on != 0;
+}
+
+std::size_t Db::cached_statements() const { return cache_->size(); }
+
+Transaction::Transaction(Db& db) : db_(db) { db_.prepare("BEGIN IMMEDIATE").run(); }
 
 Transaction::~Transaction() {
   if (open_) {
     try {
-      db_.exec("ROLLBACK");
+      db_.prepare("ROLLBACK").run();
     } catch (...) {
-      // The connection is dropped soon after; SQLite rolls back on close.
+      // Whoever holds the connection next finds the transaction still open and drops it.
     }
   }
 }
 
 void Transaction::commit() {
-  db_.exec("COMMIT");
+  db_.prepare("COMMIT").run();
   open_ = false;
 }
 
 void Transaction::rollback() {
   open_ = false;
-  db_.exec("ROLLBACK");
+  db_.prepare("ROLLBACK").run();
 }
 
 Savepoint::Savepoint(Db& db, std::string name) : db_(db), name_(std::move(name)) {

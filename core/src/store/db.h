@@ -21,9 +21,11 @@ inline constexpr int kSchemaVersion = 10;
 struct Null {};
 inline constexpr Null null{};
 
+// A prepared statement. One borrowed from its connection's cache is reset and handed back when
+// it goes out of scope; any other is finalized.
 class Stmt {
  public:
-  Stmt(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Stmt(sqlite3* db, sqlite3_stmt* stmt, bool* borrowed = nullptr) : db_(db), stmt_(stmt), borrowed_(borrowed) {}
   Stmt(Stmt&& other) noexcept;
   Stmt& operator=(Stmt&&) = delete;
   Stmt(const Stmt&) = delete;
@@ -65,16 +67,23 @@ class Stmt {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  bool* borrowed_;  // the cache's in-use flag, when the statement is the cache's
 };
+
+class StmtCache;
 
 class Db {
  public:
   // Opens without the pragmas or migrations: open_db is the door the program uses.
   static Db open_raw(const std::string& path);
 
-  Db(Db&&) noexcept = default;
-  Db& operator=(Db&&) noexcept = default;
+  Db(Db&&) noexcept;
+  Db& operator=(Db&&) noexcept;
+  ~Db();
 
+  // The statement for `sql`, compiled once per connection and kept (a command's statements are
+  // the same texts each time). A text already in use on this connection, as in a nested read,
+  // gets a statement of its own.
   Stmt prepare(std::string_view sql);
   // Runs one or more statements that bind nothing (schema scripts, BEGIN, COMMIT).
   void exec(const char* sql);
@@ -108,14 +117,17 @@ class Db {
   std::int64_t last_insert_rowid() const;
   int changes() const;
   bool in_transaction() const;
+  bool foreign_keys_on() const;
+  std::size_t cached_statements() const;
   sqlite3* handle() const { return db_.get(); }
 
  private:
   struct Closer {
     void operator()(sqlite3* db) const noexcept;
   };
-  explicit Db(sqlite3* db) : db_(db) {}
+  explicit Db(sqlite3* db);
   std::unique_ptr<sqlite3, Closer> db_;
+  std::unique_ptr<StmtCache> cache_;  // declared after db_: its statements end before the close
 };
 
 // "BEGIN IMMEDIATE" on construction; ROLLBACK in the destructor unless committed.

@@ -198,6 +198,77 @@ TEST_F(DbTest, DataVersionMovesOnlyForOtherConnections) {
   EXPECT_NE(read_data_version(db()), v1);
 }
 
+TEST_F(DbTest, CachedStatementsComeBackResetAndUnbound) {
+  db().exec("CREATE TABLE t (v INTEGER)");
+  for (int i = 0; i < 3; ++i) db().run("INSERT INTO t (v) VALUES (?1)", i);
+  const std::size_t cached = db().cached_statements();
+  {
+    Stmt first = db().prepare("SELECT v FROM t ORDER BY v");
+    ASSERT_TRUE(first.step());
+    // The same text while the first is mid-way: a statement of its own, walking from the start.
+    Stmt nested = db().prepare("SELECT v FROM t ORDER BY v");
+    ASSERT_TRUE(nested.step());
+    EXPECT_EQ(nested.int64(0), 0);
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.int64(0), 1);
+  }
+  EXPECT_EQ(db().cached_statements(), cached + 1);
+  {
+    Stmt again = db().prepare("SELECT v FROM t ORDER BY v");
+    ASSERT_TRUE(again.step());
+    EXPECT_EQ(again.int64(0), 0);  // not left where the last user stopped
+  }
+  {
+    Stmt bound = db().prepare("SELECT ?1");
+    bound.bind(1, 5);
+  }
+  Stmt unbound = db().prepare("SELECT ?1");
+  ASSERT_TRUE(unbound.step());
+  EXPECT_TRUE(unbound.is_null(0));
+}
+
+TEST_F(DbTest, AStatementDroppedMidWayHoldsNoReadAndFollowsSchemaChanges) {
+  db().exec("CREATE TABLE t (v INTEGER)");
+  db().run("INSERT INTO t (v) VALUES (1), (2)");
+  {
+    Stmt reading = db().prepare("SELECT * FROM t");
+    ASSERT_TRUE(reading.step());
+  }
+  Db other = open_again();
+  other.exec("ALTER TABLE t ADD COLUMN w INTEGER DEFAULT 7");
+  other.run("INSERT INTO t (v) VALUES (3)");
+  // A checkpoint that must wait for no reader: nothing is left reading on the first connection.
+  Stmt checkpoint = other.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+  ASSERT_TRUE(checkpoint.step());
+  EXPECT_EQ(checkpoint.int64(0), 0);
+  Stmt reading = db().prepare("SELECT * FROM t");
+  ASSERT_TRUE(reading.step());
+  EXPECT_EQ(reading.int64(1), 7);
+}
+
+TEST_F(DbTest, TextsBuiltAtRunTimeDoNotGrowTheCacheWithoutEnd) {
+  for (int i = 0; i < 400; ++i) {
+    EXPECT_EQ(db().query_int("SELECT " + std::to_string(i)), i);
+  }
+  EXPECT_LE(db().cached_statements(), 256u);
+  EXPECT_EQ(db().query_int("SELECT 399"), 399);
+}
+
+TEST_F(DbTest, ATransactionLeftOpenIsRolledBackAndTheNextOneCommits) {
+  Db other = open_again();
+  db().exec("CREATE TABLE t (v INTEGER)");
+  {
+    Transaction tx(db());
+    db().run("INSERT INTO t (v) VALUES (1)");
+  }  // rolled back by the destructor
+  EXPECT_FALSE(db().in_transaction());
+  EXPECT_EQ(other.query_int("SELECT COUNT(*) FROM t"), 0);
+  Transaction tx(db());
+  db().run("INSERT INTO t (v) VALUES (2)");
+  tx.commit();
+  EXPECT_EQ(other.query_int("SELECT COUNT(*) FROM t"), 1);
+}
+
 TEST(ErrorFromSqlite, BusyAndLockedAreUnavailableWhateverTheExtendedCode) {
   EXPECT_EQ(error_from_sqlite(5, "busy").kind(), ErrorKind::db_unavailable);
   EXPECT_EQ(error_from_sqlite(5 | (2 << 8), "busy snapshot").kind(), ErrorKind::db_unavailable);
