@@ -3,11 +3,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
-
 #include "bridge/argument_text.h"
 #include "bridge/command_table.h"
+#include "bridge/task_pool.h"
 #include "bridge/wire_text.h"
 
 namespace pendro {
@@ -53,7 +51,7 @@ Answer run_guarded(AppState& app, const CommandSpec& spec, const nlohmann::json&
 
 struct Dispatcher::Pool {
   explicit Pool(std::size_t threads) : pool(threads) {}
-  asio::thread_pool pool;
+  TaskPool pool;
   std::mutex mutex;
   std::condition_variable done;
   std::size_t running = 0;
@@ -65,7 +63,6 @@ Dispatcher::Dispatcher(Platform& platform, const LocalZone& zone, Options option
 
 Dispatcher::~Dispatcher() {
   wait_all();
-  pool_->pool.join();
 }
 
 bool Dispatcher::invoke(std::string_view name, nlohmann::json args, Reply reply) {
@@ -79,7 +76,7 @@ bool Dispatcher::invoke(std::string_view name, nlohmann::json args, Reply reply)
     std::lock_guard lock(pool_->mutex);
     ++pool_->running;
   }
-  asio::post(pool_->pool, [this, spec, args = std::move(args), reply = std::move(reply)]() mutable {
+  pool_->pool.post([this, spec, args = std::move(args), reply = std::move(reply)]() mutable {
     Answer answer = run_guarded(*state_, *spec, args);
     try {
       reply(std::move(answer));

@@ -42,9 +42,9 @@ Answer run_command(AppState& app, const CommandSpec& spec, const nlohmann::json&
 class Dispatcher {
  public:
   struct Options {
-    std::string db_path;          // each command opens its own connection on it
+    std::string db_path;          // each command borrows a connection of its own on it
     Clock clock = system_now;     // read once per transaction
-    std::size_t threads = 4;      // the blocking pool
+    std::size_t threads = 4;      // the blocking pool's most threads, started as work arrives
   };
 
   Dispatcher(Platform& platform, const LocalZone& zone, Options options);
