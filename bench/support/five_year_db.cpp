@@ -88,7 +88,7 @@ BuiltHistory build_history(const std::string& path, const LocalZone& zone, std::
 
   std::int64_t today = local_day_number(zone, now);
   std::vector<std::int64_t> work_days;
-  for (std::int64_t day = today - 365 * shape.years - shape.years / 4; day < today; ++day) {
+  for (std::int64_t day = today - shape.days; day < today; ++day) {
     if (iso_weekday(day_number_text(day)) <= 5) work_days.push_back(day);
   }
 

@@ -13,7 +13,7 @@ class LocalZone;
 namespace pendro::bench {
 
 struct HistoryShape {
-  int years = 5;
+  int days = 5 * 365 + 1;  // five years
   int projects = 10;  // the seeded default project included
   int lots = 300;
   int parents = 120;  // lots beyond the parents' share carry a free name only
@@ -29,11 +29,19 @@ struct BuiltHistory {
 };
 
 // Creates (or replaces) the file at `path`, migrates it and fills it in one transaction: work days
-// (Monday to Friday) from `years` back up to the day before `now`, each from 8:00 local with
+// (Monday to Friday) from `days` back up to the day before `now`, each from 8:00 local with
 // entries of 10 to 30 minutes and short gaps; days before the last week are closed. The same
 // shape and `now` always give the same rows.
 BuiltHistory build_history(const std::string& path, const LocalZone& zone, std::int64_t now,
                            const HistoryShape& shape = {});
+
+// The same catalog with one month of history at the same pace (about 410 entries).
+inline HistoryShape one_month() {
+  HistoryShape shape;
+  shape.entries = shape.entries * 30 / shape.days;
+  shape.days = 30;
+  return shape;
+}
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class ScratchFolder {
