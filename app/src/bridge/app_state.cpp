@@ -9,7 +9,6 @@ AppState::AppState(Platform& platform, const LocalZone& zone, Clock clock, std::
       zone(zone),
       clock(std::move(clock)),
       db_path(std::move(db_path)),
-      connections(this->db_path),
       temporary_roots(default_temporary_roots()) {}
 
 }  // namespace pendro

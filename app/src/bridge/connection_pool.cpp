@@ -28,19 +28,19 @@ bool clean(Db& db) {
 
 }  // namespace
 
-ConnectionPool::ConnectionPool(std::string path, std::size_t keep) : path_(std::move(path)), keep_(keep) {}
+ConnectionPool::ConnectionPool(std::size_t keep) : keep_(keep) {}
 
 ConnectionPool::Lease::Lease(Lease&& other) noexcept
-    : pool_(other.pool_), db_(std::move(other.db_)), file_(other.file_) {
+    : pool_(other.pool_), db_(std::move(other.db_)), path_(std::move(other.path_)), file_(other.file_) {
   other.pool_ = nullptr;
 }
 
 ConnectionPool::Lease::~Lease() {
-  if (pool_ != nullptr) pool_->give_back(std::move(db_), file_);
+  if (pool_ != nullptr) pool_->give_back(std::move(db_), std::move(path_), file_);
 }
 
-ConnectionPool::Lease ConnectionPool::take() {
-  std::optional<FileId> current = file_id(path_);
+ConnectionPool::Lease ConnectionPool::take(const std::string& path) {
+  std::optional<FileId> current = file_id(path);
   for (;;) {
     std::optional<Idle> candidate;
     {
@@ -50,25 +50,25 @@ ConnectionPool::Lease ConnectionPool::take() {
       idle_.pop_back();
     }
     // Another file at the path (restored, replaced, removed): this connection still reads the old.
-    if (!current || !(candidate->file == *current)) continue;
+    if (candidate->path != path || !current || !(candidate->file == *current)) continue;
     try {
       // Another program may have migrated the file since (a newer schema is refused by a fresh open).
       if (candidate->db.query_int("PRAGMA user_version") != kSchemaVersion) continue;
     } catch (const CoreError&) {
       continue;
     }
-    return Lease(this, std::move(candidate->db), candidate->file);
+    return Lease(this, std::move(candidate->db), path, candidate->file);
   }
-  Db db = open_db(path_);
-  std::optional<FileId> opened = current ? current : file_id(path_);
-  return Lease(this, std::move(db), opened.value_or(FileId{}));
+  Db db = open_db(path);
+  std::optional<FileId> opened = current ? current : file_id(path);
+  return Lease(this, std::move(db), path, opened.value_or(FileId{}));
 }
 
-void ConnectionPool::give_back(Db db, FileId file) {
+void ConnectionPool::give_back(Db db, std::string path, FileId file) {
   // A path that names no file (a private temporary database) gets a new connection each time.
   if (file == FileId{} || !clean(db)) return;
   std::lock_guard lock(mutex_);
-  if (idle_.size() < keep_) idle_.push_back({std::move(db), file});
+  if (idle_.size() < keep_) idle_.push_back({std::move(db), std::move(path), file});
 }
 
 std::size_t ConnectionPool::idle() const {

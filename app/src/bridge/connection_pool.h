@@ -18,7 +18,7 @@ namespace pendro {
 class ConnectionPool {
  public:
   // Keeps at most `keep` idle connections; more are opened when more actions run at once.
-  explicit ConnectionPool(std::string path, std::size_t keep = 4);
+  explicit ConnectionPool(std::size_t keep = 4);
   ConnectionPool(const ConnectionPool&) = delete;
   ConnectionPool& operator=(const ConnectionPool&) = delete;
 
@@ -43,25 +43,27 @@ class ConnectionPool {
 
    private:
     friend class ConnectionPool;
-    Lease(ConnectionPool* pool, Db db, FileId file) : pool_(pool), db_(std::move(db)), file_(file) {}
+    Lease(ConnectionPool* pool, Db db, std::string path, FileId file)
+        : pool_(pool), db_(std::move(db)), path_(std::move(path)), file_(file) {}
     ConnectionPool* pool_;
     Db db_;
+    std::string path_;
     FileId file_;
   };
 
-  // An idle connection still valid for the file, else a new one. Throws what open_db throws.
-  Lease take();
+  // An idle connection still valid for the file at `path`, else a new one. Throws what open_db
+  // throws.
+  Lease take(const std::string& path);
   std::size_t idle() const;
-  const std::string& path() const { return path_; }
 
  private:
   struct Idle {
     Db db;
+    std::string path;
     FileId file;
   };
-  void give_back(Db db, FileId file);
+  void give_back(Db db, std::string path, FileId file);
 
-  std::string path_;
   std::size_t keep_;
   mutable std::mutex mutex_;
   std::vector<Idle> idle_;

@@ -12,7 +12,7 @@ std::int64_t system_now() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-DbLease bridge_open_db(const AppState& app) { return app.connections.take(); }
+DbLease bridge_open_db(const AppState& app) { return app.connections.take(app.db_path); }
 
 void settle_timeline(const OpContext& ctx) { settle(ctx); }
 

@@ -25,14 +25,14 @@ class ConnectionPoolTest : public ::testing::Test {
 
   TempDir dir_;
   std::string path_ = dir_.file("pendro.db");
-  ConnectionPool pool_{path_, 2};
+  ConnectionPool pool_{2};
 };
 
 TEST_F(ConnectionPoolTest, AnActionThatFailsMidWayLeavesItsConnectionRolledBackAndUsable) {
   sqlite3* first = nullptr;
   std::int64_t before = 0;
   {
-    auto lease = pool_.take();
+    auto lease = pool_.take(path_);
     first = lease->handle();
     before = projects(lease);
     lease->exec("BEGIN IMMEDIATE");
@@ -40,7 +40,7 @@ TEST_F(ConnectionPoolTest, AnActionThatFailsMidWayLeavesItsConnectionRolledBackA
     // The action throws here: its lease ends with the transaction open.
   }
   EXPECT_EQ(pool_.idle(), 1u);
-  auto lease = pool_.take();
+  auto lease = pool_.take(path_);
   EXPECT_EQ(lease->handle(), first);
   EXPECT_FALSE(lease->in_transaction());
   EXPECT_EQ(projects(lease), before);
@@ -52,11 +52,11 @@ TEST_F(ConnectionPoolTest, AnActionThatFailsMidWayLeavesItsConnectionRolledBackA
 
 TEST_F(ConnectionPoolTest, AConnectionWithItsPragmasChangedIsNotLentAgain) {
   {
-    auto lease = pool_.take();
+    auto lease = pool_.take(path_);
     lease->exec("PRAGMA foreign_keys = 0");
   }
   EXPECT_EQ(pool_.idle(), 0u);
-  auto lease = pool_.take();
+  auto lease = pool_.take(path_);
   EXPECT_TRUE(lease->foreign_keys_on());
 }
 
@@ -68,7 +68,7 @@ TEST_F(ConnectionPoolTest, NoTwoActionsEverHoldTheSameConnection) {
   for (int t = 0; t < 6; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 40; ++i) {
-        auto lease = pool_.take();
+        auto lease = pool_.take(path_);
         {
           std::lock_guard lock(mutex);
           if (!held.insert(lease->handle()).second) ++shared;
@@ -85,7 +85,7 @@ TEST_F(ConnectionPoolTest, NoTwoActionsEverHoldTheSameConnection) {
 }
 
 TEST_F(ConnectionPoolTest, AFileReplacedOrRemovedUnderThePoolIsNoticed) {
-  { auto lease = pool_.take(); }
+  { auto lease = pool_.take(path_); }
   // Another database moved in at the path (a restored copy).
   const std::string other_path = dir_.file("restored.db");
   {
@@ -96,24 +96,24 @@ TEST_F(ConnectionPoolTest, AFileReplacedOrRemovedUnderThePoolIsNoticed) {
   std::filesystem::rename(other_path, path_);
   for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
   {
-    auto lease = pool_.take();
+    auto lease = pool_.take(path_);
     EXPECT_EQ(lease->query_int("SELECT COUNT(*) FROM projects WHERE name = 'Restauré'"), 1);
   }
   // Removed: a new file is made, as a first start would.
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
-  auto lease = pool_.take();
+  auto lease = pool_.take(path_);
   EXPECT_EQ(lease->query_int("SELECT COUNT(*) FROM projects WHERE name = 'Restauré'"), 0);
   EXPECT_TRUE(std::filesystem::exists(path_));
 }
 
 TEST_F(ConnectionPoolTest, ASchemaMovedOnByAnotherProgramIsRefusedAtTheNextLease) {
-  { auto lease = pool_.take(); }
+  { auto lease = pool_.take(path_); }
   {
     Db other = open_db(path_);
     other.exec("PRAGMA user_version = 99");
   }
   try {
-    auto lease = pool_.take();
+    auto lease = pool_.take(path_);
     FAIL() << "a newer schema was lent";
   } catch (const CoreError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::db_newer);
