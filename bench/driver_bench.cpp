@@ -1,6 +1,6 @@
 // What a whole command-line session costs: `pendro-driver` started, given its lines, ended. An
 // empty session, and start + stop + delete in one session, against Timewarrior doing the same in
-// three processes (`timew start`, `timew stop`, `timew delete @1`) on the same history (each
+// three processes (`timew start lot250 10min ago`, `timew stop`, `timew delete @1`) on the same history (each
 // entry an interval). Timewarrior comes from Debian (`bash bench/driver_bench.sh` installs it);
 // without it the comparison is left out. Run on a one-month and on a five-year history.
 #include <fcntl.h>
@@ -116,7 +116,7 @@ Figures measure(const bench::HistoryShape& shape, const std::string& driver, con
     write_timewarrior_data(db, data);
     ::setenv("TIMEWARRIORDB", data.c_str(), 1);
     out.timew_us = bench::median_us(runs, 2, [&](int) {
-      bool ok = run({"timew", "start", "lot250"}, empty) && run({"timew", "stop"}, empty) &&
+      bool ok = run({"timew", "start", "lot250", "10min", "ago"}, empty) && run({"timew", "stop"}, empty) &&
                 run({"timew", "delete", "@1"}, empty);
       if (!ok) {
         std::fprintf(stderr, "timew failed\n");
