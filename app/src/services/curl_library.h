@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+
 namespace pendro {
 
 // The functions Pendro calls, with libcurl's own signatures (the header declares them; nothing
@@ -23,5 +25,11 @@ struct CurlLibrary {
 // libcurl with its global set-up done, or nullptr when "libcurl.so.4" cannot be loaded (the
 // caller then answers as it does when the network cannot be reached). Thread-safe.
 const CurlLibrary* curl_library();
+
+// One transfer's handle, cleaned up through the loaded library (which exists once a handle does).
+struct CurlEasyCleanup {
+  void operator()(CURL* handle) const { curl_library()->easy_cleanup(handle); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
 
 }  // namespace pendro

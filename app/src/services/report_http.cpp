@@ -11,9 +11,6 @@ namespace {
 // The answer's body is only ever read for a refusal's list of fields: keep it small.
 constexpr std::size_t kMaxBody = 64 * 1024;
 
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_library()->easy_cleanup(handle); }
-};
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_library()->slist_free_all(list); }
 };
@@ -32,7 +29,7 @@ std::optional<HttpAnswer> http_post(const HttpPost& request) {
   if (!acceptable_address(request.url)) return std::nullopt;
   const CurlLibrary* lib = curl_library();
   if (!lib) return std::nullopt;
-  std::unique_ptr<CURL, EasyDeleter> handle(lib->easy_init());
+  CurlEasy handle(lib->easy_init());
   if (!handle) return std::nullopt;
   CURL* curl = handle.get();
 

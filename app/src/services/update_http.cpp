@@ -6,10 +6,6 @@
 namespace pendro {
 namespace {
 
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_library()->easy_cleanup(handle); }
-};
-
 struct Progress {
   CURL* curl;
   const TransferRequest* request;
@@ -67,7 +63,7 @@ class CurlTransfer final : public UpdateTransfer {
     if (!acceptable_address(request.url)) return {Kind::refused_address, 0, request.url};
     const CurlLibrary* lib = curl_library();
     if (!lib) return {Kind::unreachable, 0, "libcurl"};
-    std::unique_ptr<CURL, EasyDeleter> handle(lib->easy_init());
+    CurlEasy handle(lib->easy_init());
     if (!handle) return {Kind::unreachable, 0, "libcurl"};
     CURL* curl = handle.get();
     Progress progress{curl, &request, &hooks};
