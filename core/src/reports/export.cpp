@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "text/unicode.h"
 
 namespace pendro {
 
@@ -54,17 +57,42 @@ std::string export_csv(const std::vector<ExportDay>& days) {
 namespace {
 
 // A JSON string with the usual escapes; broken UTF-8 in a stored name becomes replacement
-// characters rather than failing the whole export.
+// characters rather than failing the whole export. Most texts need no escape at all: those are
+// copied as they are.
 void append_json_text(std::string& out, const std::optional<std::string>& text) {
   if (!text) {
     out += "null";
     return;
   }
+  bool plain = true, ascii = true;
+  for (unsigned char c : *text) {
+    if (c < 0x20 || c == '"' || c == '\\') {
+      plain = false;
+      break;
+    }
+    if (c >= 0x80) ascii = false;
+  }
+  if (plain && (ascii || valid_utf8(*text))) {
+    out += '"';
+    out += *text;
+    out += '"';
+    return;
+  }
   out += nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void append_int(std::string& out, std::int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
 void append_json_int(std::string& out, const std::optional<std::int64_t>& value) {
-  out += value ? std::to_string(*value) : "null";
+  if (value) {
+    append_int(out, *value);
+  } else {
+    out += "null";
+  }
 }
 
 }  // namespace
@@ -73,15 +101,21 @@ void append_json_int(std::string& out, const std::optional<std::int64_t>& value)
 std::string export_json(const std::vector<ExportDay>& days) {
   if (days.empty()) return "[]";
   std::string out = "[\n";
+  std::size_t entry_count = 0;
+  for (const auto& day : days) entry_count += day.entries.size();
+  out.reserve(160 * days.size() + 200 * entry_count);
   for (std::size_t i = 0; i < days.size(); ++i) {
     const ExportDay& day = days[i];
     out += "  {\n    \"date\": ";
     append_json_text(out, day.date);
-    out += ",\n    \"total\": " + std::to_string(day.total);
-    out += ",\n    \"goal\": " + std::to_string(day.goal);
+    out += ",\n    \"total\": ";
+    append_int(out, day.total);
+    out += ",\n    \"goal\": ";
+    append_int(out, day.goal);
     out += ",\n    \"off\": ";
     append_json_text(out, day.off);
-    out += ",\n    \"pauses\": " + std::to_string(day.pauses);
+    out += ",\n    \"pauses\": ";
+    append_int(out, day.pauses);
     out += ",\n    \"entries\": ";
     if (day.entries.empty()) {
       out += "[]";
@@ -89,7 +123,8 @@ std::string export_json(const std::vector<ExportDay>& days) {
       out += "[\n";
       for (std::size_t j = 0; j < day.entries.size(); ++j) {
         const ExportEntry& entry = day.entries[j];
-        out += "      {\n        \"start\": " + std::to_string(entry.start);
+        out += "      {\n        \"start\": ";
+        append_int(out, entry.start);
         out += ",\n        \"end\": ";
         append_json_int(out, entry.end);
         out += ",\n        \"parent\": ";
@@ -98,7 +133,8 @@ std::string export_json(const std::vector<ExportDay>& days) {
         append_json_text(out, entry.subtask);
         out += ",\n        \"name\": ";
         append_json_text(out, entry.name);
-        out += ",\n        \"seconds\": " + std::to_string(entry.seconds);
+        out += ",\n        \"seconds\": ";
+        append_int(out, entry.seconds);
         out += j + 1 < day.entries.size() ? "\n      },\n" : "\n      }\n";
       }
       out += "    ]";

@@ -1,6 +1,7 @@
 // The two figures of the statistics that look at the whole history: leave days of the year and
 // the recovery balance.
 #include <algorithm>
+#include <map>
 
 #include "time/dates.h"
 #include "reports/stats.h"
@@ -33,24 +34,21 @@ std::int64_t compute_recovery_balance(const std::vector<StatsSpan>& spans, const
                                       const LocalZone& zone) {
   const std::int64_t today = *parse_day_number(today_text);
   DayKindCache kinds(work_days, rest, absences);
-  std::unordered_map<std::int64_t, bool> holidays;
-  auto is_public_holiday = [&](std::int64_t day) {
-    auto it = holidays.find(day);
-    if (it == holidays.end()) it = holidays.emplace(day, holiday_name(day_number_text(day)).has_value()).first;
-    return it->second;
-  };
 
-  std::int64_t earned = 0;
+  // Time per day first, then each day's kind once: a long history has many entries a day.
+  std::map<std::int64_t, std::int64_t> per_day;
   for (const auto& span : spans) {
     for_each_day_piece(zone, span.start, std::max(span.start, span.end),
                        [&](std::int64_t day, std::int64_t from, std::int64_t to) {
-                         if (day > today) return;
-                         const DayKind& kind = kinds.of(day);
-                         bool counts = kind.is_work_day()
-                                           ? is_public_holiday(day)  // a public holiday marked as worked
-                                           : kind.off->kind == OffKind::rest || kind.off->kind == OffKind::holiday;
-                         if (counts) earned += to - from;
+                         if (day <= today) per_day[day] += to - from;
                        });
+  }
+  std::int64_t earned = 0;
+  for (const auto& [day, seconds] : per_day) {
+    const DayKind& kind = kinds.of(day);
+    bool counts = kind.is_work_day() ? holiday_name_of_day(day) != nullptr  // a public holiday marked as worked
+                                     : kind.off->kind == OffKind::rest || kind.off->kind == OffKind::holiday;
+    if (counts) earned += seconds;
   }
 
   std::int64_t taken = 0;

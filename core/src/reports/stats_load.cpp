@@ -34,17 +34,42 @@ Stats load_stats(const OpContext& ctx, StatsRange range) {
     input.lots.push_back({lots.int64(1), lots.opt_text(2), lots.opt_text(3), lots.opt_int64(4), lots.opt_text(5),
                           lots.opt_text(6)});
   }
-  Stmt entries = db.prepare(
-      "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND start_at >= ?1 AND start_at < ?2 "
-      "ORDER BY start_at, id");
+  // Over the whole history a scan of the table in storage order and a sort here cost half the
+  // index walk, which looks each row up again in the table.
+  std::vector<std::int64_t> ids;
+  Stmt entries = db.prepare(range == StatsRange::all
+                                ? "SELECT start_at, end_at, lot_id, id FROM entries NOT INDEXED "
+                                  "WHERE removed = 0 AND start_at >= ?1 AND start_at < ?2"
+                                : "SELECT start_at, end_at, lot_id, id FROM entries "
+                                  "WHERE removed = 0 AND start_at >= ?1 AND start_at < ?2 ORDER BY start_at, id");
   entries.bind_all(read_from, ctx.now);
+  bool in_order = true;
   while (entries.step()) {
     std::int64_t start = entries.int64(0);
     std::int64_t end = std::max(start, entries.opt_int64(1).value_or(ctx.now));
     auto lot = lot_index.find(entries.int64(2));
     // The schema's foreign key keeps every entry's lot; a row that breaks it counts nowhere.
     if (lot == lot_index.end()) continue;
+    std::int64_t id = entries.int64(3);
+    if (!input.entries.empty()) {
+      std::int64_t last_start = input.entries.back().start;
+      in_order = in_order && (last_start < start || (last_start == start && ids.back() < id));
+    }
     input.entries.push_back({start, end, lot->second});
+    ids.push_back(id);
+  }
+  if (!in_order) {
+    // Entries keyed in out of order (a manual entry, an edited start): by start, then id.
+    std::vector<std::size_t> order(ids.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const auto &x = input.entries[a], &y = input.entries[b];
+      return x.start != y.start ? x.start < y.start : ids[a] < ids[b];
+    });
+    std::vector<StatsEntryRow> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(input.entries[i]);
+    input.entries = std::move(sorted);
   }
   Stmt projects = db.prepare("SELECT id, name, color, archived FROM projects");
   while (projects.step()) {

@@ -43,11 +43,28 @@ std::int64_t local_day_number(const LocalZone& zone, std::int64_t instant) {
 }
 
 std::string day_number_text(std::int64_t day) {
+  // Written by hand: the statistics and exports write thousands of dates, and snprintf cost more
+  // than the rest of the work on each.
   date::year_month_day ymd{date::sys_days{date::days{day}}};
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return buffer;
+  int year = static_cast<int>(ymd.year());
+  if (year < 0 || year > 9999) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", year, static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return buffer;
+  }
+  const auto month = static_cast<unsigned>(ymd.month());
+  const auto mday = static_cast<unsigned>(ymd.day());
+  std::string out(10, '-');
+  out[0] = static_cast<char>('0' + year / 1000);
+  out[1] = static_cast<char>('0' + year / 100 % 10);
+  out[2] = static_cast<char>('0' + year / 10 % 10);
+  out[3] = static_cast<char>('0' + year % 10);
+  out[5] = static_cast<char>('0' + month / 10);
+  out[6] = static_cast<char>('0' + month % 10);
+  out[8] = static_cast<char>('0' + mday / 10);
+  out[9] = static_cast<char>('0' + mday % 10);
+  return out;
 }
 
 std::optional<std::int64_t> parse_day_number(std::string_view text) {

@@ -1,7 +1,9 @@
 #include "time/holidays.h"
 
+#include <date/date.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <utility>
 
 #include "time/dates.h"
 #include "store/db.h"
@@ -9,12 +11,6 @@
 
 namespace pendro {
 namespace {
-
-std::string date_text(int year, int month, int day) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-  return buffer;
-}
 
 // Monday 2026-01-05 opens week 0 of the alternating rest pattern.
 const std::int64_t kRestWeekZero = *parse_day_number("2026-01-05");
@@ -33,7 +29,10 @@ OffDay off(OffKind kind) { return OffDay{kind, std::nullopt, std::nullopt}; }
 
 }  // namespace
 
-std::string easter_sunday(int year) {
+namespace {
+
+// Day number of Easter Sunday of a Gregorian year (anonymous Gregorian algorithm).
+std::int64_t easter_day(int year) {
   int a = year % 19, b = year / 100, c = year % 100;
   int d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
   int h = (19 * a + b - d - g + 15) % 30;
@@ -41,38 +40,56 @@ std::string easter_sunday(int year) {
   int l = (32 + 2 * e + 2 * i - h - k) % 7;
   int m = (a + 11 * h + 22 * l) / 451;
   int n = h + l - 7 * m + 114;
-  return date_text(year, n / 31, n % 31 + 1);
+  return date::sys_days{date::year{year} / (n / 31) / (n % 31 + 1)}.time_since_epoch().count();
 }
 
+// A holiday falls on a fixed month and day, or a number of days after Easter Sunday (month 0).
+struct HolidayRule {
+  unsigned month;
+  int day;
+  const char* name;
+};
+
+// In this order: when Ascension falls on 1 or 8 May, the fixed-date holiday comes first.
+constexpr HolidayRule kHolidays[] = {
+    {1, 1, "Jour de l'An"},     {0, 1, "Lundi de Pâques"},     {5, 1, "Fête du Travail"},
+    {5, 8, "Victoire 1945"},    {0, 39, "Ascension"},          {0, 50, "Lundi de Pentecôte"},
+    {7, 14, "Fête nationale"},  {8, 15, "Assomption"},         {11, 1, "Toussaint"},
+    {11, 11, "Armistice 1918"}, {12, 25, "Noël"},
+};
+
+std::int64_t rule_day(const HolidayRule& rule, int year, std::int64_t easter) {
+  if (rule.month == 0) return easter + rule.day;
+  return date::sys_days{date::year{year} / rule.month / static_cast<unsigned>(rule.day)}.time_since_epoch().count();
+}
+
+}  // namespace
+
+std::string easter_sunday(int year) { return day_number_text(easter_day(year)); }
+
 std::vector<PublicHoliday> public_holidays(int year) {
-  std::string easter = easter_sunday(year);
-  std::vector<PublicHoliday> days{
-      {date_text(year, 1, 1), "Jour de l'An"},
-      {add_days(easter, 1), "Lundi de Pâques"},
-      {date_text(year, 5, 1), "Fête du Travail"},
-      {date_text(year, 5, 8), "Victoire 1945"},
-      {add_days(easter, 39), "Ascension"},
-      {add_days(easter, 50), "Lundi de Pentecôte"},
-      {date_text(year, 7, 14), "Fête nationale"},
-      {date_text(year, 8, 15), "Assomption"},
-      {date_text(year, 11, 1), "Toussaint"},
-      {date_text(year, 11, 11), "Armistice 1918"},
-      {date_text(year, 12, 25), "Noël"},
-  };
-  // Stable: when Ascension falls on 1 or 8 May, the fixed-date holiday keeps the first place.
-  std::stable_sort(days.begin(), days.end(),
-                   [](const PublicHoliday& x, const PublicHoliday& y) { return x.date < y.date; });
-  return days;
+  const std::int64_t easter = easter_day(year);
+  std::vector<std::pair<std::int64_t, const HolidayRule*>> days;
+  for (const auto& rule : kHolidays) days.emplace_back(rule_day(rule, year, easter), &rule);
+  std::stable_sort(days.begin(), days.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<PublicHoliday> out;
+  for (const auto& [day, rule] : days) out.push_back({day_number_text(day), rule->name});
+  return out;
+}
+
+const char* holiday_name_of_day(std::int64_t day) {
+  const int year = static_cast<int>(date::year_month_day{date::sys_days{date::days{day}}}.year());
+  const std::int64_t easter = easter_day(year);
+  for (const auto& rule : kHolidays) {
+    if (rule_day(rule, year, easter) == day) return rule.name;
+  }
+  return nullptr;
 }
 
 std::optional<std::string> holiday_name(std::string_view date) {
   auto day = parse_day_number(date);
   if (!day) return std::nullopt;
-  std::string text = day_number_text(*day);
-  int year = std::stoi(text.substr(0, text.size() - 6));
-  for (const auto& holiday : public_holidays(year)) {
-    if (holiday.date == text) return holiday.name;
-  }
+  if (const char* name = holiday_name_of_day(*day)) return name;
   return std::nullopt;
 }
 
@@ -98,9 +115,12 @@ DayKind day_kind(std::int64_t day, const std::vector<int>& work_days, const std:
     return DayKind{off(OffKind::rest)};
   }
 
-  std::string text = day_number_text(day);
-  auto holiday = holiday_name(text);
-  auto absence = std::find_if(absences.begin(), absences.end(), [&](const Absence& a) { return a.date == text; });
+  const char* holiday = holiday_name_of_day(day);
+  auto absence = absences.end();
+  if (!absences.empty()) {
+    const std::string text = day_number_text(day);
+    absence = std::find_if(absences.begin(), absences.end(), [&](const Absence& a) { return a.date == text; });
+  }
   if (absence != absences.end()) {
     if (absence->kind == AbsenceKind::worked) return DayKind{};
     if (holiday) return DayKind{OffDay{OffKind::holiday, holiday, std::nullopt}};

@@ -26,6 +26,8 @@ std::vector<PublicHoliday> public_holidays(int year);
 std::string easter_sunday(int year);
 // None for a date that is not a holiday (or not a date).
 std::optional<std::string> holiday_name(std::string_view date);
+// The same by day number (days since 1970-01-01); null when the day is not a holiday.
+const char* holiday_name_of_day(std::int64_t day);
 
 enum class OffKind { rest = 0, holiday = 1, leave = 2, recovery = 3 };
 std::string_view off_kind_text(OffKind kind) noexcept;

@@ -110,6 +110,10 @@ TEST_F(LoadExportTest, ReadsEachDayOfThePeriod) {
            paris_at("2026-04-30 10:00"), paris_at("2026-04-30 10:30"),  // removed
            paris_at("2026-04-30 11:00"), paris_at("2026-04-30 11:15"),
            paris_at("2026-05-04 14:00"));                                // running on Monday
+  // Just outside the period, on either side: counted nowhere.
+  db().run("INSERT INTO entries (lot_id, start_at, end_at, removed) VALUES (30, ?1, ?2, 0), (30, ?3, ?4, 0)",
+           paris_at("2026-04-29 23:30"), paris_at("2026-04-29 23:59:59"), paris_at("2026-05-07 00:00"),
+           paris_at("2026-05-07 00:10"));
   db().run("INSERT INTO absences (date, kind, minutes) VALUES ('2026-05-05', 'leave', 120)");
   const std::int64_t now = paris_at("2026-05-04 14:10");
 
@@ -126,9 +130,11 @@ TEST_F(LoadExportTest, ReadsEachDayOfThePeriod) {
   EXPECT_EQ(days[2].off, "rest");
   EXPECT_FALSE(days[4].entries[0].end.has_value());
   EXPECT_EQ(days[4].total, 600);
+  EXPECT_EQ(days[4].pauses, 0);  // a pause never reaches back to an earlier day
   EXPECT_EQ(days[5].off, "leave");
   EXPECT_EQ(days[5].goal, 18000);
   EXPECT_EQ(days[6].total, 0);  // the future: no time, its goal
+  EXPECT_TRUE(days[6].entries.empty());
   EXPECT_EQ(days[6].goal, 25200);
 }
 

@@ -275,5 +275,26 @@ TEST_F(LoadStatsTest, ReadsThePeriodTheHistoryAndTheSettings) {
   EXPECT_EQ(all.previous_total, 0);
 }
 
+TEST_F(LoadStatsTest, EntriesKeyedOutOfOrderCountInTimeOrder) {
+  // Tasks with the same total come in the order they were first met: by start, then by id,
+  // whatever order the rows were stored in.
+  db().run("INSERT INTO lots (id, project_id, name) VALUES (5, 1, 'Tard'), (6, 1, 'Tôt'), (7, 1, 'Midi'), "
+           "(8, 1, 'Midi bis')");
+  db().run("INSERT INTO entries (id, lot_id, start_at, end_at, removed) VALUES (1, 5, ?1, ?2, 0), (2, 6, ?3, ?4, 0), "
+           "(4, 8, ?5, ?6, 0), (3, 7, ?5, ?6, 0)",
+           paris_at("2026-04-07 15:00"), paris_at("2026-04-07 16:00"), paris_at("2026-04-06 09:00"),
+           paris_at("2026-04-06 10:00"), paris_at("2026-04-07 12:00"), paris_at("2026-04-07 13:00"));
+  const std::int64_t now = paris_at("2026-04-08 09:30");
+  for (StatsRange range : {StatsRange::all, StatsRange::last_7_days}) {
+    Stats stats = load_stats(ctx(now), range);
+    ASSERT_EQ(stats.tasks.size(), 4u);
+    EXPECT_EQ(stats.tasks[0].name, "Tôt");
+    EXPECT_EQ(stats.tasks[1].name, "Midi");
+    EXPECT_EQ(stats.tasks[2].name, "Midi bis");
+    EXPECT_EQ(stats.tasks[3].name, "Tard");
+    EXPECT_EQ(stats.total, 4 * 3600);
+  }
+}
+
 }  // namespace
 }  // namespace pendro

@@ -66,6 +66,17 @@ TEST(Format, ClockTimesAndDates) {
   EXPECT_THROW(check_date_text("2026-02-29"), CoreError);
 }
 
+TEST(Format, DayNumbersAndDateTextsRoundTrip) {
+  for (const char* text : {"0001-01-01", "0999-12-31", "1969-12-31", "1970-01-01", "2000-02-29", "9999-12-31"}) {
+    auto day = parse_day_number(text);
+    ASSERT_TRUE(day) << text;
+    EXPECT_EQ(day_number_text(*day), text);
+  }
+  // Every day of two centuries, leap days and year ends included.
+  const std::int64_t from = *parse_day_number("1900-01-01"), to = *parse_day_number("2100-12-31");
+  for (std::int64_t day = from; day <= to; ++day) ASSERT_EQ(parse_day_number(day_number_text(day)), day) << day;
+}
+
 class ExtremeZone : public LocalZone {
  public:
   explicit ExtremeZone(std::int32_t offset) : offset_(offset) {}
