@@ -55,10 +55,11 @@ if(NOT PENDRO_GTK_FOUND)
   message(STATUS "Pendro's desktop program is not built: GTK, WebKitGTK or AppIndicator is missing")
   return()
 endif()
-# Notifications with buttons, the global Super+K chord and the user's idle time.
-pkg_check_modules(PENDRO_DESKTOP IMPORTED_TARGET libnotify keybinder-3.0 xscrnsaver x11)
+# Notifications with buttons, the global Super+K chord, the user's idle time, and EGL (kept out of
+# the program's own process, which draws in software).
+pkg_check_modules(PENDRO_DESKTOP IMPORTED_TARGET libnotify keybinder-3.0 xscrnsaver x11 egl)
 if(NOT PENDRO_DESKTOP_FOUND)
-  message(STATUS "Pendro's desktop program is not built: libnotify, keybinder or XScreenSaver is missing")
+  message(STATUS "Pendro's desktop program is not built: libnotify, keybinder, XScreenSaver or EGL is missing")
   return()
 endif()
 

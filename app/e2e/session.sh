@@ -33,6 +33,16 @@ wait_for 10 page_said 'update-check-failed' && pass "an unreachable release feed
   || fail "the update check did not report the unreachable feed"
 page_said 'inline-script-ran' && fail "an inline script ran despite the policy" || pass "the inline script was blocked by the policy"
 
+# The program's own process draws in software and loads no GL driver; the web view's helper,
+# which draws with EGL, is started with the environment as it was given.
+if grep -qE '/dri/|libEGL_mesa|libGLX_mesa' "/proc/$pid/maps"; then fail "the program's process loaded a GL driver"
+else pass "the program's process loads no GL driver"; fi
+web=$(pgrep -P "$pid" WebKitWebProces | head -n1)
+if [ -z "$web" ]; then fail "no web process found"
+elif tr '\0' '\n' <"/proc/$web/environ" | grep -qE '^(GDK_GL|__EGL_VENDOR_LIBRARY_FILENAMES)='; then
+  fail "the web process inherited the program's graphics settings"
+else pass "the web process is started with the environment unchanged"; fi
+
 if visible >/dev/null 2>&1; then fail "the window is visible at start"; else pass "the window is hidden at start"; fi
 
 # --- Second launch -----------------------------------------------------------------------------

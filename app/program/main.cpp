@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "background/notifier.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/software_graphics.h"
 #include "platform/gtk/startup_trace.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
@@ -112,10 +114,13 @@ int run(int argc, char** argv) {
   // Placing the popover and growing it into the settings window need window positions, which
   // only X11 (XWayland included) lets a program set.
   gdk_set_allowed_backends("x11,*");
+  std::optional<gtk::SoftwareOnlyGraphics> software_graphics;
+  if (!std::getenv("PENDRO_GPU")) software_graphics.emplace();
   if (!gtk_init_check(&argc, &argv)) {
     fail_start("aucun affichage graphique");
     return 1;
   }
+  software_graphics.reset();
   gtk::startup_mark("toolkit-ready");
   g_set_application_name(std::string(config.product_name).c_str());
   g_set_prgname("pendro");
