@@ -127,11 +127,12 @@ void Stmt::reset() {
 bool Stmt::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 std::int64_t Stmt::int64(int column) const {
-  int type = sqlite3_column_type(stmt_, column);
-  if (type != SQLITE_INTEGER) {
+  // One look-up of the column for both its type and its value: long reads call this per row.
+  sqlite3_value* value = sqlite3_column_value(stmt_, column);
+  if (sqlite3_value_type(value) != SQLITE_INTEGER) {
     throw internal_error("column " + std::to_string(column) + " is not an integer");
   }
-  return sqlite3_column_int64(stmt_, column);
+  return sqlite3_value_int64(value);
 }
 
 double Stmt::real(int column) const { return sqlite3_column_double(stmt_, column); }
@@ -145,8 +146,11 @@ std::string Stmt::text(int column) const {
 }
 
 std::optional<std::int64_t> Stmt::opt_int64(int column) const {
-  if (is_null(column)) return std::nullopt;
-  return int64(column);
+  sqlite3_value* value = sqlite3_column_value(stmt_, column);
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER) throw internal_error("column " + std::to_string(column) + " is not an integer");
+  return sqlite3_value_int64(value);
 }
 
 std::optional<std::string> Stmt::opt_text(int column) const {
