@@ -1,7 +1,5 @@
 #include "services/updater.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +7,7 @@
 #include "services/install_location.h"
 #include "services/install_swap.h"
 #include "services/minisign.h"
+#include "services/update_staging.h"
 
 namespace pendro {
 namespace {
@@ -39,26 +38,6 @@ std::string transfer_failure(const TransferResult& result, bool bundle) {
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// A folder beside the install folder (same file system, so that rename works), removed with all
-// it holds when the installation ends, whatever happened.
-class Staging {
- public:
-  explicit Staging(const std::filesystem::path& parent) {
-    std::string pattern = (parent / ".pendro-update-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Staging() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The unpacked program's top: the tree itself, or its one folder; it must hold the program.
@@ -98,6 +77,12 @@ Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem:
     : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)) {}
 
 std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::function<bool()>& cancelled) {
+  // What an update killed half-way left beside the install folder goes at the first check, before
+  // any new download.
+  std::call_once(stale_staging_removed_, [this] {
+    auto folder = install_folder_of(exe_);
+    if (folder && !install_folder_refusal(*folder)) remove_stale_update_staging(folder->parent_path());
+  });
   if (config_.endpoints.empty()) return std::string("Aucune adresse de mises à jour n'est configurée.");
   const std::string& endpoint = config_.endpoints.front();
   std::string text;
@@ -149,7 +134,7 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
                                             const std::function<bool()>& cancelled) {
   auto key = parse_public_key_setting(config_.pubkey);
   if (!key) return "La clé publique des mises à jour est illisible : aucune mise à jour ne peut être vérifiée.";
-  Staging staging(folder.parent_path());
+  UpdateStaging staging(folder.parent_path());
   if (staging.path().empty()) {
     return "Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".";
   }

@@ -59,6 +59,7 @@ class Updater {
   UpdateTransfer& transfer_;
   std::filesystem::path exe_;
   std::mutex mutex_;
+  std::once_flag stale_staging_removed_;
   std::optional<ReleaseManifest> offered_;
   long long handle_ = 0;
 };

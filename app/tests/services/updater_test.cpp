@@ -12,6 +12,7 @@
 #include "services/release_signing.h"
 #include "services/update_config.h"
 #include "services/update_manifest.h"
+#include "services/update_staging.h"
 #include "test_db.h"
 #include "update_fixture.h"
 
@@ -258,6 +259,45 @@ TEST(InstallSwap, TheNewTreeTakesThePlaceAndAFailureKeepsTheOld) {
   ASSERT_TRUE(failure);
   EXPECT_TRUE(failure->ends_with(": la version installée reste en place.")) << *failure;
   EXPECT_EQ(snapshot(root), before);
+}
+
+TEST(UpdateStaging, WhatACrashLeftGoesAndWhatIsInUseStays) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  fs::create_directories(opt / "pendro");
+  auto staging_named = [&](const char* name, bool with_lock) {
+    fs::create_directories(opt / name);
+    write_text(opt / name / "bundle.tar.gz", "partial download");
+    if (with_lock) write_text(opt / name / ".lock", "");
+    return opt / name;
+  };
+  const fs::path crashed = staging_named(".pendro-update-AbC123", true);
+  const fs::path old_without_lock = staging_named(".pendro-update-Old000", false);
+  fs::last_write_time(old_without_lock, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  const fs::path being_made = staging_named(".pendro-update-New000", false);
+  const fs::path not_ours = staging_named(".pendro-update-longer-name", true);
+  fs::create_directories(dir.path() / "elsewhere");
+  fs::create_directory_symlink(dir.path() / "elsewhere", opt / ".pendro-update-Link00");
+
+  std::optional<UpdateStaging> in_use(std::in_place, opt);
+  const fs::path used = in_use->path();
+  ASSERT_FALSE(used.empty());
+  write_text(used / "bundle.tar.gz", "downloading");
+
+  remove_stale_update_staging(opt);
+  EXPECT_FALSE(fs::exists(crashed));
+  EXPECT_FALSE(fs::exists(old_without_lock));
+  EXPECT_TRUE(fs::exists(being_made / "bundle.tar.gz"));
+  EXPECT_TRUE(fs::exists(not_ours / "bundle.tar.gz"));
+  EXPECT_TRUE(fs::exists(used / "bundle.tar.gz"));
+  EXPECT_TRUE(fs::is_symlink(opt / ".pendro-update-Link00"));
+  EXPECT_TRUE(fs::exists(dir.path() / "elsewhere"));
+  EXPECT_TRUE(fs::exists(opt / "pendro"));
+
+  // Ended, the staging folder is gone with what it held; one that cannot be made is empty.
+  in_use.reset();
+  EXPECT_FALSE(fs::exists(used));
+  EXPECT_TRUE(UpdateStaging(opt / "missing-parent").path().empty());
 }
 
 TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {

@@ -1,0 +1,66 @@
+#include "services/update_staging.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace pendro {
+namespace {
+
+constexpr std::string_view kPrefix = ".pendro-update-";
+constexpr std::size_t kSuffixLength = 6;  // mkdtemp's XXXXXX
+constexpr const char* kLockName = ".lock";
+
+bool is_staging_name(const std::string& name) {
+  return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
+}
+
+// Whether nobody holds the folder's lock; a folder without one counts as free once it is old
+// enough not to be one an update is still making.
+bool free_to_remove(const std::filesystem::path& folder) {
+  int fd = ::open((folder / kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    std::error_code ec;
+    auto written = std::filesystem::last_write_time(folder, ec);
+    return !ec && std::filesystem::file_time_type::clock::now() - written > std::chrono::minutes(1);
+  }
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+}  // namespace
+
+UpdateStaging::UpdateStaging(const std::filesystem::path& parent) {
+  std::string pattern = (parent / (std::string(kPrefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return;
+  path_ = pattern;
+  lock_ = ::open((path_ / kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock_ >= 0) ::flock(lock_, LOCK_EX);
+}
+
+UpdateStaging::~UpdateStaging() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  if (lock_ >= 0) ::close(lock_);
+}
+
+void remove_stale_update_staging(const std::filesystem::path& parent) {
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(parent, ec)) {
+    if (!is_staging_name(item.path().filename().string())) continue;
+    std::error_code status_error;
+    // A link is never followed: only a real folder of ours is removed.
+    if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
+    if (!free_to_remove(item.path())) continue;
+    std::error_code remove_error;
+    std::filesystem::remove_all(item.path(), remove_error);
+  }
+}
+
+}  // namespace pendro

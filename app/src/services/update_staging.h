@@ -1,0 +1,32 @@
+// The folder an update is downloaded and unpacked into, beside the install folder (same file
+// system, so that the final rename works).
+#pragma once
+
+#include <filesystem>
+
+namespace pendro {
+
+// Made as "<parent>/.pendro-update-XXXXXX" and removed with all it holds when the object ends,
+// whatever happened. While it lives, a lock on the ".lock" file inside tells a later cleanup that
+// the folder is in use; the lock goes with the process, so a crash leaves it free.
+class UpdateStaging {
+ public:
+  explicit UpdateStaging(const std::filesystem::path& parent);
+  ~UpdateStaging();
+  UpdateStaging(const UpdateStaging&) = delete;
+  UpdateStaging& operator=(const UpdateStaging&) = delete;
+
+  // Empty when the folder could not be made.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int lock_ = -1;
+};
+
+// Removes the staging folders in `parent` that no running update holds: what an update left when
+// the program was killed or crashed during the download. A folder without its lock file is left
+// for a minute, the time its update needs to make it.
+void remove_stale_update_staging(const std::filesystem::path& parent);
+
+}  // namespace pendro
