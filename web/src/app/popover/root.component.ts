@@ -2,27 +2,28 @@ import {
   afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, DOCUMENT, effect, inject, Injector,
   untracked, ViewContainerRef, viewChild,
 } from '@angular/core';
+import { NgComponentOutlet } from '@angular/common';
 import { ThemeService } from '../../ui';
 import { PendroApi } from '../bridge/pendro-api';
 import { ScreenService } from '../services/screen.service';
 import { Updater } from '../services/updater';
 import { SECRET_TIMEOUT_MS, SecretSequence } from './keys';
-import { SettingsComponent } from '../settings/screen/settings.component';
+import { SettingsScreenLoader } from '../settings/screen/settings-screen-loader';
 import { PopoverComponent } from './popover.component';
 
 /** The page: sizes itself during window changes and shows the popover or the settings screen. */
 @Component({
   selector: 'app-root',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [PopoverComponent, SettingsComponent],
+  imports: [PopoverComponent, NgComponentOutlet],
   host: { '(document:keydown)': 'secretKey($event)' },
   template: `
     <div class="page" [style.width.px]="stage()?.width ?? null" [style.height.px]="stage()?.height ?? null"
          [attr.data-phase]="screen.phase()" [attr.data-side]="stage()?.side ?? null" [attr.aria-busy]="busy() ? 'true' : null">
       @if (screen.screen() !== 'settings') {
         <app-popover />
-      } @else {
-        <app-settings />
+      } @else if (settingsScreen(); as settings) {
+        <ng-container *ngComponentOutlet="settings" />
       }
     </div>
     <ng-container #sparkles />
@@ -41,6 +42,8 @@ export class RootComponent {
   private readonly injector = inject(Injector);
   private readonly sparklesHost = viewChild.required('sparkles', { read: ViewContainerRef });
 
+  private readonly settingsLoader = inject(SettingsScreenLoader);
+  protected readonly settingsScreen = this.settingsLoader.component;
   protected readonly stage = this.screen.stage;
   protected readonly busy = computed(() => {
     const phase = this.screen.phase();
@@ -64,6 +67,14 @@ export class RootComponent {
       if (!this.theme.sparklesActive() || this.sparklesLoaded) return;
       this.sparklesLoaded = true;
       untracked(() => afterNextRender(() => void this.loadSparkles(), { injector: this.injector }));
+    });
+
+    // The screen's code comes with the data before the window grows; should that have failed,
+    // the settings screen asks for it again rather than stay empty.
+    effect(() => {
+      if (this.screen.screen() === 'settings' && this.settingsScreen() === null) {
+        untracked(() => void this.settingsLoader.load().catch(() => undefined));
+      }
     });
 
     inject(DestroyRef).onDestroy(() => {

@@ -6,6 +6,7 @@ import { ScreenService } from '../../services/screen.service';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { WeekStore } from '../stores';
 import { SettingsComponent } from './settings.component';
+import { SettingsScreenLoader } from './settings-screen-loader';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,6 +27,15 @@ describe('settings screen', () => {
   afterEach(() => {
     TestBed.resetTestingModule();
     localStorage.clear();
+  });
+
+  it('has its code loaded with the data, before the window grows into it', async () => {
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+    const loader = TestBed.inject(SettingsScreenLoader);
+    const screen = TestBed.inject(ScreenService);
+    await screen.openSettings(false, 'day');
+    expect(screen.screen()).toBe('settings');
+    expect(loader.component()).toBe(SettingsComponent);
   });
 
   it('follows the open-tab event for the allowed tabs, the same tab again included', async () => {
