@@ -50,6 +50,9 @@ struct PendingReply {
   }
 };
 
+// WebKit is about to launch the web process: a start-up milestone only.
+void web_process_launching(WebKitWebContext*, gpointer) { startup_mark("web-process-launch"); }
+
 // No exception crosses into WebKit: a request that fails is answered "Not found" or internal.
 void serve_scheme(WebKitURISchemeRequest* request, gpointer self) {
   try {
@@ -128,6 +131,7 @@ WebKitWebView* PageBridge::create_view() {
   webkit_memory_pressure_settings_free(pressure);
   g_object_unref(store);
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(web_process_launching), nullptr);
 
   const std::string scheme(app_config().scheme);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
