@@ -15,35 +15,9 @@ driver=$(dirname "$exe")/pendro-driver
 [ -x "$driver" ] || driver=$here/build/bin/pendro-driver
 [ -x "$driver" ] || { echo "desktop_idle: pendro-driver is missing (build first)" >&2; exit 1; }
 
-if [ -z "${PENDRO_BENCH_INSIDE:-}" ]; then
-  # The session bus daemon's own chatter stays out of the figures.
-  PENDRO_BENCH_INSIDE=1 exec timeout 600 dbus-run-session -- bash "$0" "$exe" "$seconds" 2>/dev/null
-fi
+. "$here/bench/support/desktop_session.sh"
+desktop_bench_session 600 "$0" "$exe" "$seconds"
 
-# The end-to-end test's display, stand-in tray host and temporary home.
-. "$here/app/e2e/support.sh"
-start_display
-start_tray_host
-export PENDRO_TRACE_STARTUP=1
-
-# The process and all its descendants.
-family() {
-  local all=$1 next=$1 kids
-  while [ -n "$next" ]; do
-    kids=$(for p in $next; do pgrep -P "$p"; done | tr '\n' ' ')
-    all="$all $kids"
-    next=$kids
-  done
-  echo $all
-}
-# family_sum PID FILE PROGRAM: the awk program's number from /proc/<p>/FILE, summed over the family.
-family_sum() {
-  local total=0 p
-  for p in $(family "$1"); do
-    total=$((total + $(awk "$3" /proc/"$p"/"$2" 2>/dev/null || echo 0)))
-  done
-  echo $total
-}
 ticks() { family_sum "$1" stat '{print $14 + $15}'; }
 pss_mb() { awk -v k="$(family_sum "$1" smaps_rollup '/^Pss:/ {print $2}')" 'BEGIN { printf "%.0f", k / 1024 }'; }
 cpu_percent() {

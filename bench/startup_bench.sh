@@ -13,29 +13,15 @@ exe=${1:-$here/build/bin/pendro-desktop}
 runs=${2:-5}
 [ -x "$exe" ] || { echo "startup_bench: $exe is missing (build first)" >&2; exit 1; }
 
-if [ -z "${PENDRO_BENCH_INSIDE:-}" ]; then
-  # The session bus daemon's own chatter stays out of the figures.
-  PENDRO_BENCH_INSIDE=1 exec timeout 300 dbus-run-session -- bash "$0" "$exe" "$runs" 2>/dev/null
-fi
-
-# The end-to-end test's display, stand-in tray host and temporary home.
-. "$here/app/e2e/support.sh"
-start_display
-start_tray_host
-export PENDRO_TRACE_STARTUP=1
+. "$here/bench/support/desktop_session.sh"
+desktop_bench_session 300 "$0" "$exe" "$runs"
 tray=$here/app/e2e/tray.py
 
 # kB of one process and its descendants: resident (RSS, shared pages counted in each) and
 # proportional (PSS, shared pages split between the processes that map them).
 memory() {
-  local pids rss=0 pss=0 main_rss
-  pids="$1 $(pgrep -P "$1" | tr '\n' ' ')"
-  for p in $pids; do
-    rss=$((rss + $(awk '/^VmRSS/ {print $2}' /proc/"$p"/status 2>/dev/null || echo 0)))
-    pss=$((pss + $(awk '/^Pss:/ {print $2}' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)))
-  done
-  main_rss=$(awk '/^VmRSS/ {print $2}' /proc/"$1"/status)
-  echo "$main_rss $rss $pss $(echo $pids | wc -w)"
+  echo "$(awk '/^VmRSS/ {print $2}' /proc/"$1"/status) $(family_sum "$1" status '/^VmRSS/ {print $2}')" \
+    "$(family_sum "$1" smaps_rollup '/^Pss:/ {print $2}') $(family "$1" | wc -w)"
 }
 
 # await_mark NAME TRIES: the milestone's time once the program printed it (polled every 50 ms).
