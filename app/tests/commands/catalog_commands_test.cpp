@@ -84,6 +84,18 @@ TEST_F(CatalogCommands, ProjectCreatedTrimmedWithCleanedFoldersAndBaseSubtaskCop
   EXPECT_EQ(err("project_create", {{"request", "C"}}).type(), json::value_t::string);
 }
 
+// A capital sigma that ends a word lower-cases to the final form, so the two names are one.
+TEST_F(CatalogCommands, ProjectNamesDifferingByAFinalSigmaClash) {
+  create("\u03C3\u03B1\u03C2");
+  EXPECT_EQ(err("project_create", project_request("\u03A3\u0391\u03A3")),
+            refusal("invalid_project", "Projet invalide : un projet s'appelle déjà « \u03A3\u0391\u03A3 »."));
+  EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "\u03A3\u0391\u03A3"}}}}),
+            refusal("invalid_project", "Projet invalide : un projet s'appelle déjà « \u03A3\u0391\u03A3 »."));
+  // Lower-casing is no case folding: a small sigma typed at the end of a word is another name.
+  create("\u03C3\u03B1\u03C3");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM projects"), 3);
+}
+
 TEST_F(CatalogCommands, ProjectEditDefaultUseAndArchive) {
   std::int64_t id = create("Client", {{"color", 2}, {"folders", {"/srv"}}});
   // The own name is no clash; an absent colour and absent folders are cleared.

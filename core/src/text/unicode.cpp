@@ -4,17 +4,23 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include "text/case_properties.h"
 
 namespace pendro {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kCapitalIWithDotAbove = 0x0130;
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kFinalSigma = 0x03C2;
 
 const utf8proc_uint8_t* bytes(std::string_view text) { return reinterpret_cast<const utf8proc_uint8_t*>(text.data()); }
 
 // The one letter whose full lower case is longer than its simple lower case (utf8proc_tolower
-// gives the simple one): U+0130 becomes "i" and U+0307, as the Unicode special casing says.
+// gives the simple one): U+0130 becomes "i" and U+0307, as the Unicode special casing says. The
+// capital sigma, whose lower case depends on its neighbours, is lower_case_key's.
 void append_lower(std::string& out, char32_t code) {
   if (code == kCapitalIWithDotAbove) {
     out += "i\u0307";
@@ -136,19 +142,52 @@ bool is_blank(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Unicode's Final_Sigma context for the character at `at`: a cased character comes before it, with
+// only case-ignorable ones between, and no cased character follows it in the same way. So the
+// capital sigma that ends a word lower-cases to "ς" and any other to "σ". An ill-formed byte is
+// neither cased nor ignorable.
+bool ends_a_word(const std::vector<Utf8Char>& chars, std::size_t at) {
+  auto cased = [](const Utf8Char& c) { return c.valid && is_cased(c.code); };
+  auto ignorable = [](const Utf8Char& c) { return c.valid && is_case_ignorable(c.code); };
+  bool after_cased = false;
+  for (std::size_t i = at; i-- > 0;) {
+    if (cased(chars[i])) {
+      after_cased = true;
+      break;
+    }
+    if (!ignorable(chars[i])) break;
+  }
+  if (!after_cased) return false;
+  for (std::size_t i = at + 1; i < chars.size(); ++i) {
+    if (cased(chars[i])) return false;
+    if (!ignorable(chars[i])) break;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string lower_case_key(std::string_view text) {
+  std::vector<Utf8Char> chars;
+  chars.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); at += chars.back().length) chars.push_back(utf8_char_at(text, at));
+
   std::string lower;
   lower.reserve(text.size());
   bool valid = true;
-  for (std::size_t at = 0; at < text.size();) {
-    Utf8Char c = utf8_char_at(text, at);
-    if (c.valid) {
-      append_lower(lower, c.code);
-    } else {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < chars.size(); at += chars[i].length, ++i) {
+    const Utf8Char& c = chars[i];
+    if (!c.valid) {
       lower += text[at];
       valid = false;
+    } else if (c.code == kCapitalSigma && ends_a_word(chars, i)) {
+      append_utf8(lower, kFinalSigma);
+    } else {
+      append_lower(lower, c.code);
     }
-    at += c.length;
   }
   // utf8proc composes only valid UTF-8; a broken name is compared as lower-cased, byte for byte.
   return valid ? composed(lower) : lower;

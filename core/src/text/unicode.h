@@ -45,7 +45,8 @@ std::string trim_white(std::string_view text);
 bool is_blank(std::string_view text);
 
 // The form in which two names are equal when they differ only in case: full Unicode lower case
-// (İ becomes i and a combining dot above, ß stays ß), then canonically composed, so that "é" typed
+// (İ becomes i and a combining dot above, ß stays ß, a capital sigma that ends a word becomes "ς"
+// and any other "σ", so "ΣΑΣ" is "σας"), then canonically composed, so that "é" typed
 // as one character or as "e" and a combining accent are the same name. Ill-formed bytes are kept
 // as they are, so two different broken names stay different.
 std::string lower_case_key(std::string_view text);

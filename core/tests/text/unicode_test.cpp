@@ -113,6 +113,54 @@ TEST(Unicode, NamesThatDifferOnlyInCase) {
   }
 }
 
+// The capital sigma lower-cases by its neighbours (Unicode's Final_Sigma): "ς" after a cased
+// character (case-ignorable ones between are skipped) when no cased character follows in the same
+// way, "σ" otherwise. Cased includes Other_Lowercase and Other_Uppercase (ª, ʰ, Roman numerals);
+// case-ignorable includes apostrophes, the full stop, combining marks, modifier letters and
+// format characters. A character that is both (ʰ, the combining ypogegrammeni) counts as the cased
+// letter on either side, as the standard's definition reads (ICU and Python skip it as ignorable).
+TEST(Unicode, LowerCasesTheCapitalSigmaByItsContext) {
+  struct Row {
+    const char* what;
+    std::string text;
+    std::string lower;
+  } rows[] = {
+      {"word", "\u03A3\u0391\u03A3", "\u03C3\u03B1\u03C2"},
+      {"two words", "\u03A3\u0391\u03A3 \u03A3\u0391\u03A3", "\u03C3\u03B1\u03C2 \u03C3\u03B1\u03C2"},
+      {"inside a word", "\u0391\u03A3\u0391", "\u03B1\u03C3\u03B1"},
+      {"a lone sigma", "\u03A3", "\u03C3"},
+      {"a lone sigma between words", "\u0391 \u03A3 \u0391", "\u03B1 \u03C3 \u03B1"},
+      {"after a digit", "1\u03A3", "1\u03C3"},
+      {"before a digit", "\u0391\u03A31", "\u03B1\u03C21"},
+      {"after a Latin letter", "A\u03A3", "a\u03C2"},
+      {"small sigmas stay as typed", "\u03C3\u03B1\u03C3", "\u03C3\u03B1\u03C3"},
+      {"before an apostrophe at the end", "\u0391\u03A3'", "\u03B1\u03C2'"},
+      {"apostrophe then a letter", "\u0391\u03A3'\u0391", "\u03B1\u03C3'\u03B1"},
+      {"typographic apostrophe then a letter", "\u0391\u03A3\u2019\u0391", "\u03B1\u03C3\u2019\u03B1"},
+      {"letter, apostrophe, sigma", "\u0391'\u03A3", "\u03B1'\u03C2"},
+      {"full stop then a letter", "\u0391\u03A3.\u0391", "\u03B1\u03C3.\u03B1"},
+      {"full stop at the end", "\u039F\u0394\u039F\u03A3.", "\u03BF\u03B4\u03BF\u03C2."},
+      {"a hyphen is no letter", "\u0391\u03A3-\u0391", "\u03B1\u03C2-\u03B1"},
+      {"combining mark after", "\u0391\u03A3\u0301", "\u03B1\u03C2\u0301"},
+      {"combining mark then a letter", "\u0391\u03A3\u0301\u0391", "\u03B1\u03C3\u0301\u03B1"},
+      {"combining mark before, composed", "\u0391\u0301\u03A3", "\u03AC\u03C2"},
+      {"soft hyphen then a letter", "\u0391\u03A3\u00AD\u0391", "\u03B1\u03C3\u00AD\u03B1"},
+      {"feminine ordinal is cased", "\u0391\u03A3\u00AA", "\u03B1\u03C3\u00AA"},
+      {"modifier letter h is cased", "\u02B0\u03A3", "\u02B0\u03C2"},
+      {"followed by a modifier letter h", "\u0391\u03A3\u02B0", "\u03B1\u03C3\u02B0"},
+      {"followed by a combining ypogegrammeni", "\u0391\u03A3\u0345", "\u03B1\u03C3\u0345"},
+      {"Roman numeral is cased", "\u2160\u03A3", "\u2170\u03C2"},
+      {"after a dotted capital I", "\u0130\u03A3", "i\u0307\u03C2"},
+      {"dotted capital I alone", "\u0130", "i\u0307"},
+      {"after a broken byte", "\xFF\u03A3", "\xFF\u03C3"},
+      {"before a broken byte", "\u0391\u03A3\xFF", "\u03B1\u03C2\xFF"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(lower_case_key(row.text), row.lower);
+  }
+}
+
 // The sets the checks rely on, over every code point: white space is exactly Unicode's list, and
 // control characters are exactly U+0000-U+001F and U+007F-U+009F.
 TEST(Unicode, WhiteSpaceAndControlSetsAreExact) {
