@@ -878,7 +878,9 @@ export class PreviewApi extends PendroApi {
   private checkedProjectName(raw: string, except: number | null): string {
     const name = raw.trim();
     if (name === '' || badName(name)) throw refusal('invalid_project');
-    if (this.world.projects.some((p) => p.id !== except && p.name.toLowerCase() === name.toLowerCase())) throw refusal('invalid_project');
+    // As the native side compares names: full lower case, then canonically composed.
+    const key = (text: string) => text.toLowerCase().normalize('NFC');
+    if (this.world.projects.some((p) => p.id !== except && key(p.name) === key(name))) throw refusal('invalid_project');
     return name;
   }
 

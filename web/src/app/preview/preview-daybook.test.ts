@@ -55,6 +55,13 @@ describe('PreviewApi day book', () => {
     expect(await api.exportPeriod('2026-03-01', '2026-03-26', 'json')).toBe('~/Downloads/Pendro_2026-03-01_2026-03-26.json');
   });
 
+  it('compares project names as the native side does: full lower case, composed', async () => {
+    const api = new PreviewApi('projects', () => NOW, 0);
+    const request = (name: string) => ({ name, color: null, goal_minutes: null, folders: [] });
+    await api.createProject(request('\u03C3\u03B1\u03C2 \u00E9t\u00E9'));
+    await expect(api.createProject(request('\u03A3\u0391\u03A3 E\u0301T\u00C9'))).rejects.toMatchObject({ code: 'invalid_project' });
+  });
+
   it('keeps projects apart and refuses to archive the default one', async () => {
     const api = new PreviewApi('projects', () => NOW, 0);
     await expect(api.archiveProject(1, true)).rejects.toMatchObject({ code: 'default_project' });
