@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Makes a signed release of Pendro for the updater:
 #
-#   bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--notes FILE] [--base-url URL]
-#                           [--tree INSTALL_TREE] [--build-dir DIR]
+#   bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--password-file FILE] [--notes FILE]
+#                           [--base-url URL] [--tree INSTALL_TREE] [--build-dir DIR]
 #
 # Builds a Release install tree (cmake --install), packs it as DIR/pendro-VERSION-linux-ARCH.tar.gz,
-# signs it in minisign's format (DIR/....tar.gz.minisig) and writes DIR/latest.json, the manifest
-# that the updater reads; the bundle sits beside it. Put the two files (and the .minisig) on the
-# release host, under /pendro/.
+# signs it with minisign (DIR/....tar.gz.minisig, the prehashed Ed25519 format that the updater
+# checks) and writes DIR/latest.json, the manifest that the updater reads; the bundle sits beside
+# it. Put the three files on the release host, under /pendro/. Nothing lands in DIR unless all
+# three were made.
 #
-#   --key       the secret key (minisign's unencrypted format, from `pendro-release-sign keygen`
-#               or `minisign -G -W`); it must lie outside the repository
+#   --key       minisign's secret key (`minisign -G`, or `minisign -G -W` for one without a
+#               password); it must lie outside the repository
+#   --password-file  where the key's password is read from, for a release without a terminal: a
+#               file whose first line is the password, or /dev/fd/N for a descriptor the caller
+#               opened (/dev/stdin for a pipe). Without it, minisign asks on the terminal.
 #   --notes     the release notes (text); by default the version's notes in the What's new file
 #   --base-url  where the bundle will be served; by default the manifest names it relatively,
 #               as the file beside it
@@ -19,10 +23,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-key= out= notes= base_url= tree= build_dir=$here/build-release
+key= out= password_file= notes= base_url= tree= build_dir=$here/build-release
 while [ $# -gt 0 ]; do
   case $1 in
     --key) key=$2; shift 2 ;;
+    --password-file) password_file=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --notes) notes=$2; shift 2 ;;
     --base-url) base_url=$2; shift 2 ;;
@@ -32,13 +37,24 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$key" ] || [ -z "$out" ]; then
-  echo "usage: bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--notes FILE] [--base-url URL] [--tree DIR] [--build-dir DIR]" >&2
+  echo "usage: bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--password-file FILE] [--notes FILE] [--base-url URL] [--tree DIR] [--build-dir DIR]" >&2
   exit 2
 fi
 [ -r "$key" ] || { echo "release.sh: cannot read the secret key $key" >&2; exit 1; }
 case "$(realpath "$key")/" in
   "$here"/*) echo "release.sh: the secret key lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
 esac
+command -v minisign >/dev/null || { echo "release.sh: minisign is missing (scripts/install-deps.sh)" >&2; exit 1; }
+# minisign's secret key names its key derivation in its third and fourth bytes: "Sc" (scrypt) when
+# a password protects it, two zero bytes when not. minisign reads the password from the terminal,
+# or a line from its standard input when that is no terminal; say so before building anything.
+kdf=$(sed -n 2p "$key" | base64 -d 2>/dev/null | head -c 4 | tail -c 2 | tr -d "\\0" || true)
+if [ -n "$password_file" ]; then
+  [ -r "$password_file" ] || { echo "release.sh: cannot read the password file $password_file" >&2; exit 1; }
+elif [ "$kdf" = Sc ] && [ ! -t 0 ]; then
+  echo "release.sh: the secret key is password-protected and there is no terminal to ask on: give --password-file FILE" >&2
+  exit 1
+fi
 
 configure() {
   cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -51,15 +67,9 @@ trap 'rm -rf "$work"' EXIT
 if [ -z "$tree" ]; then
   if [ -f "$here/web/package.json" ]; then (cd "$here/web" && npm run build --silent); fi
   configure
-  cmake --build "$build_dir" -j "$(nproc)" --target pendro-desktop pendro-release-sign
+  cmake --build "$build_dir" -j "$(nproc)" --target pendro-desktop
   tree=$work/tree
   cmake --install "$build_dir" --prefix "$tree" >/dev/null
-fi
-
-sign_tool=${PENDRO_SIGN_TOOL:-$build_dir/bin/pendro-release-sign}
-if [ ! -x "$sign_tool" ]; then
-  configure
-  cmake --build "$build_dir" -j "$(nproc)" --target pendro-release-sign
 fi
 
 metainfo=$tree/share/metainfo/com.brovi.pendro.metainfo.xml
@@ -70,15 +80,23 @@ platform=linux-$(uname -m)
 name=pendro-$version-$platform.tar.gz
 
 # One top folder, owned by nobody in particular, in a stable order.
-mkdir -p "$out" "$work/pack"
+made=$work/release
+mkdir -p "$made" "$work/pack"
 cp -a "$tree" "$work/pack/pendro-$version"
-tar -C "$work/pack" --sort=name --owner=0 --group=0 --numeric-owner -czf "$out/$name" "pendro-$version"
+tar -C "$work/pack" --sort=name --owner=0 --group=0 --numeric-owner -czf "$made/$name" "pendro-$version"
 
-signature=$("$sign_tool" sign "$key" "$out/$name" "timestamp:$(date +%s)	file:$name	hashed")
+# minisign's prompts and notes go to the terminal (its standard output is this script's errors).
+sign() { minisign -S -s "$key" -m "$made/$name" -x "$made/$name.minisig" -t "timestamp:$(date +%s)	file:$name	hashed" >&2; }
+if [ -n "$password_file" ]; then
+  sign <"$password_file" || { echo "release.sh: minisign could not sign with $key and the password given" >&2; exit 1; }
+else
+  sign || { echo "release.sh: minisign could not sign with $key" >&2; exit 1; }
+fi
+signature=$(base64 -w 0 "$made/$name.minisig")
 
 url=$name
 [ -n "$base_url" ] && url=${base_url%/}/$name
-python3 - "$out/latest.json" "$version" "$platform" "$url" "$signature" "$notes" "$here/web/public/assets/changelog.en.json" <<'PY'
+python3 - "$made/latest.json" "$version" "$platform" "$url" "$signature" "$notes" "$here/web/public/assets/changelog.en.json" <<'PY'
 import datetime, json, os, sys
 path, version, platform, url, signature, notes_file, changelog = sys.argv[1:8]
 if notes_file:
@@ -101,4 +119,6 @@ with open(path, "w", encoding="utf-8") as f:
     json.dump(manifest, f, ensure_ascii=False, indent=2)
     f.write("\n")
 PY
+mkdir -p "$out"
+mv "$made/$name" "$made/$name.minisig" "$made/latest.json" "$out/"
 echo "release.sh: $out/$name, $out/$name.minisig and $out/latest.json (version $version)"

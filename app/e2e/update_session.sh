@@ -17,16 +17,20 @@ install_tree() {  # install_tree DIR PROGRAM VERSION
 install_tree "$tmp/opt/pendro" pendro-e2e "$current" && install_tree "$tmp/next" pendro-e2e-next "$next" \
   && pass "install trees for $current and $next" || { fail "cmake --install"; exit 1; }
 
+# A key as a maintainer makes it, with a password; the release reads the password from a file.
 mkdir -p "$tmp/keys" "$tmp/feed"
-pubkey=$("$build/bin/pendro-release-sign" keygen "$tmp/keys/test.key" "$tmp/keys/test.pub")
-if PENDRO_SIGN_TOOL=$build/bin/pendro-release-sign bash "$repo/scripts/release.sh" --key "$tmp/keys/test.key" \
-     --out "$tmp/feed/pendro" --tree "$tmp/next" >"$tmp/release.log" 2>&1; then
+printf 'release password\n' >"$tmp/keys/password"
+printf 'release password\nrelease password\n' | minisign -G -p "$tmp/keys/test.pub" -s "$tmp/keys/test.key" >/dev/null 2>&1 \
+  || { fail "minisign -G"; exit 1; }
+pubkey=$(base64 -w 0 "$tmp/keys/test.pub")
+if bash "$repo/scripts/release.sh" --key "$tmp/keys/test.key" --password-file "$tmp/keys/password" \
+     --out "$tmp/feed/pendro" --tree "$tmp/next" </dev/null >"$tmp/release.log" 2>&1; then
   pass "release.sh made $(ls "$tmp/feed/pendro" | tr '\n' ' ')"
 else
   fail "release.sh: $(cat "$tmp/release.log")"; exit 1
 fi
 bundle=$(ls "$tmp"/feed/pendro/pendro-*.tar.gz)
-minisign -V -q -p "$tmp/keys/test.pub" -m "$bundle" && pass "minisign accepts the bundle's signature" \
+minisign -V -H -q -p "$tmp/keys/test.pub" -m "$bundle" && pass "minisign accepts the bundle's prehashed signature" \
   || fail "minisign refuses the bundle's signature"
 
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$tmp/feed" >"$tmp/http.log" 2>&1 &

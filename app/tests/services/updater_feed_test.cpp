@@ -1,6 +1,6 @@
 // The updater against a loopback server holding a manifest and a bundle made by
-// scripts/release.sh with a key made here: what is offered, what installs, and that every failure
-// leaves the install folder exactly as it was.
+// scripts/release.sh (which signs with Debian's minisign) with a key made here by minisign: what is
+// offered, what installs, and that every failure leaves the install folder exactly as it was.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "services/minisign.h"
-#include "services/release_signing.h"
 #include "services/update_transfer.h"
 #include "services/updater.h"
+#include "minisign_signer.h"
 #include "test_db.h"
 #include "update_fixture.h"
 
@@ -26,16 +26,25 @@ class UpdaterFeedTest : public ::testing::Test {
   static void SetUpTestSuite() {
     shared_ = new TempDir();
     const fs::path base = shared_->path();
-    auto pair = generate_minisign_key_pair();
-    write_text(base / "keys" / "test.key", pair.secret_file, 0600);
-    public_key_ = new std::string(base64_encode(pair.public_file));
+    fs::create_directories(base / "keys");
+    const std::string keygen = "minisign -G -W -p '" + (base / "keys" / "test.pub").string() + "' -s '" +
+                               (base / "keys" / "test.key").string() + "' </dev/null >/dev/null 2>&1";
+    if (std::system(keygen.c_str()) != 0) {
+      write_text(base / "release.log", "minisign -G -W failed (scripts/install-deps.sh installs minisign)");
+      return;
+    }
+    public_key_ = new std::string(base64_encode(read_text(base / "keys" / "test.pub")));
     make_install_tree(base / "next", "1.1.2");
     write_text(base / "notes.txt", "- Faster start\n- Fewer clicks\n");
-    std::string command = "PENDRO_SIGN_TOOL='" PENDRO_SIGN_TOOL "' bash '" PENDRO_SOURCE_DIR "/scripts/release.sh' --key '" +
-                          (base / "keys" / "test.key").string() + "' --out '" + (base / "out").string() +
-                          "' --tree '" + (base / "next").string() + "' --notes '" + (base / "notes.txt").string() +
-                          "' > '" + (base / "release.log").string() + "' 2>&1";
-    release_status_ = std::system(command.c_str());
+    release_status_ = release(base / "keys" / "test.key", base / "out", "--notes '" + (base / "notes.txt").string() + "'");
+  }
+  // scripts/release.sh packing the suite's install tree; its exit status (its output in release.log).
+  static int release(const fs::path& key, const fs::path& out, const std::string& more = "") {
+    const fs::path base = shared_->path();
+    std::string command = "bash '" PENDRO_SOURCE_DIR "/scripts/release.sh' --key '" + key.string() + "' --out '" +
+                          out.string() + "' --tree '" + (base / "next").string() + "' " + more + " </dev/null > '" +
+                          (base / "release.log").string() + "' 2>&1";
+    return std::system(command.c_str());
   }
   static void TearDownTestSuite() {
     delete shared_;
@@ -105,7 +114,24 @@ TEST_F(UpdaterFeedTest, ReleaseScriptWritesTheManifestBesideTheBundle) {
   auto signature = base64_decode(manifest_["platforms"][update_platform()]["signature"].get<std::string>());
   ASSERT_TRUE(signature);
   EXPECT_EQ(*signature, read_text(out_ / (bundle_name_ + ".minisig")));
+  // minisign's prehashed form, its trusted comment naming the bundle.
+  const std::size_t second = signature->find('\n') + 1;
+  EXPECT_EQ(base64_decode(signature->substr(second, signature->find('\n', second) - second))->substr(0, 2), "ED");
+  EXPECT_NE(signature->find("\ntrusted comment: timestamp:"), std::string::npos);
+  EXPECT_NE(signature->find("\tfile:" + bundle_name_ + "\thashed\n"), std::string::npos);
   EXPECT_EQ(verify_file_signature(out_ / bundle_name_, *signature, *parse_public_key_setting(*public_key_)),
+            SignatureCheck::valid);
+}
+
+// A key in the form the project's own key tool wrote (no password, its checksum filled in, where
+// minisign writes zeros) still signs releases.
+TEST_F(UpdaterFeedTest, KeysWithTheirChecksumFilledInStillSign) {
+  const fs::path base = shared_->path();
+  auto pair = generate_minisign_key_pair();
+  write_text(base / "keys" / "filled.key", pair.secret_file, 0600);
+  ASSERT_EQ(release(base / "keys" / "filled.key", base / "filled"), 0) << read_text(base / "release.log");
+  const fs::path bundle = base / "filled" / bundle_name_;
+  EXPECT_EQ(verify_file_signature(bundle, read_text(bundle.string() + ".minisig"), *parse_public_key_file(pair.public_file)),
             SignatureCheck::valid);
 }
 
@@ -153,9 +179,7 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
   const std::string bundle = read_text(out_ / bundle_name_);
   const std::string bundle_path = "/pendro/" + bundle_name_;
   auto other_signature = [&] {
-    auto pair = generate_minisign_key_pair();
-    std::string error;
-    return base64_encode(*sign_file_minisign(out_ / bundle_name_, pair.secret_file, "c", error));
+    return base64_encode(*sign_file_minisign(out_ / bundle_name_, generate_minisign_key_pair(), "c"));
   };
   auto manifest_with = [&](const std::string& member, const std::string& value) {
     json changed = manifest_;

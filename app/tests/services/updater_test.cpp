@@ -9,7 +9,7 @@
 #include "services/install_location.h"
 #include "services/install_swap.h"
 #include "services/minisign.h"
-#include "services/release_signing.h"
+#include "minisign_signer.h"
 #include "services/update_config.h"
 #include "services/update_manifest.h"
 #include "services/update_staging.h"
@@ -129,9 +129,8 @@ TEST_F(MinisignTest, SignedFilesVerifyAndAnyChangeIsCaught) {
   EXPECT_TRUE(parse_public_key_setting(base64_encode(pair.public_file)));
   fs::path file = dir_.path() / "bundle.tar.gz";
   write_text(file, std::string(200'000, 'p'));
-  std::string error;
-  auto signature = sign_file_minisign(file, pair.secret_file, "timestamp:1\tfile:bundle.tar.gz\thashed", error);
-  ASSERT_TRUE(signature) << error;
+  auto signature = sign_file_minisign(file, pair, "timestamp:1\tfile:bundle.tar.gz\thashed");
+  ASSERT_TRUE(signature);
   EXPECT_EQ(verify_file_signature(file, *signature, *key), SignatureCheck::valid);
 
   // Another key, a changed file, a changed trusted comment, a garbled signature, no file.
@@ -144,14 +143,6 @@ TEST_F(MinisignTest, SignedFilesVerifyAndAnyChangeIsCaught) {
   EXPECT_EQ(verify_file_signature(dir_.path() / "missing", *signature, *key), SignatureCheck::no_file);
   write_text(file, std::string(199'999, 'p'));
   EXPECT_EQ(verify_file_signature(file, *signature, *key), SignatureCheck::mismatch);
-
-  // A password-protected secret key is refused with a clear reason.
-  std::string protected_key = pair.secret_file;
-  auto line_start = protected_key.find('\n') + 1;
-  auto record = *base64_decode(protected_key.substr(line_start, protected_key.find('\n', line_start) - line_start));
-  record[2] = 'S', record[3] = 'c';
-  EXPECT_FALSE(sign_file_minisign(file, "untrusted comment: k\n" + base64_encode(record) + "\n", "c", error));
-  EXPECT_NE(error.find("password-protected"), std::string::npos);
 }
 
 // Writes a tar.gz whose entries the test spells out.
