@@ -51,6 +51,11 @@ command -v minisign >/dev/null || { echo "release.sh: minisign is missing (scrip
 kdf=$(sed -n 2p "$key" | base64 -d 2>/dev/null | head -c 4 | tail -c 2 | tr -d "\\0" || true)
 if [ -n "$password_file" ]; then
   [ -r "$password_file" ] || { echo "release.sh: cannot read the password file $password_file" >&2; exit 1; }
+  if [ -f "$password_file" ]; then
+    case "$(realpath "$password_file")/" in
+      "$here"/*) echo "release.sh: the password file lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
+    esac
+  fi
 elif [ "$kdf" = Sc ] && [ ! -t 0 ]; then
   echo "release.sh: the secret key is password-protected and there is no terminal to ask on: give --password-file FILE" >&2
   exit 1

@@ -55,6 +55,14 @@ else
     || fail "no terminal, no password file: $(cat "$tmp/log")"
 fi
 
+# A password kept in the repository could be committed with it.
+if release "$tmp/kept" "$tmp/locked.key" --password-file "$repo/README.md" </dev/null; then
+  fail "a password file inside the repository was used"
+else
+  grep -q "inside the repository" "$tmp/log" && nothing_in "$tmp/kept" \
+    && pass "a password file inside the repository: refused" || fail "password file in the repository: $(cat "$tmp/log")"
+fi
+
 printf 'not it\n' >"$tmp/wrong"
 if release "$tmp/wrong-out" "$tmp/locked.key" --password-file "$tmp/wrong"; then
   fail "a wrong password signed"
