@@ -78,7 +78,7 @@ fi
 # The bar runs along the bottom of the 1280x800 output, its tray at the right end.
 icon_drawn() {
   grim "$tmp/bar.png" &&
-    [ "$(compare -metric AE "$desktop[24x24+1256+776]" "$tmp/bar.png[24x24+1256+776]" null: 2>&1)" != 0 ]
+    [ "$(compare -metric AE "${desktop}[24x24+1256+776]" "$tmp/bar.png[24x24+1256+776]" null: 2>&1)" != 0 ]
 }
 wait_for 10 icon_drawn && pass "swaybar draws the icon" || fail "no icon at the right end of swaybar"
 hidden && pass "with swaybar as tray host the window is hidden at start" || fail "the window shows at start beside a tray host"
