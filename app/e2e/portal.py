@@ -2,6 +2,7 @@
 
 Every request is answered at once, as a portal does once the user accepted the shortcuts. The test
 reads what is bound with the mock's Bound method and presses a shortcut with Press(trigger).
+BindNothing(True) makes it answer as KDE's portal does: "done", with no shortcut bound.
 '''
 import time
 
@@ -19,6 +20,7 @@ def load(mock, parameters):
     mock.AddProperties(MAIN_IFACE, {'version': dbus.UInt32(1)})
     mock.sessions = {}  # session path -> [(shortcut id, trigger)]
     mock.next_session = 0
+    mock.bind_nothing = False
 
 
 def _answer(mock, sender, token, results):
@@ -42,7 +44,7 @@ def CreateSession(self, options, sender=None):
 
 @dbus.service.method(MAIN_IFACE, in_signature='oa(sa{sv})sa{sv}', out_signature='o', sender_keyword='sender')
 def BindShortcuts(self, session, shortcuts, parent_window, options, sender=None):
-    bound = [(str(name), str(info.get('preferred_trigger', ''))) for name, info in shortcuts]
+    bound = [] if self.bind_nothing else [(str(name), str(info.get('preferred_trigger', ''))) for name, info in shortcuts]
     self.sessions[str(session)] = bound
     reply = dbus.Array([(name, {'description': dbus.String(''), 'trigger_description': dbus.String(trigger)})
                         for name, trigger in bound], signature='(sa{sv})')
@@ -52,6 +54,11 @@ def BindShortcuts(self, session, shortcuts, parent_window, options, sender=None)
 @dbus.service.method(TEST_IFACE, in_signature='', out_signature='as')
 def Bound(self):
     return sorted(trigger for shortcuts in self.sessions.values() for _, trigger in shortcuts)
+
+
+@dbus.service.method(TEST_IFACE, in_signature='b', out_signature='')
+def BindNothing(self, nothing):
+    self.bind_nothing = bool(nothing)
 
 
 @dbus.service.method(TEST_IFACE, in_signature='s', out_signature='b')

@@ -57,6 +57,14 @@ portal Press s >/dev/null
 stopped() { [ "$(open_entries)" = 0 ]; }
 wait_for 10 stopped && pass "Super+K then S through the portal stops the lot" || fail "the lot still runs after Super+K, S"
 wait_for 10 is_bound LOGO+k && pass "the second keys are released after the chord" || fail "the portal holds '$(bound)'"
+# A portal that answers "done" yet binds nothing (KDE's leaves the keys to its settings) does not
+# make a chord that would wait for keys that never come.
+portal BindNothing true >/dev/null
+portal Press LOGO+k >/dev/null
+chord_refused() { grep -q 'accord Super+K impossible.*aucune touche liée' "$wl_log"; }
+wait_for 10 chord_refused && is_bound LOGO+k && pass "second keys the portal did not bind are reported, not taken as bound" \
+  || fail "keys the portal did not bind were taken as bound (the portal holds '$(bound)')"
+portal BindNothing false >/dev/null
 
 if [ -n "$win" ]; then
   # Ctrl+W puts a normal window away without making it unreachable (minimized; with no window

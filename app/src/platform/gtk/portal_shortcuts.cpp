@@ -1,6 +1,7 @@
 #include "platform/gtk/portal_shortcuts.h"
 
 #include <cctype>
+#include <memory>
 #include <optional>
 
 namespace pendro::gtk {
@@ -44,6 +45,21 @@ void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, con
 gboolean on_timeout(gpointer data) {
   static_cast<Answer*>(data)->timed_out = true;
   return G_SOURCE_REMOVE;
+}
+
+// A portal may answer "done" without binding anything: KDE's ignores the preferred trigger and
+// opens its settings for the user to pick keys by hand. Only a shortcut the answer lists is bound.
+bool answer_lists(GVariant* results, const std::string& name) {
+  if (!results) return false;
+  std::unique_ptr<GVariant, decltype(&g_variant_unref)> listed(
+      g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")), g_variant_unref);
+  if (!listed) return false;
+  for (gsize i = 0, n = g_variant_n_children(listed.get()); i < n; ++i) {
+    const gchar* id = nullptr;
+    g_variant_get_child(listed.get(), i, "(&s@a{sv})", &id, nullptr);
+    if (id && name == id) return true;
+  }
+  return false;
 }
 
 std::string request_path(GDBusConnection* bus, const std::string& token) {
@@ -195,6 +211,7 @@ PlatformError PortalShortcuts::bind(std::uint32_t shortcut_id, const std::string
       bus_, "BindShortcuts",
       g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &bind_options), token, bound);
   if (!failure && bound.response != 0) failure = "refusé";
+  if (!failure && !answer_lists(bound.results, name)) failure = "aucune touche liée";
   if (failure) {
     close_session(bus_, session);
     return "raccourci refusé par le portail : " + accelerator + " (" + *failure + ")";
