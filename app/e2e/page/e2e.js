@@ -12,6 +12,9 @@ function report(...parts) {
 async function main() {
   const shell = window.__PENDRO__;
   report('shim', typeof shell);
+  // Whether the window holds the keyboard, for compositors that tell a client nothing else.
+  window.addEventListener('focus', () => report('window-focus'));
+  window.addEventListener('blur', () => report('window-blur'));
   if (!shell) return;
   for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested']) {
     await shell.listen(name, (e) => report('event', e.event, e.payload));

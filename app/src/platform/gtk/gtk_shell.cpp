@@ -16,6 +16,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
 #include "background/menu_actions.h"
 
@@ -275,8 +276,7 @@ void GtkShell::create_tray() {
     out.write(reinterpret_cast<const char*>(kTrayIconPng), static_cast<std::streamsize>(kTrayIconPng_size));
   }
   icon_dir_ = dir.string();
-  indicator_ = app_indicator_new_with_path("pendro", "pendro-tray", APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                           icon_dir_.c_str());
+  indicator_ = new_tray_indicator("pendro", "pendro-tray", icon_dir_.c_str());
   if (!indicator_) return;
   g_signal_connect(indicator_, "connection-changed", G_CALLBACK(on_tray_connection), nullptr);
   app_indicator_set_title(indicator_, "Pendro");

@@ -1,0 +1,40 @@
+# Sourced after support.sh by the sessions on a real Wayland compositor: the compositor itself,
+# headless, and the check of the program's log.
+
+# start_compositor LOG COMMAND...: starts a compositor that opens its socket in our own
+# $XDG_RUNTIME_DIR (so no other test's socket is ever found), waits up to 30 s for it and points
+# the program at it: Wayland only, no X server to fall back to. Exits when no socket comes.
+start_compositor() {
+  local log=$1; shift
+  "$@" >"$log" 2>&1 &
+  pids+=($!)
+  compositor_pid=$!
+  socket_found() {
+    local s
+    for s in "$XDG_RUNTIME_DIR"/wayland-*; do [ -S "$s" ] && { basename "$s"; return 0; }; done
+    return 1
+  }
+  if ! wait_for 30 socket_found; then
+    echo "the compositor did not start: $*"; tail -n 20 "$log"; exit 1
+  fi
+  export WAYLAND_DISPLAY XDG_SESSION_TYPE=wayland GDK_BACKEND=wayland
+  WAYLAND_DISPLAY=$(socket_found)
+  unset DISPLAY
+}
+
+# log_complaints LOG [PATTERN]: the GTK, GDK and GLib CRITICAL or WARNING lines in LOG, less those
+# matching the extended regular expression PATTERN (complaints about the test machine itself).
+log_complaints() {
+  local lines
+  lines=$(grep -E '(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO)-(CRITICAL|WARNING) \*\*' "$1")
+  if [ -n "${2:-}" ]; then lines=$(grep -Ev "$2" <<<"$lines"); fi
+  [ -n "$lines" ] && printf '%s\n' "$lines"
+}
+
+# check_log_clean LOG WHAT [PATTERN]: one pass or fail for the log.
+check_log_clean() {
+  local complaints
+  complaints=$(log_complaints "$1" "${3:-}")
+  if [ -z "$complaints" ]; then pass "$2: no GTK or GLib warning in the program's log"
+  else fail "$2: the program's log holds $(printf '%s\n' "$complaints" | head -n 3)"; fi
+}
