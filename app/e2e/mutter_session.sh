@@ -77,16 +77,7 @@ wait_for 10 unfocused && pass "Ctrl+W puts the window away" || fail "the window 
 # The lot stopped from elsewhere (as the command-line program would); then the quit action.
 printf '%s\n' '{"cmd":"stop","args":{}}' | "$driver" --db "$PENDRO_DB" --zone UTC --now "$(date +%s)" >"$tmp/stop.log" 2>&1
 timeout 10 gapplication action com.brovi.pendro quit || fail "the quit action could not be sent"
-end=$((SECONDS + 15))
-while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not quit"
-  kill "$pid"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] && pass "asked to quit, the program exits with status 0" || fail "exit status $status"
-fi
+check_exit "$pid" "asked to quit, the program"
 
 check_log_clean "$log" "on mutter"
 

@@ -22,11 +22,12 @@ start_compositor() {
   unset DISPLAY
 }
 
-# log_complaints LOG [PATTERN]: the GTK, GDK and GLib CRITICAL or WARNING lines in LOG, less those
-# matching the extended regular expression PATTERN (complaints about the test machine itself).
+# log_complaints LOG [PATTERN]: the CRITICAL and WARNING lines GLib's logger wrote into LOG (GTK's,
+# GDK's, GLib's and every library's on top of them), less those matching the extended regular
+# expression PATTERN (complaints about the test machine itself).
 log_complaints() {
   local lines
-  lines=$(grep -E '(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO)-(CRITICAL|WARNING) \*\*' "$1")
+  lines=$(grep -E '(CRITICAL|WARNING) \*\*' "$1")
   if [ -n "${2:-}" ]; then lines=$(grep -Ev "$2" <<<"$lines"); fi
   [ -n "$lines" ] && printf '%s\n' "$lines"
 }

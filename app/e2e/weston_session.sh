@@ -66,16 +66,7 @@ wait_for 10 shown_again && pass "the first instance shows its window again" || f
 
 # How a desktop asks a running application to quit: its "quit" action over D-Bus. No lot runs.
 timeout 10 gapplication action com.brovi.pendro quit || fail "the quit action could not be sent"
-end=$((SECONDS + 15))
-while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not quit"
-  kill "$pid"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] && pass "asked to quit, the program exits with status 0" || fail "exit status $status"
-fi
+check_exit "$pid" "asked to quit, the program"
 
 # Headless weston has no seat, so GDK (in the program and in WebKit's web process) finds no keyboard
 # and says so: the test machine's lack, not the program's.
