@@ -2,14 +2,12 @@
 # The program on mutter, GNOME's compositor, headless with a virtual monitor, inside the D-Bus
 # session that wayland_run.sh opened, with no tray host: mutter's own idle monitor and remote-desktop
 # keyboard; the notification server is a stand-in, since none runs headless here. A lot runs and the
-# absence reminder is at one minute, so that it comes within the test. Arguments: executable, artifacts.
+# absence reminder is at one minute, so that it comes within the test. Argument: the executable (mutter takes no picture).
 set -uo pipefail
 exe=$1
-artifacts=$2
-mkdir -p "$artifacts"
 . "$(dirname "$0")/support.sh"
 . "$(dirname "$0")/wayland_support.sh"
-export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json PENDRO_TRACE_STARTUP=1
+export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
 driver=$(dirname "$exe")/pendro-driver
 
 printf '%s\n' '{"cmd":"start","args":{"request":{"name":"Relecture mutter"}}}' |
@@ -30,15 +28,7 @@ start_compositor "$tmp/mutter.log" mutter --headless --wayland --no-x11 --virtua
 # No input reaches mutter from here on until the keys below: its idle time runs from its start.
 idle_start=$SECONDS
 
-log=$tmp/pendro.log
-"$exe" >"$log" 2>&1 &
-pid=$!
-marks() { grep -c "^pendro-startup $1 " "$log"; }
-drawn() { [ "$(marks popover-drawn)" -ge 1 ]; }
-page_said() { grep -q "PENDRO-E2E $1" "$log"; }
-if wait_for 40 drawn; then pass "without a tray host the window shows on its own and is drawn"
-else fail "without a tray host the window was never drawn"; fi
-wait_for 40 page_said snapshot-ok && pass "the page loaded and had its snapshot" || fail "the page never had its snapshot"
+start_program "$exe"
 
 idle_asked() { grep -q 'member=GetIdletime' "$tmp/idle-calls.log"; }
 wait_for 20 idle_asked && pass "the idle time is read from mutter's idle monitor" || fail "mutter's idle monitor was never asked"

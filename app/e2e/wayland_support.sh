@@ -22,6 +22,20 @@ start_compositor() {
   unset DISPLAY
 }
 
+# start_program EXE: starts the program, its output in $log and its id in $pid, with no tray host
+# on the bus: the window must show on its own and be drawn, and the page must load.
+marks() { grep -c "^pendro-startup $1 " "$log"; }
+page_said() { grep -q "PENDRO-E2E $1" "$log"; }
+start_program() {
+  log=$tmp/pendro.log
+  PENDRO_TRACE_STARTUP=1 "$1" >"$log" 2>&1 &
+  pid=$!
+  drawn() { [ "$(marks popover-drawn)" -ge 1 ]; }
+  if wait_for 40 drawn; then pass "without a tray host the window shows on its own and is drawn"
+  else fail "without a tray host the window was never drawn"; fi
+  wait_for 40 page_said snapshot-ok && pass "the page loaded and had its snapshot" || fail "the page never had its snapshot"
+}
+
 # log_complaints LOG [PATTERN]: the CRITICAL and WARNING lines GLib's logger wrote into LOG (GTK's,
 # GDK's, GLib's and every library's on top of them), less those matching the extended regular
 # expression PATTERN (complaints about the test machine itself).

@@ -8,7 +8,7 @@ artifacts=$2
 mkdir -p "$artifacts"
 . "$(dirname "$0")/support.sh"
 . "$(dirname "$0")/wayland_support.sh"
-export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json PENDRO_TRACE_STARTUP=1
+export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
 
 # --debug lets weston-screenshooter take pictures; no blanking of the screen while the test waits.
 start_compositor "$tmp/weston.log" weston --backend=headless-backend.so --use-pixman --debug \
@@ -27,15 +27,7 @@ desktop_settled() {
 }
 wait_for 20 desktop_settled || fail "weston's desktop never settled"
 
-log=$tmp/pendro.log
-"$exe" >"$log" 2>&1 &
-pid=$!
-marks() { grep -c "^pendro-startup $1 " "$log"; }
-drawn() { [ "$(marks popover-drawn)" -ge 1 ]; }
-page_said() { grep -q "PENDRO-E2E $1" "$log"; }
-if wait_for 40 drawn; then pass "without a tray host the window shows on its own and is drawn"
-else fail "without a tray host the window was never drawn"; fi
-wait_for 40 page_said snapshot-ok && pass "the page loaded and had its snapshot" || fail "the page never had its snapshot"
+start_program "$exe"
 
 sleep 1
 picture=$artifacts/weston.png
