@@ -64,10 +64,7 @@ type_keys ctrl+w
 unfocused() { ! focused; }
 wait_for 10 unfocused && pass "Ctrl+W puts the window away" || fail "the window kept the keyboard after Ctrl+W"
 
-# The lot stopped from elsewhere (as the command-line program would); then the quit action.
-printf '%s\n' '{"cmd":"stop","args":{}}' | "$driver" --db "$PENDRO_DB" --zone UTC --now "$(date +%s)" >"$tmp/stop.log" 2>&1
-timeout 10 gapplication action com.brovi.pendro quit || fail "the quit action could not be sent"
-check_exit "$pid" "asked to quit, the program"
+quit_program
 
 check_log_clean "$log" "on mutter"
 

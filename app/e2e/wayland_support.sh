@@ -34,6 +34,21 @@ start_program() {
   if wait_for 40 drawn; then pass "without a tray host the window shows on its own and is drawn"
   else fail "without a tray host the window was never drawn"; fi
   wait_for 40 page_said snapshot-ok && pass "the page loaded and had its snapshot" || fail "the page never had its snapshot"
+  page_size() { grep -o 'PENDRO-E2E page-size [0-9x]*' "$log" | tail -n1 | cut -d' ' -f3; }
+  page_sized() { [ "$(page_size)" = 340x560 ]; }
+  wait_for 10 page_sized && pass "the page is given 340x560" || fail "the page is given $(page_size), not 340x560"
+}
+
+# app_action NAME: one of the program's actions, activated over D-Bus as a desktop's shell does.
+app_action() { timeout 10 gapplication action com.brovi.pendro "$1" || fail "the action $1 could not be sent"; }
+
+# quit_program: stops the lot from elsewhere, as the command-line program would, then asks the
+# program to quit; it must end with status 0.
+quit_program() {
+  printf '%s\n' '{"cmd":"stop","args":{}}' |
+    "$(dirname "$exe")/pendro-driver" --db "$PENDRO_DB" --zone UTC --now "$(date +%s)" >"$tmp/stop.log" 2>&1
+  app_action quit
+  check_exit "$pid" "asked to quit, the program"
 }
 
 # log_complaints LOG [PATTERN]: the CRITICAL and WARNING lines GLib's logger wrote into LOG (GTK's,

@@ -56,9 +56,13 @@ second=$?
 shown_again() { [ "$(marks popover-shown)" -ge 2 ]; }
 wait_for 10 shown_again && pass "the first instance shows its window again" || fail "the second launch did not reach the first"
 
-# How a desktop asks a running application to quit: its "quit" action over D-Bus. No lot runs.
-timeout 10 gapplication action com.brovi.pendro quit || fail "the quit action could not be sent"
-check_exit "$pid" "asked to quit, the program"
+# The settings view, through the program's own action: the test page starts a lot and opens it,
+# which makes the window resizable and larger.
+app_action open-settings
+settings_sized() { [ "$(page_size)" = 760x640 ]; }
+wait_for 10 settings_sized && pass "the settings view gives the page 760x640" || fail "the settings view gives the page $(page_size)"
+
+quit_program
 
 # Headless weston has no seat, so GDK (in the program and in WebKit's web process) finds no keyboard
 # and says so: the test machine's lack, not the program's.
