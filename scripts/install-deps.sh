@@ -15,6 +15,7 @@ packages=(
   chromium
   xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11 python3 python3-dbusmock python3-dbus libglib2.0-bin xdg-utils
   minisign appstream desktop-file-utils
+  weston mutter
   sway grim
 )
 

@@ -125,16 +125,7 @@ else
 fi
 
 # --- Quit --------------------------------------------------------------------------------------
-end=$((SECONDS + 15))
-while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not quit"
-  kill "$pid"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] && pass "quitting from the tray menu exits with status 0" || fail "exit status $status"
-fi
+check_exit "$pid" "quitting from the tray menu"
 
 if [ $failures -ne 0 ]; then
   echo "--- program output"; grep -v '^$' "$log" | tail -n 40

@@ -56,3 +56,17 @@ start_tray_host() {
   # What a host's arrival sounds like on the bus, for a program that started without one.
   $mock --method org.freedesktop.DBus.Mock.EmitSignal org.kde.StatusNotifierWatcher StatusNotifierHostRegistered '' '@av []' >/dev/null
 }
+
+# check_exit PID WHAT: waits up to 15 s for the program to end; it must end with status 0.
+check_exit() {
+  local end=$((SECONDS + 15)) status
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
+  if kill -0 "$1" 2>/dev/null; then
+    fail "the program did not quit"
+    kill "$1"
+  else
+    wait "$1"
+    status=$?
+    [ "$status" -eq 0 ] && pass "$2 exits with status 0" || fail "exit status $status"
+  fi
+}

@@ -12,6 +12,12 @@ function report(...parts) {
 async function main() {
   const shell = window.__PENDRO__;
   report('shim', typeof shell);
+  // Whether the window holds the keyboard, for compositors that tell a client nothing else.
+  window.addEventListener('focus', () => report('window-focus'));
+  window.addEventListener('blur', () => report('window-blur'));
+  // The room the page is given, whatever the window's decorations take.
+  window.addEventListener('resize', () => report('page-size', `${window.innerWidth}x${window.innerHeight}`));
+  report('page-size', `${window.innerWidth}x${window.innerHeight}`);
   if (!shell) return;
   for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested']) {
     await shell.listen(name, (e) => report('event', e.event, e.payload));

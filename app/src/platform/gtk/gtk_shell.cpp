@@ -3,6 +3,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
 #include "background/menu_actions.h"
 
@@ -45,6 +47,10 @@ gboolean on_window_drawn(GtkWidget*, cairo_t*, gpointer shown) {
   if (*static_cast<bool*>(shown)) startup_mark("popover-drawn");
   *static_cast<bool*>(shown) = false;
   return FALSE;
+}
+
+void on_window_allocated(GtkWidget*, GdkRectangle*, gpointer self) {
+  static_cast<GtkShell*>(self)->measure_decorations();
 }
 
 gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -214,6 +220,7 @@ void GtkShell::create_window() {
   }
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect_after(window_, "draw", G_CALLBACK(on_window_drawn), &draw_pending_);
+  g_signal_connect_after(window_, "size-allocate", G_CALLBACK(on_window_allocated), this);
 
   GtkWidget* view = GTK_WIDGET(page_->create_view());
   web_view_ = WEBKIT_WEB_VIEW(view);
@@ -227,21 +234,42 @@ void GtkShell::create_window() {
 }
 
 void GtkShell::apply_fixed_size(int width, int height) {
+  requested_width_ = width;
+  requested_height_ = height;
+  apply_size_hints();
+  gtk_window_resize(window_, width, height);
+}
+
+void GtkShell::apply_size_hints() {
+  // GTK applies geometry hints to the window's whole surface: the page's limits get the room of
+  // the decorations on top (gtk_window_resize counts without them).
   GdkGeometry hints{};
   int mask = 0;
   if (!resizable_) {
-    hints.min_width = hints.max_width = width;
-    hints.min_height = hints.max_height = height;
+    hints.min_width = hints.max_width = requested_width_ + decoration_width_;
+    hints.min_height = hints.max_height = requested_height_ + decoration_height_;
     mask = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
   } else if (min_size_) {
-    hints.min_width = static_cast<int>(min_size_->width);
-    hints.min_height = static_cast<int>(min_size_->height);
+    hints.min_width = static_cast<int>(min_size_->width) + decoration_width_;
+    hints.min_height = static_cast<int>(min_size_->height) + decoration_height_;
     mask = GDK_HINT_MIN_SIZE;
   }
   gtk_window_set_geometry_hints(window_, nullptr, &hints, static_cast<GdkWindowHints>(mask));
-  gtk_window_resize(window_, width, height);
-  requested_width_ = width;
-  requested_height_ = height;
+}
+
+void GtkShell::measure_decorations() {
+  if (!window_ || !web_view_) return;
+  // Both from the same allocation: the window's covers its whole surface, the page's only itself.
+  GtkAllocation outer, page;
+  gtk_widget_get_allocation(GTK_WIDGET(window_), &outer);
+  gtk_widget_get_allocation(GTK_WIDGET(web_view_), &page);
+  const int width = std::max(0, outer.width - page.width), height = std::max(0, outer.height - page.height);
+  if (width == decoration_width_ && height == decoration_height_) return;
+  decoration_width_ = width;
+  decoration_height_ = height;
+  // Not inside the allocation itself: the new hints start a new one. The size the user gave a
+  // resizable window stays.
+  post_main([this] { apply_size_hints(); });
 }
 
 void GtkShell::set_window_resizable(bool resizable) {
@@ -275,8 +303,7 @@ void GtkShell::create_tray() {
     out.write(reinterpret_cast<const char*>(kTrayIconPng), static_cast<std::streamsize>(kTrayIconPng_size));
   }
   icon_dir_ = dir.string();
-  indicator_ = app_indicator_new_with_path("pendro", "pendro-tray", APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                           icon_dir_.c_str());
+  indicator_ = new_tray_indicator("pendro", "pendro-tray", icon_dir_.c_str());
   if (!indicator_) return;
   g_signal_connect(indicator_, "connection-changed", G_CALLBACK(on_tray_connection), nullptr);
   app_indicator_set_title(indicator_, "Pendro");

@@ -112,6 +112,9 @@ class GtkShell final : public Platform {
   // Menu clicks from both menus (main thread).
   void on_menu_id(const std::string& id);
 
+  // After each allocation of the window: the room its own decorations take (main thread).
+  void measure_decorations();
+
  private:
   void create_window();
   void create_tray();
@@ -119,6 +122,7 @@ class GtkShell final : public Platform {
   void install_tray_menu(const TrayMenuModel& model, bool english);
   void show_popover_on_main();
   void apply_fixed_size(int width, int height);
+  void apply_size_hints();
   XdgAutostart autostart();
 
   GtkApplication* app_;
@@ -142,6 +146,9 @@ class GtkShell final : public Platform {
   std::unique_ptr<PortalShortcuts> portal_;
   bool resizable_ = false;
   int requested_width_ = 0, requested_height_ = 0;
+  // What the window's surface holds besides the page: client-side title bar and shadows (Wayland),
+  // none where the window manager draws the frame (main thread).
+  int decoration_width_ = 0, decoration_height_ = 0;
   std::optional<Size> min_size_;
   std::string icon_dir_;
   std::atomic<bool> exit_requested_{false};

@@ -1,0 +1,48 @@
+#include "platform/gtk/tray_indicator.h"
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+namespace pendro::gtk {
+namespace {
+
+bool x11_display() {
+#ifdef GDK_WINDOWING_X11
+  GdkDisplay* display = gdk_display_get_default();
+  return display && GDK_IS_X11_DISPLAY(display);
+#else
+  return false;
+#endif
+}
+
+// An AppIndicator whose class has no fallback: the library then makes no GtkStatusIcon.
+GType indicator_without_fallback_type() {
+  static const GType type = [] {
+    GTypeQuery parent{};
+    g_type_query(APP_INDICATOR_TYPE, &parent);
+    return g_type_register_static_simple(
+        APP_INDICATOR_TYPE, "PendroIndicatorWithoutFallback", parent.class_size,
+        [](gpointer klass, gpointer) {
+          auto* indicator_class = static_cast<AppIndicatorClass*>(klass);
+          indicator_class->fallback = nullptr;
+          indicator_class->unfallback = nullptr;
+        },
+        parent.instance_size, nullptr, GTypeFlags{});
+  }();
+  return type;
+}
+
+}  // namespace
+
+AppIndicator* new_tray_indicator(const char* id, const char* icon_name, const char* icon_dir) {
+  if (x11_display()) {
+    return app_indicator_new_with_path(id, icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_dir);
+  }
+  // The same properties app_indicator_new_with_path sets; the category by its protocol name.
+  return APP_INDICATOR(g_object_new(indicator_without_fallback_type(), "id", id, "category", "ApplicationStatus",
+                                    "icon-name", icon_name, "icon-theme-path", icon_dir, nullptr));
+}
+
+}  // namespace pendro::gtk
