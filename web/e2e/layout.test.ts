@@ -14,7 +14,7 @@ const preview = usePreview();
  * Controls and state words drawn narrower than their text, past the window's edge, or past the
  * edge of a box that clips them (a dialog, a card). Titles of lots and paths may give way with an
  * ellipsis, and rows made to scroll sideways may hide their ends; buttons, tabs, choices, key
- * hints and the popover's date-and-state line may not. Widths are measured in fractions of a
+ * hints, durations and figures, and the popover's date-and-state line may not. Widths are measured in fractions of a
  * pixel: an overflow of a fraction of a pixel already draws an ellipsis.
  */
 function cutTexts(page: Page): Promise<string[]> {
@@ -22,7 +22,7 @@ function cutTexts(page: Page): Promise<string[]> {
     // Layout positions are multiples of 1/64 px; anything beyond that rounding is a real overflow.
     const slack = 1 / 64;
     const cut: string[] = [];
-    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint';
+    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint, .duration .content, .secs, .big';
     for (const el of document.querySelectorAll<HTMLElement>(selector)) {
       const rect = el.getBoundingClientRect();
       // Names that give way on purpose, and rows that scroll sideways, are not cut.
@@ -34,6 +34,8 @@ function cutTexts(page: Page): Promise<string[]> {
       // business (a label is checked by itself, a name may give way, a chart label runs on).
       const clippedInside = (node: Node) => {
         for (let box = node.parentElement; box && box !== el; box = box.parentElement) {
+          // A rolling figure's cells clip only the digit that rolls away: the figure is measured whole.
+          if (box.tagName === 'P-DIGIT') continue;
           const style = getComputedStyle(box);
           if (box.classList.contains('sr-only') || style.overflowX !== 'visible' || style.position === 'absolute') return true;
         }
