@@ -60,11 +60,15 @@ function cutTexts(page: Page): Promise<string[]> {
       };
       let past = left < inner.left - slack || right > inner.right + slack;
       past ||= rect.left < -slack || rect.right > window.innerWidth + slack;
-      for (let box = el.parentElement; box && box !== document.body && !past; box = box.parentElement) {
-        if (getComputedStyle(box).overflowX === 'visible') continue;
-        const edge = box.getBoundingClientRect();
-        const clipLeft = edge.left + box.clientLeft;
-        past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+      // The boxes that clip it, up to the first fixed or modal one: those above do not.
+      const escapes = (box: Element) => getComputedStyle(box).position === 'fixed' || box.matches(':modal');
+      for (let box = el.parentElement; box && box !== document.body && !past && !escapes(el); box = box.parentElement) {
+        if (getComputedStyle(box).overflowX !== 'visible') {
+          const edge = box.getBoundingClientRect();
+          const clipLeft = edge.left + box.clientLeft;
+          past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+        }
+        if (escapes(box)) break;
       }
       if (past) cut.push(text);
     }
@@ -329,6 +333,8 @@ describe('modal dialogs keep the focus', () => {
     await page.getByRole('button', { name: 'Report' }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByLabel('Title').waitFor(WAIT);
+    await page.waitForTimeout(500);
+    assert.deepEqual(await cutTexts(page), []);
     for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Tab');
       assert.ok(await page.evaluate(() => !!document.activeElement?.closest('dialog')), `Tab ${i + 1} left the dialog`);
