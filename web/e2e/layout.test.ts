@@ -11,23 +11,127 @@ import { shot, usePreview, WAIT } from './support/preview';
 const preview = usePreview();
 
 /**
- * Controls and state words drawn narrower than their text, or past the window's edge. Titles of
- * lots and paths may give way with an ellipsis; buttons, tabs, choices, key hints and the
- * popover's date-and-state line may not.
+ * Controls and state words drawn narrower than their text, past the window's edge, or past the
+ * edge of a box that clips them (a dialog, a card). Titles of lots and paths may give way with an
+ * ellipsis, and rows made to scroll sideways may hide their ends; buttons, tabs, choices, key
+ * hints, durations and figures, and the popover's date-and-state line may not. Widths are measured in fractions of a
+ * pixel: an overflow of a fraction of a pixel already draws an ellipsis.
  */
 function cutTexts(page: Page): Promise<string[]> {
   return page.evaluate(() => {
+    // Layout positions are multiples of 1/64 px; anything beyond that rounding is a real overflow.
+    const slack = 1 / 64;
     const cut: string[] = [];
-    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint';
+    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint, .duration .content, .secs, .big';
     for (const el of document.querySelectorAll<HTMLElement>(selector)) {
       const rect = el.getBoundingClientRect();
       // Names that give way on purpose, and rows that scroll sideways, are not cut.
-      if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x')) continue;
+      if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x, .p-fade-x')) continue;
       const text = (el.textContent ?? '').trim();
       if (text === '') continue;
-      if (el.scrollWidth > el.clientWidth + 1 || rect.right > window.innerWidth + 1) cut.push(text);
+      // Where the text is laid out, whatever clips it: the union of its visible text nodes. Text
+      // inside a box of its own that clips, or that is placed out of the flow, is that box's
+      // business (a label is checked by itself, a name may give way, a chart label runs on).
+      const clippedInside = (node: Node) => {
+        for (let box = node.parentElement; box && box !== el; box = box.parentElement) {
+          // A rolling figure's cells clip only the digit that rolls away: the figure is measured whole.
+          if (box.tagName === 'P-DIGIT') continue;
+          const style = getComputedStyle(box);
+          if (box.classList.contains('sr-only') || style.overflowX !== 'visible' || style.position === 'absolute') return true;
+        }
+        return false;
+      };
+      let left = Infinity;
+      let right = -Infinity;
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.textContent!.trim() === '' || clippedInside(node)) continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        for (const r of range.getClientRects()) {
+          left = Math.min(left, r.left);
+          right = Math.max(right, r.right);
+        }
+      }
+      const style = getComputedStyle(el);
+      const inner = {
+        left: rect.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+        right: rect.right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight),
+      };
+      let past = left < inner.left - slack || right > inner.right + slack;
+      past ||= rect.left < -slack || rect.right > window.innerWidth + slack;
+      // The boxes that clip it, up to the first fixed or modal one: those above do not.
+      const escapes = (box: Element) => getComputedStyle(box).position === 'fixed' || box.matches(':modal');
+      for (let box = el.parentElement; box && box !== document.body && !past && !escapes(el); box = box.parentElement) {
+        if (getComputedStyle(box).overflowX !== 'visible') {
+          const edge = box.getBoundingClientRect();
+          const clipLeft = edge.left + box.clientLeft;
+          past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+        }
+        if (escapes(box)) break;
+      }
+      if (past) cut.push(text);
     }
     return [...new Set(cut)];
+  });
+}
+
+/** The right edges of the Day tab's durations: its work breakdown, its entries and its breaks. */
+function durationEdges(page: Page): Promise<{ work: number[]; entries: number[]; breaks: number[] }> {
+  return page.evaluate(() => {
+    // The text's own right edge: a copy button also holds its mark, hidden until hovered.
+    const textRight = (el: Element) => {
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      return range.getBoundingClientRect().right;
+    };
+    const all = (selector: string) => [...document.querySelectorAll(selector)].map(textRight);
+    return {
+      work: all('app-work-breakdown .duration .content'),
+      entries: all('.groups .row .secs'),
+      breaks: all('.pauses .row .secs'),
+    };
+  });
+}
+
+/** Figures (hours, counts, "1209 / 1256") laid out on more than one line. */
+function brokenFigures(page: Page, selector: string): Promise<string[]> {
+  return page.evaluate((figures) => {
+    const broken: string[] = [];
+    for (const el of document.querySelectorAll<HTMLElement>(figures)) {
+      // The boxes of its visible text; two that share no height stand on different lines.
+      const boxes: DOMRect[] = [];
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.textContent!.trim() === '' || node.parentElement!.closest('.sr-only')) continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+      }
+      const apart = boxes.some((a) => boxes.some((b) => a.bottom <= b.top));
+      if (apart) broken.push(el.innerText.trim());
+    }
+    return broken;
+  }, selector);
+}
+
+/** Labels of the week chart drawn over a bar, or not wholly under the bars' foot. */
+function labelsOverBars(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const area = document.querySelector<HTMLElement>('.weeks')!;
+    const bars = [...area.querySelectorAll<HTMLElement>('.bar')].map((b) => b.getBoundingClientRect()).filter((b) => b.height > 0);
+    const foot = Math.max(...bars.map((b) => b.bottom));
+    const over: string[] = [];
+    for (const label of area.querySelectorAll<HTMLElement>('.label')) {
+      const text = (label.textContent ?? '').trim();
+      if (text === '') continue;
+      const range = document.createRange();
+      range.selectNodeContents(label);
+      const r = range.getBoundingClientRect();
+      const hits = bars.some((b) => r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top);
+      if (hits || r.top < foot) over.push(text);
+    }
+    return over;
   });
 }
 
@@ -39,6 +143,8 @@ async function openSettings(scenario: string, language: 'fr' | 'en', width: numb
 }
 
 const LANGUAGES = ['fr', 'en'] as const;
+/** Durations, counts and totals: each reads as one figure. */
+const FIGURES = '.big, .secs, .duration, .total';
 
 describe('layout at the window sizes the program uses', () => {
   for (const language of LANGUAGES) {
@@ -64,6 +170,7 @@ describe('layout at the window sizes the program uses', () => {
         await page.getByRole('tab', { name, exact: true }).click();
         await page.waitForTimeout(500);
         assert.deepEqual(await cutTexts(page), [], `${name} (${language})`);
+        assert.deepEqual(await brokenFigures(page, FIGURES), [], `${name} (${language})`);
       }
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.getByRole('radiogroup').first().waitFor(WAIT);
@@ -85,6 +192,32 @@ describe('layout at the window sizes the program uses', () => {
       await ringing.close();
     });
   }
+
+  for (const language of LANGUAGES) {
+    it(`day tab at 640 px (${language}): every choice of the leave dialog inside the dialog, whatever the length`, async () => {
+      const page = await openSettings('day', language, 640);
+      await page.getByRole('button', { name: language === 'fr' ? 'Poser un congé' : 'Mark leave', exact: true }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.locator('p-chip').first().waitFor(WAIT);
+      await page.waitForTimeout(300);
+      const modes = await dialog.locator('p-chip').allTextContents();
+      assert.equal(modes.length, 5);
+      assert.deepEqual(await cutTexts(page), [], language);
+      await shot(page, `layout-day-absence-${language}`);
+      await page.close();
+    });
+  }
+
+  it('day tab, wide: the durations of the work, the entries and the breaks stand in one column', async () => {
+    const page = await openSettings('day', 'en', 1200);
+    await page.locator('app-work-breakdown .duration').first().waitFor(WAIT);
+    await page.waitForTimeout(500);
+    const edges = await durationEdges(page);
+    assert.ok(edges.work.length >= 2 && edges.entries.length >= 1 && edges.breaks.length >= 1, JSON.stringify(edges));
+    const all = [...edges.work, ...edges.entries, ...edges.breaks];
+    assert.ok(Math.max(...all) - Math.min(...all) < 0.5, `right edges ${JSON.stringify(edges)}`);
+    await page.close();
+  });
 
   it('settings › general: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
     const page = await openSettings('settings-ai-on', 'en', 640);
@@ -120,6 +253,64 @@ describe('layout at the window sizes the program uses', () => {
   });
 });
 
+describe('names that say what is drawn', () => {
+  /** The hue (0 to 360) of a computed colour such as "rgb(227, 155, 143)". */
+  function hue(colour: string): number {
+    const [r, g, b] = colour.match(/[\d.]+/g)!.slice(0, 3).map((v) => Number(v) / 255);
+    const max = Math.max(r, g, b);
+    const d = max - Math.min(r, g, b);
+    if (d === 0) return 0;
+    const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+    return (h * 60 + 360) % 360;
+  }
+  // What each name means, as hues; the accent's name stands for whatever the accent fill is.
+  const HUES: Record<string, [number, number]> = {
+    Blue: [195, 235], Bleu: [195, 235], Coral: [0, 20], Corail: [0, 20], Jade: [145, 175],
+    Pink: [310, 345], Rose: [310, 345], Amber: [28, 48], Ambre: [28, 48],
+  };
+  const ACCENT = { en: 'Accent colour', fr: 'Couleur d’accent' };
+
+  for (const [language, accent] of [['fr', 'pendro'], ['en', 'jade']] as const) {
+    it(`the colour choices (${language}, accent ${accent}): each one's name against the colour it draws`, async () => {
+      const page = await preview.browser.open('projects', language, (p) =>
+        p.addInitScript((a) => localStorage.setItem('pendro:accent', a), accent),
+      );
+      await page.setViewportSize({ width: 760, height: 640 });
+      await page.getByRole('button', { name: language === 'fr' ? 'Nouveau projet' : 'New project' }).click();
+      const group = page.getByRole('radiogroup', { name: language === 'fr' ? 'Couleur' : 'Colour', exact: true });
+      await group.waitFor(WAIT);
+      const choices = await group.evaluate((g) => {
+        const fill = getComputedStyle(document.documentElement).getPropertyValue('--color-accent-fill').trim();
+        const probe = document.createElement('span');
+        probe.style.color = fill;
+        document.body.append(probe);
+        const accentFill = getComputedStyle(probe).color;
+        probe.remove();
+        return {
+          accentFill,
+          swatches: [...g.querySelectorAll<HTMLElement>('.swatch')].map((s) => ({
+            name: s.getAttribute('aria-label') ?? '', title: s.title, drawn: getComputedStyle(s).backgroundColor,
+          })),
+        };
+      });
+      assert.equal(choices.swatches.length, 6);
+      for (const { name, title, drawn } of choices.swatches) {
+        assert.equal(title, name);
+        if (name === ACCENT[language]) {
+          assert.equal(drawn, choices.accentFill, `${name} draws the accent fill`);
+          continue;
+        }
+        const range = HUES[name];
+        assert.ok(range, `${name} is a colour name of the table`);
+        const h = hue(drawn);
+        assert.ok(h >= range[0] && h <= range[1], `${name} draws ${drawn} (hue ${Math.round(h)})`);
+      }
+      assert.deepEqual(new Set(choices.swatches.map((c) => c.name)).size, 6, 'six different names');
+      await page.close();
+    });
+  }
+});
+
 describe('modal dialogs keep the focus', () => {
   it('quit: Tab from the last button comes back to the first, Shift+Tab goes round the other way', async () => {
     const page = await preview.browser.open('quit');
@@ -142,6 +333,8 @@ describe('modal dialogs keep the focus', () => {
     await page.getByRole('button', { name: 'Report' }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByLabel('Title').waitFor(WAIT);
+    await page.waitForTimeout(500);
+    assert.deepEqual(await cutTexts(page), []);
     for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Tab');
       assert.ok(await page.evaluate(() => !!document.activeElement?.closest('dialog')), `Tab ${i + 1} left the dialog`);
@@ -228,7 +421,15 @@ describe('statistics over a five-year history', () => {
       assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));
       assert.match(chart.text, language === 'fr' ? /jour, cette année/ : /\bday, this year/);
       assert.doesNotMatch(chart.text, /\b1 days\b|\b1 jours\b/);
-      await shot(page, `layout-stats-five-years-${language}`);
+      // The settings window's default size, then its narrowest.
+      for (const width of [760, 640]) {
+        await page.setViewportSize({ width, height: 640 });
+        await page.waitForTimeout(300);
+        assert.deepEqual(await labelsOverBars(page), [], `labels over the bars at ${width} px`);
+        assert.deepEqual(await brokenFigures(page, FIGURES), [], `figures at ${width} px`);
+        assert.deepEqual(await cutTexts(page), [], `cut at ${width} px`);
+        await shot(page, `layout-stats-five-years-${width}-${language}`);
+      }
       await page.close();
     });
   }

@@ -13,8 +13,10 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
   template: `
     <button type="button" [class]="classes()" [disabled]="disabled()" [attr.aria-label]="ariaLabel()"
             (click)="pressed.emit($event)">
-      @if (icon(); as name) { <p-icon [name]="name" [style.font-size.px]="iconSize()" /> }
-      <span class="label"><ng-content /></span>
+      <span class="face">
+        @if (icon(); as name) { <p-icon [name]="name" [style.font-size.px]="iconSize()" /> }
+        <span class="label"><ng-content /></span>
+      </span>
       @if (kbd(); as hint) { <kbd aria-hidden="true">{{ hint }}</kbd> }
     </button>
   `,
@@ -28,10 +30,17 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
       font: inherit; font-size: var(--font-size-md); font-weight: 700; cursor: pointer;
       transition: background var(--transition-fast), color var(--transition-fast), box-shadow var(--transition-fast);
       white-space: nowrap;
+      /* A label is never cut: when it and its key hint do not fit side by side, the hint goes under it. */
+      flex-wrap: wrap; row-gap: 0;
     }
     button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
-    .label { overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+    /*
+     * The icon and the label stay together; only the key hint may go to a line of its own. A label
+     * is never cut: with no room left even alone, it wraps between its words.
+     */
+    .face { display: inline-flex; align-items: center; gap: inherit; min-width: 0; }
+    .label { min-width: 0; white-space: normal; overflow-wrap: anywhere; text-align: center; }
     .label:empty { display: none; }
     button.compact { min-height: 32px; padding: 0 var(--space-sm); }
     button.sm { min-height: 22px; padding: 0 var(--space-xs); font-size: var(--font-size-xs); gap: var(--space-2xs); border-radius: var(--radius-sm); }
@@ -54,7 +63,7 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
 
     kbd {
       font-family: var(--font-mono); font-size: var(--font-size-2xs); font-weight: 500;
-      padding: 1px 5px; border-radius: var(--radius-xs); background: var(--color-bg-raised); color: inherit;
+      padding: 1px 4px; border-radius: var(--radius-xs); background: var(--color-bg-raised); color: inherit;
     }
     .primary kbd, .danger kbd { background: var(--surface-kbd-on-accent); }
   `,
