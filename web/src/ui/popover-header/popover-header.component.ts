@@ -33,7 +33,7 @@ import { ChangeDetectionStrategy, Component, computed, input } from '@angular/co
       line-height: 1.3;
     }
     /* A subtitle too long for one line breaks between its parts, never inside one. */
-    .part { white-space: nowrap; }
+    .part { white-space: nowrap; display: inline-block; }
     .actions { display: flex; align-items: center; gap: 2px; margin-left: auto; flex-shrink: 0; }
   `,
 })
