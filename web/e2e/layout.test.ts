@@ -5,31 +5,12 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
-import { fiveYearStats } from './support/long-history';
+import { cutTexts } from './support/in-page';
+import { LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkFiveYearStats, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
-
-/**
- * Controls and state words drawn narrower than their text, or past the window's edge. Titles of
- * lots and paths may give way with an ellipsis; buttons, tabs, choices, key hints and the
- * popover's date-and-state line may not.
- */
-function cutTexts(page: Page): Promise<string[]> {
-  return page.evaluate(() => {
-    const cut: string[] = [];
-    const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint';
-    for (const el of document.querySelectorAll<HTMLElement>(selector)) {
-      const rect = el.getBoundingClientRect();
-      // Names that give way on purpose, and rows that scroll sideways, are not cut.
-      if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x')) continue;
-      const text = (el.textContent ?? '').trim();
-      if (text === '') continue;
-      if (el.scrollWidth > el.clientWidth + 1 || rect.right > window.innerWidth + 1) cut.push(text);
-    }
-    return [...new Set(cut)];
-  });
-}
 
 async function openSettings(scenario: string, language: 'fr' | 'en', width: number): Promise<Page> {
   const page = await preview.browser.open(scenario, language);
@@ -38,16 +19,14 @@ async function openSettings(scenario: string, language: 'fr' | 'en', width: numb
   return page;
 }
 
-const LANGUAGES = ['fr', 'en'] as const;
-
 describe('layout at the window sizes the program uses', () => {
   for (const language of LANGUAGES) {
     it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
-      for (const scenario of ['timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched', 'switching', 'project-startup']) {
+      for (const scenario of POPOVER_STATES) {
         const page = await preview.browser.open(scenario, language);
         await page.locator('.subtitle').first().waitFor(WAIT);
         await page.waitForTimeout(400);
-        assert.deepEqual(await cutTexts(page), [], `${scenario} (${language})`);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${scenario} (${language})`);
         if (scenario === 'timer-running') {
           await page.getByText(language === 'fr' ? 'minuterie en cours' : 'countdown running').first().waitFor(WAIT);
           await shot(page, `layout-popover-timer-${language}`);
@@ -63,7 +42,7 @@ describe('layout at the window sizes the program uses', () => {
       for (const name of tabs.map((t) => t.trim())) {
         await page.getByRole('tab', { name, exact: true }).click();
         await page.waitForTimeout(500);
-        assert.deepEqual(await cutTexts(page), [], `${name} (${language})`);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
       }
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.getByRole('radiogroup').first().waitFor(WAIT);
@@ -80,7 +59,7 @@ describe('layout at the window sizes the program uses', () => {
       await ringing.getByRole('button', { name: language === 'fr' ? 'Réglages' : 'Settings', exact: true }).click();
       await ringing.getByRole('tablist').waitFor(WAIT);
       await ringing.waitForTimeout(500);
-      assert.deepEqual(await cutTexts(ringing), [], `ringing band (${language})`);
+      assert.deepEqual(await ringing.evaluate(cutTexts), [], `ringing band (${language})`);
       await shot(ringing, `layout-settings-640-ringing-${language}`);
       await ringing.close();
     });
@@ -200,34 +179,7 @@ describe('statistics over a five-year history', () => {
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.locator('.weeks .week').first().waitFor(WAIT);
       await page.waitForTimeout(500);
-      const chart = await page.evaluate(() => {
-        const area = document.querySelector<HTMLElement>('.weeks')!;
-        const columns = [...area.querySelectorAll<HTMLElement>('.week')];
-        const bars = columns.map((c) => c.querySelector<HTMLElement>('.bar')!.getBoundingClientRect());
-        const labels = [...area.querySelectorAll<HTMLElement>('.label')]
-          .filter((l) => l.textContent!.trim() !== '')
-          .map((l) => ({ text: l.textContent!.trim(), left: l.getBoundingClientRect().left, right: l.getBoundingClientRect().right }));
-        return {
-          width: area.clientWidth,
-          columns: columns.length,
-          drawn: bars.filter((b) => b.width >= 2 && b.height >= 2).length,
-          labels,
-          first: columns[0].querySelector('.sr-only')!.textContent!.trim(),
-          span: document.querySelector('.span')?.textContent?.trim() ?? '',
-          text: document.body.innerText,
-        };
-      });
-      assert.ok(chart.columns >= 40 && chart.columns * 6 <= chart.width, `${chart.columns} columns over ${chart.width} px`);
-      assert.equal(chart.drawn, chart.columns, 'every column has its bar');
-      for (let i = 1; i < chart.labels.length; i++) {
-        assert.ok(chart.labels[i].left >= chart.labels[i - 1].right, `${chart.labels[i - 1].text} and ${chart.labels[i].text} overlap`);
-      }
-      const year = new Date().getFullYear();
-      for (const y of [year - 4, year - 3, year - 2, year - 1, year]) assert.ok(chart.labels.some((l) => l.text === String(y)), `year ${y}`);
-      assert.match(chart.span, new RegExp(`${year - 5}.*→.*${year}`));
-      assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));
-      assert.match(chart.text, language === 'fr' ? /jour, cette année/ : /\bday, this year/);
-      assert.doesNotMatch(chart.text, /\b1 days\b|\b1 jours\b/);
+      await checkFiveYearStats((fn) => page.evaluate(fn), language);
       await shot(page, `layout-stats-five-years-${language}`);
       await page.close();
     });

@@ -1,5 +1,7 @@
 // Statistics of five years of work ending today, as the native side would send them: a workday
-// pattern on every Monday to Friday, one day of leave this year.
+// pattern on every Monday to Friday, one day of leave this year; and what the stats tab must draw of them.
+import assert from 'node:assert/strict';
+import { brokenFigures, labelsOverBars, weekChart } from './in-page';
 
 const DAY_MS = 86_400_000;
 
@@ -71,4 +73,28 @@ export function fiveYearStats(today: Date = new Date()): Record<string, unknown>
     recovery_balance: 3600,
     recovery_negative: false,
   };
+}
+
+/** Runs a self-contained function in the page under test and answers its result. */
+export type Evaluate = <T>(fn: () => T) => Promise<T>;
+
+/**
+ * What the stats tab must draw of those five years, in either language: every week with its bar,
+ * labels apart and never over a bar, the years, one day of leave in the singular, whole figures.
+ */
+export async function checkFiveYearStats(evaluate: Evaluate, language: 'fr' | 'en'): Promise<void> {
+  const chart = await evaluate(weekChart);
+  assert.ok(chart.columns >= 40 && chart.columns * 6 <= chart.width, `${chart.columns} columns over ${chart.width} px`);
+  assert.equal(chart.drawn, chart.columns, 'every column has its bar');
+  for (let i = 1; i < chart.labels.length; i++) {
+    assert.ok(chart.labels[i].left >= chart.labels[i - 1].right, `${chart.labels[i - 1].text} and ${chart.labels[i].text} overlap`);
+  }
+  const year = new Date().getFullYear();
+  for (const y of [year - 4, year - 3, year - 2, year - 1, year]) assert.ok(chart.labels.some((l) => l.text === String(y)), `year ${y}`);
+  assert.match(chart.span, new RegExp(`${year - 5}.*→.*${year}`));
+  assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));
+  assert.match(chart.text, language === 'fr' ? /jour, cette année/ : /\bday, this year/);
+  assert.doesNotMatch(chart.text, /\b1 days\b|\b1 jours\b/);
+  const faults = { labelsOverBars: await evaluate(labelsOverBars), brokenFigures: await evaluate(brokenFigures) };
+  assert.deepEqual(faults, { labelsOverBars: [], brokenFigures: [] }, 'week labels drawn over a bar, figures broken across lines');
 }

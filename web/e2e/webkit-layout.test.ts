@@ -1,0 +1,74 @@
+// The layout checks again in WebKitGTK, the engine the program draws with (its font metrics and
+// layout differ from Chromium's): every popover state in its 340 px window and every settings tab at
+// 640 px in both languages, and the stats of a five-year history at the settings window's size.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { emitInPage } from './support/fake-shell';
+import { cutTexts } from './support/in-page';
+import { LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkFiveYearStats, fiveYearStats } from './support/long-history';
+import { useWebKit } from './support/webkit';
+
+const webkit = useWebKit();
+
+const POPOVER = { width: 340, height: 560 };
+const SETTINGS_NARROW = { width: 640, height: 640 };
+const SETTINGS = { width: 760, height: 640 };
+
+const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('layout in WebKitGTK', () => {
+  it('runs the WebKitGTK the program is built against', () => {
+    assert.equal(webkit.version, execFileSync('pkg-config', ['--modversion', 'webkit2gtk-4.1'], { encoding: 'utf8' }).trim());
+  });
+
+  for (const language of LANGUAGES) {
+    it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
+      for (const scenario of POPOVER_STATES) {
+        const page = await webkit.open(scenario, language, POPOVER);
+        await page.waitFor('.subtitle');
+        await settle(400);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${scenario} (${language})`);
+        if (scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
+      }
+    });
+
+    it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the ringing band read whole`, async () => {
+      const page = await webkit.open('day', language, SETTINGS_NARROW);
+      await page.waitFor('app-chrono-band p-button');
+      await page.waitFor('[role="tablist"]');
+      const tabs = await page.names('tab');
+      assert.ok(tabs.length >= 5, tabs.join(', '));
+      for (const [index, name] of tabs.entries()) {
+        await page.click('tab', name);
+        await settle(500);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
+        await page.shot(`layout-settings-640-tab${index + 1}-${language}`);
+      }
+
+      // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
+      const ringing = await webkit.open('timer-ringing', language, SETTINGS_NARROW);
+      await ringing.waitFor('.subtitle');
+      await ringing.click('button', language === 'fr' ? 'Réglages' : 'Settings');
+      await ringing.waitFor('[role="tablist"]');
+      await settle(500);
+      assert.deepEqual(await ringing.evaluate(cutTexts), [], `ringing band (${language})`);
+      await ringing.shot(`layout-settings-640-ringing-${language}`);
+    });
+
+    it(`stats since the start of a five-year history (${language}), at the settings window's size`, async () => {
+      const answers = { stats: fiveYearStats(), prepare_settings: { side: 'right', width: SETTINGS.width, height: SETTINGS.height } };
+      const page = await webkit.open('idle', language, POPOVER, answers);
+      await page.waitFor('.subtitle');
+      await page.evaluate(emitInPage, ['pendro://open-tab', 'projects'] as const);
+      await page.waitFor('[role="tablist"]');
+      await page.resize(SETTINGS.width, SETTINGS.height);
+      await page.click('tab', 'Stats');
+      await page.waitFor('.weeks .week');
+      await settle(500);
+      await page.shot(`layout-stats-five-years-${language}`);
+      await checkFiveYearStats((fn) => page.evaluate(fn), language);
+    });
+  }
+});
