@@ -5,9 +5,9 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
-import { cutTexts } from './support/in-page';
-import { LANGUAGES, POPOVER_STATES } from './support/layout-cases';
-import { checkFiveYearStats, fiveYearStats } from './support/long-history';
+import { brokenFigures, cutTexts, durationEdges } from './support/in-page';
+import { checkDurationColumn, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -43,6 +43,7 @@ describe('layout at the window sizes the program uses', () => {
         await page.getByRole('tab', { name, exact: true }).click();
         await page.waitForTimeout(500);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
+        assert.deepEqual(await page.evaluate(brokenFigures, FIGURES), [], `${name} (${language})`);
       }
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.getByRole('radiogroup').first().waitFor(WAIT);
@@ -64,6 +65,29 @@ describe('layout at the window sizes the program uses', () => {
       await ringing.close();
     });
   }
+
+  for (const language of LANGUAGES) {
+    it(`day tab at 640 px (${language}): every choice of the leave dialog inside the dialog, whatever the length`, async () => {
+      const page = await openSettings('day', language, 640);
+      await page.getByRole('button', { name: language === 'fr' ? 'Poser un congé' : 'Mark leave', exact: true }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.locator('p-chip').first().waitFor(WAIT);
+      await page.waitForTimeout(300);
+      const modes = await dialog.locator('p-chip').allTextContents();
+      assert.equal(modes.length, 5);
+      assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      await shot(page, `layout-day-absence-${language}`);
+      await page.close();
+    });
+  }
+
+  it('day tab, wide: the durations of the work, the entries and the breaks stand in one column', async () => {
+    const page = await openSettings('day', 'en', 1200);
+    await page.locator('app-work-breakdown .duration').first().waitFor(WAIT);
+    await page.waitForTimeout(500);
+    checkDurationColumn(await page.evaluate(durationEdges));
+    await page.close();
+  });
 
   it('settings › general: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
     const page = await openSettings('settings-ai-on', 'en', 640);
@@ -97,6 +121,64 @@ describe('layout at the window sizes the program uses', () => {
     await page.getByText('~/code/site, /srv/site, ~/notes').waitFor(WAIT);
     await page.close();
   });
+});
+
+describe('names that say what is drawn', () => {
+  /** The hue (0 to 360) of a computed colour such as "rgb(227, 155, 143)". */
+  function hue(colour: string): number {
+    const [r, g, b] = colour.match(/[\d.]+/g)!.slice(0, 3).map((v) => Number(v) / 255);
+    const max = Math.max(r, g, b);
+    const d = max - Math.min(r, g, b);
+    if (d === 0) return 0;
+    const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+    return (h * 60 + 360) % 360;
+  }
+  // What each name means, as hues; the accent's name stands for whatever the accent fill is.
+  const HUES: Record<string, [number, number]> = {
+    Blue: [195, 235], Bleu: [195, 235], Coral: [0, 20], Corail: [0, 20], Jade: [145, 175],
+    Pink: [310, 345], Rose: [310, 345], Amber: [28, 48], Ambre: [28, 48],
+  };
+  const ACCENT = { en: 'Accent colour', fr: 'Couleur d’accent' };
+
+  for (const [language, accent] of [['fr', 'pendro'], ['en', 'jade']] as const) {
+    it(`the colour choices (${language}, accent ${accent}): each one's name against the colour it draws`, async () => {
+      const page = await preview.browser.open('projects', language, (p) =>
+        p.addInitScript((a) => localStorage.setItem('pendro:accent', a), accent),
+      );
+      await page.setViewportSize({ width: 760, height: 640 });
+      await page.getByRole('button', { name: language === 'fr' ? 'Nouveau projet' : 'New project' }).click();
+      const group = page.getByRole('radiogroup', { name: language === 'fr' ? 'Couleur' : 'Colour', exact: true });
+      await group.waitFor(WAIT);
+      const choices = await group.evaluate((g) => {
+        const fill = getComputedStyle(document.documentElement).getPropertyValue('--color-accent-fill').trim();
+        const probe = document.createElement('span');
+        probe.style.color = fill;
+        document.body.append(probe);
+        const accentFill = getComputedStyle(probe).color;
+        probe.remove();
+        return {
+          accentFill,
+          swatches: [...g.querySelectorAll<HTMLElement>('.swatch')].map((s) => ({
+            name: s.getAttribute('aria-label') ?? '', title: s.title, drawn: getComputedStyle(s).backgroundColor,
+          })),
+        };
+      });
+      assert.equal(choices.swatches.length, 6);
+      for (const { name, title, drawn } of choices.swatches) {
+        assert.equal(title, name);
+        if (name === ACCENT[language]) {
+          assert.equal(drawn, choices.accentFill, `${name} draws the accent fill`);
+          continue;
+        }
+        const range = HUES[name];
+        assert.ok(range, `${name} is a colour name of the table`);
+        const h = hue(drawn);
+        assert.ok(h >= range[0] && h <= range[1], `${name} draws ${drawn} (hue ${Math.round(h)})`);
+      }
+      assert.deepEqual(new Set(choices.swatches.map((c) => c.name)).size, 6, 'six different names');
+      await page.close();
+    });
+  }
 });
 
 describe('modal dialogs keep the focus', () => {
@@ -179,8 +261,15 @@ describe('statistics over a five-year history', () => {
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.locator('.weeks .week').first().waitFor(WAIT);
       await page.waitForTimeout(500);
-      await checkFiveYearStats((fn) => page.evaluate(fn), language);
-      await shot(page, `layout-stats-five-years-${language}`);
+      const evaluate: Evaluate = (fn, arg) => page.evaluate(fn, arg);
+      await checkFiveYearChart(evaluate, language);
+      // The settings window's default size, then its narrowest.
+      for (const width of [760, 640]) {
+        await page.setViewportSize({ width, height: 640 });
+        await page.waitForTimeout(300);
+        await checkStatsLayout(evaluate, `${width} px (${language})`);
+        await shot(page, `layout-stats-five-years-${width}-${language}`);
+      }
       await page.close();
     });
   }

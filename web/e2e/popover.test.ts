@@ -41,10 +41,12 @@ describe('popover in preview mode', () => {
     await page.close();
   });
 
-  it('project switch while running: asks first, then stops the lot and changes project', async () => {
+  it('project switch while running: the list shows folders from home, asks first, then stops the lot and changes project', async () => {
     const page = await preview.browser.open('projects-picker-running');
     await subtitle(page, '1 lot en cours');
     await page.getByRole('button', { name: /Choisir le projet/ }).click();
+    await page.getByRole('option', { name: /Interne/ }).waitFor(WAIT);
+    assert.deepEqual(await page.locator('[role="option"] .folder').allTextContents(), ['~/code/boutique', '~/code/mobile', 'Sans dossier lié', 'Réglages › Projets']);
     await page.getByRole('option', { name: /Application mobile/ }).click();
     const dialog = page.getByRole('alertdialog');
     await dialog.getByText('Arrêter le lot en cours ?').waitFor(WAIT);

@@ -5,9 +5,9 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import { cutTexts } from './support/in-page';
-import { LANGUAGES, POPOVER_STATES } from './support/layout-cases';
-import { checkFiveYearStats, fiveYearStats } from './support/long-history';
+import { brokenFigures, cutTexts, durationEdges } from './support/in-page';
+import { checkDurationColumn, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
@@ -44,6 +44,7 @@ describe('layout in WebKitGTK', () => {
         await page.click('tab', name);
         await settle(500);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
+        assert.deepEqual(await page.evaluate(brokenFigures, FIGURES), [], `${name} (${language})`);
         await page.shot(`layout-settings-640-tab${index + 1}-${language}`);
       }
 
@@ -57,7 +58,18 @@ describe('layout in WebKitGTK', () => {
       await ringing.shot(`layout-settings-640-ringing-${language}`);
     });
 
-    it(`stats since the start of a five-year history (${language}), at the settings window's size`, async () => {
+    it(`day tab at 640 px (${language}): every choice of the leave dialog inside the dialog`, async () => {
+      const page = await webkit.open('day', language, SETTINGS_NARROW);
+      await page.waitFor('[role="tablist"]');
+      await page.click('button', language === 'fr' ? 'Poser un congé' : 'Mark leave');
+      await page.waitFor('[role="dialog"] p-chip');
+      await settle(300);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('[role="dialog"] p-chip').length), 5);
+      assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      await page.shot(`layout-day-absence-${language}`);
+    });
+
+    it(`stats since the start of a five-year history (${language}), at the settings window's size and at its narrowest`, async () => {
       const answers = { stats: fiveYearStats(), prepare_settings: { side: 'right', width: SETTINGS.width, height: SETTINGS.height } };
       const page = await webkit.open('idle', language, POPOVER, answers);
       await page.waitFor('.subtitle');
@@ -67,8 +79,20 @@ describe('layout in WebKitGTK', () => {
       await page.click('tab', 'Stats');
       await page.waitFor('.weeks .week');
       await settle(500);
-      await page.shot(`layout-stats-five-years-${language}`);
-      await checkFiveYearStats((fn) => page.evaluate(fn), language);
+      await checkFiveYearChart(page.evaluate, language);
+      for (const { width, height } of [SETTINGS, SETTINGS_NARROW]) {
+        await page.resize(width, height);
+        await settle(300);
+        await page.shot(`layout-stats-five-years-${width}-${language}`);
+        await checkStatsLayout(page.evaluate, `${width} px (${language})`);
+      }
     });
   }
+
+  it('day tab, wide: the durations of the work, the entries and the breaks stand in one column', async () => {
+    const page = await webkit.open('day', 'en', { width: 1200, height: 640 });
+    await page.waitFor('app-work-breakdown .duration');
+    await settle(500);
+    checkDurationColumn(await page.evaluate(durationEdges));
+  });
 });

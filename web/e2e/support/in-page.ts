@@ -3,20 +3,59 @@
 // WebKitGTK as a WebDriver script (see webkit.ts). Both engines thus measure with the same code.
 
 /**
- * Controls and state words drawn narrower than their text, or past the window's edge. Titles of
- * lots and paths may give way with an ellipsis; buttons, tabs, choices, key hints and the
- * popover's date-and-state line may not.
+ * Controls and state words drawn narrower than their text, past the window's edge, or past the
+ * edge of a box that clips them (a dialog, a card). Titles of lots and paths may give way with an
+ * ellipsis, and rows made to scroll sideways may hide their ends; buttons, tabs, choices, key
+ * hints and the popover's date-and-state line may not. Widths are measured in fractions of a
+ * pixel: an overflow of a fraction of a pixel already draws an ellipsis.
  */
 export function cutTexts(): string[] {
+  // Layout positions are multiples of 1/64 px; anything beyond that rounding is a real overflow.
+  const slack = 1 / 64;
   const cut: string[] = [];
   const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint';
   for (const el of document.querySelectorAll<HTMLElement>(selector)) {
     const rect = el.getBoundingClientRect();
     // Names that give way on purpose, and rows that scroll sideways, are not cut.
-    if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x')) continue;
+    if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x, .p-fade-x')) continue;
     const text = (el.textContent ?? '').trim();
     if (text === '') continue;
-    if (el.scrollWidth > el.clientWidth + 1 || rect.right > window.innerWidth + 1) cut.push(text);
+    // Where the text is laid out, whatever clips it: the union of its visible text nodes. Text
+    // inside a box of its own that clips, or that is placed out of the flow, is that box's
+    // business (a label is checked by itself, a name may give way, a chart label runs on).
+    const clippedInside = (node: Node) => {
+      for (let box = node.parentElement; box && box !== el; box = box.parentElement) {
+        const style = getComputedStyle(box);
+        if (box.classList.contains('sr-only') || style.overflowX !== 'visible' || style.position === 'absolute') return true;
+      }
+      return false;
+    };
+    let left = Infinity;
+    let right = -Infinity;
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.textContent!.trim() === '' || clippedInside(node)) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const r of range.getClientRects()) {
+        left = Math.min(left, r.left);
+        right = Math.max(right, r.right);
+      }
+    }
+    const style = getComputedStyle(el);
+    const inner = {
+      left: rect.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+      right: rect.right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight),
+    };
+    let past = left < inner.left - slack || right > inner.right + slack;
+    past ||= rect.left < -slack || rect.right > window.innerWidth + slack;
+    for (let box = el.parentElement; box && box !== document.body && !past; box = box.parentElement) {
+      if (getComputedStyle(box).overflowX === 'visible') continue;
+      const edge = box.getBoundingClientRect();
+      const clipLeft = edge.left + box.clientLeft;
+      past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+    }
+    if (past) cut.push(text);
   }
   return [...new Set(cut)];
 }
@@ -50,32 +89,55 @@ export function weekChart(): WeekChart {
   };
 }
 
-/** The week chart's labels whose text is drawn over a bar (more than half a pixel each way). */
+/** Labels of the week chart drawn over a bar, or not wholly under the bars' foot. */
 export function labelsOverBars(): string[] {
   const area = document.querySelector<HTMLElement>('.weeks')!;
-  const bars = [...area.querySelectorAll<HTMLElement>('.bar')].map((b) => b.getBoundingClientRect()).filter((b) => b.width > 0 && b.height > 0);
+  const bars = [...area.querySelectorAll<HTMLElement>('.bar')].map((b) => b.getBoundingClientRect()).filter((b) => b.height > 0);
+  const foot = Math.max(...bars.map((b) => b.bottom));
   const over: string[] = [];
   for (const label of area.querySelectorAll<HTMLElement>('.label')) {
-    const text = label.textContent!.trim();
+    const text = (label.textContent ?? '').trim();
     if (text === '') continue;
-    // The text itself, not the label's box: a box may be taller than the glyphs it holds.
     const range = document.createRange();
     range.selectNodeContents(label);
-    const ink = range.getBoundingClientRect();
-    const hit = bars.some((b) => Math.min(ink.right, b.right) - Math.max(ink.left, b.left) > 0.5 && Math.min(ink.bottom, b.bottom) - Math.max(ink.top, b.top) > 0.5);
-    if (hit) over.push(text);
+    const r = range.getBoundingClientRect();
+    const hits = bars.some((b) => r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top);
+    if (hits || r.top < foot) over.push(text);
   }
   return over;
 }
 
-/** Figures (the stats cards' big numbers) laid out on more than one line. */
-export function brokenFigures(): string[] {
+/** Figures (hours, counts, "1209 / 1256") laid out on more than one line. */
+export function brokenFigures(figures: string): string[] {
   const broken: string[] = [];
-  for (const el of document.querySelectorAll<HTMLElement>('.big')) {
-    const range = document.createRange();
-    range.selectNodeContents(el);
-    const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.bottom)));
-    if (lines.size > 1) broken.push((el.textContent ?? '').trim());
+  for (const el of document.querySelectorAll<HTMLElement>(figures)) {
+    // The boxes of its visible text; two that share no height stand on different lines.
+    const boxes: DOMRect[] = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.textContent!.trim() === '' || node.parentElement!.closest('.sr-only')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+    }
+    const apart = boxes.some((a) => boxes.some((b) => a.bottom <= b.top));
+    if (apart) broken.push(el.innerText.trim());
   }
   return broken;
+}
+
+/** The right edges of the Day tab's durations: its work breakdown, its entries and its breaks. */
+export function durationEdges(): { work: number[]; entries: number[]; breaks: number[] } {
+  // The text's own right edge: a copy button also holds its mark, hidden until hovered.
+  const textRight = (el: Element) => {
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    return range.getBoundingClientRect().right;
+  };
+  const all = (selector: string) => [...document.querySelectorAll(selector)].map(textRight);
+  return {
+    work: all('app-work-breakdown .duration .content'),
+    entries: all('.groups .row .secs'),
+    breaks: all('.pauses .row .secs'),
+  };
 }

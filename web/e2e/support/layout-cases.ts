@@ -1,6 +1,18 @@
-// What the layout checks visit, in Chromium (layout.test.ts) and in WebKitGTK (webkit-layout.test.ts) alike.
+// What the layout checks visit and expect, in Chromium (layout.test.ts) and in WebKitGTK
+// (webkit-layout.test.ts) alike.
+import assert from 'node:assert/strict';
 
 export const LANGUAGES = ['fr', 'en'] as const;
 
 /** Every state of the popover that changes its texts, each looked at in its 340 px window. */
 export const POPOVER_STATES = ['timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched', 'switching', 'project-startup'];
+
+/** Durations, counts and totals: each reads as one figure. */
+export const FIGURES = '.big, .secs, .duration, .total';
+
+/** The Day tab's durations (as measured by `durationEdges`) stand in one column. */
+export function checkDurationColumn(edges: { work: number[]; entries: number[]; breaks: number[] }): void {
+  assert.ok(edges.work.length >= 2 && edges.entries.length >= 1 && edges.breaks.length >= 1, JSON.stringify(edges));
+  const all = [...edges.work, ...edges.entries, ...edges.breaks];
+  assert.ok(Math.max(...all) - Math.min(...all) < 0.5, `right edges ${JSON.stringify(edges)}`);
+}

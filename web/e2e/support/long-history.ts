@@ -1,7 +1,8 @@
 // Statistics of five years of work ending today, as the native side would send them: a workday
 // pattern on every Monday to Friday, one day of leave this year; and what the stats tab must draw of them.
 import assert from 'node:assert/strict';
-import { brokenFigures, labelsOverBars, weekChart } from './in-page';
+import { brokenFigures, cutTexts, labelsOverBars, weekChart } from './in-page';
+import { FIGURES } from './layout-cases';
 
 const DAY_MS = 86_400_000;
 
@@ -75,14 +76,11 @@ export function fiveYearStats(today: Date = new Date()): Record<string, unknown>
   };
 }
 
-/** Runs a self-contained function in the page under test and answers its result. */
-export type Evaluate = <T>(fn: () => T) => Promise<T>;
+/** Runs a self-contained function in the page under test, with its one argument, and answers its result. */
+export type Evaluate = <T, A = undefined>(fn: (arg: A) => T, arg?: A) => Promise<T>;
 
-/**
- * What the stats tab must draw of those five years, in either language: every week with its bar,
- * labels apart and never over a bar, the years, one day of leave in the singular, whole figures.
- */
-export async function checkFiveYearStats(evaluate: Evaluate, language: 'fr' | 'en'): Promise<void> {
+/** The week chart of those five years: every week with its bar, labels apart, the years, one day of leave in the singular. */
+export async function checkFiveYearChart(evaluate: Evaluate, language: 'fr' | 'en'): Promise<void> {
   const chart = await evaluate(weekChart);
   assert.ok(chart.columns >= 40 && chart.columns * 6 <= chart.width, `${chart.columns} columns over ${chart.width} px`);
   assert.equal(chart.drawn, chart.columns, 'every column has its bar');
@@ -95,6 +93,14 @@ export async function checkFiveYearStats(evaluate: Evaluate, language: 'fr' | 'e
   assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));
   assert.match(chart.text, language === 'fr' ? /jour, cette année/ : /\bday, this year/);
   assert.doesNotMatch(chart.text, /\b1 days\b|\b1 jours\b/);
-  const faults = { labelsOverBars: await evaluate(labelsOverBars), brokenFigures: await evaluate(brokenFigures) };
-  assert.deepEqual(faults, { labelsOverBars: [], brokenFigures: [] }, 'week labels drawn over a bar, figures broken across lines');
+}
+
+/** The stats tab at its present width: no week label over a bar, no figure broken, no text cut. */
+export async function checkStatsLayout(evaluate: Evaluate, where: string): Promise<void> {
+  const faults = {
+    labelsOverBars: await evaluate(labelsOverBars),
+    brokenFigures: await evaluate(brokenFigures, FIGURES),
+    cutTexts: await evaluate(cutTexts),
+  };
+  assert.deepEqual(faults, { labelsOverBars: [], brokenFigures: [], cutTexts: [] }, where);
 }

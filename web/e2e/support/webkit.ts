@@ -85,7 +85,7 @@ function freePort(): Promise<number> {
 
 /** An Xvfb display of the run's own, chosen by Xvfb itself. */
 async function startDisplay(children: ChildProcess[]): Promise<string> {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   children.push(xvfb);
@@ -171,7 +171,7 @@ export function useWebKit(): WebKit {
       .withCapabilities({ browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] } })
       .build();
     await driver.manage().setTimeouts({ script: 10_000, pageLoad: 20_000 });
-    await driver.manage().window().setRect({ x: 0, y: 0, width: 1200, height: 900 });
+    await driver.manage().window().setRect({ x: 0, y: 0, width: 1400, height: 1000 });
     version = String((await driver.getCapabilities()).get('browserVersion'));
   });
 

@@ -54,6 +54,8 @@ describe('shortFolder and launchInfo', () => {
     ['/home/ana/code/shop/web/', '/home/ana', '~/shop/web'],
     ['/srv/data/projects/site', '/home/ana', '…/projects/site'],
     ['/home/anabel/x', '/home/ana', '…/anabel/x'],
+    ['~/code/shop-api', '/home/ana', '~/code/shop-api'],
+    ['~/', '', '~'],
   ])('%s under home %s shows %s', (dir, home, expected) => expect(shortFolder(dir, home)).toBe(expected));
 
   it('names the assistant that launched the lot', () => {

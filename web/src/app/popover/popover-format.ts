@@ -6,6 +6,12 @@ export function firstFolder(project: ProjectInfo): string | null {
   return project.folders.find((f) => f.trim() !== '') ?? null;
 }
 
+/** The first linked folder of a project as the lists show it ("~/code/shop"), or null. */
+export function shownFolder(project: ProjectInfo, home: string): string | null {
+  const folder = firstFolder(project);
+  return folder === null ? null : shortFolder(folder, home);
+}
+
 export type LastUsed = { key: string; days?: number } | null;
 
 /** How long ago a project was last used, as a text key with its value; null when never used. */
@@ -23,14 +29,20 @@ function stripSlashes(path: string): string {
   return path.replace(/\/+$/, '');
 }
 
-/** A working folder as the launch line shows it: "~", "~/a/b" or "…/a/b". */
+/**
+ * A folder as the launch line and the project lists show it: "~", "~/a/b" or "…/a/b". A linked
+ * folder may be written from the home folder already ("~/code/app").
+ */
 export function shortFolder(workdir: string, home: string): string {
   const dir = stripSlashes(workdir);
   const homeDir = stripSlashes(home);
-  if (homeDir !== '' && dir === homeDir) return '~';
-  if (homeDir !== '' && dir.startsWith(`${homeDir}/`)) {
-    const below = dir.slice(homeDir.length + 1).split('/').filter((p) => p !== '');
-    return `~/${below.slice(-2).join('/')}`;
+  const underHome =
+    dir === '~' || dir.startsWith('~/') ? dir.slice(1)
+    : homeDir !== '' && (dir === homeDir || dir.startsWith(`${homeDir}/`)) ? dir.slice(homeDir.length)
+    : null;
+  if (underHome !== null) {
+    const below = underHome.split('/').filter((p) => p !== '');
+    return below.length === 0 ? '~' : `~/${below.slice(-2).join('/')}`;
   }
   const parts = dir.split('/').filter((p) => p !== '');
   return `…/${parts.slice(-2).join('/')}`;

@@ -5,7 +5,7 @@ import { LanguageService } from '../i18n';
 import { ProjectIntro } from '../services/project-intro';
 import { ProjectPicker } from '../services/project-picker';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
-import { firstFolder, lastUsedKey } from './popover-format';
+import { lastUsedKey, shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
 
 @Component({
@@ -70,7 +70,9 @@ export class ProjectIntroViewComponent {
   private readonly clock = inject(PAGE_CLOCK);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
 
-  protected readonly folder = firstFolder;
+  protected folder(project: ProjectInfo): string | null {
+    return shownFolder(project, this.store.snapshot()?.home ?? '');
+  }
   protected readonly colour = projectColourVar;
   protected readonly selectedId = computed(() => this.intro.selected()?.id ?? null);
 

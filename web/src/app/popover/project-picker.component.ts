@@ -1,10 +1,12 @@
 import { ChangeDetectionStrategy, Component, ElementRef, inject } from '@angular/core';
+import type { ProjectInfo } from '../bridge/wire';
 import { IconComponent } from '../../ui';
 import { formatHm } from '../format';
 import { LanguageService } from '../i18n';
 import { ProjectPicker } from '../services/project-picker';
 import { ScreenService } from '../services/screen.service';
-import { firstFolder } from './popover-format';
+import { StopwatchStore } from '../stores/stopwatch-store';
+import { shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
 
 @Component({
@@ -86,10 +88,13 @@ export class ProjectPickerComponent {
   protected readonly t = this.lang.t;
   protected readonly picker = inject(ProjectPicker);
   private readonly screen = inject(ScreenService);
+  private readonly store = inject(StopwatchStore);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
 
   protected readonly hm = formatHm;
-  protected readonly folder = firstFolder;
+  protected folder(project: ProjectInfo): string | null {
+    return shownFolder(project, this.store.snapshot()?.home ?? '');
+  }
   protected readonly colour = projectColourVar;
 
   protected manage(): void {

@@ -28,6 +28,8 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
       font: inherit; font-size: var(--font-size-md); font-weight: 700; cursor: pointer;
       transition: background var(--transition-fast), color var(--transition-fast), box-shadow var(--transition-fast);
       white-space: nowrap;
+      /* A label is never cut: when it and its key hint do not fit side by side, the hint goes under it. */
+      flex-wrap: wrap; row-gap: 0;
     }
     button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
@@ -54,7 +56,7 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
 
     kbd {
       font-family: var(--font-mono); font-size: var(--font-size-2xs); font-weight: 500;
-      padding: 1px 5px; border-radius: var(--radius-xs); background: var(--color-bg-raised); color: inherit;
+      padding: 1px 4px; border-radius: var(--radius-xs); background: var(--color-bg-raised); color: inherit;
     }
     .primary kbd, .danger kbd { background: var(--surface-kbd-on-accent); }
   `,

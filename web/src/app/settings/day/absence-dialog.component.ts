@@ -14,11 +14,11 @@ import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, form
     <section class="dialog" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="absence-title" (keydown.escape)="escape($event)">
       <h2 id="absence-title">{{ t()('day.absence.title') }}</h2>
       <p class="help">{{ t()('day.absence.help') }}</p>
-      <div class="chips" role="group" [attr.aria-label]="t()('day.absence.kind')">
+      <div class="choices" role="group" [attr.aria-label]="t()('day.absence.kind')">
         <p-chip [value]="t()('day.absence.kind.leave')" [selected]="draft().kind === 'leave'" (chosen)="set('kind', 'leave')" />
         <p-chip [value]="t()('day.absence.kind.recovery')" [selected]="draft().kind === 'recovery'" (chosen)="set('kind', 'recovery')" />
       </div>
-      <div class="chips" role="group" [attr.aria-label]="t()('day.absence.mode')">
+      <div class="choices" role="group" [attr.aria-label]="t()('day.absence.mode')">
         @for (mode of modes; track mode) {
           <p-chip [value]="t()('day.absence.mode.' + mode)" [selected]="draft().mode === mode" (chosen)="setMode(mode)" />
         }

@@ -207,11 +207,14 @@ type RhythmView = 'grid' | 'days' | 'hours';
     TAB_STYLES,
     `
     :host { height: 100%; }
-    .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; padding-right: var(--space-xs); }
+    .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; padding-right: var(--space-xs); container-type: inline-size; }
+    /* A column takes at least its figure's width; four do not fit beside each other in a narrow window. */
     .figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
+    @container (max-width: 460px) { .figures { grid-template-columns: repeat(2, 1fr); } }
     .figures.two { grid-template-columns: repeat(2, 1fr); }
     .figure { gap: 2px; }
-    .big { font-size: var(--font-size-lg); font-weight: 700; font-family: var(--font-mono); }
+    /* A figure such as "1209 / 1256" reads as one: it never breaks across lines. */
+    .big { font-size: var(--font-size-lg); font-weight: 700; font-family: var(--font-mono); white-space: nowrap; }
     .up { color: var(--color-status-success); }
     .down { color: var(--color-status-warning); }
     .empty { align-items: center; text-align: center; padding: var(--space-lg); }
@@ -228,7 +231,11 @@ type RhythmView = 'grid' | 'days' | 'hours';
     .bar.zero { background: var(--color-border-subtle); }
     .value { font-size: var(--font-size-2xs); color: var(--color-text-secondary); }
     .label { height: 22px; line-height: 22px; font-size: var(--font-size-2xs); color: var(--color-text-muted); white-space: nowrap; }
-    /* On a dense chart a label starts at its column and runs over the unlabelled ones after it. */
+    /*
+     * On a dense chart a label starts at its column and runs on under the unlabelled ones after it:
+     * the columns keep the labels' strip under their bars, so that no label is drawn over a bar.
+     */
+    .dense .week { padding-bottom: 22px; }
     .dense .label { position: absolute; left: 0; bottom: 0; }
     .stacked { display: flex; height: 10px; border-radius: 5px; overflow: hidden; }
     .stacked span { flex-basis: 0; }

@@ -1,6 +1,9 @@
 import type { WeekDay, WeekReport } from '../../../bridge/wire';
 import { TEXTS_EN, translator } from '../../../i18n';
-import { barText, formatGoal, isCurrentWeek, offText, remainingText, weekChart, weekDayGoal, weekDayView, weekSegments, weekWork } from './week-format';
+import {
+  barText, declaredLine, formatGoal, isCurrentWeek, offText, remainingText, weekChart, weekDayGoal, weekDayView, weekSegments,
+  weekSubtitle, weekWork,
+} from './week-format';
 
 const t = translator(TEXTS_EN);
 
@@ -47,6 +50,15 @@ describe('week day rules', () => {
 
   it('writes goals in whole hours when it can', () => {
     expect([formatGoal(7 * 3600), formatGoal(27000), formatGoal(29)]).toEqual(['7 h', '7 h 30', '0 h']);
+  });
+
+  it.each([
+    ['en', 'Mon 9 → Sun, Nov 15', 'Mon 9, Tue 10'],
+    ['fr', 'lun. 9 → dim. 15 nov.', 'lun. 9, mar. 10'],
+  ] as const)('writes short days as %s does: weekday first, then the number', (language, span, days) => {
+    const w = week([], { today: '2026-11-20', declared: ['2026-11-09', '2026-11-10'] });
+    expect(weekSubtitle(w, language, translator(TEXTS_EN)).split(' · ')[0]).toBe(span);
+    expect(declaredLine(w, language, translator(TEXTS_EN))).toContain(days);
   });
 });
 

@@ -49,10 +49,13 @@ export interface DayCard {
   parts: { label: string; color: number | null; seconds: number }[];
 }
 
-/** Short weekday and day number, as the language writes them. */
+/**
+ * Short weekday, then the day number: "Mon 14", "lun. 14". Both languages write them in this order,
+ * but the English pattern of the date formatter puts the number first ("14 Mon").
+ */
 export function formatShortDay(date: string, language: Language): string {
   const d = parseLocalDate(date);
-  return d ? new Intl.DateTimeFormat(language, { weekday: 'short', day: 'numeric' }).format(d) : date;
+  return d ? `${new Intl.DateTimeFormat(language, { weekday: 'short' }).format(d)} ${d.getDate()}` : date;
 }
 
 /** A daily goal in seconds: "7 h" for whole hours, else "7 h 30". */
