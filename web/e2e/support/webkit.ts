@@ -3,7 +3,7 @@
 // MiniBrowser's toolbar keeps its window wider than the 340 px popover, so every page runs in a
 // frame of the exact window size, inside a blank page of the same origin.
 import { ChildProcess, spawn } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, readdirSync, rmSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -142,6 +142,12 @@ export function useWebKit(): WebKit {
     server.extra.set(SHELL_PAGE, index.replace('<script ', `<script src="${SHELL_SCRIPT.slice(1)}"></script><script `));
 
     home = await mkdtemp(join(tmpdir(), 'pendro-webkit-'));
+    // Ended from outside (run.sh's time limit): the display, the driver and its browser go too.
+    process.once('SIGTERM', () => {
+      for (const child of children) child.kill();
+      rmSync(home, { recursive: true, force: true });
+      process.exit(143);
+    });
     const display = await startDisplay(children);
     const port = await freePort();
     const env: NodeJS.ProcessEnv = {
