@@ -4,8 +4,12 @@ import assert from 'node:assert/strict';
 
 export const LANGUAGES = ['fr', 'en'] as const;
 
-/** Every state of the popover that changes its texts, each looked at in its 340 px window. */
-export const POPOVER_STATES = ['timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched', 'switching', 'project-startup'];
+/** Every preview scenario that shows the popover, each looked at in its 340 px window. */
+export const POPOVER_STATES = [
+  'timer-running', 'timer-ringing', 'running', 'paused', 'idle', 'timer-launch', 'claude-launched', 'switching', 'project-startup',
+  'permissions', 'error-locked', 'error-newer', 'no-id', 'long-names', 'long-day', 'many-recents', 'no-recent', 'quit',
+  'projects-picker', 'projects-picker-running', 'projects-picker-site', 'project-startup-site',
+];
 
 /** Durations, counts and totals: each reads as one figure. */
 export const FIGURES = '.big, .secs, .duration, .total';
