@@ -25,13 +25,17 @@ describe('layout in WebKitGTK', () => {
 
   for (const language of LANGUAGES) {
     it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
+      // Every state's faults at once: one run tells all there is to mend.
+      const cut: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await webkit.open(scenario, language, POPOVER);
         await page.waitFor('.subtitle');
         await settle(400);
-        assert.deepEqual(await page.evaluate(cutTexts), [], `${scenario} (${language})`);
-        if (scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
+        const texts = await page.evaluate(cutTexts);
+        if (texts.length > 0) cut[scenario] = texts;
+        if (texts.length > 0 || scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
       }
+      assert.deepEqual(cut, {}, language);
     });
 
     it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the ringing band read whole`, async () => {
@@ -40,13 +44,15 @@ describe('layout in WebKitGTK', () => {
       await page.waitFor('[role="tablist"]');
       const tabs = await page.names('tab');
       assert.ok(tabs.length >= 5, tabs.join(', '));
+      const faults: Record<string, { cut: string[]; broken: string[] }> = {};
       for (const [index, name] of tabs.entries()) {
         await page.click('tab', name);
         await settle(500);
-        assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
-        assert.deepEqual(await page.evaluate(brokenFigures, FIGURES), [], `${name} (${language})`);
+        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES) };
+        if (found.cut.length + found.broken.length > 0) faults[name] = found;
         await page.shot(`layout-settings-640-tab${index + 1}-${language}`);
       }
+      assert.deepEqual(faults, {}, `texts cut and figures broken, by tab (${language})`);
 
       // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
       const ringing = await webkit.open('timer-ringing', language, SETTINGS_NARROW);
