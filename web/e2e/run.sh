@@ -24,5 +24,7 @@ PENDRO_WEB="$web" timeout 300 node --test --test-concurrency=1 --test-timeout=24
 # The layout checks again in WebKitGTK, the engine the program draws with: Debian's MiniBrowser
 # driven by WebKitWebDriver on an Xvfb display of its own. timeout ends the whole process group,
 # the browser and the display included.
-PENDRO_WEB="$web" timeout 240 node --test --test-concurrency=1 --test-timeout=120000 "${webkit[@]}" || status=1
+if [ ${#webkit[@]} -gt 0 ]; then
+  PENDRO_WEB="$web" timeout 240 node --test --test-concurrency=1 --test-timeout=120000 "${webkit[@]}" || status=1
+fi
 exit $status
