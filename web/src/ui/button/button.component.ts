@@ -13,8 +13,10 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
   template: `
     <button type="button" [class]="classes()" [disabled]="disabled()" [attr.aria-label]="ariaLabel()"
             (click)="pressed.emit($event)">
-      @if (icon(); as name) { <p-icon [name]="name" [style.font-size.px]="iconSize()" /> }
-      <span class="label"><ng-content /></span>
+      <span class="face">
+        @if (icon(); as name) { <p-icon [name]="name" [style.font-size.px]="iconSize()" /> }
+        <span class="label"><ng-content /></span>
+      </span>
       @if (kbd(); as hint) { <kbd aria-hidden="true">{{ hint }}</kbd> }
     </button>
   `,
@@ -33,6 +35,8 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
     }
     button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
+    /* The icon and the label stay together; only the key hint may go to a line of its own. */
+    .face { display: inline-flex; align-items: center; gap: inherit; min-width: 0; }
     .label { overflow: hidden; text-overflow: ellipsis; min-width: 0; }
     .label:empty { display: none; }
     button.compact { min-height: 32px; padding: 0 var(--space-sm); }

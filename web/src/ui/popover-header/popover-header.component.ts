@@ -28,12 +28,17 @@ import { ChangeDetectionStrategy, Component, computed, input } from '@angular/co
     }
     .titles { display: flex; flex-direction: column; min-width: 0; flex: 1; }
     .title { margin: 0; font-size: var(--font-size-lg); font-weight: 700; line-height: 1.2; }
+    /*
+     * A subtitle too long for one line breaks between its parts, never inside one. The parts are
+     * boxes that wrap, a space apart: WebKitGTK would not break at a space between two unbreakable
+     * parts and let the last one run past the header's edge.
+     */
     .subtitle {
+      display: flex; flex-wrap: wrap; column-gap: 1ch;
       font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted);
       line-height: 1.3;
     }
-    /* A subtitle too long for one line breaks between its parts, never inside one. */
-    .part { white-space: nowrap; display: inline-block; }
+    .part { white-space: nowrap; }
     .actions { display: flex; align-items: center; gap: 2px; margin-left: auto; flex-shrink: 0; }
   `,
 })

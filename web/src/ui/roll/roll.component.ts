@@ -16,7 +16,8 @@ import { DigitComponent } from './digit.component';
   `,
   styles: `
     :host { display: inline-block; font-variant-numeric: tabular-nums; white-space: pre; }
-    .cells { display: inline-flex; }
+    /* The other characters take the figures' line, or a letter sits lower than the figures beside it. */
+    .cells { display: inline-flex; line-height: 1.15em; }
   `,
 })
 export class RollComponent {
