@@ -5,8 +5,8 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges } from './support/in-page';
-import { checkDurationColumn, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
+import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
 
@@ -92,16 +92,7 @@ describe('layout at the window sizes the program uses', () => {
   it('settings › general: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
     const page = await openSettings('settings-ai-on', 'en', 640);
     await page.getByText('Daily goal').waitFor(WAIT);
-    const gaps = await page.evaluate(() => {
-      const panel = document.querySelector<HTMLElement>('[role="tabpanel"]')!;
-      // An overlay scrollbar takes no room: it draws over the inside edge of the scrolling box.
-      const inside = panel.getBoundingClientRect().left + panel.clientLeft + panel.clientWidth;
-      return [...panel.querySelectorAll<HTMLElement>('p-stepper button, p-switch button, p-segmented button')].map(
-        (b) => inside - b.getBoundingClientRect().right,
-      );
-    });
-    assert.ok(gaps.length > 3);
-    assert.ok(Math.min(...gaps) >= 8, `the closest control is ${Math.min(...gaps)} px from the scrolling edge`);
+    checkScrollbarGaps(await page.evaluate(scrollbarGaps));
     await page.close();
   });
 

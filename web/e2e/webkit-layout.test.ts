@@ -5,8 +5,8 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges } from './support/in-page';
-import { checkDurationColumn, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
+import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
@@ -94,6 +94,13 @@ describe('layout in WebKitGTK', () => {
       }
     });
   }
+
+  it('settings › general at 640 px: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
+    const page = await webkit.open('settings-ai-on', 'en', SETTINGS_NARROW);
+    await page.waitFor('[role="tabpanel"] p-stepper');
+    await settle(300);
+    checkScrollbarGaps(await page.evaluate(scrollbarGaps));
+  });
 
   it('day tab, wide: the durations of the work, the entries and the breaks stand in one column', async () => {
     const page = await webkit.open('day', 'en', { width: 1200, height: 640 });

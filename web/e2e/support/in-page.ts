@@ -141,3 +141,13 @@ export function durationEdges(): { work: number[]; entries: number[]; breaks: nu
     breaks: all('.pauses .row .secs'),
   };
 }
+
+/** How far each stepper, switch and segmented button of the tab's panel stands from its scrolling edge. */
+export function scrollbarGaps(): number[] {
+  const panel = document.querySelector<HTMLElement>('[role="tabpanel"]')!;
+  // An overlay scrollbar takes no room: it draws over the inside edge of the scrolling box.
+  const inside = panel.getBoundingClientRect().left + panel.clientLeft + panel.clientWidth;
+  return [...panel.querySelectorAll<HTMLElement>('p-stepper button, p-switch button, p-segmented button')].map(
+    (b) => inside - b.getBoundingClientRect().right,
+  );
+}

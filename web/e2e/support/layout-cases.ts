@@ -20,3 +20,9 @@ export function checkDurationColumn(edges: { work: number[]; entries: number[]; 
   const all = [...edges.work, ...edges.entries, ...edges.breaks];
   assert.ok(Math.max(...all) - Math.min(...all) < 0.5, `right edges ${JSON.stringify(edges)}`);
 }
+
+/** The controls (as measured by `scrollbarGaps`) keep clear of the strip where an overlay scrollbar draws. */
+export function checkScrollbarGaps(gaps: number[]): void {
+  assert.ok(gaps.length > 3);
+  assert.ok(Math.min(...gaps) >= 8, `the closest control is ${Math.min(...gaps)} px from the scrolling edge`);
+}
