@@ -194,6 +194,8 @@ describe('modal dialogs keep the focus', () => {
     await page.getByRole('button', { name: 'Report' }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByLabel('Title').waitFor(WAIT);
+    await page.waitForTimeout(500);
+    assert.deepEqual(await page.evaluate(cutTexts), []);
     for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Tab');
       assert.ok(await page.evaluate(() => !!document.activeElement?.closest('dialog')), `Tab ${i + 1} left the dialog`);

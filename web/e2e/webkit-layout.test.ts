@@ -75,6 +75,16 @@ describe('layout in WebKitGTK', () => {
       await page.shot(`layout-day-absence-${language}`);
     });
 
+    it(`about at 640 px (${language}): the report dialog reads whole`, async () => {
+      const page = await webkit.open('about', language, SETTINGS_NARROW);
+      await page.waitFor('[role="tablist"]');
+      await page.click('button', language === 'fr' ? 'Signaler' : 'Report');
+      await page.waitFor('[role="dialog"] input, dialog input');
+      await settle(500);
+      assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      await page.shot(`layout-report-dialog-${language}`);
+    });
+
     it(`stats since the start of a five-year history (${language}), at the settings window's size and at its narrowest`, async () => {
       const answers = { stats: fiveYearStats(), prepare_settings: { side: 'right', width: SETTINGS.width, height: SETTINGS.height } };
       const page = await webkit.open('idle', language, POPOVER, answers);

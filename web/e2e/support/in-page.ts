@@ -6,14 +6,14 @@
  * Controls and state words drawn narrower than their text, past the window's edge, or past the
  * edge of a box that clips them (a dialog, a card). Titles of lots and paths may give way with an
  * ellipsis, and rows made to scroll sideways may hide their ends; buttons, tabs, choices, key
- * hints and the popover's date-and-state line may not. Widths are measured in fractions of a
+ * hints, durations and figures, and the popover's date-and-state line may not. Widths are measured in fractions of a
  * pixel: an overflow of a fraction of a pixel already draws an ellipsis.
  */
 export function cutTexts(): string[] {
   // Layout positions are multiples of 1/64 px; anything beyond that rounding is a real overflow.
   const slack = 1 / 64;
   const cut: string[] = [];
-  const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint';
+  const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint, .duration .content, .secs, .big';
   for (const el of document.querySelectorAll<HTMLElement>(selector)) {
     const rect = el.getBoundingClientRect();
     // Names that give way on purpose, and rows that scroll sideways, are not cut.
@@ -25,6 +25,8 @@ export function cutTexts(): string[] {
     // business (a label is checked by itself, a name may give way, a chart label runs on).
     const clippedInside = (node: Node) => {
       for (let box = node.parentElement; box && box !== el; box = box.parentElement) {
+        // A rolling figure's cells clip only the digit that rolls away: the figure is measured whole.
+        if (box.tagName === 'P-DIGIT') continue;
         const style = getComputedStyle(box);
         if (box.classList.contains('sr-only') || style.overflowX !== 'visible' || style.position === 'absolute') return true;
       }
@@ -49,11 +51,15 @@ export function cutTexts(): string[] {
     };
     let past = left < inner.left - slack || right > inner.right + slack;
     past ||= rect.left < -slack || rect.right > window.innerWidth + slack;
-    for (let box = el.parentElement; box && box !== document.body && !past; box = box.parentElement) {
-      if (getComputedStyle(box).overflowX === 'visible') continue;
-      const edge = box.getBoundingClientRect();
-      const clipLeft = edge.left + box.clientLeft;
-      past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+    // The boxes that clip it, up to the first fixed or modal one: those above do not.
+    const escapes = (box: Element) => getComputedStyle(box).position === 'fixed' || box.matches(':modal');
+    for (let box = el.parentElement; box && box !== document.body && !past && !escapes(el); box = box.parentElement) {
+      if (getComputedStyle(box).overflowX !== 'visible') {
+        const edge = box.getBoundingClientRect();
+        const clipLeft = edge.left + box.clientLeft;
+        past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+      }
+      if (escapes(box)) break;
     }
     if (past) cut.push(text);
   }

@@ -35,9 +35,12 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
     }
     button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
-    /* The icon and the label stay together; only the key hint may go to a line of its own. */
+    /*
+     * The icon and the label stay together; only the key hint may go to a line of its own. A label
+     * is never cut: with no room left even alone, it wraps between its words.
+     */
     .face { display: inline-flex; align-items: center; gap: inherit; min-width: 0; }
-    .label { overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+    .label { min-width: 0; white-space: normal; overflow-wrap: anywhere; text-align: center; }
     .label:empty { display: none; }
     button.compact { min-height: 32px; padding: 0 var(--space-sm); }
     button.sm { min-height: 22px; padding: 0 var(--space-xs); font-size: var(--font-size-xs); gap: var(--space-2xs); border-radius: var(--radius-sm); }

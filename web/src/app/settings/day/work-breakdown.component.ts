@@ -54,6 +54,8 @@ import { BreakdownGroup } from './breakdown';
     .spacer { flex: 1; }
     .share { font-family: var(--font-mono); font-size: var(--font-size-xs); color: var(--color-text-muted); }
     .duration { font-family: var(--font-mono); }
+    /* In a narrow window only the name gives way: an ID, a share or a duration is read whole. */
+    .chip, .share, .duration { flex-shrink: 0; }
     .bar { height: 3px; border-radius: 2px; background: var(--color-bg-raised); margin-left: 17px; overflow: hidden; }
     .bar span { display: block; height: 100%; }
   `,
