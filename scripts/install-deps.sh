@@ -12,7 +12,7 @@ packages=(
   libasio-dev libcurl4-openssl-dev libsodium-dev libarchive-dev libbrotli-dev brotli
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libnotify-dev libkeybinder-3.0-dev libxss-dev libegl-dev
-  chromium
+  chromium webkit2gtk-driver
   xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11 python3 python3-dbusmock python3-dbus libglib2.0-bin xdg-utils
   minisign appstream desktop-file-utils
   weston mutter

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Browser tests of the popover in preview mode: builds the page when needed, serves it on
-# 127.0.0.1 and drives Debian's Chromium through playwright-core. Bounded to a few minutes.
+# 127.0.0.1 and drives Debian's Chromium through playwright-core, then WebKitGTK's MiniBrowser
+# through WebKitWebDriver for the layout checks. Bounded to a few minutes.
 set -euo pipefail
 web=$(cd "$(dirname "$0")/.." && pwd)
 cd "$web"
@@ -14,4 +15,16 @@ find "$out" -name '*.js' -exec sed -i -E "s#(from ['\"]\./[^'\"]+)(['\"])#\1.js\
 echo '{"type":"module"}' > "$out/package.json"
 ln -s "$web/node_modules" "$out/node_modules"
 mkdir -p "$web/../artifacts/e2e"
-PENDRO_WEB="$web" timeout 300 node --test --test-concurrency=1 --test-timeout=240000 "$out"/*.test.js
+status=0
+chromium=() webkit=()
+for file in "$out"/*.test.js; do
+  case $(basename "$file") in webkit-*) webkit+=("$file") ;; *) chromium+=("$file") ;; esac
+done
+PENDRO_WEB="$web" timeout 300 node --test --test-concurrency=1 --test-timeout=240000 "${chromium[@]}" || status=1
+# The layout checks again in WebKitGTK, the engine the program draws with: Debian's MiniBrowser
+# driven by WebKitWebDriver on an Xvfb display of its own. timeout ends the whole process group,
+# the browser and the display included.
+if [ ${#webkit[@]} -gt 0 ]; then
+  PENDRO_WEB="$web" timeout 240 node --test --test-concurrency=1 --test-timeout=120000 "${webkit[@]}" || status=1
+fi
+exit $status

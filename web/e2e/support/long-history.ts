@@ -1,5 +1,8 @@
 // Statistics of five years of work ending today, as the native side would send them: a workday
-// pattern on every Monday to Friday, one day of leave this year.
+// pattern on every Monday to Friday, one day of leave this year; and what the stats tab must draw of them.
+import assert from 'node:assert/strict';
+import { brokenFigures, cutTexts, labelsOverBars, weekChart } from './in-page';
+import { FIGURES } from './layout-cases';
 
 const DAY_MS = 86_400_000;
 
@@ -71,4 +74,33 @@ export function fiveYearStats(today: Date = new Date()): Record<string, unknown>
     recovery_balance: 3600,
     recovery_negative: false,
   };
+}
+
+/** Runs a self-contained function in the page under test, with its one argument, and answers its result. */
+export type Evaluate = <T, A = undefined>(fn: (arg: A) => T, arg?: A) => Promise<T>;
+
+/** The week chart of those five years: every week with its bar, labels apart, the years, one day of leave in the singular. */
+export async function checkFiveYearChart(evaluate: Evaluate, language: 'fr' | 'en'): Promise<void> {
+  const chart = await evaluate(weekChart);
+  assert.ok(chart.columns >= 40 && chart.columns * 6 <= chart.width, `${chart.columns} columns over ${chart.width} px`);
+  assert.equal(chart.drawn, chart.columns, 'every column has its bar');
+  for (let i = 1; i < chart.labels.length; i++) {
+    assert.ok(chart.labels[i].left >= chart.labels[i - 1].right, `${chart.labels[i - 1].text} and ${chart.labels[i].text} overlap`);
+  }
+  const year = new Date().getFullYear();
+  for (const y of [year - 4, year - 3, year - 2, year - 1, year]) assert.ok(chart.labels.some((l) => l.text === String(y)), `year ${y}`);
+  assert.match(chart.span, new RegExp(`${year - 5}.*→.*${year}`));
+  assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));
+  assert.match(chart.text, language === 'fr' ? /jour, cette année/ : /\bday, this year/);
+  assert.doesNotMatch(chart.text, /\b1 days\b|\b1 jours\b/);
+}
+
+/** The stats tab at its present width: no week label over a bar, no figure broken, no text cut. */
+export async function checkStatsLayout(evaluate: Evaluate, where: string): Promise<void> {
+  const faults = {
+    labelsOverBars: await evaluate(labelsOverBars),
+    brokenFigures: await evaluate(brokenFigures, FIGURES),
+    cutTexts: await evaluate(cutTexts),
+  };
+  assert.deepEqual(faults, { labelsOverBars: [], brokenFigures: [], cutTexts: [] }, where);
 }

@@ -7,8 +7,8 @@ import { serveFolder, StaticServer } from './static-server';
 import { Browser, launchBrowser } from './browser';
 
 const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
-const DIST = join(WEB, 'dist/pendro/browser');
-const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
+export const DIST = join(WEB, 'dist/pendro/browser');
+export const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
 
 export const WAIT = { timeout: 5_000 };
 

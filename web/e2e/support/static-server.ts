@@ -27,11 +27,14 @@ export interface StaticServer {
   origin: string;
   /** Paths requested so far. */
   requested: string[];
+  /** Files served beside the folder's, by path (a test's own pages and scripts), under the same policy. */
+  extra: Map<string, string | Buffer>;
   close(): Promise<void>;
 }
 
 export async function serveFolder(root: string): Promise<StaticServer> {
   const requested: string[] = [];
+  const extra = new Map<string, string | Buffer>();
   const base = normalize(root) + sep;
   const server: Server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url ?? '/', 'http://127.0.0.1').pathname);
@@ -42,7 +45,7 @@ export async function serveFolder(root: string): Promise<StaticServer> {
       return;
     }
     try {
-      const body = await readFile(file);
+      const body = extra.get(path) ?? (await readFile(file));
       response.writeHead(200, {
         'content-type': TYPES[extname(file)] ?? 'application/octet-stream',
         'content-security-policy': CONTENT_SECURITY_POLICY,
@@ -58,6 +61,7 @@ export async function serveFolder(root: string): Promise<StaticServer> {
   return {
     origin: `http://127.0.0.1:${port}`,
     requested,
+    extra,
     close: () => new Promise((resolve) => server.close(() => resolve())),
   };
 }

@@ -1,0 +1,159 @@
+// Measurements taken inside the page. Each function is self-contained (no imports, no outer
+// variables) because its source is sent to the browser: to Chromium as `page.evaluate(fn)`, to
+// WebKitGTK as a WebDriver script (see webkit.ts). Both engines thus measure with the same code.
+
+/**
+ * Controls and state words drawn narrower than their text, past the window's edge, or past the
+ * edge of a box that clips them (a dialog, a card). Titles of lots and paths may give way with an
+ * ellipsis, and rows made to scroll sideways may hide their ends; buttons, tabs, choices, key
+ * hints, durations and figures, and the popover's date-and-state line may not. Widths are measured in fractions of a
+ * pixel: an overflow of a fraction of a pixel already draws an ellipsis.
+ */
+export function cutTexts(): string[] {
+  // Layout positions are multiples of 1/64 px; anything beyond that rounding is a real overflow.
+  const slack = 1 / 64;
+  const cut: string[] = [];
+  const selector = 'button, button .label, [role="radio"], [role="tab"], kbd, .subtitle, .subtitle .part, .span, .chord, h2, .hint, .duration .content, .secs, .big';
+  for (const el of document.querySelectorAll<HTMLElement>(selector)) {
+    const rect = el.getBoundingClientRect();
+    // Names that give way on purpose, and rows that scroll sideways, are not cut.
+    if (rect.width === 0 || rect.height === 0 || el.closest('.sr-only, .ellipsis, .scroll-x, .p-fade-x')) continue;
+    const text = (el.textContent ?? '').trim();
+    if (text === '') continue;
+    // Where the text is laid out, whatever clips it: the union of its visible text nodes. Text
+    // inside a box of its own that clips, or that is placed out of the flow, is that box's
+    // business (a label is checked by itself, a name may give way, a chart label runs on).
+    const clippedInside = (node: Node) => {
+      for (let box = node.parentElement; box && box !== el; box = box.parentElement) {
+        // A rolling figure's cells clip only the digit that rolls away: the figure is measured whole.
+        if (box.tagName === 'P-DIGIT') continue;
+        const style = getComputedStyle(box);
+        if (box.classList.contains('sr-only') || style.overflowX !== 'visible' || style.position === 'absolute') return true;
+      }
+      return false;
+    };
+    let left = Infinity;
+    let right = -Infinity;
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.textContent!.trim() === '' || clippedInside(node)) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const r of range.getClientRects()) {
+        left = Math.min(left, r.left);
+        right = Math.max(right, r.right);
+      }
+    }
+    const style = getComputedStyle(el);
+    const inner = {
+      left: rect.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+      right: rect.right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight),
+    };
+    let past = left < inner.left - slack || right > inner.right + slack;
+    past ||= rect.left < -slack || rect.right > window.innerWidth + slack;
+    // The boxes that clip it, up to the first fixed or modal one: those above do not.
+    const escapes = (box: Element) => getComputedStyle(box).position === 'fixed' || box.matches(':modal');
+    for (let box = el.parentElement; box && box !== document.body && !past && !escapes(el); box = box.parentElement) {
+      if (getComputedStyle(box).overflowX !== 'visible') {
+        const edge = box.getBoundingClientRect();
+        const clipLeft = edge.left + box.clientLeft;
+        past = rect.left < clipLeft - slack || rect.right > clipLeft + box.clientWidth + slack;
+      }
+      if (escapes(box)) break;
+    }
+    if (past) cut.push(text);
+  }
+  return [...new Set(cut)];
+}
+
+export interface WeekChart {
+  width: number;
+  columns: number;
+  drawn: number;
+  labels: { text: string; left: number; right: number }[];
+  first: string;
+  span: string;
+  text: string;
+}
+
+/** The stats tab's week chart: its columns, the bars drawn, the labels and where they sit. */
+export function weekChart(): WeekChart {
+  const area = document.querySelector<HTMLElement>('.weeks')!;
+  const columns = [...area.querySelectorAll<HTMLElement>('.week')];
+  const bars = columns.map((c) => c.querySelector<HTMLElement>('.bar')!.getBoundingClientRect());
+  const labels = [...area.querySelectorAll<HTMLElement>('.label')]
+    .filter((l) => l.textContent!.trim() !== '')
+    .map((l) => ({ text: l.textContent!.trim(), left: l.getBoundingClientRect().left, right: l.getBoundingClientRect().right }));
+  return {
+    width: area.clientWidth,
+    columns: columns.length,
+    drawn: bars.filter((b) => b.width >= 2 && b.height >= 2).length,
+    labels,
+    first: columns[0].querySelector('.sr-only')!.textContent!.trim(),
+    span: document.querySelector('.span')?.textContent?.trim() ?? '',
+    text: document.body.innerText,
+  };
+}
+
+/** Labels of the week chart drawn over a bar, or not wholly under the bars' foot. */
+export function labelsOverBars(): string[] {
+  const area = document.querySelector<HTMLElement>('.weeks')!;
+  const bars = [...area.querySelectorAll<HTMLElement>('.bar')].map((b) => b.getBoundingClientRect()).filter((b) => b.height > 0);
+  const foot = Math.max(...bars.map((b) => b.bottom));
+  const over: string[] = [];
+  for (const label of area.querySelectorAll<HTMLElement>('.label')) {
+    const text = (label.textContent ?? '').trim();
+    if (text === '') continue;
+    const range = document.createRange();
+    range.selectNodeContents(label);
+    const r = range.getBoundingClientRect();
+    const hits = bars.some((b) => r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top);
+    if (hits || r.top < foot) over.push(text);
+  }
+  return over;
+}
+
+/** Figures (hours, counts, "1209 / 1256") laid out on more than one line. */
+export function brokenFigures(figures: string): string[] {
+  const broken: string[] = [];
+  for (const el of document.querySelectorAll<HTMLElement>(figures)) {
+    // The boxes of its visible text; two that share no height stand on different lines.
+    const boxes: DOMRect[] = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.textContent!.trim() === '' || node.parentElement!.closest('.sr-only')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+    }
+    const apart = boxes.some((a) => boxes.some((b) => a.bottom <= b.top));
+    if (apart) broken.push(el.innerText.trim());
+  }
+  return broken;
+}
+
+/** The right edges of the Day tab's durations: its work breakdown, its entries and its breaks. */
+export function durationEdges(): { work: number[]; entries: number[]; breaks: number[] } {
+  // The text's own right edge: a copy button also holds its mark, hidden until hovered.
+  const textRight = (el: Element) => {
+    const range = document.createRange();
+    range.selectNodeContents(el);
+    return range.getBoundingClientRect().right;
+  };
+  const all = (selector: string) => [...document.querySelectorAll(selector)].map(textRight);
+  return {
+    work: all('app-work-breakdown .duration .content'),
+    entries: all('.groups .row .secs'),
+    breaks: all('.pauses .row .secs'),
+  };
+}
+
+/** How far each stepper, switch and segmented button of the tab's panel stands from its scrolling edge. */
+export function scrollbarGaps(): number[] {
+  const panel = document.querySelector<HTMLElement>('[role="tabpanel"]')!;
+  // An overlay scrollbar takes no room: it draws over the inside edge of the scrolling box.
+  const inside = panel.getBoundingClientRect().left + panel.clientLeft + panel.clientWidth;
+  return [...panel.querySelectorAll<HTMLElement>('p-stepper button, p-switch button, p-segmented button')].map(
+    (b) => inside - b.getBoundingClientRect().right,
+  );
+}

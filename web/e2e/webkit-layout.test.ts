@@ -1,0 +1,121 @@
+// The layout checks again in WebKitGTK, the engine the program draws with (its font metrics and
+// layout differ from Chromium's): every popover state in its 340 px window and every settings tab at
+// 640 px in both languages, and the stats of a five-year history at the settings window's size.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { emitInPage } from './support/fake-shell';
+import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
+import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
+import { useWebKit } from './support/webkit';
+
+const webkit = useWebKit();
+
+const POPOVER = { width: 340, height: 560 };
+const SETTINGS_NARROW = { width: 640, height: 640 };
+const SETTINGS = { width: 760, height: 640 };
+
+const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('layout in WebKitGTK', () => {
+  it('runs the WebKitGTK the program is built against', () => {
+    assert.equal(webkit.version, execFileSync('pkg-config', ['--modversion', 'webkit2gtk-4.1'], { encoding: 'utf8' }).trim());
+  });
+
+  for (const language of LANGUAGES) {
+    it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
+      // Every state's faults at once: one run tells all there is to mend.
+      const cut: Record<string, string[]> = {};
+      for (const scenario of POPOVER_STATES) {
+        const page = await webkit.open(scenario, language, POPOVER);
+        await page.waitFor('.subtitle');
+        await settle(400);
+        const texts = await page.evaluate(cutTexts);
+        if (texts.length > 0) cut[scenario] = texts;
+        if (texts.length > 0 || scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
+      }
+      assert.deepEqual(cut, {}, language);
+    });
+
+    it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the ringing band read whole`, async () => {
+      const page = await webkit.open('day', language, SETTINGS_NARROW);
+      await page.waitFor('app-chrono-band p-button');
+      await page.waitFor('[role="tablist"]');
+      const tabs = await page.names('tab');
+      assert.ok(tabs.length >= 5, tabs.join(', '));
+      const faults: Record<string, { cut: string[]; broken: string[] }> = {};
+      for (const [index, name] of tabs.entries()) {
+        await page.click('tab', name);
+        await settle(500);
+        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES) };
+        if (found.cut.length + found.broken.length > 0) faults[name] = found;
+        await page.shot(`layout-settings-640-tab${index + 1}-${language}`);
+      }
+      assert.deepEqual(faults, {}, `texts cut and figures broken, by tab (${language})`);
+
+      // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
+      const ringing = await webkit.open('timer-ringing', language, SETTINGS_NARROW);
+      await ringing.waitFor('.subtitle');
+      await ringing.click('button', language === 'fr' ? 'Réglages' : 'Settings');
+      await ringing.waitFor('[role="tablist"]');
+      await settle(500);
+      assert.deepEqual(await ringing.evaluate(cutTexts), [], `ringing band (${language})`);
+      await ringing.shot(`layout-settings-640-ringing-${language}`);
+    });
+
+    it(`day tab at 640 px (${language}): every choice of the leave dialog inside the dialog`, async () => {
+      const page = await webkit.open('day', language, SETTINGS_NARROW);
+      await page.waitFor('[role="tablist"]');
+      await page.click('button', language === 'fr' ? 'Poser un congé' : 'Mark leave');
+      await page.waitFor('[role="dialog"] p-chip');
+      await settle(300);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('[role="dialog"] p-chip').length), 5);
+      assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      await page.shot(`layout-day-absence-${language}`);
+    });
+
+    it(`about at 640 px (${language}): the report dialog reads whole`, async () => {
+      const page = await webkit.open('about', language, SETTINGS_NARROW);
+      await page.waitFor('[role="tablist"]');
+      await page.click('button', language === 'fr' ? 'Signaler' : 'Report');
+      await page.waitFor('[role="dialog"] input, dialog input');
+      await settle(500);
+      assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      await page.shot(`layout-report-dialog-${language}`);
+    });
+
+    it(`stats since the start of a five-year history (${language}), at the settings window's size and at its narrowest`, async () => {
+      const answers = { stats: fiveYearStats(), prepare_settings: { side: 'right', width: SETTINGS.width, height: SETTINGS.height } };
+      const page = await webkit.open('idle', language, POPOVER, answers);
+      await page.waitFor('.subtitle');
+      await page.evaluate(emitInPage, ['pendro://open-tab', 'projects'] as const);
+      await page.waitFor('[role="tablist"]');
+      await page.resize(SETTINGS.width, SETTINGS.height);
+      await page.click('tab', 'Stats');
+      await page.waitFor('.weeks .week');
+      await settle(500);
+      await checkFiveYearChart(page.evaluate, language);
+      for (const { width, height } of [SETTINGS, SETTINGS_NARROW]) {
+        await page.resize(width, height);
+        await settle(300);
+        await page.shot(`layout-stats-five-years-${width}-${language}`);
+        await checkStatsLayout(page.evaluate, `${width} px (${language})`);
+      }
+    });
+  }
+
+  it('settings › general at 640 px: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
+    const page = await webkit.open('settings-ai-on', 'en', SETTINGS_NARROW);
+    await page.waitFor('[role="tabpanel"] p-stepper');
+    await settle(300);
+    checkScrollbarGaps(await page.evaluate(scrollbarGaps));
+  });
+
+  it('day tab, wide: the durations of the work, the entries and the breaks stand in one column', async () => {
+    const page = await webkit.open('day', 'en', { width: 1200, height: 640 });
+    await page.waitFor('app-work-breakdown .duration');
+    await settle(500);
+    checkDurationColumn(await page.evaluate(durationEdges));
+  });
+});
