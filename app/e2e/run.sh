@@ -4,14 +4,8 @@
 # Bounded in time; cleans up after itself. Screenshots go to artifacts/e2e/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PENDRO_BUILD_DIR:-$here/build}
+. "$here/app/e2e/preflight.sh"
+require app/e2e pendro-e2e -- Xvfb dbus-run-session import xdotool
 exe=$build/bin/pendro-e2e
-if [ ! -x "$exe" ]; then
-  echo "app/e2e: $exe is missing: build first (scripts/build.sh)" >&2
-  exit 1
-fi
-for tool in Xvfb dbus-run-session import xdotool; do
-  command -v "$tool" >/dev/null || { echo "app/e2e: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
-done
 # The session bus daemon's own chatter stays out of the report; the steps write to standard output.
 exec timeout --kill-after=10 300 dbus-run-session -- bash "$here/app/e2e/session.sh" "$exe" "$here/artifacts/e2e" 2>/dev/null

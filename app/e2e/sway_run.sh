@@ -6,15 +6,9 @@
 # Screenshots go to artifacts/e2e/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PENDRO_BUILD_DIR:-$here/build}
+. "$here/app/e2e/preflight.sh"
+require app/e2e/sway pendro-e2e -- sway swaybar swaymsg grim dbus-run-session convert compare
 exe=$build/bin/pendro-e2e
-if [ ! -x "$exe" ]; then
-  echo "app/e2e/sway: $exe is missing: build first (scripts/build.sh)" >&2
-  exit 1
-fi
-for tool in sway swaybar swaymsg grim dbus-run-session convert compare; do
-  command -v "$tool" >/dev/null || { echo "app/e2e/sway: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
-done
 
 # Under /tmp, which every user may pass through, whatever TMPDIR says.
 stage=$(mktemp -d -p /tmp)

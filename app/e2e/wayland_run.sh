@@ -4,13 +4,8 @@
 # host. Bounded in time; cleans up after itself. Screenshots go to artifacts/e2e/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PENDRO_BUILD_DIR:-$here/build}
-for exe in pendro-e2e pendro-driver; do
-  [ -x "$build/bin/$exe" ] || { echo "app/e2e/wayland: $build/bin/$exe is missing: build first (scripts/build.sh)" >&2; exit 1; }
-done
-for tool in weston weston-screenshooter mutter dbus-run-session dbus-monitor gapplication compare python3; do
-  command -v "$tool" >/dev/null || { echo "app/e2e/wayland: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
-done
+. "$here/app/e2e/preflight.sh"
+require app/e2e/wayland pendro-e2e pendro-driver -- weston weston-screenshooter mutter dbus-run-session dbus-monitor gapplication compare python3
 status=0
 # The session bus daemon's own chatter stays out of the report; the steps write to standard output.
 for desktop in weston mutter; do
