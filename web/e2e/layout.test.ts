@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
 import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
-import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, SINCE_THE_START } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
 
@@ -252,6 +252,7 @@ describe('statistics over a five-year history', () => {
       await page.getByRole('tablist').waitFor(WAIT);
       await page.setViewportSize({ width: 760, height: 640 });
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
+      await page.getByRole('radio', { name: SINCE_THE_START[language], exact: true }).click();
       await page.locator('.weeks .week').first().waitFor(WAIT);
       await page.waitForTimeout(500);
       const evaluate: Evaluate = (fn, arg) => page.evaluate(fn, arg);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
 import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
-import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES } from './support/layout-cases';
+import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, SINCE_THE_START } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
@@ -93,6 +93,8 @@ describe('layout in WebKitGTK', () => {
       await page.waitFor('[role="tablist"]');
       await page.resize(SETTINGS.width, SETTINGS.height);
       await page.click('tab', 'Stats');
+      await page.waitFor('[role="radio"]');
+      await page.click('radio', SINCE_THE_START[language]);
       await page.waitFor('.weeks .week');
       await settle(500);
       await checkFiveYearChart(page.evaluate, language);

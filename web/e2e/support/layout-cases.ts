@@ -11,6 +11,9 @@ export const POPOVER_STATES = [
   'projects-picker', 'projects-picker-running', 'projects-picker-site', 'project-startup-site',
 ];
 
+/** The stats period the five-year history is looked at in. */
+export const SINCE_THE_START = { fr: 'Depuis le début', en: 'Since the start' } as const;
+
 /** Durations, counts and totals: each reads as one figure. */
 export const FIGURES = '.big, .secs, .duration, .total';
 

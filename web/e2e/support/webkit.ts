@@ -37,9 +37,9 @@ export interface WebKitPage {
   /** Waits until an element matches the selector. */
   waitFor(selector: string, timeout?: number): Promise<void>;
   /** Clicks the visible control of that role whose accessible name is exactly `name`. */
-  click(role: 'tab' | 'button', name: string): Promise<void>;
+  click(role: 'tab' | 'button' | 'radio', name: string): Promise<void>;
   /** The accessible names of the controls of a role, in document order. */
-  names(role: 'tab' | 'button'): Promise<string[]>;
+  names(role: 'tab' | 'button' | 'radio'): Promise<string[]>;
   /** Gives the page's window another size. */
   resize(width: number, height: number): Promise<void>;
   /** Saves what the window shows under the artifacts folder, named `webkit-<name>.png`. */
@@ -57,7 +57,7 @@ export interface WebKit {
 
 /** The self-contained in-page lookup of a control by role and accessible name. */
 function findControl([role, name]: readonly [string, string | null]): HTMLElement[] {
-  const selector = role === 'tab' ? '[role="tab"]' : 'button, [role="button"]';
+  const selector = role === 'button' ? 'button, [role="button"]' : `[role="${role}"]`;
   return [...document.querySelectorAll<HTMLElement>(selector)].filter((el) => {
     if (el.closest('[hidden], [inert], .sr-only') || el.getClientRects().length === 0) return false;
     const own = el.getAttribute('aria-label') ?? (el.textContent ?? '').trim();
