@@ -20,7 +20,6 @@ start_display
 log=$tmp/pendro.log
 "$exe" >"$log" 2>&1 &
 pid=$!
-page_said() { grep -q "PENDRO-E2E $1" "$log"; }
 
 if wait_for 40 page_said "snapshot-"; then pass "the page loaded and asked for the snapshot"; else fail "no snapshot call from the page"; fi
 page_said "shim object" && pass "the page script sees window.__PENDRO__" || fail "no __PENDRO__ in the page"

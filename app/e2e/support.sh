@@ -32,6 +32,9 @@ wait_for() {
   done
 }
 
+# page_said TEXT: the test page wrote "PENDRO-E2E TEXT..." into the program's output ($log).
+page_said() { grep -q "PENDRO-E2E $1" "$log"; }
+
 # An Xvfb display of the test's own; exits when it does not start.
 start_display() {
   exec 3>"$tmp/display"

@@ -14,7 +14,7 @@ exe=$build/bin/pendro-e2e
 stage=$(mktemp -d -p /tmp)
 trap 'rm -rf "$stage"' EXIT
 cp "$exe" "$stage/pendro-e2e"
-cp "$here"/app/e2e/{support.sh,tray.py,sway_session.sh} "$stage/"
+cp "$here"/app/e2e/{support.sh,wayland_support.sh,tray.py,sway_session.sh} "$stage/"
 mkdir "$stage/artifacts"
 
 as_user=()

@@ -5,6 +5,7 @@ set -uo pipefail
 exe=$1
 artifacts=$2
 . "$(dirname "$0")/support.sh"
+. "$(dirname "$0")/wayland_support.sh"
 # A release feed on a closed loopback port: the page's update check fails at once, offline.
 export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
 tray() { /usr/bin/python3 "$(dirname "$0")/tray.py" "$@"; }
@@ -17,15 +18,12 @@ bar {
   tray_output *
 }
 EOF
-WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway --config "$tmp/sway.config" >"$tmp/sway.log" 2>&1 &
-pids+=($!)
-socket() { compgen -G "$XDG_RUNTIME_DIR/$1" | head -n1; }
-wait_for 20 socket 'sway-ipc.*.sock' && wait_for 5 socket 'wayland-[0-9]' ||
-  { echo "sway did not start"; tail -n 20 "$tmp/sway.log"; exit 1; }
-SWAYSOCK=$(socket 'sway-ipc.*.sock')
-WAYLAND_DISPLAY=$(basename "$(socket 'wayland-[0-9]')")
-export SWAYSOCK WAYLAND_DISPLAY XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
+start_compositor "$tmp/sway.log" env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway --config "$tmp/sway.config"
+ipc_socket() { compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n1; }
+wait_for 5 ipc_socket || { echo "sway opened no IPC socket"; tail -n 20 "$tmp/sway.log"; exit 1; }
+SWAYSOCK=$(ipc_socket)
+export SWAYSOCK XDG_CURRENT_DESKTOP=sway
 
 bus_call() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method "org.freedesktop.DBus.$1" "$2"; }
 watcher_owner() { bus_call GetConnectionUnixProcessID org.kde.StatusNotifierWatcher | awk '{ print $2 }' | tr -dc 0-9; }
@@ -62,7 +60,6 @@ log=$tmp/pendro.log
 "$exe" >"$log" 2>&1 &
 pid=$!
 pids+=("$pid")
-page_said() { grep -q "PENDRO-E2E $1" "$log"; }
 wait_for 40 page_said 'snapshot-ok' && pass "the page loaded and answered the snapshot" || fail "no snapshot from the page"
 
 registered() {
@@ -121,19 +118,10 @@ wait_for 10 view && pass "the second launch showed the window" || fail "the seco
 
 # --- Quit --------------------------------------------------------------------------------------
 tray click "Quitter Pendro"
-end=$((SECONDS + 15))
-while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the program did not quit"
-else
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] && pass "Quitter Pendro ends the program with status 0" || fail "exit status $status"
-fi
+check_exit "$pid" "Quitter Pendro"
 
-# GTK and GLib name their warnings "<domain>-WARNING" or "-CRITICAL".
-complaints=$(cat "$log" "$tmp/second.log" | grep -E -- '-(CRITICAL|WARNING) \*\*')
-[ -z "$complaints" ] && pass "the program's log holds no GTK or GLib warning" || fail "the program's log holds: $complaints"
+check_log_clean "$log" "under sway"
+check_log_clean "$tmp/second.log" "under sway, the second launch"
 
 swaymsg exit >/dev/null 2>&1
 if [ $failures -ne 0 ]; then

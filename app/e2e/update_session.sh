@@ -48,7 +48,6 @@ PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY
   "$tmp/opt/pendro/bin/pendro-desktop" >"$log" 2>&1 &
 pid=$!
 pids+=($pid)
-page_said() { grep -q "PENDRO-E2E $1" "$log"; }
 
 wait_for 40 page_said "version $current" && pass "the installed program runs $current" || fail "no version $current"
 wait_for 20 page_said "update-offered $next" && pass "the feed offers $next" \

@@ -25,7 +25,6 @@ start_compositor() {
 # start_program EXE: starts the program, its output in $log and its id in $pid, with no tray host
 # on the bus: the window must show on its own and be drawn, and the page must load.
 marks() { grep -c "^pendro-startup $1 " "$log"; }
-page_said() { grep -q "PENDRO-E2E $1" "$log"; }
 start_program() {
   log=$tmp/pendro.log
   PENDRO_TRACE_STARTUP=1 "$1" >"$log" 2>&1 &
