@@ -40,10 +40,14 @@ if [ -z "$key" ] || [ -z "$out" ]; then
   echo "usage: bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--password-file FILE] [--notes FILE] [--base-url URL] [--tree DIR] [--build-dir DIR]" >&2
   exit 2
 fi
+# outside_repository WHAT FILE: a secret never lies where it could be committed.
+outside_repository() {
+  case "$(realpath "$2")/" in
+    "$here"/*) echo "release.sh: the $1 lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
+  esac
+}
 [ -r "$key" ] || { echo "release.sh: cannot read the secret key $key" >&2; exit 1; }
-case "$(realpath "$key")/" in
-  "$here"/*) echo "release.sh: the secret key lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
-esac
+outside_repository "secret key" "$key"
 command -v minisign >/dev/null || { echo "release.sh: minisign is missing (scripts/install-deps.sh)" >&2; exit 1; }
 # minisign's secret key names its key derivation in its third and fourth bytes: "Sc" (scrypt) when
 # a password protects it, two zero bytes when not. minisign reads the password from the terminal,
@@ -51,11 +55,7 @@ command -v minisign >/dev/null || { echo "release.sh: minisign is missing (scrip
 kdf=$(sed -n 2p "$key" | base64 -d 2>/dev/null | head -c 4 | tail -c 2 | tr -d "\\0" || true)
 if [ -n "$password_file" ]; then
   [ -r "$password_file" ] || { echo "release.sh: cannot read the password file $password_file" >&2; exit 1; }
-  if [ -f "$password_file" ]; then
-    case "$(realpath "$password_file")/" in
-      "$here"/*) echo "release.sh: the password file lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
-    esac
-  fi
+  if [ -f "$password_file" ]; then outside_repository "password file" "$password_file"; fi
 elif [ "$kdf" = Sc ] && [ ! -t 0 ]; then
   echo "release.sh: the secret key is password-protected and there is no terminal to ask on: give --password-file FILE" >&2
   exit 1
