@@ -6,11 +6,7 @@
 set -uo pipefail
 build=$1
 repo=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/support/shell_checks.sh"
 id=com.brovi.pendro
 
 tree=$tmp/tree
@@ -54,5 +50,4 @@ if command -v desktop-file-validate >/dev/null; then
   [ -z "$out" ] && pass "the user's entry is valid" || fail "desktop-file-validate: $out"
 fi
 
-[ $failures -eq 0 ] || { echo "install_tree_test: $failures failure(s)"; exit 1; }
-echo "install_tree_test: all passed"
+finish install_tree_test

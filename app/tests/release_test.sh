@@ -5,11 +5,7 @@
 # Argument: the repository.
 set -uo pipefail
 repo=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/support/shell_checks.sh"
 command -v minisign >/dev/null || { echo "minisign is missing (scripts/install-deps.sh)"; exit 1; }
 
 # An install tree in miniature: what release.sh packs.
@@ -94,5 +90,4 @@ else
   echo "skip - no terminal to be had through script(1)"
 fi
 
-[ $failures -eq 0 ] || { echo "release_test: $failures failure(s)"; exit 1; }
-echo "release_test: all passed"
+finish release_test
