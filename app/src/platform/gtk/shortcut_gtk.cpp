@@ -5,10 +5,6 @@
 
 #include "platform/gtk/desktop_session.h"
 
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-
 namespace pendro::gtk {
 namespace {
 
@@ -33,9 +29,7 @@ void free_binding(gpointer data) { delete static_cast<Binding*>(data); }
 // keybinder grabs keys on the X server: only an X11 display can give them.
 bool x11_key_grabs_possible() {
 #ifdef GDK_WINDOWING_X11
-  if (wayland_session()) return false;
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+  if (wayland_session() || !x11_display()) return false;
   static const bool ready = [] {
     keybinder_init();
     return true;

@@ -1,21 +1,9 @@
 #include "platform/gtk/tray_indicator.h"
 
-#include <gtk/gtk.h>
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
+#include "platform/gtk/desktop_session.h"
 
 namespace pendro::gtk {
 namespace {
-
-bool x11_display() {
-#ifdef GDK_WINDOWING_X11
-  GdkDisplay* display = gdk_display_get_default();
-  return display && GDK_IS_X11_DISPLAY(display);
-#else
-  return false;
-#endif
-}
 
 // An AppIndicator whose class has no fallback: the library then makes no GtkStatusIcon.
 GType indicator_without_fallback_type() {
