@@ -113,27 +113,31 @@ StartedLot resume_lot(Db& db, const ActionClock& clock) {
   });
 }
 
+std::int64_t extend_open_timer(const OpContext& ctx, std::int64_t minutes) {
+  if (minutes < 1 || minutes > 1440) {
+    throw CoreError(ErrorKind::invalid_timer,
+                    "la prolongation vaut de 1 à 1440 minutes (reçu " + std::to_string(minutes) + ")");
+  }
+  OpenEntry open = require_open_entry(ctx.db);
+  auto until = entry_timer(ctx.db, open.id).until;
+  if (!until) throw CoreError(ErrorKind::no_timer);
+  std::int64_t end = std::max(*until, ctx.now) + 60 * minutes;
+  ctx.db.run("UPDATE entries SET until = ?1, ring_sent_at = NULL WHERE id = ?2", end, open.id);
+  return end;
+}
+
+void clear_open_timer(const OpContext& ctx) {
+  OpenEntry open = require_open_entry(ctx.db);
+  if (!entry_timer(ctx.db, open.id).until) throw CoreError(ErrorKind::no_timer);
+  ctx.db.run("UPDATE entries SET until = NULL, ring_sent_at = NULL WHERE id = ?1", open.id);
+}
+
 std::int64_t extend_timer(Db& db, const ActionClock& clock, std::int64_t minutes) {
-  return in_transaction(db, clock, [&](const OpContext& ctx) {
-    if (minutes < 1 || minutes > 1440) {
-      throw CoreError(ErrorKind::invalid_timer,
-                      "la prolongation vaut de 1 à 1440 minutes (reçu " + std::to_string(minutes) + ")");
-    }
-    OpenEntry open = require_open_entry(db);
-    auto until = entry_timer(db, open.id).until;
-    if (!until) throw CoreError(ErrorKind::no_timer);
-    std::int64_t end = std::max(*until, ctx.now) + 60 * minutes;
-    db.run("UPDATE entries SET until = ?1, ring_sent_at = NULL WHERE id = ?2", end, open.id);
-    return end;
-  });
+  return in_transaction(db, clock, [&](const OpContext& ctx) { return extend_open_timer(ctx, minutes); });
 }
 
 void clear_timer(Db& db, const ActionClock& clock) {
-  in_transaction(db, clock, [&](const OpContext&) {
-    OpenEntry open = require_open_entry(db);
-    if (!entry_timer(db, open.id).until) throw CoreError(ErrorKind::no_timer);
-    db.run("UPDATE entries SET until = NULL, ring_sent_at = NULL WHERE id = ?1", open.id);
-  });
+  in_transaction(db, clock, [&](const OpContext& ctx) { clear_open_timer(ctx); });
 }
 
 void set_current_project(Db& db, const ActionClock& clock, std::int64_t project_id) {

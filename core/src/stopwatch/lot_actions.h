@@ -15,6 +15,7 @@ namespace pendro {
 
 class Db;
 class LocalZone;
+struct OpContext;
 
 // Where a transaction takes its zone and its one "now" from.
 struct ActionClock {
@@ -47,6 +48,9 @@ StartedLot resume_lot(Db& db, const ActionClock& clock);
 // The new chosen end.
 std::int64_t extend_timer(Db& db, const ActionClock& clock, std::int64_t minutes);
 void clear_timer(Db& db, const ActionClock& clock);
+// The same two inside the caller's transaction, after its settle step.
+std::int64_t extend_open_timer(const OpContext& ctx, std::int64_t minutes);
+void clear_open_timer(const OpContext& ctx);
 void set_current_project(Db& db, const ActionClock& clock, std::int64_t project_id);
 
 }  // namespace pendro

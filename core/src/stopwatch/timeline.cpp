@@ -6,6 +6,7 @@
 #include "store/context.h"
 #include "time/dates.h"
 #include "stopwatch/days.h"
+#include "stopwatch/open_run.h"
 #include "store/db.h"
 #include "store/error.h"
 #include "stopwatch/projects.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr std::int64_t kMaxStartAge = 172800;      // a start may reach back two days
 constexpr std::int64_t kMaxTimerSeconds = 86400;   // a countdown ends within a day
-
-struct Piece {
-  std::int64_t id;
-  std::int64_t start;
-  std::int64_t end;
-};
 
 void touch_day_of(const OpContext& ctx, std::int64_t instant) { touch_day(ctx, local_date_text(ctx.zone, instant)); }
 
@@ -50,28 +45,10 @@ void check_timer_end(const OpContext& ctx, std::int64_t until) {
   }
 }
 
-// The same lot's pieces that end exactly where the run continues, latest first.
-std::vector<Piece> run_before(Db& db, std::int64_t lot_id, std::int64_t start) {
-  std::vector<Piece> pieces;
-  Stmt stmt = db.prepare(
-      "SELECT id, start_at FROM entries WHERE lot_id = ?1 AND removed = 0 AND end_at = ?2 AND start_at >= ?3 "
-      "AND start_at < ?2");
-  std::int64_t q = start;
-  for (;;) {
-    stmt.reset();
-    stmt.bind_all(lot_id, q, q - kClosedEntryReach);
-    if (!stmt.step()) break;
-    Piece piece{stmt.int64(0), stmt.int64(1), q};
-    pieces.push_back(piece);
-    q = piece.start;
-  }
-  return pieces;
-}
-
 // A stop at or before the open entry's start: everything after `at` in the run goes, and the
 // piece that holds `at` ends there.
 StoppedLot stop_inside_run(const OpContext& ctx, const OpenEntry& open, std::int64_t at) {
-  std::vector<Piece> pieces = run_before(ctx.db, open.lot_id, open.start);
+  std::vector<RunPiece> pieces = run_pieces_before(ctx.db, ctx.zone, open.lot_id, open.start, RunJoin::any);
   std::size_t chosen = pieces.size();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (pieces[i].start < at && at <= pieces[i].end) {
@@ -82,7 +59,7 @@ StoppedLot stop_inside_run(const OpContext& ctx, const OpenEntry& open, std::int
   if (chosen == pieces.size()) throw CoreError(ErrorKind::empty_entry);
   for (std::size_t i = 0; i < chosen; ++i) delete_entry_row(ctx, pieces[i].id, pieces[i].start);
   delete_entry_row(ctx, open.id, open.start);
-  const Piece& piece = pieces[chosen];
+  const RunPiece& piece = pieces[chosen];
   if (at < piece.end) ctx.db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", at, piece.id);
   touch_day_of(ctx, piece.start);
   return StoppedLot{lot_details(ctx.db, open.lot_id), entry_by_id(ctx.db, piece.id), at - piece.start};

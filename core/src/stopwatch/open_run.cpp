@@ -1,0 +1,119 @@
+#include "stopwatch/open_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "store/context.h"
+#include "store/db.h"
+#include "store/error.h"
+#include "stopwatch/days.h"
+#include "stopwatch/entries.h"
+#include "stopwatch/entry_source.h"
+#include "time/dates.h"
+#include "time/zone.h"
+
+namespace pendro {
+namespace {
+
+bool is_local_midnight(const LocalZone& zone, std::int64_t instant) {
+  return local_day_start(zone, local_day_number(zone, instant)) == instant;
+}
+
+void touch_day_of(const OpContext& ctx, std::int64_t instant) { touch_day(ctx, local_date_text(ctx.zone, instant)); }
+
+void remove_piece(const OpContext& ctx, const RunPiece& piece) {
+  ctx.db.run("DELETE FROM entries WHERE id = ?1", piece.id);
+  touch_day_of(ctx, piece.start);
+}
+
+OpenRun require_open_run(const OpContext& ctx) {
+  std::optional<OpenRun> run = open_run(ctx);
+  if (!run) throw CoreError(ErrorKind::nothing_running);
+  return std::move(*run);
+}
+
+// Both the stop and the break start from an instant at which the person went idle, inside the run.
+void check_inside_run(const OpContext& ctx, const OpenRun& run, std::int64_t at) {
+  if (at <= run.start() || at >= ctx.now) {
+    throw CoreError(ErrorKind::invalid_pause, "l'inactivité doit avoir commencé pendant l'entrée en cours");
+  }
+}
+
+// The closed piece with start < at <= end (at the open entry's start or before it).
+std::size_t closed_piece_holding(const OpenRun& run, std::int64_t at) {
+  for (std::size_t i = 0; i + 1 < run.pieces.size(); ++i) {
+    if (run.pieces[i].start < at && at <= run.pieces[i].end) return i;
+  }
+  throw CoreError(ErrorKind::empty_entry);  // unreachable once check_inside_run passed
+}
+
+}  // namespace
+
+std::vector<RunPiece> run_pieces_before(Db& db, const LocalZone& zone, std::int64_t lot_id, std::int64_t start,
+                                        RunJoin join) {
+  std::vector<RunPiece> pieces;
+  Stmt stmt = db.prepare(
+      "SELECT id, start_at FROM entries WHERE lot_id = ?1 AND removed = 0 AND end_at = ?2 AND start_at >= ?3 "
+      "AND start_at < ?2");
+  std::int64_t q = start;
+  while (join == RunJoin::any || is_local_midnight(zone, q)) {
+    stmt.reset();
+    stmt.bind_all(lot_id, q, q - kClosedEntryReach);
+    if (!stmt.step()) break;
+    RunPiece piece{stmt.int64(0), stmt.int64(1), q};
+    pieces.push_back(piece);
+    q = piece.start;
+  }
+  return pieces;
+}
+
+std::optional<OpenRun> open_run(const OpContext& ctx) {
+  const std::optional<OpenEntry> open = open_entry(ctx.db);
+  if (!open) return std::nullopt;
+  OpenRun run{.lot_id = open->lot_id,
+              .pieces = run_pieces_before(ctx.db, ctx.zone, open->lot_id, open->start, RunJoin::midnight)};
+  std::reverse(run.pieces.begin(), run.pieces.end());
+  run.pieces.push_back(RunPiece{open->id, open->start, std::max(open->start, ctx.now)});
+  return run;
+}
+
+OpenRun open_run_holding(const OpContext& ctx, std::int64_t piece_start) {
+  OpenRun run = require_open_run(ctx);
+  const bool held = std::any_of(run.pieces.begin(), run.pieces.end(),
+                                [piece_start](const RunPiece& piece) { return piece.start == piece_start; });
+  if (!held) throw CoreError(ErrorKind::nothing_running);
+  return run;
+}
+
+StoppedLot stop_run_at(const OpContext& ctx, std::int64_t at) {
+  const OpenRun run = require_open_run(ctx);
+  check_inside_run(ctx, run, at);
+  // The stop's own walk back reaches the piece that holds `at`: it lies inside this run.
+  StoppedLot stopped = stop_open_entry(ctx, at);
+  clear_paused_lot(ctx.db);
+  return stopped;
+}
+
+void pause_run_at(const OpContext& ctx, std::int64_t at) {
+  const OpenRun run = require_open_run(ctx);
+  check_inside_run(ctx, run, at);
+  const RunPiece& open = run.open();
+  if (at > open.start) {
+    // The open entry's part before the break stays, as a new closed entry.
+    const Entry entry = entry_by_id(ctx.db, open.id);
+    std::optional<std::string> source;
+    if (entry.source) source = std::string(source_text(*entry.source));
+    ctx.db.run("INSERT INTO entries (lot_id, start_at, end_at, source, workdir) VALUES (?1, ?2, ?3, ?4, ?5)",
+               entry.lot_id, open.start, at, source, entry.workdir);
+  } else {
+    const std::size_t held = closed_piece_holding(run, at);
+    for (std::size_t i = held + 1; i + 1 < run.pieces.size(); ++i) remove_piece(ctx, run.pieces[i]);
+    const RunPiece& piece = run.pieces[held];
+    if (at < piece.end) ctx.db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", at, piece.id);
+    touch_day_of(ctx, piece.start);
+  }
+  ctx.db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", ctx.now, open.id);
+  touch_day_of(ctx, open.start);
+}
+
+}  // namespace pendro
