@@ -6,10 +6,10 @@
 #include "bridge/app_state.h"
 #include "time/dates.h"
 #include "stopwatch/entries.h"
-#include "stopwatch/entry_source.h"
-#include "store/error.h"
 #include "bridge/frame.h"
 #include "stopwatch/lot_actions.h"
+#include "stopwatch/open_run.h"
+#include "stopwatch/timeline.h"
 #include "store/settings.h"
 #include "time/zone.h"
 
@@ -51,9 +51,25 @@ std::vector<NotificationCategory> notification_categories(const std::optional<st
 
 std::string notification_request_id(const Reminder& reminder) {
   std::string id = std::string(reminder.chrono ? "chrono" : "day") + ":" + reminder.id;
+  // The countdown's own id names its end only: the run it rang for goes with it.
+  if (reminder.kind == ReminderKind::timer) id += "#" + std::to_string(reminder.run_start);
   // The idle start travels in the identifier: the stop-at and pause-at buttons act on it.
   if (reminder.kind == ReminderKind::absence && reminder.idle_since) id += "@" + std::to_string(*reminder.idle_since);
   return id;
+}
+
+std::optional<std::int64_t> notification_run(std::string_view request_id) {
+  constexpr std::string_view kAbsence = "chrono:absence-", kTimer = "chrono:timer-";
+  if (request_id.starts_with(kAbsence)) {
+    const std::string_view rest = request_id.substr(kAbsence.size());
+    return parse_decimal(rest.substr(0, rest.find('@')));
+  }
+  if (request_id.starts_with(kTimer)) {
+    const auto hash = request_id.find('#');
+    if (hash == std::string_view::npos) return std::nullopt;
+    return parse_decimal(request_id.substr(hash + 1));
+  }
+  return std::nullopt;
 }
 
 std::string desktop_sound_name(std::string_view chosen) {
@@ -103,13 +119,24 @@ void post_notification(Platform& platform, const LocalZone& zone, const Reminder
 
 NotificationResponse read_notification_response(std::string_view request_id, std::string_view action_id) {
   using Kind = NotificationResponse::Kind;
-  auto action = [](NotificationActionKind kind, std::int64_t value = 0) {
-    return NotificationResponse{Kind::action, {kind, value}};
+  if (action_id == "pendro.keep") return {Kind::action, {NotificationActionKind::keep}};
+  if (action_id.ends_with(kNotificationDefaultAction)) {
+    const auto colon = request_id.find(':');
+    if (colon == std::string_view::npos) return {};
+    const std::string_view prefix = request_id.substr(0, colon);
+    if (prefix == "chrono") return {Kind::open_popover};
+    if (prefix == "day") return {Kind::open_day};
+    return {};
+  }
+  // Every other button acts on the run the notification was posted for, and needs to know it.
+  const std::optional<std::int64_t> run = notification_run(request_id);
+  if (!run) return {};
+  auto action = [run](NotificationActionKind kind, std::int64_t value = 0) {
+    return NotificationResponse{Kind::action, {kind, value, *run}};
   };
   if (action_id == "pendro.extend") return action(NotificationActionKind::extend, kExtendMinutes);
   if (action_id == "pendro.stop") return action(NotificationActionKind::stop);
   if (action_id == "pendro.clear") return action(NotificationActionKind::clear);
-  if (action_id == "pendro.keep") return action(NotificationActionKind::keep);
   if (action_id == "pendro.stop-at" || action_id == "pendro.pause-at") {
     const auto at = request_id.rfind('@');
     if (at == std::string_view::npos) return {};
@@ -117,13 +144,6 @@ NotificationResponse read_notification_response(std::string_view request_id, std
     if (!idle_start) return {};
     return action(action_id == "pendro.stop-at" ? NotificationActionKind::stop_at : NotificationActionKind::pause_at,
                   *idle_start);
-  }
-  if (action_id.ends_with(kNotificationDefaultAction)) {
-    const auto colon = request_id.find(':');
-    if (colon == std::string_view::npos) return {};
-    const std::string_view prefix = request_id.substr(0, colon);
-    if (prefix == "chrono") return {Kind::open_popover};
-    if (prefix == "day") return {Kind::open_day};
   }
   return {};
 }
@@ -165,16 +185,21 @@ void apply_notification_action(AppState& app, const NotificationAction& action) 
     try {
       DbLease lease = bridge_open_db(app);
       Db& db = lease;
-      const ActionClock clock{app.zone, app.clock};
       try {
-        switch (action.kind) {
-          case NotificationActionKind::extend: extend_timer(db, clock, action.value); break;
-          case NotificationActionKind::stop: stop_active_lot(db, clock); break;
-          case NotificationActionKind::clear: clear_timer(db, clock); break;
-          case NotificationActionKind::stop_at: stop_active_lot(db, clock, clamp_instant(action.value)); break;
-          case NotificationActionKind::pause_at: pause_at(db, clock, clamp_instant(action.value)); break;
-          case NotificationActionKind::keep: break;
-        }
+        command_transaction(db, app, [&action](const OpContext& ctx) {
+          open_run_holding(ctx, action.run);
+          switch (action.kind) {
+            case NotificationActionKind::extend: extend_open_timer(ctx, action.value); break;
+            case NotificationActionKind::stop:
+              stop_open_entry(ctx);
+              clear_paused_lot(ctx.db);
+              break;
+            case NotificationActionKind::clear: clear_open_timer(ctx); break;
+            case NotificationActionKind::stop_at: stop_run_at(ctx, clamp_instant(action.value)); break;
+            case NotificationActionKind::pause_at: pause_run_at(ctx, clamp_instant(action.value)); break;
+            case NotificationActionKind::keep: break;
+          }
+        });
       } catch (...) {
         // Dropped: the page and the menu-bar title show the outcome after "pendro://changed".
       }
@@ -183,25 +208,6 @@ void apply_notification_action(AppState& app, const NotificationAction& action) 
     }
   }
   emit_changed(app.platform);
-}
-
-void pause_at(Db& db, const ActionClock& clock, std::int64_t idle_start) {
-  command_transaction(db, clock.zone, clock.now, [idle_start](const OpContext& ctx) {
-    const std::optional<OpenEntry> open = open_entry(ctx.db);
-    if (!open) throw CoreError(ErrorKind::nothing_running);
-    const std::int64_t start = open->start;
-    if (idle_start <= start || idle_start >= ctx.now) {
-      throw CoreError(ErrorKind::invalid_pause, "l'inactivité doit avoir commencé pendant l'entrée en cours");
-    }
-    if (!local_midnights(ctx.zone, start, idle_start - 1).empty()) throw CoreError(ErrorKind::crosses_midnight);
-    const Entry entry = entry_by_id(ctx.db, open->id);
-    std::optional<std::string> source;
-    if (entry.source) source = std::string(source_text(*entry.source));
-    ctx.db.run("INSERT INTO entries (lot_id, start_at, end_at, source, workdir) VALUES (?1, ?2, ?3, ?4, ?5)",
-               entry.lot_id, start, idle_start, source, entry.workdir);
-    ctx.db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", ctx.now, entry.id);
-    touch_day(ctx, local_date_text(ctx.zone, start));
-  });
 }
 
 }  // namespace pendro

@@ -17,9 +17,7 @@
 namespace pendro {
 
 struct AppState;
-class Db;
 class LocalZone;
-struct ActionClock;
 
 struct NotificationCategory {
   std::string id;
@@ -30,8 +28,14 @@ struct NotificationCategory {
 // reads "Arrêter à" and the given time of day, else "l'heure de départ".
 std::vector<NotificationCategory> notification_categories(const std::optional<std::string>& stop_at_time = {});
 
-// "chrono:timer-…", "day:close-…", or "chrono:absence-…@<idle start>" when the idle start is known.
+// "day:close-…", "chrono:forgotten-<since>", "chrono:timer-<until>#<run start>",
+// "chrono:absence-<since>", or "chrono:absence-<since>@<idle start>" when the idle start is known.
+// The buttons act only on the run that holds a piece starting at <since> or <run start>.
 std::string notification_request_id(const Reminder& reminder);
+
+// The start of the open entry (or of the run) a countdown or absence notification was posted for,
+// read from its request identifier; none for any other.
+std::optional<std::int64_t> notification_run(std::string_view request_id);
 
 // The sound of the freedesktop sound theme that stands for a timer_sound choice (named after the
 // sounds of the program's first platform); an unknown name is passed on as it is, "" stays silence.
@@ -48,6 +52,7 @@ enum class NotificationActionKind { extend = 1, stop = 2, clear = 3, stop_at = 4
 struct NotificationAction {
   NotificationActionKind kind = NotificationActionKind::keep;
   std::int64_t value = 0;  // extend: minutes; stop_at, pause_at: the idle start
+  std::int64_t run = 0;    // a start of a piece of the run the notification was posted for
   bool operator==(const NotificationAction&) const = default;
 };
 
@@ -71,13 +76,10 @@ void handle_notification_response(AppState& app, std::string_view request_id, st
 // Routes the platform's notification responses to handle_notification_response.
 void install_notification_handler(AppState& app);
 
-// An action thread's body: the action under the in-flight count on its own connection, errors
-// dropped, then "pendro://changed" whatever happened.
+// An action thread's body: the action under the in-flight count on its own connection, in one
+// transaction and only while the run it was posted for goes on (a notification left on screen
+// after its lot stopped must not act on the next one); errors dropped, then "pendro://changed"
+// whatever happened.
 void apply_notification_action(AppState& app, const NotificationAction& action);
-
-// The idle time since `idle_start` becomes a break: the open entry's part before it is kept as a
-// closed entry and the open entry starts again now. invalid_pause unless the idle start lies
-// inside the open entry; crosses_midnight when a local midnight lies between its start and it.
-void pause_at(Db& db, const ActionClock& clock, std::int64_t idle_start);
 
 }  // namespace pendro

@@ -44,7 +44,8 @@ std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, con
                   .body = tick.label_with_subtask +
                           " tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.",
                   .chrono = true,
-                  .kind = ReminderKind::forgotten};
+                  .kind = ReminderKind::forgotten,
+                  .run_start = tick.run_start};
 }
 
 std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const TickState& tick,
@@ -71,7 +72,8 @@ std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const T
                           ". Elle devait s'arrêter à " +
                           clock_hh_mm(tick.seconds_of_day + countdown.until - tick.now) + ".",
                   .chrono = true,
-                  .kind = ReminderKind::timer};
+                  .kind = ReminderKind::timer,
+                  .run_start = tick.run_start};
 }
 
 std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const TickState& tick,
@@ -85,13 +87,14 @@ std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const
   if (memory.absence_start) return std::nullopt;
   const std::int64_t idle_start = tick.now - idle;
   memory.absence_start = idle_start;
-  return Reminder{.idle_since = idle_start > tick.since ? std::optional(idle_start) : std::nullopt,
+  return Reminder{.idle_since = idle_start > tick.run_start ? std::optional(idle_start) : std::nullopt,
                   .id = "absence-" + std::to_string(tick.since),
                   .title = "Tu es parti ?",
                   .body = tick.label_with_subtask + " tourne toujours, mais l'ordinateur est resté sans activité depuis " +
                           clock_hh_mm(tick.seconds_of_day - idle) + ". Que faire de ce temps ?",
                   .chrono = true,
-                  .kind = ReminderKind::absence};
+                  .kind = ReminderKind::absence,
+                  .run_start = tick.run_start};
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ struct TickState {
   std::string label_with_subtask;
   std::string label;
   std::optional<std::string> subtask;
-  std::int64_t since = 0;
+  std::int64_t since = 0;           // the open entry's start
+  // The start of the lot's uninterrupted run: the open entry and the same lot's pieces before it
+  // that the midnight cut left, each ending where the next starts. An idle period that began after
+  // it began while the lot ran, even when that was before last midnight.
+  std::int64_t run_start = 0;
   std::string today;              // local date
   std::int64_t now = 0;
   std::int64_t seconds_of_day = 0;  // now minus the start of today's local day
@@ -57,6 +61,7 @@ struct Reminder {
   std::string body;
   bool chrono = false;  // about the running lot (true) or the day (false)
   ReminderKind kind = ReminderKind::close;
+  std::int64_t run_start = 0;  // chrono reminders: the start of the run they were said for
   bool operator==(const Reminder&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include "stopwatch/entries.h"
 #include "bridge/frame.h"
 #include "stopwatch/lots.h"
+#include "stopwatch/open_run.h"
 #include "background/notifier.h"
 #include "platform/platform.h"
 #include "store/settings.h"
@@ -87,8 +88,9 @@ ReminderReading read_reminder_data(Db& db, const AppState& app, std::optional<st
       t.label_with_subtask = lot_title_with_subtask(running->lot);
       t.label = lot_title(running->lot);
       t.subtask = running->lot.subtask;
-      if (std::optional<OpenEntry> open = open_entry(ctx.db)) {
-        const EntryTimer timer = entry_timer(ctx.db, open->id);
+      if (std::optional<OpenRun> run = open_run(ctx)) {
+        t.run_start = run->start();
+        const EntryTimer timer = entry_timer(ctx.db, run->open().id);
         if (timer.until) t.countdown = Countdown{*timer.until, timer.ring_sent_at};
       }
     }
@@ -243,6 +245,7 @@ void Ticker::reminder_pass(bool changed) {
   const ReminderSettings& settings = reading.settings;
   pass_minute_ = minute_of(now1);
   deadline_.reset();
+  withdraw_ended_runs(tick);
 
   std::vector<Reminder> reminders;
   if (any_reminder_on(settings)) reminders = due_reminders(settings, tick, memory_);
@@ -278,7 +281,29 @@ void Ticker::reminder_pass(bool changed) {
     } catch (...) {
     }
     post_notification(app_.platform, app_.zone, r, sound);
+    remember_posted(r);
   }
+}
+
+void Ticker::withdraw_ended_runs(const TickState& tick) {
+  std::erase_if(posted_, [&](const PostedNotification& posted) {
+    if (tick.running && posted.run_start == tick.run_start) return false;
+    try {
+      app_.platform.withdraw_notification(posted.request_id);
+    } catch (...) {
+    }
+    return true;
+  });
+}
+
+void Ticker::remember_posted(const Reminder& reminder) {
+  if (reminder.kind != ReminderKind::timer && reminder.kind != ReminderKind::absence) return;
+  std::string id = notification_request_id(reminder);
+  // A repeat under the same identifier replaced the one on screen.
+  for (const PostedNotification& posted : posted_) {
+    if (posted.request_id == id) return;
+  }
+  posted_.push_back({std::move(id), reminder.run_start});
 }
 
 void Ticker::close_past_days(Db& db) {

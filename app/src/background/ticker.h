@@ -62,6 +62,9 @@ class Ticker {
   void post_title(std::int64_t now);
   void reminder_pass(bool changed);
   void close_past_days(Db& db);
+  // Takes the countdown and absence notifications of a run that has ended off the screen.
+  void withdraw_ended_runs(const TickState& tick);
+  void remember_posted(const Reminder& reminder);
 
   AppState& app_;
   Chords& chords_;
@@ -77,6 +80,12 @@ class Ticker {
   std::optional<std::int64_t> deadline_;
   std::optional<std::string> auto_close_date_;
   ReminderMemory memory_;
+  // The countdown and absence notifications posted, with the start of the run each was posted for.
+  struct PostedNotification {
+    std::string request_id;
+    std::int64_t run_start = 0;
+  };
+  std::vector<PostedNotification> posted_;
 };
 
 // The tray menu's signature as the ticker compares it: "{fr|en}|{idle|running|paused}|{projects}",

@@ -118,6 +118,9 @@ class Platform {
   // Shows a notification with its buttons; returns at once. Where no notification can be shown
   // (no notification service) nothing is posted; posting errors are not reported.
   virtual void post_notification(const NotificationRequest&) {}
+  // Takes a posted notification off the screen (and out of the notification list) by its request
+  // identifier; nothing when it is no longer shown.
+  virtual void withdraw_notification(const std::string& /*request_id*/) {}
   // Where responses to posted notifications go; set once at start.
   virtual void set_notification_handler(NotificationHandler) {}
 

@@ -43,8 +43,10 @@ TEST(Notifications, WhatEachReminderShows) {
   EXPECT_EQ(forgotten.id, "chrono:forgotten-5");
   EXPECT_TRUE(forgotten.buttons.empty());
 
-  auto timer = notification_for(reminder(ReminderKind::timer, "timer-9", true), "Glass", paris());
-  EXPECT_EQ(timer.id, "chrono:timer-9");
+  Reminder ring = reminder(ReminderKind::timer, "timer-9", true);
+  ring.run_start = 4;
+  auto timer = notification_for(ring, "Glass", paris());
+  EXPECT_EQ(timer.id, "chrono:timer-9#4") << "the run it rang for goes with it";
   EXPECT_EQ(timer.category, "pendro.timer");
   EXPECT_EQ(timer.buttons, (std::vector<NotificationButton>{{"pendro.extend", "Prolonger de 15 min"},
                                                             {"pendro.stop", "Arrêter le lot"},
@@ -87,22 +89,27 @@ TEST(Notifications, ReadingResponses) {
     NotificationResponse expected;
   };
   const std::vector<Case> cases = {
-      {"chrono:timer-9", "pendro.extend", {Kind::action, {Act::extend, 15}}},
-      {"chrono:timer-9", "pendro.stop", {Kind::action, {Act::stop}}},
-      {"chrono:timer-9", "pendro.clear", {Kind::action, {Act::clear}}},
+      {"chrono:timer-9#4", "pendro.extend", {Kind::action, {Act::extend, 15, 4}}},
+      {"chrono:timer-9#4", "pendro.stop", {Kind::action, {Act::stop, 0, 4}}},
+      {"chrono:timer-9#4", "pendro.clear", {Kind::action, {Act::clear, 0, 4}}},
+      {"chrono:timer-9", "pendro.stop", {}},
+      {"chrono:timer-9#", "pendro.extend", {}},
       {"chrono:absence-7", "pendro.keep", {Kind::action, {Act::keep}}},
-      {"chrono:absence-7@1700", "pendro.stop-at", {Kind::action, {Act::stop_at, 1700}}},
-      {"chrono:absence-7@+1700", "pendro.pause-at", {Kind::action, {Act::pause_at, 1700}}},
-      {"chrono:absence-7@-5", "pendro.pause-at", {Kind::action, {Act::pause_at, -5}}},
+      {"chrono:absence-7", "pendro.stop", {Kind::action, {Act::stop, 0, 7}}},
+      {"chrono:absence-7@1700", "pendro.stop-at", {Kind::action, {Act::stop_at, 1700, 7}}},
+      {"chrono:absence-7@+1700", "pendro.pause-at", {Kind::action, {Act::pause_at, 1700, 7}}},
+      {"chrono:absence-7@-5", "pendro.pause-at", {Kind::action, {Act::pause_at, -5, 7}}},
+      {"chrono:absence-x@1700", "pendro.stop-at", {}},
+      {"chrono:forgotten-7", "pendro.stop", {}},
       {"chrono:absence-7", "pendro.stop-at", {}},
       {"chrono:absence-7@17x", "pendro.stop-at", {}},
       {"chrono:absence-7@", "pendro.pause-at", {}},
       {"chrono:absence-7@99999999999999999999", "pendro.stop-at", {}},
-      {"chrono:timer-9", "DefaultActionIdentifier", {Kind::open_popover}},
+      {"chrono:timer-9#4", "DefaultActionIdentifier", {Kind::open_popover}},
       {"day:close-2026-05-12", "com.apple.UNNotificationDefaultActionIdentifier", {Kind::open_day}},
       {"other:x", "DefaultActionIdentifier", {}},
       {"nocolon", "DefaultActionIdentifier", {}},
-      {"chrono:timer-9", "pendro.unknown", {}},
+      {"chrono:timer-9#4", "pendro.unknown", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_notification_response(c.request, c.action), c.expected) << c.request << " " << c.action;
@@ -129,7 +136,12 @@ class NotificationActionsTest : public DbTest {
     for (const auto& e : log["events"]) names.push_back(e["name"].get<std::string>() + " " + e["payload"].dump());
     return names;
   }
-  ActionClock clock() { return {paris(), [this] { return now_; }}; }
+  static std::string timer_request(std::int64_t until, std::int64_t run_start) {
+    return "chrono:timer-" + std::to_string(until) + "#" + std::to_string(run_start);
+  }
+  static std::string absence_request(std::int64_t since, std::int64_t idle_start) {
+    return "chrono:absence-" + std::to_string(since) + "@" + std::to_string(idle_start);
+  }
 
   std::int64_t now_ = paris_at("2026-05-12 15:00");
   FakePlatform platform_;
@@ -141,17 +153,18 @@ class NotificationActionsTest : public DbTest {
 TEST_F(NotificationActionsTest, TimerButtons) {
   const std::int64_t open = add_row(db(), lot_, now_ - 3600, std::nullopt);
   db().run("UPDATE entries SET until = ?1, ring_sent_at = ?1 WHERE id = ?2", now_ - 600, open);
+  const std::string request = timer_request(now_ - 600, now_ - 3600);
 
-  respond("chrono:timer-1", "pendro.extend");
+  respond(request, "pendro.extend");
   EXPECT_EQ(entry_timer(db(), open).until, now_ + 900) << "an end already passed counts from now";
   EXPECT_EQ(entry_timer(db(), open).ring_sent_at, std::nullopt);
-  respond("chrono:timer-1", "pendro.clear");
+  respond(request, "pendro.clear");
   EXPECT_EQ(entry_timer(db(), open).until, std::nullopt);
-  respond("chrono:timer-1", "pendro.stop");
+  respond(request, "pendro.stop");
   EXPECT_EQ(open_entry(db()), std::nullopt);
   EXPECT_EQ(events(), std::vector<std::string>(3, "pendro://changed null"));
 
-  respond("chrono:timer-1", "pendro.stop");  // nothing runs any more: the failure is dropped
+  respond(request, "pendro.stop");  // nothing runs any more: the failure is dropped
   EXPECT_EQ(events(), std::vector<std::string>{"pendro://changed null"});
   EXPECT_EQ(threads_, 4);
   EXPECT_EQ(app_->inflight.count(), 0u);
@@ -160,7 +173,7 @@ TEST_F(NotificationActionsTest, TimerButtons) {
 TEST_F(NotificationActionsTest, AbsenceButtons) {
   const std::int64_t start = now_ - 3600, idle_start = now_ - 1200;
   add_row(db(), lot_, start, std::nullopt);
-  const std::string request = "chrono:absence-" + std::to_string(start) + "@" + std::to_string(idle_start);
+  const std::string request = absence_request(start, idle_start);
 
   respond(request, "pendro.keep");
   EXPECT_EQ(threads_, 0) << "Continuer starts nothing";
@@ -171,31 +184,62 @@ TEST_F(NotificationActionsTest, AbsenceButtons) {
   EXPECT_EQ(count_rows(db(), "start_at = " + std::to_string(start) + " AND end_at = " + std::to_string(idle_start)), 1);
 
   now_ += 600;
-  respond("chrono:absence-" + std::to_string(now_ - 600) + "@" + std::to_string(now_ - 300), "pendro.stop-at");
+  respond(absence_request(now_ - 600, now_ - 300), "pendro.stop-at");
   EXPECT_EQ(open_entry(db()), std::nullopt);
   EXPECT_EQ(count_rows(db(), "end_at = " + std::to_string(now_ - 300)), 1) << "stopped when the idle time began";
   EXPECT_EQ(events(), std::vector<std::string>(2, "pendro://changed null"));
 }
 
-TEST_F(NotificationActionsTest, PauseAtRefusals) {
-  const std::int64_t start = paris_at("2026-05-12 14:00");
-  add_row(db(), lot_, start, std::nullopt);
-  for (std::int64_t idle_start : {start - 60, start, now_, now_ + 60}) {
-    try {
-      pause_at(db(), clock(), idle_start);
-      ADD_FAILURE() << idle_start;
-    } catch (const CoreError& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::invalid_pause);
-      EXPECT_EQ(error.message(), "Pause invalide : l'inactivité doit avoir commencé pendant l'entrée en cours.");
-    }
+// Stopped B, started C: B's notifications, still on screen, leave C as it is.
+TEST_F(NotificationActionsTest, AnOldNotificationLeavesTheNextRunAlone) {
+  const std::int64_t b_start = now_ - 3600;
+  const std::int64_t b = add_row(db(), lot_, b_start, std::nullopt);
+  db().run("UPDATE entries SET until = ?1 WHERE id = ?2", now_ - 600, b);
+  stop_active_lot(db(), {paris(), [this] { return now_ - 300; }});
+  const std::int64_t c = add_row(db(), named_lot(db(), "Autre"), now_ - 300, std::nullopt);
+  db().run("UPDATE entries SET until = ?1 WHERE id = ?2", now_ + 600, c);
+
+  for (const auto& [request, action] : std::vector<std::pair<std::string, std::string>>{
+           {timer_request(now_ - 600, b_start), "pendro.extend"},
+           {timer_request(now_ - 600, b_start), "pendro.clear"},
+           {timer_request(now_ - 600, b_start), "pendro.stop"},
+           {absence_request(b_start, now_ - 1200), "pendro.stop-at"},
+           {absence_request(b_start, now_ - 1200), "pendro.pause-at"},
+           {"chrono:absence-" + std::to_string(b_start), "pendro.stop"},
+       }) {
+    respond(request, action);
+    EXPECT_EQ(open_entry(db()), (OpenEntry{c, lot_ + 1, now_ - 300})) << request << " " << action;
+    EXPECT_EQ(entry_timer(db(), c).until, now_ + 600) << request << " " << action;
+    EXPECT_EQ(events(), std::vector<std::string>{"pendro://changed null"});
   }
-  EXPECT_EQ(count_rows(db()), 1) << "nothing changed";
-  db().run("DELETE FROM entries");
-  EXPECT_THROW(pause_at(db(), clock(), now_ - 60), CoreError) << "nothing running";
+  EXPECT_EQ(count_rows(db()), 2);
+}
+
+// A lot left running since Monday 17:00, its user idle from 17:30.
+TEST_F(NotificationActionsTest, StopAtAndPauseAtReachBackOverTheNights) {
+  const std::int64_t monday = add_row(db(), lot_, paris_at("2026-05-11 17:00"), std::nullopt);
+  const std::int64_t idle_start = paris_at("2026-05-11 17:30");
+  // Posted on Tuesday morning, after the midnight cut: the open entry then started at 00:00.
+  now_ = paris_at("2026-05-12 08:42");
+  const std::string tuesday = absence_request(paris_at("2026-05-12 00:00"), idle_start);
+  respond(tuesday, "pendro.stop-at");
+  EXPECT_EQ(open_entry(db()), std::nullopt);
+  EXPECT_EQ(count_rows(db()), 1);
+  EXPECT_EQ(entry_by_id(db(), monday).end, idle_start);
+
+  // The same lot left running again, the notification answered only on Wednesday morning.
+  db().run("UPDATE entries SET end_at = NULL WHERE id = ?1", monday);
+  now_ = paris_at("2026-05-13 08:42");
+  respond(tuesday, "pendro.pause-at");
+  EXPECT_EQ(entry_by_id(db(), monday).end, idle_start);
+  ASSERT_TRUE(open_entry(db()));
+  EXPECT_EQ(open_entry(db())->start, now_) << "the lot goes on from now";
+  EXPECT_EQ(count_rows(db()), 2) << "Tuesday's piece is gone";
+  EXPECT_EQ(events(), std::vector<std::string>(2, "pendro://changed null"));
 }
 
 TEST_F(NotificationActionsTest, TapsOnTheNotification) {
-  respond("chrono:timer-1", "DefaultActionIdentifier");
+  respond("chrono:timer-1#1", "DefaultActionIdentifier");
   auto log = platform_.inspect();
   EXPECT_EQ(log["popovers"], 1);
   EXPECT_TRUE(log["events"].empty());
@@ -209,7 +253,7 @@ TEST_F(NotificationActionsTest, TapsOnTheNotification) {
 TEST_F(NotificationActionsTest, ResponsesArriveThroughThePlatform) {
   add_row(db(), lot_, now_ - 600, std::nullopt);
   install_notification_handler(*app_);
-  platform_.respond_to_notification("chrono:timer-1", "pendro.stop");
+  platform_.respond_to_notification(timer_request(now_, now_ - 600), "pendro.stop");
   for (int i = 0; i < 400 && platform_.event_names().empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -27,6 +27,7 @@ TickState running_tick() {
   t.subtask = "Front";
   t.label_with_subtask = "Relecture · Front";
   t.since = kNow - 3600;
+  t.run_start = t.since;
   t.today = "2026-05-12";
   t.now = kNow;
   t.seconds_of_day = k18h;
@@ -128,6 +129,43 @@ TEST(Reminders, TextsOfEachKind) {
   EXPECT_EQ(night[1].body, "Relecture · 1 h 00. Elle devait s'arrêter à 00:57.");
   EXPECT_EQ(night[2].idle_since, std::nullopt);
   EXPECT_NE(night[2].body.find("depuis 23:00."), std::string::npos) << night[2].body;
+}
+
+// A lot left running since 17:00 yesterday, cut at midnight, now 08:42: the idle time is measured
+// against the run, not against today's piece.
+TEST(Reminders, AbsenceOfALotLeftRunningOvernight) {
+  constexpr std::int64_t k0842 = 8 * 3600 + 42 * 60;
+  const std::int64_t midnight = kNow - k0842;
+  const std::int64_t yesterday_17h = midnight - 7 * 3600;
+  struct Case {
+    const char* name;
+    std::int64_t run_start;
+    std::int64_t idle_start;
+    std::optional<std::int64_t> idle_since;
+    const char* clock;
+  };
+  const Case cases[] = {
+      {"idle from 17:30 yesterday", yesterday_17h, yesterday_17h + 1800, yesterday_17h + 1800, "17:30"},
+      {"idle from before the run began", yesterday_17h, yesterday_17h - 60, std::nullopt, "16:59"},
+      {"idle from the run's start", yesterday_17h, yesterday_17h, std::nullopt, "17:00"},
+      {"idle from 17:30, the run started at midnight", midnight, yesterday_17h + 1800, std::nullopt, "17:30"},
+  };
+  for (const Case& c : cases) {
+    ReminderSettings s = all_off();
+    s.absence_minutes = 10;
+    TickState t = running_tick();
+    t.seconds_of_day = k0842;
+    t.since = midnight;
+    t.run_start = c.run_start;
+    t.idle = kNow - c.idle_start;
+    ReminderMemory memory;
+    const auto due = due_reminders(s, t, memory);
+    ASSERT_EQ(due.size(), 1u) << c.name;
+    EXPECT_EQ(due[0].idle_since, c.idle_since) << c.name;
+    EXPECT_EQ(due[0].id, "absence-" + std::to_string(midnight)) << c.name;
+    EXPECT_EQ(due[0].run_start, c.run_start) << c.name;
+    EXPECT_NE(due[0].body.find(std::string("depuis ") + c.clock + "."), std::string::npos) << due[0].body;
+  }
 }
 
 TEST(Reminders, EachIsSaidOnceUntilItsSubjectChanges) {

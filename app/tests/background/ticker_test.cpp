@@ -206,7 +206,7 @@ TEST_F(TickerTest, CountdownRingsAtItsDeadlineWithinTheMinute) {
   ticker_->tick();
   auto notifications = platform_.take_desktop().notifications;
   ASSERT_EQ(notifications.size(), 1u);
-  EXPECT_EQ(notifications[0].id, "chrono:timer-" + std::to_string(until));
+  EXPECT_EQ(notifications[0].id, "chrono:timer-" + std::to_string(until) + "#" + std::to_string(paris_at("2026-05-12 09:00:10") - 600));
   EXPECT_EQ(notifications[0].sound_name, "complete");
   EXPECT_EQ(entry_timer(db(), open).ring_sent_at, until);
   EXPECT_EQ(ticker_->deadline(), until + 120) << "the repeat, timer_reminder_minutes = 2";
@@ -244,6 +244,54 @@ TEST_F(TickerTest, RemindersReadFromTheDatabaseArePostedOnce) {
   now_ += 60;
   ticker_->tick();
   EXPECT_TRUE(platform_.take_desktop().notifications.empty());
+}
+
+// The lot started at 17:00 and left running; its user went idle at 17:30 and the reminder comes
+// the next morning, after the midnight cut and the automatic closing of the day before.
+TEST_F(TickerTest, TheMorningAfterTheAbsenceOffersToStopAtTheIdleStart) {
+  set("absence_minutes", "10");
+  add_row(db(), lot_, paris_at("2026-05-12 17:00"), std::nullopt);
+  now_ = paris_at("2026-05-13 08:42");
+  platform_.set_idle_seconds(static_cast<double>(now_ - paris_at("2026-05-12 17:30")));
+  ticker_->tick();
+  const auto notifications = platform_.take_desktop().notifications;
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0].id, "chrono:absence-" + std::to_string(paris_at("2026-05-13 00:00")) + "@" +
+                                     std::to_string(paris_at("2026-05-12 17:30")));
+  EXPECT_EQ(notifications[0].body,
+            "Relecture tourne toujours, mais l'ordinateur est resté sans activité depuis 17:30. Que faire de ce temps ?");
+  EXPECT_EQ(notifications[0].buttons, (std::vector<NotificationButton>{{"pendro.stop-at", "Arrêter à 17:30"},
+                                                                       {"pendro.pause-at", "Faire une pause"},
+                                                                       {"pendro.keep", "Continuer"}}));
+  EXPECT_EQ(day_status(db(), "2026-05-12"), DayStatus::closed);
+}
+
+TEST_F(TickerTest, NotificationsOfARunAreWithdrawnWhenItEnds) {
+  set("absence_minutes", "10");
+  const std::int64_t start = paris_at("2026-05-12 23:00");
+  const std::int64_t open = add_row(db(), lot_, start, std::nullopt);
+  now_ = paris_at("2026-05-12 23:50");
+  db().run("UPDATE entries SET until = ?1 WHERE id = ?2", now_, open);
+  platform_.set_idle_seconds(900);
+  ticker_->tick();
+  auto desktop = platform_.take_desktop();
+  ASSERT_EQ(desktop.notifications.size(), 2u);
+  const std::string timer = desktop.notifications[0].id, absence = desktop.notifications[1].id;
+  EXPECT_EQ(timer, "chrono:timer-" + std::to_string(now_) + "#" + std::to_string(start));
+
+  now_ = paris_at("2026-05-13 00:30");  // the run goes on past midnight, cut in two
+  platform_.set_idle_seconds(0);
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << "the same run, cut at midnight";
+
+  db().run("UPDATE entries SET end_at = ?1 WHERE end_at IS NULL", now_);  // stopped elsewhere
+  add_row(db(), named_lot(db(), "Autre"), now_, std::nullopt);          // and another lot started
+  now_ += 1;
+  ticker_->tick();
+  EXPECT_EQ(platform_.take_desktop().withdrawn, (std::vector<std::string>{timer, absence}));
+  now_ += 60;
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << "each withdrawn once";
 }
 
 TEST_F(TickerTest, ThreadStopsPromptly) {

@@ -200,6 +200,11 @@ void FakePlatform::post_notification(const NotificationRequest& request) {
   desktop_.notifications.push_back(request);
 }
 
+void FakePlatform::withdraw_notification(const std::string& request_id) {
+  std::lock_guard lock(mutex_);
+  desktop_.withdrawn.push_back(request_id);
+}
+
 void FakePlatform::set_notification_handler(NotificationHandler handler) {
   std::lock_guard lock(mutex_);
   notification_handler_ = std::move(handler);

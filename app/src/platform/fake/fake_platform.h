@@ -39,6 +39,7 @@ class FakePlatform : public Platform {
   PlatformError open_link(const std::string& url) override;
   PlatformError reveal_file(const std::filesystem::path& path) override;
   void post_notification(const NotificationRequest& request) override;
+  void withdraw_notification(const std::string& request_id) override;
   void set_notification_handler(NotificationHandler handler) override;
   void set_menu_bar_title(const std::optional<std::string>& title) override;
   PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;
@@ -74,6 +75,7 @@ class FakePlatform : public Platform {
     std::vector<std::optional<std::string>> titles;
     std::vector<std::pair<TrayMenuModel, bool>> menus;  // successful replacements only
     std::vector<NotificationRequest> notifications;
+    std::vector<std::string> withdrawn;  // request identifiers
     std::vector<std::string> shortcut_calls;
   };
   DesktopLog take_desktop();

@@ -562,6 +562,10 @@ void GtkShell::post_notification(const NotificationRequest& request) {
   post_main([this, request] { notifications_.post(request); });
 }
 
+void GtkShell::withdraw_notification(const std::string& request_id) {
+  post_main([this, request_id] { notifications_.withdraw(request_id); });
+}
+
 void GtkShell::set_notification_handler(NotificationHandler handler) {
   run_main_and_wait([&] { notifications_.set_handler(std::move(handler)); });
 }

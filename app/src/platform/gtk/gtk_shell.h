@@ -75,6 +75,7 @@ class GtkShell final : public Platform {
   // the desktop portal in a Wayland session; the idle time from the XScreenSaver extension, or
   // the desktop's idle service where the X server cannot tell.
   void post_notification(const NotificationRequest& request) override;
+  void withdraw_notification(const std::string& request_id) override;
   void set_notification_handler(NotificationHandler handler) override;
   PlatformError register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;

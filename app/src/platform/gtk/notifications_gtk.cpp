@@ -65,9 +65,7 @@ void DesktopNotifications::post(const NotificationRequest& request) {
   if (!notify_notification_show(notification, &error)) {
     // No notification service (or it refused): the reminder is not posted.
     if (error) g_error_free(error);
-    shown_.erase(request.id);
-    g_signal_handlers_disconnect_by_data(notification, this);
-    g_object_unref(notification);
+    forget(shown_.find(request.id));
   }
 }
 
@@ -83,6 +81,20 @@ void DesktopNotifications::on_closed(NotifyNotification* notification) {
   if (!request_id) return;
   auto it = shown_.find(request_id);
   if (it == shown_.end() || it->second != notification) return;
+  forget(it);
+}
+
+void DesktopNotifications::withdraw(const std::string& request_id) {
+  auto it = shown_.find(request_id);
+  if (it == shown_.end()) return;
+  GError* error = nullptr;
+  // A server that already dropped it answers with an error: it is off the screen either way.
+  if (!notify_notification_close(it->second, &error) && error) g_error_free(error);
+  forget(it);
+}
+
+void DesktopNotifications::forget(std::map<std::string, NotifyNotification*>::iterator it) {
+  NotifyNotification* notification = it->second;
   shown_.erase(it);
   g_signal_handlers_disconnect_by_data(notification, this);
   g_object_unref(notification);

@@ -20,6 +20,8 @@ class DesktopNotifications {
 
   // Main thread. A notification with the identifier of one still shown replaces it.
   void post(const NotificationRequest& request);
+  // Main thread: closes the notification still shown under this request identifier, if any.
+  void withdraw(const std::string& request_id);
   // Main thread; responses are delivered on the main thread.
   void set_handler(NotificationHandler handler) { handler_ = std::move(handler); }
 
@@ -28,6 +30,9 @@ class DesktopNotifications {
   void on_closed(NotifyNotification* notification);
 
  private:
+  // Lets go of a notification: no more signals from it, its reference dropped.
+  void forget(std::map<std::string, NotifyNotification*>::iterator it);
+
   NotificationHandler handler_;
   std::map<std::string, NotifyNotification*> shown_;  // by request identifier, one reference each
 };
