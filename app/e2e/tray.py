@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads and clicks Pendro's tray item over D-Bus, as a StatusNotifier host would.
 
-usage: tray.py props | labels | click LABEL | middle-click
+usage: tray.py props | labels | ticks | click LABEL | middle-click
 """
 import sys
 import time
@@ -31,7 +31,8 @@ def flatten(node, out):
     item_id, properties, children = node
     label = properties.get("label")
     if label is not None:
-        out.append((int(item_id), str(label).replace("_", "")))
+        ticked = properties.get("toggle-type") is not None and int(properties.get("toggle-state", 0)) == 1
+        out.append((int(item_id), str(label).replace("_", ""), ticked))
     for child in children:
         flatten(child, out)
     return out
@@ -59,16 +60,21 @@ def main():
     _, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"))
     items = flatten(layout, [])
     if what == "labels":
-        for _, label in items:
+        for _, label, _ in items:
             print(label)
+        return
+    if what == "ticks":
+        for _, label, ticked in items:
+            if ticked:
+                print(label)
         return
     if what == "click":
         wanted = sys.argv[2]
-        for item_id, label in items:
+        for item_id, label, _ in items:
             if label == wanted:
                 menu.Event(item_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(int(time.time())))
                 return
-        sys.exit("tray.py: no menu item %r among %r" % (wanted, [l for _, l in items]))
+        sys.exit("tray.py: no menu item %r among %r" % (wanted, [l for _, l, _ in items]))
     sys.exit(__doc__)
 
 

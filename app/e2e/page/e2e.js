@@ -19,7 +19,7 @@ async function main() {
   window.addEventListener('resize', () => report('page-size', `${window.innerWidth}x${window.innerHeight}`));
   report('page-size', `${window.innerWidth}x${window.innerHeight}`);
   if (!shell) return;
-  for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested']) {
+  for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested', 'pendro://project-switch-requested']) {
     await shell.listen(name, (e) => report('event', e.event, e.payload));
   }
   // The test's cue to start a lot, so that the tray menu shows the running state.

@@ -32,6 +32,7 @@ namespace gtk {
 namespace {
 
 constexpr const char* kIdKey = "pendro-menu-id";
+constexpr const char* kCheckedKey = "pendro-menu-checked";  // a check item's mark in the model
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<GtkShell*>(self)->close_window();
@@ -59,6 +60,18 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
 }
 
 void on_menu_item(GtkMenuItem* item, gpointer self) {
+  if (GTK_IS_CHECK_MENU_ITEM(item)) {
+    // A click toggles a check item by itself, which would tick a second project beside the
+    // current one. The mark stays the model's: it moves with the menu the ticker builds once the
+    // choice is carried out, and not at all when the page's confirmation is cancelled.
+    const bool checked = g_object_get_data(G_OBJECT(item), kCheckedKey) != nullptr;
+    GtkCheckMenuItem* check = GTK_CHECK_MENU_ITEM(item);
+    if (gtk_check_menu_item_get_active(check) != checked) {
+      g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(on_menu_item), self);
+      gtk_check_menu_item_set_active(check, checked);
+      g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(on_menu_item), self);
+    }
+  }
   const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kIdKey));
   if (id) static_cast<GtkShell*>(self)->on_menu_id(id);
 }
@@ -90,6 +103,7 @@ GtkWidget* build_menu(const std::vector<MenuEntry>& entries, GtkShell* shell, Gt
       case MenuEntryKind::check:
         item = gtk_check_menu_item_new_with_label(e.label.c_str());
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), e.checked);
+        if (e.checked) g_object_set_data(G_OBJECT(item), kCheckedKey, GINT_TO_POINTER(1));
         break;
       case MenuEntryKind::item:
         item = gtk_menu_item_new_with_label(e.label.c_str());

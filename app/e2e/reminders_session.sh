@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The steps of reminders_run.sh, inside its D-Bus session. Argument: the folder of the executables.
+#
+# A countdown rings for lot B; B is stopped and lot C started; B's buttons, answered afterwards, must
+# leave C alone, and B's notification is taken off the screen. C's own "Arrêter le lot" still works.
+# The tray menu's projects: choosing another one while a lot runs hands over to the page and ticks
+# nothing new; with no lot running the choice is made and the tick moves.
+set -uo pipefail
+bin=$1
+. "$(dirname "$0")/support.sh"
+export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
+tray() { /usr/bin/python3 "$(dirname "$0")/tray.py" "$@"; }
+sql() { /usr/bin/python3 -c 'import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+rows = db.execute(sys.argv[2]).fetchall()
+db.commit()
+print("\n".join("|".join("" if v is None else str(v) for v in row) for row in rows))' "$PENDRO_DB" "$1"; }
+# drive JSON...: one driver session at the present second.
+drive() { printf '%s\n' "$@" | "$bin/pendro-driver" --db "$PENDRO_DB" --zone UTC --now "$(date +%s)"; }
+start_lot() {  # NAME SECONDS: a lot whose countdown ends that many seconds from now
+  drive "{\"cmd\":\"start\",\"args\":{\"request\":{\"name\":\"$1\",\"until\":$(($(date +%s) + $2))}}}" >>"$tmp/driver.log"
+}
+running() { sql "SELECT l.name FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.end_at IS NULL"; }
+# The Notify calls the stand-in answered, in order: the n-th got the id n (none replaces another).
+notify_count() { grep -c ' Notify ' "$tmp/notify.log"; }
+nth_notify() { grep ' Notify ' "$tmp/notify.log" | sed -n "${1}p"; }
+invoke() {  # ID ACTION: the user clicks a notification's button
+  gdbus call --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
+    --method org.freedesktop.DBus.Mock.EmitSignal org.freedesktop.Notifications ActionInvoked us \
+    "[<uint32 $1>, <'$2'>]" >/dev/null
+}
+closed() { grep -Eq " CloseNotification $1\$" "$tmp/notify.log"; }
+ticks() { tray ticks | tr '\n' '|'; }
+
+start_display
+start_tray_host
+/usr/bin/python3 -m dbusmock --template notification_daemon -p '{"capabilities": "body actions"}' \
+  >"$tmp/notify.log" 2>&1 &
+pids+=($!)
+wait_for 10 gdbus introspect --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
+  || fail "the notification stand-in did not start"
+
+start_lot "Lot B" 3
+sql "INSERT INTO projects (name) VALUES ('Client B')" >/dev/null
+grep -q '"err"' "$tmp/driver.log" && fail "the driver could not start lot B: $(cat "$tmp/driver.log")"
+
+log=$tmp/pendro.log
+"$bin/pendro-e2e" >"$log" 2>&1 &
+pid=$!
+pids+=($pid)
+
+# --- The tray menu's project ticks --------------------------------------------------------------
+has_projects() { tray labels | grep -qx 'Client B'; }
+wait_for 20 has_projects && pass "the tray menu lists both projects" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
+[ "$(ticks)" = "Mon projet|" ] && pass "only the current project is ticked" || fail "ticked: $(ticks)"
+tray click "Client B"
+wait_for 10 page_said 'event pendro://project-switch-requested 2' \
+  && pass "choosing a project while a lot runs asks the page" || fail "no pendro://project-switch-requested 2"
+# The page has not confirmed (a cancel looks the same): the tick must not move, at any moment.
+ticked_twice=
+for _ in $(seq 1 10); do
+  [ "$(ticks)" = "Mon projet|" ] || { ticked_twice=$(ticks); break; }
+  sleep 0.2
+done
+[ -z "$ticked_twice" ] && pass "before and after the page's answer only the current project is ticked" \
+  || fail "ticked after the choice: $ticked_twice"
+
+# --- B's countdown, then C -----------------------------------------------------------------------
+b_rang() { nth_notify "$(notify_count)" | grep -q 'La minuterie est terminée'; }
+if wait_for 20 b_rang; then
+  b_id=$(notify_count)
+  pass "lot B's countdown rang (notification $b_id, buttons: $(nth_notify "$b_id" | grep -o 'pendro.extend.*Continuer sans fin'))"
+else
+  b_id=0
+  fail "no countdown notification for lot B: $(tail -n 3 "$tmp/notify.log")"
+fi
+drive '{"cmd":"stop"}' >>"$tmp/driver.log"
+start_lot "Lot C" 4
+c_until=$(sql "SELECT until FROM entries WHERE end_at IS NULL")
+# B's buttons, answered now that C runs (before or after B's notification was taken away).
+for action in pendro.stop pendro.extend pendro.clear; do invoke "$b_id" "$action"; done
+sleep 1.5
+[ "$(running)" = "Lot C" ] && [ "$(sql "SELECT until FROM entries WHERE end_at IS NULL")" = "$c_until" ] \
+  && pass "lot B's buttons leave lot C running with its countdown" \
+  || fail "after B's buttons: running '$(running)', countdown $(sql "SELECT until FROM entries WHERE end_at IS NULL") (was $c_until)"
+wait_for 5 closed "$b_id" && pass "lot B's notification is taken off the screen" || fail "no CloseNotification $b_id"
+
+c_rang() { [ "$(notify_count)" -gt "$b_id" ] && nth_notify "$(notify_count)" | grep -q 'Lot C'; }
+if wait_for 20 c_rang; then
+  invoke "$(notify_count)" pendro.stop
+  stopped() { [ -z "$(running)" ]; }
+  wait_for 10 stopped && pass "lot C's own Arrêter le lot stops it" || fail "lot C still runs after its own button"
+else
+  fail "no countdown notification for lot C: $(tail -n 3 "$tmp/notify.log")"
+fi
+
+# --- With no lot running the choice is made, and the tick moves with it -------------------------
+tray click "Client B"
+moved() { [ "$(ticks)" = "Client B|" ]; }
+wait_for 10 moved && pass "with no lot running the choice moves the tick to Client B alone" || fail "ticked: $(ticks)"
+
+tray click "Quitter Pendro"
+check_exit "$pid" "quitting from the tray menu"
+
+if [ $failures -ne 0 ]; then
+  echo "--- program output"; grep -v '^$' "$log" | tail -n 30
+  echo "--- notification server"; tail -n 20 "$tmp/notify.log"
+  echo "app/e2e/reminders: $failures failure(s)"
+  exit 1
+fi
+echo "app/e2e/reminders: all passed"
