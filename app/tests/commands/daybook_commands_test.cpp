@@ -168,6 +168,25 @@ TEST_F(DayBook, ClosingTodayChecksStatusEntriesAndTheRunningLot) {
   EXPECT_EQ(ok("mark_declared"), first);
 }
 
+// The closing pane's path: close with the running lot stopped while a planned break is under way,
+// then read the day back. The half hour of break so far is not work.
+TEST_F(DayBook, ClosingDuringAPlannedPauseStopsTheLotWhereTheBreakBegan) {
+  set_now("2026-03-10 11:00");
+  std::int64_t running = run_since("09:00");
+  ok("add_pause", {{"from", at("12:00")}, {"to", at("13:00")}});
+  set_now("2026-03-10 12:30");
+  json info = ok("close_day", {{"stop_running", true}});
+  EXPECT_EQ(info["totals"], json::parse(R"({"sans ID":{"Dev":10800}})"));
+  EXPECT_EQ(span(running), json({at("09:00"), at("12:00")}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM planned_pauses"), 0);
+  json report = ok("day_report");
+  EXPECT_EQ(report["status"], "closed");
+  EXPECT_EQ(report["total"], 10800);
+  EXPECT_EQ(report["summary"], "Journée du mardi 10 mars 2026\n\nDev : 3 h 00\n\nTotal : 3 h 00");
+  set_now("2026-03-10 13:30");
+  EXPECT_EQ(ok("day_report")["total"], 10800);
+}
+
 // --- Pauses ------------------------------------------------------------------------------------
 
 TEST_F(DayBook, PastPauseCutOutOfTheRunningEntryAndUndone) {

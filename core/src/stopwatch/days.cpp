@@ -86,7 +86,7 @@ void touch_day(const OpContext& ctx, std::string_view date) {
 }
 
 void mark_day_closed(const OpContext& ctx, std::string_view date) {
-  apply_ended_pauses_of_day(ctx, date);
+  apply_begun_pauses_of_day(ctx, date);
   ctx.db.run("DELETE FROM planned_pauses WHERE day = ?1", date);
   std::string totals = day_totals_json(compute_day_totals(ctx, date));
   ctx.db.run(

@@ -1,5 +1,6 @@
 #include "stopwatch/settle.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -125,11 +126,15 @@ void apply_due_pauses(const OpContext& ctx) {
   }
 }
 
-void apply_ended_pauses_of_day(const OpContext& ctx, std::string_view day) {
+void apply_begun_pauses_of_day(const OpContext& ctx, std::string_view day) {
   for (PauseChain& chain : begun_chains(ctx)) {
     if (chain.front().day != day) continue;
-    std::erase_if(chain, [&](const PlannedPause& pause) { return pause.to > ctx.now; });
-    apply_chain(ctx, chain);
+    // Only the chain's last pause can hold now: the break it has given so far is cut like an
+    // ended one. One that begins right now has given none.
+    PlannedPause& last = chain.back();
+    last.to = std::min(last.to, ctx.now);
+    if (last.to <= last.from) chain.pop_back();
+    if (!chain.empty()) apply_chain(ctx, chain);
   }
 }
 

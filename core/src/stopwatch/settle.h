@@ -27,9 +27,9 @@ void split_at_midnights(const OpContext& ctx);
 // row is deleted in every case. Pauses of one day that touch end to end are applied together,
 // once the last of them has ended, as one break.
 void apply_due_pauses(const OpContext& ctx);
-// The day's pauses that have ended and still wait for a touching one: applied before the day is
-// closed, which drops its planned pauses.
-void apply_ended_pauses_of_day(const OpContext& ctx, std::string_view day);
+// The day's pauses that have begun, each up to now at the latest: applied before the day is
+// closed, which drops its planned pauses, so that a break under way is not counted as work.
+void apply_begun_pauses_of_day(const OpContext& ctx, std::string_view day);
 // split_at_midnights, then apply_due_pauses: call right after "BEGIN IMMEDIATE".
 void settle(const OpContext& ctx);
 

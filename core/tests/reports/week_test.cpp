@@ -155,5 +155,24 @@ TEST_F(LoadWeekReportTest, ReadsKindsColoursAndLotsOfTheWeek) {
   }
 }
 
+// Saturday rests every other week from the week of 5 January 2026. 2026 has 53 ISO weeks, so
+// from January 2027 the rest weeks are odd ISO weeks. The General tab's hint is checked on the
+// same weeks (rest-hint.test.ts).
+TEST_F(LoadWeekReportTest, RestWeeksAlternateAcrossTheEndOf2026) {
+  db().run("INSERT OR REPLACE INTO settings (key, value) VALUES ('work_days', '1,2,3,4,5,6'), "
+           "('rest_pattern', 'biweekly:6')");
+  struct Case {
+    const char* monday;
+    bool saturday_rests;
+  } cases[] = {
+      {"2026-12-14", false}, {"2026-12-21", true}, {"2026-12-28", false}, {"2027-01-04", true}, {"2027-01-11", false},
+  };
+  for (const Case& c : cases) {
+    WeekReport w = load_week_report(ctx(paris_at("2027-02-01 12:00")), std::string(c.monday));
+    const auto& saturday = w.days[5].off.off;
+    EXPECT_EQ(saturday && saturday->kind == OffKind::rest, c.saturday_rests) << c.monday;
+  }
+}
+
 }  // namespace
 }  // namespace pendro

@@ -180,16 +180,19 @@ TEST_F(SettleTest, TouchingPausesAreBothTakenOut) {
   }
 }
 
-// Closing the day drops the break still to come, never one that has already ended.
-TEST_F(SettleTest, ClosingTheDayAppliesAnEndedPauseThatWaitedForTheNextOne) {
+// Closing the day applies the ended break that waited for the next one, and that next one up to
+// now: the entry inside it, up to 14:50, was break too.
+TEST_F(SettleTest, ClosingTheDayAppliesAnEndedPauseAndTheTouchingOneUnderWay) {
   auto at = [](const char* hhmm) { return paris_at(std::string("2026-06-11 ") + hhmm); };
   add_row(db(), lot_, at("13:00"), at("14:50"));
+  add_row(db(), lot_, at("15:10"), at("15:20"));
   plan_pause(db(), "2026-06-11", at("14:00"), at("14:30"));
-  plan_pause(db(), "2026-06-11", at("14:30"), at("15:00"));
+  plan_pause(db(), "2026-06-11", at("14:30"), at("15:30"));
   settle(ctx(at("14:45")));
-  EXPECT_EQ(spans(), (std::vector<Span>{{at("13:00"), at("14:50")}}));
-  mark_day_closed(ctx(at("14:55")), "2026-06-11");
-  EXPECT_EQ(spans(), (std::vector<Span>{{at("13:00"), at("14:00")}, {at("14:30"), at("14:50")}}));
+  EXPECT_EQ(spans(), (std::vector<Span>{{at("13:00"), at("14:50")}, {at("15:10"), at("15:20")}}));
+  mark_day_closed(ctx(at("15:25")), "2026-06-11");
+  // Entries that begin inside a break are left as they are, as with an ended one.
+  EXPECT_EQ(spans(), (std::vector<Span>{{at("13:00"), at("14:00")}, {at("15:10"), at("15:20")}}));
   EXPECT_EQ(db().query_int("SELECT COUNT(*) FROM planned_pauses"), 0);
 }
 

@@ -1,4 +1,5 @@
 import { computeRecoveryBalance, computeStats, countLeaveDays, localMidnightOf, StatsEntry, StatsInput } from './demo-stats';
+import { figures } from '../settings/tabs/stats/stats-format';
 import { PreviewApi } from './preview-api';
 
 const at = (date: string, h: number, m = 0) => localMidnightOf(date) + h * 3600 + m * 60;
@@ -57,6 +58,16 @@ describe('demo statistics', () => {
     expect(stats.hours[8]).toBe(3600);
     expect(stats.tasks.map((t) => [t.parent_monday_id, t.name, t.total])).toEqual([['7', null, 19 * 3600], [null, 'Veille', 3600]]);
     expect(stats.weekdays[5]).toBe(3600);
+  });
+
+  it('leaves a worked holiday and a worked Saturday out of the working days without entries', () => {
+    // 1 May is a Friday; Thursday 30 April and Wednesday 6 May are working days without time.
+    const stats = computeStats(input({
+      today: '2026-05-06',
+      entries: [entry('2026-05-01', 9, 11), entry('2026-05-02', 9, 10), entry('2026-05-04', 9, 17), entry('2026-05-05', 9, 17)],
+    }));
+    expect([stats.days_worked, stats.work_days]).toEqual([4, 4]);
+    expect(figures(stats).missing).toBe(2);
   });
 
   it('counts partial leave in days and time on a rest day as recovery', () => {

@@ -1,5 +1,7 @@
 // French public holidays and day kinds, as the native side computes them, for the demo data.
 
+import { isRestWeek } from '../format/rest-weeks';
+
 export interface Holiday {
   date: string;
   name: string;
@@ -91,7 +93,6 @@ export function holidayName(date: string): string | null {
 }
 
 const BIWEEKLY = /^(biweekly-odd|biweekly):(.*)$/;
-const REFERENCE_MONDAY = '2026-01-05';
 
 function biweeklyDays(pattern: string): { odd: boolean; days: number[] } | null {
   const match = BIWEEKLY.exec(pattern);
@@ -110,10 +111,8 @@ function biweeklyDays(pattern: string): { odd: boolean; days: number[] } | null 
 export function dayKindOf(date: string, workDays: readonly number[], restPattern: string, absences: readonly AbsenceRecord[]): OffDay {
   const weekday = isoWeekday(date);
   const pattern = biweeklyDays(restPattern);
-  const weeks = Math.floor((utcMs(mondayOf(date)) - utcMs(REFERENCE_MONDAY)) / (7 * DAY_MS));
-  const evenWeek = ((weeks % 2) + 2) % 2 === 0;
   if (!workDays.includes(weekday)) return { kind: 'rest' };
-  if (pattern && pattern.days.includes(weekday) && evenWeek !== pattern.odd) return { kind: 'rest' };
+  if (pattern && pattern.days.includes(weekday) && isRestWeek(date, pattern.odd ? 'odd' : 'even')) return { kind: 'rest' };
   const absence = absences.find((candidate) => candidate.date === date);
   if (absence?.kind === 'worked') return null;
   const holiday = holidayName(date);

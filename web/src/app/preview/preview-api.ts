@@ -533,6 +533,10 @@ export class PreviewApi extends PendroApi {
         open.end = this.now();
         this.world.status = { state: 'idle' };
       }
+      // As natively: a break under way is cut up to now, one still to come is dropped.
+      const now = this.now();
+      for (const pause of this.world.plannedPauses) if (pause.from < now) this.cutEntries(pause.from, Math.min(pause.to, now), now);
+      this.world.plannedPauses = [];
       this.world.dayStatus = 'closed';
     });
   }

@@ -39,6 +39,23 @@ describe('PreviewApi day book', () => {
     await expect(api.closeDay(false)).rejects.toMatchObject({ code: 'day_not_open' });
   });
 
+  it('closes during a planned break without counting it as work, and drops the break still to come', async () => {
+    let clock = NOW;
+    const api = new PreviewApi('running', () => clock, 0);
+    const before = await api.snapshot();
+    const started = before.today.entries.find((e) => e.end == null)!.start;
+    await api.addPause(at(15, 10), at(16));
+    await api.addPause(at(17), at(17, 30));
+    clock = NOW + 30 * 60_000;
+    await api.closeDay(true);
+    const today = (await api.snapshot()).today;
+    expect(today.entries.find((e) => e.start === started)?.end).toBe(at(15, 10));
+    expect(today.planned_pauses).toEqual([]);
+    expect(today.total).toBe(before.today.total + 10 * 60);
+    clock = NOW + 3 * 3600_000;
+    expect((await api.snapshot()).today.total).toBe(before.today.total + 10 * 60);
+  });
+
   it('skips public holidays in an absence range and refuses a worked day with minutes', async () => {
     const api = new PreviewApi('idle', () => NOW, 0);
     await api.setAbsenceRange('2026-04-30', '2026-05-08', 'leave');

@@ -5,11 +5,12 @@ import {
 } from '../../../../ui';
 import { PendroApi } from '../../../bridge/pendro-api';
 import type { SettingsSnapshot } from '../../../bridge/wire';
-import { chooseRestMode, readRestPattern, RestMode, toggleRestDay, toggleWorkDay, weekdayLabels } from '../../../format';
+import { chooseRestMode, localDateOf, readRestPattern, RestMode, toggleRestDay, toggleWorkDay, weekdayLabels } from '../../../format';
 import { Language, LanguageService } from '../../../i18n';
 import { SettingsStore } from '../../stores';
 import { TAB_STYLES } from '../shared/tab-styles';
 import { generalChoices } from './general-choices';
+import { restHint } from './rest-hint';
 
 type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'project_prompt' | 'menu_title_show';
 
@@ -34,7 +35,7 @@ type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'projec
           }
         </div>
       </p-setting-row>
-      <p-setting-row labelId="g-rest" [title]="t()('settings.general.rest.title')" [hint]="t()('settings.general.rest.hint')">
+      <p-setting-row labelId="g-rest" [title]="t()('settings.general.rest.title')" [hint]="restHint()">
         <p-segmented [options]="restModes()" [value]="rest().mode" labelledby="g-rest" [disabled]="locked()" (chosen)="chooseRest($event)" />
       </p-setting-row>
       @if (rest().mode !== 'weekly') {
@@ -145,6 +146,9 @@ export class GeneralTabComponent {
   protected readonly choices = computed(() => generalChoices(this.snapshot(), this.lang.language(), this.t()));
   protected readonly weekdays = computed(() => weekdayLabels(this.lang.language()));
   protected readonly rest = computed(() => readRestPattern(this.snapshot().rest_pattern));
+  protected readonly restHint = computed(() =>
+    restHint(this.snapshot().rest_pattern, localDateOf(Date.now()), this.lang.language(), this.t()),
+  );
   protected readonly restModes = computed<Option<RestMode>[]>(() =>
     (['weekly', 'even', 'odd'] as const).map((value) => ({ value, label: this.t()(`settings.general.rest.${value}`) })),
   );

@@ -24,12 +24,35 @@ describe('stats figures and formats', () => {
     expect(deltaText(f.delta!)).toBe(text);
   });
 
-  it('has no delta without a previous total, counts missing days and the goal share', () => {
+  it('has no delta without a previous total, and the goal share', () => {
     const f = figures(stats());
-    expect([f.delta, f.missing, f.goalShare]).toEqual([null, 1, 50]);
-    expect(count(t, 'stats.days.missing', 1)).toBe('1 working day without entries');
-    expect(count(t, 'stats.days.missing', 2)).toBe('2 working days without entries');
+    expect([f.delta, f.goalShare]).toEqual([null, 50]);
     expect(figures(stats({ days_worked: 0, work_days: 0 })).goalShare).toBe(0);
+  });
+
+  describe('working days without entries', () => {
+    const day = (date: string, weekday: number, total: number, worked: boolean, off: StatsDay['off'] = null): StatsDay =>
+      ({ date, weekday, worked, off, total });
+    // A worked holiday and a worked Saturday count as days worked, not as working days.
+    const week = [
+      day('2026-11-09', 1, 3600, true), day('2026-11-10', 2, 0, true), day('2026-11-11', 3, 7200, false, { kind: 'holiday', name: 'Armistice', minutes: null }),
+      day('2026-11-12', 4, 0, true), day('2026-11-13', 5, 5400, true), day('2026-11-14', 6, 1800, false, { kind: 'rest', name: null, minutes: null }),
+      day('2026-11-15', 7, 0, false, { kind: 'rest', name: null, minutes: null }),
+    ];
+    const withTime = (date: string) => week.map((d) => (d.date === date ? { ...d, total: 600 } : d));
+
+    it.each([
+      ['two empty working days', week, 2, '2 working days without entries', '2 jours ouvrés sans entrée'],
+      ['one', withTime('2026-11-10'), 1, '1 working day without entries', '1 jour ouvré sans entrée'],
+      ['none', withTime('2026-11-10').map((d) => (d.date === '2026-11-12' ? { ...d, total: 60 } : d)), 0,
+        '0 working days without entries', '0 jours ouvrés sans entrée'],
+    ])('%s', (_name, days, missing, en, fr) => {
+      // As the native side counts them: the worked holiday and Saturday are days worked too.
+      const f = figures(stats({ days, days_worked: days.filter((d) => d.total > 0).length, work_days: 4 }));
+      expect(f.missing).toBe(missing);
+      expect(count(t, 'stats.days.missing', f.missing)).toBe(en);
+      expect(count(translator(TEXTS_FR), 'stats.days.missing', f.missing)).toBe(fr);
+    });
   });
 
   it.each([

@@ -58,7 +58,8 @@ export function figures(s: Stats): Figures {
     delta: s.previous_total > 0 ? Math.round(((s.total - s.previous_total) / s.previous_total) * 100) : null,
     daysWorked: s.days_worked,
     workDays: s.work_days,
-    missing: Math.max(0, s.work_days - s.days_worked),
+    // Counted from the days: days_worked also holds worked rest days, holidays and leave.
+    missing: s.days.filter((d) => d.worked && d.total === 0).length,
     average: s.average,
     goalMinutes: s.goal_minutes,
     goalDays: s.goal_days,
