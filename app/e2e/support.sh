@@ -1,5 +1,5 @@
-# Sourced by the end-to-end sessions: a temporary home of the test's own, cleaned up on exit,
-# the ok/FAIL report, polling, and the display and tray host the program needs.
+# Sourced by the end-to-end sessions: a temporary home of the test's own, cleaned up on exit (by a
+# signal too), the ok/FAIL report, polling, and the display and tray host the program needs.
 exec 2>&1
 tmp=$(mktemp -d)
 pids=()
@@ -9,6 +9,9 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+# bash runs no EXIT trap when a signal ends it: `timeout` ending a session, or Ctrl+C.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 failures=0
 pass() { echo "ok   - $*"; }
