@@ -267,9 +267,9 @@ void GtkShell::measure_decorations() {
   if (width == decoration_width_ && height == decoration_height_) return;
   decoration_width_ = width;
   decoration_height_ = height;
-  // Not inside the allocation itself: the new hints start a new one. The size the user gave a
-  // resizable window stays.
-  post_main([this] { apply_size_hints(); });
+  // Not inside the allocation itself (this runs in its handler): the new hints start a new one.
+  // The size the user gave a resizable window stays.
+  defer_main([this] { apply_size_hints(); });
 }
 
 void GtkShell::set_window_resizable(bool resizable) {
