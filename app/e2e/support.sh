@@ -63,6 +63,16 @@ start_tray_host() {
   $mock --method org.freedesktop.DBus.Mock.EmitSignal org.kde.StatusNotifierWatcher StatusNotifierHostRegistered '' '@av []' >/dev/null
 }
 
+# A stand-in file manager (python3-dbusmock) that logs its ShowItems calls to $tmp/file-manager.log.
+start_file_manager() {
+  /usr/bin/python3 -m dbusmock -l "$tmp/file-manager.log" org.freedesktop.FileManager1 /org/freedesktop/FileManager1 \
+    org.freedesktop.FileManager1 >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 gdbus introspect --session --dest org.freedesktop.FileManager1 --object-path /org/freedesktop/FileManager1
+  gdbus call --session --dest org.freedesktop.FileManager1 --object-path /org/freedesktop/FileManager1 \
+    --method org.freedesktop.DBus.Mock.AddMethod org.freedesktop.FileManager1 ShowItems ass '' '' >/dev/null
+}
+
 # check_exit PID WHAT: waits up to 15 s for the program to end; it must end with status 0.
 check_exit() {
   local end=$((SECONDS + 15)) status
