@@ -96,6 +96,11 @@ foreach(icon "kTrayIconPng;pendro-tray.png" "kWindowIconPng;32x32.png")
   target_sources(pendro_platform_gtk PRIVATE ${icon_cpp})
 endforeach()
 
+# Tests of the GTK layer's own helpers.
+if(PENDRO_BUILD_TESTS)
+  pendro_add_tests(${CMAKE_CURRENT_SOURCE_DIR}/gtk_tests pendro_platform_gtk)
+endif()
+
 add_executable(pendro-desktop ${program_sources})
 target_link_libraries(pendro-desktop PRIVATE pendro_platform_gtk pendro_assets)
 

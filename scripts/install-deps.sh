@@ -13,7 +13,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libnotify-dev libkeybinder-3.0-dev libxss-dev libegl-dev
   chromium webkit2gtk-driver
-  xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11 python3 python3-dbusmock python3-dbus libglib2.0-bin xdg-utils
+  xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11 python3 python3-dbusmock python3-dbus libglib2.0-bin
   minisign appstream desktop-file-utils
   weston mutter
   sway grim

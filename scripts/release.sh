@@ -40,10 +40,11 @@ if [ -z "$key" ] || [ -z "$out" ]; then
   echo "usage: bash scripts/release.sh --key SECRET_KEY_FILE --out DIR [--password-file FILE] [--notes FILE] [--base-url URL] [--tree DIR] [--build-dir DIR]" >&2
   exit 2
 fi
-# outside_repository WHAT FILE: a secret never lies where it could be committed.
+# outside_repository WHAT FILE: a secret never lies where it could be committed. Both paths are
+# resolved, so that neither a linked checkout nor a link to the secret hides where it lies.
 outside_repository() {
   case "$(realpath "$2")/" in
-    "$here"/*) echo "release.sh: the $1 lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
+    "$(realpath "$here")"/*) echo "release.sh: the $1 lies inside the repository; keep it elsewhere" >&2; exit 1 ;;
   esac
 }
 [ -r "$key" ] || { echo "release.sh: cannot read the secret key $key" >&2; exit 1; }

@@ -17,8 +17,12 @@ start_display
 . "$(dirname "$0")/without_tray_host.sh"
 
 # --- Start -------------------------------------------------------------------------------------
+# A desktop with no application for folders and no file manager on the bus: the program's data
+# folders hold none, and the system's are swapped for an empty one. The user's folders exist
+# already, as on a desktop, so that GIO sees an application installed there later at once.
+mkdir -p "$tmp/no-applications" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
 log=$tmp/pendro.log
-"$exe" >"$log" 2>&1 &
+XDG_DATA_DIRS=$tmp/no-applications "$exe" >"$log" 2>&1 &
 pid=$!
 
 if wait_for 40 page_said "snapshot-"; then pass "the page loaded and asked for the snapshot"; else fail "no snapshot call from the page"; fi
@@ -30,6 +34,10 @@ page_said 'grant-refused' && pass "an operation outside the grant is refused" ||
 page_said 'unknown-refused' && pass "an unknown command is refused" || fail "unknown command answered"
 wait_for 10 page_said 'update-check-failed' && pass "an unreachable release feed is reported: $(grep -o 'update-check-failed.*' "$log" | head -n1)" \
   || fail "the update check did not report the unreachable feed"
+reveal_failure="Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucune application n'est choisie pour ouvrir les dossiers."
+page_said "reveal-first-failed {\"code\":\"open_failed\",\"message\":\"$reveal_failure\"}" \
+  && pass "with no file manager and no application for folders, database_reveal answers open_failed" \
+  || fail "database_reveal on a desktop without a file manager: $(grep -o 'reveal-first.*' "$log" | head -n1)"
 page_said 'inline-script-ran' && fail "an inline script ran despite the policy" || pass "the inline script was blocked by the policy"
 
 # The program's own process draws in software and loads no GL driver; the web view's helper,
@@ -80,10 +88,23 @@ if wait_for 10 tray props; then
   xdotool search --onlyvisible --name '^Pendro$' | while read -r w; do xdotool windowunmap "$w"; done
   tray middle-click
   wait_for 10 visible && pass "a middle click on the icon shows the popover" || fail "a middle click did not show the popover"
+  # An application for folders appears (Réglages… makes the page reveal the database again).
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$tmp/folders-opened" >"$tmp/folders.sh" && chmod +x "$tmp/folders.sh"
+  printf '[Desktop Entry]\nType=Application\nName=Folders\nExec=%s %%U\nMimeType=inode/directory;\n' "$tmp/folders.sh" \
+    >"$XDG_DATA_HOME/applications/e2e-folders.desktop"
+  printf '[Default Applications]\ninode/directory=e2e-folders.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+  sleep 1
   tray click "Réglages…"
   wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
     || fail "no pendro://open-settings in the page"
   wait_for 10 page_said 'started' && pass "the page started a lot" || fail "the page could not start a lot"
+  # GIO hands a local folder over as its path or its URI.
+  folder_shown() { case "$(cat "$tmp/folders-opened")" in "$tmp" | "file://$tmp") true ;; *) false ;; esac; }
+  wait_for 10 page_said "reveal-again-ok $PENDRO_DB" && wait_for 5 folder_shown \
+    && pass "with an application for folders, database_reveal opens the database's folder with it" \
+    || fail "database_reveal with an application for folders: $(grep -o 'reveal-again.*' "$log" | head -n1), opened $(cat "$tmp/folders-opened" 2>/dev/null)"
+  zombies=$(ps -o stat= --ppid "$pid" | grep -c Z)
+  [ "$zombies" -eq 0 ] && pass "no child process is left behind" || fail "$zombies finished child process(es) left unreaped"
   geometry() { xdotool getwindowgeometry "$(visible | head -n1)" | awk '/Geometry/ {print $2}'; }
   is_size() { [ "$(geometry)" = "$1" ]; }
   wait_for 10 page_said 'opened' && wait_for 5 is_size 760x640 \
@@ -109,7 +130,13 @@ if wait_for 10 tray props; then
   # window returns to 340x560 and the size is remembered. Compact again, Ctrl+W hides the window.
   xdotool windowsize "$(visible | head -n1)" 900 700
   wait_for 5 is_size 900x700 || fail "the settings window could not be resized: $(geometry)"
+  # A file manager on the bus now: Ctrl+W makes the page reveal the database once more.
+  start_file_manager
   xdotool key --window "$(visible | head -n1)" ctrl+w
+  wait_for 10 page_said "reveal-last-ok $PENDRO_DB" && grep ShowItems "$tmp/file-manager.log" | grep -qF "file://$PENDRO_DB" \
+    && [ "$(wc -l <"$tmp/folders-opened")" -eq 1 ] \
+    && pass "with a file manager on the bus, database_reveal asks it to show the file" \
+    || fail "database_reveal with a file manager: $(grep -o 'reveal-last.*' "$log" | head -n1); $(cat "$tmp/file-manager.log")"
   wait_for 10 page_said 'closed' && wait_for 5 is_size 340x560 \
     && pass "Ctrl+W closes the settings view back to 340x560" || fail "after Ctrl+W the window is $(geometry)"
   stored=$(/usr/bin/python3 -c 'import sqlite3, sys; print((sqlite3.connect(sys.argv[1]).execute("SELECT value FROM settings WHERE key = ?", ("expanded_window_size",)).fetchone() or [""])[0])' "$PENDRO_DB")

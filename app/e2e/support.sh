@@ -1,5 +1,5 @@
-# Sourced by the end-to-end sessions: a temporary home of the test's own, cleaned up on exit,
-# the ok/FAIL report, polling, and the display and tray host the program needs.
+# Sourced by the end-to-end sessions: a temporary home of the test's own, cleaned up on exit (by a
+# signal too), the ok/FAIL report, polling, and the display and tray host the program needs.
 exec 2>&1
 tmp=$(mktemp -d)
 pids=()
@@ -9,6 +9,9 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+# bash runs no EXIT trap when a signal ends it: `timeout` ending a session, or Ctrl+C.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 failures=0
 pass() { echo "ok   - $*"; }
@@ -58,6 +61,16 @@ start_tray_host() {
   $mock --method org.freedesktop.DBus.Mock.AddProperty org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems '<@as []>' >/dev/null
   # What a host's arrival sounds like on the bus, for a program that started without one.
   $mock --method org.freedesktop.DBus.Mock.EmitSignal org.kde.StatusNotifierWatcher StatusNotifierHostRegistered '' '@av []' >/dev/null
+}
+
+# A stand-in file manager (python3-dbusmock) that logs its ShowItems calls to $tmp/file-manager.log.
+start_file_manager() {
+  /usr/bin/python3 -m dbusmock -l "$tmp/file-manager.log" org.freedesktop.FileManager1 /org/freedesktop/FileManager1 \
+    org.freedesktop.FileManager1 >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 gdbus introspect --session --dest org.freedesktop.FileManager1 --object-path /org/freedesktop/FileManager1
+  gdbus call --session --dest org.freedesktop.FileManager1 --object-path /org/freedesktop/FileManager1 \
+    --method org.freedesktop.DBus.Mock.AddMethod org.freedesktop.FileManager1 ShowItems ass '' '' >/dev/null
 }
 
 # check_exit PID WHAT: waits up to 15 s for the program to end; it must end with status 0.

@@ -13,6 +13,8 @@ exe=$build/bin/pendro-e2e
 # Under /tmp, which every user may pass through, whatever TMPDIR says.
 stage=$(mktemp -d -p /tmp)
 trap 'rm -rf "$stage"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 cp "$exe" "$stage/pendro-e2e"
 cp "$here"/app/e2e/{support.sh,wayland_support.sh,tray.py,sway_session.sh} "$stage/"
 mkdir "$stage/artifacts"

@@ -8,23 +8,23 @@ import time
 
 import dbus
 
+APP_NAME = "com.brovi.pendro"
 ITEM_PATH = "/org/ayatana/NotificationItem/pendro"
 ITEM_IFACE = "org.kde.StatusNotifierItem"
 MENU_IFACE = "com.canonical.dbusmenu"
 
 
 def find_item(bus):
-    for name in bus.list_names():
-        if not name.startswith(":"):
-            continue
-        try:
-            obj = bus.get_object(name, ITEM_PATH, introspect=False)
-            props = dbus.Interface(obj, "org.freedesktop.DBus.Properties")
-            props.Get(ITEM_IFACE, "Id", timeout=2)
-            return name, props
-        except dbus.DBusException:
-            continue
-    return None, None
+    """The item lives on the connection that owns the program's name: the program and its
+    indicator share one session-bus connection. No other peer is asked (one that never answers
+    would cost a timeout)."""
+    try:
+        owner = bus.get_name_owner(APP_NAME)
+        props = dbus.Interface(bus.get_object(owner, ITEM_PATH, introspect=False), "org.freedesktop.DBus.Properties")
+        props.Get(ITEM_IFACE, "Id", timeout=2)
+        return owner, props
+    except dbus.DBusException:
+        return None, None
 
 
 def flatten(node, out):

@@ -59,6 +59,19 @@ else
     && pass "a password file inside the repository: refused" || fail "password file in the repository: $(cat "$tmp/log")"
 fi
 
+# Through a linked checkout the script's own path keeps the link: the password file is refused
+# whether it is named through the link or by its real path.
+ln -s "$repo" "$tmp/linked-checkout"
+for password_file in "$tmp/linked-checkout/README.md" "$(realpath "$repo")/README.md"; do
+  if bash "$tmp/linked-checkout/scripts/release.sh" --key "$tmp/locked.key" --out "$tmp/linked" --tree "$tree" \
+       --notes /dev/null --password-file "$password_file" </dev/null >"$tmp/log" 2>&1; then
+    fail "a password file inside a linked checkout was used: $password_file"
+  else
+    grep -q "inside the repository" "$tmp/log" && nothing_in "$tmp/linked" \
+      && pass "a linked checkout, the password file $password_file: refused" || fail "linked checkout: $(cat "$tmp/log")"
+  fi
+done
+
 printf 'not it\n' >"$tmp/wrong"
 if release "$tmp/wrong-out" "$tmp/locked.key" --password-file "$tmp/wrong"; then
   fail "a wrong password signed"

@@ -9,6 +9,8 @@ if [ ! -d node_modules/playwright-core ]; then npm ci --no-audit --no-fund; fi
 if [ ! -f dist/pendro/browser/index.html ] || [ "${PENDRO_E2E_BUILD:-0}" = 1 ]; then npm run build --silent; fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 node_modules/.bin/esbuild e2e/*.test.ts e2e/support/*.ts --outdir="$out" --format=esm --platform=node --target=node20 --log-level=warning
 # esbuild keeps relative imports without extension: give the compiled modules theirs.
 find "$out" -name '*.js' -exec sed -i -E "s#(from ['\"]\./[^'\"]+)(['\"])#\1.js\2#g" {} +

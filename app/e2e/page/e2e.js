@@ -31,6 +31,8 @@ async function main() {
     } catch (err) {
       report('start-failed', err);
     }
+    // By now the test has given the desktop an application for folders.
+    await reveal(shell, 'reveal-again');
     try {
       report('prepared', await shell.invoke('prepare_settings'));
       await shell.invoke('open_settings');
@@ -41,6 +43,8 @@ async function main() {
   });
   await shell.listen('pendro://close-settings', async (e) => {
     report('event', e.event, e.payload);
+    // And now a file manager on the bus, which shows the file itself.
+    await reveal(shell, 'reveal-last');
     try {
       await shell.invoke('close_settings');
       report('closed');
@@ -72,7 +76,18 @@ async function main() {
   } catch (e) {
     report('snapshot-failed', e);
   }
+  // The session starts with no file manager on the bus and no application for folders.
+  await reveal(shell, 'reveal-first');
   await update(shell);
+}
+
+// Shows the database file in the file manager, as the General tab's button does.
+async function reveal(shell, step) {
+  try {
+    report(step + '-ok', await shell.invoke('database_reveal'));
+  } catch (e) {
+    report(step + '-failed', e);
+  }
 }
 
 // The updater's road, as the Updates tab takes it: check, install with progress, restart.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -130,11 +131,11 @@ TEST_F(DispatcherTest, UnreadableColourIsRefusedWithPlainTextQuotingItAsSent) {
 }
 
 TEST_F(DispatcherTest, MainThreadCommandsAnswerBeforeInvokeReturns) {
-  bool answered = false;
-  dispatcher_.invoke("request_notification_permission", json::object(), [&](Answer a) {
-    answered = a.ok && a.json == "null";
-  });
-  EXPECT_TRUE(answered);
+  std::optional<Answer> answered;
+  dispatcher_.invoke("request_notification_permission", json::object(), [&](Answer a) { answered = std::move(a); });
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(answered->ok);
+  EXPECT_EQ(answered->json, "null");
   EXPECT_EQ(platform_.inspect()["notification_requests"], 1);
 }
 

@@ -495,9 +495,9 @@ TEST_F(FeedbackCommands, OpenLinkOpensTheThreePagesOnly) {
   }
   EXPECT_TRUE(platform_.inspect()["links"].empty());
 
-  platform_.fail_open("xdg-open introuvable");
+  platform_.fail_open("aucun navigateur n'est choisi pour ouvrir les liens");
   EXPECT_EQ(err("open_link", {{"target", "repository"}}),
-            refusal("open_failed", "Le lien n'a pas pu s'ouvrir : xdg-open introuvable."));
+            refusal("open_failed", "Le lien n'a pas pu s'ouvrir : aucun navigateur n'est choisi pour ouvrir les liens."));
   EXPECT_TRUE(err("open_link").is_string());
 }
 

@@ -57,23 +57,21 @@ std::vector<ExportDay> load_export_days(const OpContext& ctx, std::string_view f
       "ORDER BY start_at, id");
   entries.bind_all(local_day_start(ctx.zone, first), next_day_starts.back());
   std::size_t index = 0;
-  std::optional<std::int64_t> previous_end;
   while (entries.step()) {
     const std::int64_t start = entries.int64(0);
     // Rows come by start: move to the day that holds this one.
-    while (start >= next_day_starts[index]) {
-      ++index;
-      previous_end.reset();
-    }
+    while (start >= next_day_starts[index]) ++index;
     auto lot = lots.find(entries.int64(2));
     if (lot == lots.end()) continue;  // the schema's foreign key keeps every entry's lot
     ExportDay& out = days[index];
     ExportEntry entry{start, entries.opt_int64(1), lot->second.parent, lot->second.subtask, lot->second.name, 0};
-    // Totals and pauses straight from the entries: an open entry runs until now.
-    const std::int64_t end = entry.end.value_or(ctx.now);
-    entry.seconds = std::max<std::int64_t>(0, end - entry.start);
-    if (previous_end) out.pauses += std::max<std::int64_t>(0, entry.start - *previous_end);
-    previous_end = end;
+    // Totals and pauses straight from the entries: an open entry runs until now; a pause is the
+    // gap since the day's entry before.
+    entry.seconds = std::max<std::int64_t>(0, entry.end.value_or(ctx.now) - entry.start);
+    if (!out.entries.empty()) {
+      const std::int64_t previous_end = out.entries.back().end.value_or(ctx.now);
+      out.pauses += std::max<std::int64_t>(0, entry.start - previous_end);
+    }
     out.total += entry.seconds;
     out.entries.push_back(std::move(entry));
   }

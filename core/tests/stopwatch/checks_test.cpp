@@ -70,7 +70,9 @@ TEST(TaskId, AcceptsTheSmallAsciiSetOnly) {
   for (const auto& c : cases) {
     std::optional<std::string> got;
     EXPECT_EQ(refusal([&] { got = normalize_task_id(c.text); }), c.refused) << c.text.value_or("<none>");
-    if (c.refused.empty()) EXPECT_EQ(got, c.id) << c.text.value_or("<none>");
+    if (c.refused.empty()) {
+      EXPECT_EQ(got, c.id) << c.text.value_or("<none>");
+    }
   }
   EXPECT_EQ(normalize_task_id(std::string("Abc")), "Abc");  // case is kept
 

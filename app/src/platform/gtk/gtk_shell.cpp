@@ -11,6 +11,7 @@
 #include "services/autostart.h"
 #include "platform/child_process.h"
 #include "bridge/dispatcher.h"
+#include "platform/gtk/desktop_open.h"
 #include "platform/gtk/desktop_session.h"
 #include "platform/gtk/idle_dbus.h"
 #include "platform/gtk/idle_x11.h"
@@ -281,9 +282,9 @@ void GtkShell::measure_decorations() {
   if (width == decoration_width_ && height == decoration_height_) return;
   decoration_width_ = width;
   decoration_height_ = height;
-  // Not inside the allocation itself: the new hints start a new one. The size the user gave a
-  // resizable window stays.
-  post_main([this] { apply_size_hints(); });
+  // Not inside the allocation itself (this runs in its handler): the new hints start a new one.
+  // The size the user gave a resizable window stays.
+  defer_main([this] { apply_size_hints(); });
 }
 
 void GtkShell::set_window_resizable(bool resizable) {
@@ -532,45 +533,11 @@ PlatformError GtkShell::copy_to_clipboard(const std::string& text) {
   return std::nullopt;
 }
 
-namespace {
+PlatformError GtkShell::open_link(const std::string& url) { return open_address(url); }
 
-// Not waited for: what xdg-open starts may run for as long as the user keeps it.
-PlatformError spawn_xdg_open(const std::string& target) {
-  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(target.c_str()), nullptr};
-  GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
-    std::string why = error ? error->message : "xdg-open";
-    g_clear_error(&error);
-    return why;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-PlatformError GtkShell::open_link(const std::string& url) { return spawn_xdg_open(url); }
-
-PlatformError GtkShell::reveal_file(const std::filesystem::path& path) {
-  // The file manager's own "show this item" when one answers, else its folder.
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  if (uri) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus) {
-      const gchar* uris[] = {uri, nullptr};
-      GVariant* result = g_dbus_connection_call_sync(
-          bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-          "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-      g_object_unref(bus);
-      if (result) {
-        g_variant_unref(result);
-        g_free(uri);
-        return std::nullopt;
-      }
-    }
-    g_free(uri);
-  }
-  return spawn_xdg_open(path.parent_path().string());
-}
+// On the command's own thread, never the main one: a file manager may take up to its timeout to
+// answer ShowItems.
+PlatformError GtkShell::reveal_file(const std::filesystem::path& path) { return show_file(session_bus(), path); }
 
 void GtkShell::post_notification(const NotificationRequest& request) {
   post_main([this, request] { notifications_.post(request); });

@@ -34,6 +34,11 @@ void post_main(std::function<void()> work) {
   g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted, boxed, free_posted);
 }
 
+void defer_main(std::function<void()> work) {
+  auto* boxed = new std::function<void()>(std::move(work));
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, boxed, free_posted);
+}
+
 void run_main_and_wait(std::function<void()> work) {
   if (on_main_thread()) {
     work();

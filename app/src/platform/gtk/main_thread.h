@@ -10,8 +10,12 @@ namespace pendro::gtk {
 void mark_main_thread();
 bool on_main_thread();
 
-// Runs `work` on the main thread later; returns at once.
+// Runs `work` on the main thread: at once when called there, else later; never waits.
 void post_main(std::function<void()> work);
+
+// Runs `work` on the main thread once the loop is back to its sources, even when called there:
+// for what must not happen inside the handler that asks for it.
+void defer_main(std::function<void()> work);
 
 // Runs `work` on the main thread and waits for it; inline when already there.
 void run_main_and_wait(std::function<void()> work);

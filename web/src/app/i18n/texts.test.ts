@@ -22,6 +22,10 @@ describe('text tables', () => {
     expect(TEXTS_EN['day.undo.title']).toContain('(Ctrl+Z)');
   });
 
+  it('write "an" before a vowel sound in English', () => {
+    for (const [key, text] of Object.entries(TEXTS_EN)) expect(text, key).not.toMatch(/\ba (ID|[aeio]\w*)\b/i);
+  });
+
   it('have a text for every error code that maps to an error key', () => {
     const t = translator(TEXTS_FR);
     for (const key of Object.keys(TEXTS_FR).filter((k) => k.startsWith('error.'))) expect(t(key)).not.toBe('');

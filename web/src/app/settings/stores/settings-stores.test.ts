@@ -283,4 +283,24 @@ describe('week and stats stores', () => {
     store.reset();
     expect([store.range(), store.exported()]).toEqual(['year', null]);
   });
+
+  it('tells a written export that no file manager could show from a failed one', async () => {
+    const held = new HeldApi();
+    const store = new StatsStore(held.asApi(), () => true);
+    void store.load();
+    await held.answer('stats', { start: '2026-03-01', end: '2026-03-28' } as Stats);
+    const outcomes: [string, boolean, string | null][] = [
+      ['open_failed', true, null],
+      ['export_failed', false, 'export_failed'],
+    ];
+    for (const [code, unshown, error] of outcomes) {
+      const exporting = store.exportPeriod('csv');
+      await held.fail('exportPeriod', code);
+      await exporting;
+      expect([store.exported(), store.exportUnshown(), store.error()?.code ?? null]).toEqual([null, unshown, error]);
+    }
+    void store.exportPeriod('json');
+    await held.answer('exportPeriod', '/home/demo/Downloads/pendro.json');
+    expect([store.exported(), store.exportUnshown()]).toEqual(['/home/demo/Downloads/pendro.json', false]);
+  });
 });

@@ -12,11 +12,14 @@ export class StatsStore extends ReportStore<Stats> {
   private readonly rangeState = signal<StatsPeriod>('30d');
   private readonly exportedState = signal<string | null>(null);
   private readonly exportingState = signal(false);
+  private readonly unshownState = signal(false);
 
   readonly stats = this.reportState.asReadonly();
   readonly range = this.rangeState.asReadonly();
   readonly exported = this.exportedState.asReadonly();
   readonly exporting = this.exportingState.asReadonly();
+  /** The last export was written, but no file manager could show it. */
+  readonly exportUnshown = this.unshownState.asReadonly();
 
   protected read(): Promise<Stats> {
     return this.api.stats(this.rangeState());
@@ -25,7 +28,7 @@ export class StatsStore extends ReportStore<Stats> {
   choose(range: StatsPeriod): Promise<boolean> {
     if (range === this.rangeState() && this.loadedState() && this.reportState() != null) return Promise.resolve(true);
     this.rangeState.set(range);
-    this.exportedState.set(null);
+    this.forgetExport();
     return this.load();
   }
 
@@ -33,9 +36,15 @@ export class StatsStore extends ReportStore<Stats> {
     const stats = this.reportState();
     if (!this.loadedState() || stats == null || this.exportingState()) return false;
     this.exportingState.set(true);
+    this.unshownState.set(false);
     const outcome = await attempt(() => this.api.exportPeriod(stats.start, stats.end, format));
     if (outcome.ok) {
       this.exportedState.set(outcome.value);
+      this.errorState.set(null);
+    } else if (outcome.error.code === 'open_failed') {
+      // The file is written before it is shown: the export succeeded, only the showing did not.
+      this.exportedState.set(null);
+      this.unshownState.set(true);
       this.errorState.set(null);
     } else {
       this.errorState.set(outcome.error);
@@ -46,6 +55,11 @@ export class StatsStore extends ReportStore<Stats> {
 
   override reset(): void {
     super.reset();
+    this.forgetExport();
+  }
+
+  private forgetExport(): void {
     this.exportedState.set(null);
+    this.unshownState.set(false);
   }
 }

@@ -198,6 +198,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
               <p-button variant="secondary" size="sm" icon="file-text" [disabled]="store.exporting()" (pressed)="store.exportPeriod('json')">{{ t()('stats.export.json') }}</p-button>
             </div>
             @if (store.exported(); as path) { <span class="muted mono" role="status">{{ lang.fill(t()('stats.export.done'), { path }) }}</span> }
+            @if (store.exportUnshown()) { <span class="muted" role="alert">{{ t()('stats.export.unshown') }}</span> }
           </section>
         </div>
       }
