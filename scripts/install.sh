@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs Pendro for the current user: a Release build laid out by `cmake --install` in
 # ~/.local/opt/pendro (a folder of the user's own, which the updater can replace), with the
-# desktop entry and the icon where the desktop finds them, so that Pendro shows in the
-# applications menu and can launch at login from there.
+# desktop entry, the AppStream file and the icon where the desktop finds them, so that Pendro
+# shows in the applications menu and can launch at login from there.
 #
 #   bash scripts/install.sh [--prefix DIR] [--build-dir DIR] [--no-build]
 #
@@ -44,16 +44,22 @@ cmake --install "$build_dir" --prefix "$staging/tree" >/dev/null
 if [ -e "$prefix" ]; then mv "$prefix" "$staging/old"; fi
 mv "$staging/tree" "$prefix"
 
-# The desktop entry names the program by its full path; the icons join the user's hicolor theme.
-mkdir -p "$data_home/applications"
+# The desktop entry names the program by its full path; the AppStream file sits where the user's
+# software tools look for it; the icons join the user's hicolor theme.
+mkdir -p "$data_home/applications" "$data_home/metainfo"
 sed -e "s|^Exec=.*|Exec=\"$prefix/bin/pendro-desktop\"|" -e "/^Exec=/a TryExec=$prefix/bin/pendro-desktop" \
   "$prefix/share/applications/$app_id.desktop" >"$data_home/applications/$app_id.desktop"
+cp "$prefix/share/metainfo/$app_id.metainfo.xml" "$data_home/metainfo/$app_id.metainfo.xml"
 for icon in "$prefix"/share/icons/hicolor/*/apps/$app_id.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")
   mkdir -p "$data_home/icons/hicolor/$size/apps"
   cp "$icon" "$data_home/icons/hicolor/$size/apps/$app_id.png"
 done
 command -v update-desktop-database >/dev/null && update-desktop-database -q "$data_home/applications" || true
-command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$data_home/icons/hicolor" || true
+# A cache is only refreshed, never made: GTK trusts one over the folders, and other programs drop
+# their icons into the user's theme without refreshing it, so a new cache would hide their icons.
+if [ -f "$data_home/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+  gtk-update-icon-cache -q -t "$data_home/icons/hicolor" || true
+fi
 
 echo "Pendro is installed in $prefix; it shows in the applications menu as Pendro."

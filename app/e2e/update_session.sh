@@ -66,6 +66,23 @@ leftovers=$(find "$tmp/opt" -maxdepth 1 -name '.pendro-update-*' | wc -l)
 [ "$leftovers" -eq 0 ] && pass "nothing is left beside the install folder" || fail "$leftovers staging folders left"
 kill -0 "$pid" 2>/dev/null && pass "the restarted program keeps the same process" || fail "the program is gone"
 
+# The updater log: every step once, in order, and no failure once the program replaced itself.
+page_said "update-install-failed" && fail "the restart failed: $(grep -o 'update-install-failed.*' "$log" | head -n1)" \
+  || pass "the restart is no failure for the page"
+updater_log=$XDG_STATE_HOME/com.brovi.pendro/updater.log
+expected="app démarrée, version $current
+mise à jour trouvée : $next
+installation de $next : démarrée
+téléchargement démarré, taille $size octets
+téléchargement terminé, signature vérifiée et remplacement en cours
+remplacement terminé, relance de l’application…
+app démarrée, version $next"
+logged() { sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z //' "$updater_log"; }
+wait_for 10 grep -q "version $next\$" "$updater_log"
+[ "$(logged)" = "$expected" ] && pass "the updater log tells each step once, in order" \
+  || fail "the updater log reads:
+$(cat "$updater_log")"
+
 if [ $failures -ne 0 ]; then
   echo "--- program output"; grep -v '^$' "$log" | tail -n 40
   echo "app/e2e/update: $failures failure(s)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install tree and the per-user install: `cmake --install` lays out the program, its desktop
 # entry, icons, AppStream file and licences (checked by desktop-file-validate and appstreamcli
-# when present), and scripts/install.sh puts the entry and icon where the desktop finds them.
+# when present), and scripts/install.sh puts the entry, the AppStream file and the icon where the
+# desktop finds them.
 # Arguments: the build folder, the repository.
 set -uo pipefail
 build=$1
@@ -30,8 +31,12 @@ if command -v appstreamcli >/dev/null; then
     && pass "appstreamcli validate accepts the AppStream file" || fail "appstreamcli: $(cat "$tmp/as.log")"
 fi
 
-# Per-user install, twice (a reinstall replaces the folder), into a home of its own.
+# Per-user install, twice (a reinstall replaces the folder), into a home of its own that already
+# holds another program's AppStream file and icon.
 home=$tmp/home
+mkdir -p "$home/.local/share/metainfo" "$home/.local/share/icons/hicolor/48x48/apps"
+printf '<component/>\n' >"$home/.local/share/metainfo/org.example.other.metainfo.xml"
+cp "$tree/share/icons/hicolor/32x32/apps/$id.png" "$home/.local/share/icons/hicolor/48x48/apps/org.example.other.png"
 for round in 1 2; do
   HOME=$home XDG_DATA_HOME= bash "$repo/scripts/install.sh" --no-build --build-dir "$build" >"$tmp/user.log" 2>&1 \
     || fail "install.sh (round $round): $(cat "$tmp/user.log")"
@@ -43,6 +48,23 @@ grep -qx "Exec=\"$prefix/bin/pendro-desktop\"" "$entry" && grep -qx "Icon=$id" "
   && pass "the menu entry starts the installed program" || fail "the entry reads: $(cat "$entry")"
 [ -s "$home/.local/share/icons/hicolor/128x128/apps/$id.png" ] && pass "the icon is in the user's hicolor theme" \
   || fail "no icon in ~/.local/share/icons"
+cmp -s "$home/.local/share/metainfo/$id.metainfo.xml" "$tree/share/metainfo/$id.metainfo.xml" \
+  && [ -s "$home/.local/share/metainfo/org.example.other.metainfo.xml" ] \
+  && pass "the AppStream file joins the user's metainfo folder, beside the others" \
+  || fail "metainfo holds: $(ls "$home/.local/share/metainfo")"
+# A cache that GTK trusts over the folders would hide the icons other programs add later.
+[ ! -e "$home/.local/share/icons/hicolor/icon-theme.cache" ] && pass "no icon cache is made in the user's theme" \
+  || fail "install.sh made ~/.local/share/icons/hicolor/icon-theme.cache"
+if command -v gtk-update-icon-cache >/dev/null; then
+  cached=$tmp/cached
+  mkdir -p "$cached/.local/share/icons/hicolor/48x48/apps"
+  cp "$home/.local/share/icons/hicolor/48x48/apps/org.example.other.png" "$cached/.local/share/icons/hicolor/48x48/apps/"
+  gtk-update-icon-cache -q -t "$cached/.local/share/icons/hicolor"
+  HOME=$cached XDG_DATA_HOME= bash "$repo/scripts/install.sh" --no-build --build-dir "$build" >"$tmp/user.log" 2>&1 \
+    || fail "install.sh beside a cache: $(cat "$tmp/user.log")"
+  grep -q "$id" "$cached/.local/share/icons/hicolor/icon-theme.cache" && pass "a cache already there is refreshed" \
+    || fail "the user's icon cache does not know $id"
+fi
 [ "$(find "$home/.local/opt" -mindepth 1 -maxdepth 1 | wc -l)" -eq 1 ] && pass "nothing is left beside the install folder" \
   || fail "left beside: $(ls -a "$home/.local/opt")"
 if command -v desktop-file-validate >/dev/null; then

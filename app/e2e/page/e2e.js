@@ -54,7 +54,9 @@ async function main() {
   });
   report('listening');
   try {
-    report('version', await shell.invoke('plugin:app|version'));
+    const version = await shell.invoke('plugin:app|version');
+    report('version', version);
+    log(shell, 'app démarrée, version ' + version);
   } catch (e) {
     report('version-failed', e);
   }
@@ -90,7 +92,15 @@ async function reveal(shell, step) {
   }
 }
 
-// The updater's road, as the Updates tab takes it: check, install with progress, restart.
+// The updater log's lines, written one after the other as the program's updater writes them.
+let logged = Promise.resolve();
+function log(shell, line) {
+  logged = logged.then(() => shell.invoke('update_log', { message: line })).catch((e) => report('log-failed', e));
+  return logged;
+}
+
+// The updater's road, as the Updates tab takes it: check, install with progress, restart, each
+// step in the updater log in the program's own words.
 async function update(shell) {
   let offer;
   try {
@@ -104,14 +114,22 @@ async function update(shell) {
     return;
   }
   report('update-offered', offer.version);
+  log(shell, 'mise à jour trouvée : ' + offer.version);
+  log(shell, 'installation de ' + offer.version + ' : démarrée');
+  const progress = (m) => {
+    report('update-event', m.event, m.data || null);
+    if (m.event === 'Started') log(shell, 'téléchargement démarré, taille ' + ((m.data && m.data.contentLength) || 0) + ' octets');
+    else if (m.event !== 'Progress') log(shell, 'téléchargement terminé, signature vérifiée et remplacement en cours');
+  };
   try {
-    await shell.invoke('plugin:updater|download_and_install', { rid: offer.rid }, (m) => report('update-event', m.event, m.data || null));
+    await shell.invoke('plugin:updater|download_and_install', { rid: offer.rid }, progress);
     report('update-installed');
+    await log(shell, 'remplacement terminé, relance de l’application…');
+    await shell.invoke('plugin:process|restart');
   } catch (e) {
     report('update-install-failed', e);
-    return;
+    log(shell, 'installation échouée : ' + (e && e.message ? e.message : String(e)));
   }
-  shell.invoke('plugin:process|restart').catch((e) => report('restart-failed', e));
 }
 
 main();

@@ -168,9 +168,9 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
   const bool closed = std::fclose(out.release()) == 0;
   if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, true);
   if (!closed) return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
-  message({{"event", "Finished"}});
 
-  // 3. Verify, before a single entry is unpacked.
+  // 3. Verify, before a single entry is unpacked. The page hears of the end of the download only
+  // now, so that what it tells of it ("signature vérifiée") is true.
   switch (verify_file_signature(bundle, release.signature, *key)) {
     case SignatureCheck::valid: break;
     case SignatureCheck::other_key:
@@ -181,6 +181,7 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
       return "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été "
              "installé.";
   }
+  message({{"event", "Finished"}});
 
   // 4. Unpack beside the install folder.
   const std::filesystem::path tree = staging.path() / "tree";

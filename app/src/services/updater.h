@@ -4,8 +4,9 @@
 //
 // Installing, in order, each step leaving the installed program untouched when it fails:
 //   1. refuse an install that is not one's own to replace (build folder, system package);
-//   2. download the bundle beside the install folder ("Started", "Progress", "Finished");
-//   3. verify its signature against the public key (libsodium) before anything is unpacked;
+//   2. download the bundle beside the install folder ("Started", "Progress");
+//   3. verify its signature against the public key (libsodium) before anything is unpacked
+//      ("Finished" once it holds);
 //   4. unpack it beside the install folder (libarchive, entries kept inside);
 //   5. swap the folders by rename and remove the old one.
 #pragma once

@@ -216,6 +216,7 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
   };
   for (const auto& c : cases) {
     SetUp();
+    messages_.clear();
     c.arrange();
     UpdateConfig settings = config();
     if (c.name == "bundle larger than allowed") settings.bundle_max_bytes = bundle.size() / 2;
@@ -223,6 +224,8 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
     ASSERT_TRUE(failure) << c.name;
     EXPECT_TRUE(failure->starts_with(c.message)) << c.name << ": " << *failure;
     expect_unchanged();
+    // The page says "signature vérifiée" when the download ends: a refused bundle never ends it.
+    for (const auto& m : messages_) EXPECT_NE(m["event"], "Finished") << c.name;
   }
 }
 

@@ -85,8 +85,10 @@ std::string rounding_note(std::int64_t rounding_minutes) {
 }  // namespace
 
 std::int64_t round_line_seconds(std::int64_t seconds, std::int64_t rounding_minutes) {
-  if (rounding_minutes < 1) return std::max<std::int64_t>(seconds, 0);
   if (seconds < 1) return 0;
+  // Without a step the lines are still written in whole minutes: cut instead of rounded, they
+  // would no longer add up to the Total written from their sum.
+  if (rounding_minutes < 1) return (seconds + 30) / 60 * 60;
   std::int64_t step = 60 * rounding_minutes;
   return std::max(step, (seconds + 30 * rounding_minutes) / step * step);
 }

@@ -96,7 +96,8 @@ struct DayReport {
 };
 
 // One amount to the nearest multiple of the step (halves up), never below one step; 0 stays 0,
-// and a step below 1 minute leaves the amount as it is (a negative one becomes 0).
+// and a negative amount becomes 0. A step below 1 minute rounds to the nearest whole minute, with
+// no minimum: under 30 s gives 0.
 std::int64_t round_line_seconds(std::int64_t seconds, std::int64_t rounding_minutes);
 // Adds an entry's note, trimmed, to its group unless blank or already there.
 void add_note(std::vector<NoteGroup>& groups, std::string_view parent_key, std::string_view name,

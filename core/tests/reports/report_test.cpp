@@ -33,13 +33,14 @@ ReportEntry free_item(std::optional<std::string> name, std::optional<std::string
   return e;
 }
 
+// Without a step: the nearest whole minute, halves up, and no one-step minimum.
 TEST(RoundLineSeconds, NearestStepHalvesUpNeverBelowOneStep) {
   struct Case {
     std::int64_t seconds, minutes, expected;
   };
   for (const Case& c : {Case{1, 5, 300}, Case{449, 5, 300}, Case{450, 5, 600}, Case{0, 5, 0}, Case{-10, 5, 0},
-                        Case{1350, 15, 1800}, Case{1349, 15, 900}, Case{449, 0, 449}, Case{-5, 0, 0},
-                        Case{100, -3, 100}}) {
+                        Case{1350, 15, 1800}, Case{1349, 15, 900}, Case{29, 1, 60}, Case{449, 0, 420},
+                        Case{450, 0, 480}, Case{29, 0, 0}, Case{30, 0, 60}, Case{-5, 0, 0}, Case{100, -3, 120}}) {
     EXPECT_EQ(round_line_seconds(c.seconds, c.minutes), c.expected) << c.seconds << " s at " << c.minutes << " min";
   }
 }

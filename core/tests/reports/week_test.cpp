@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <sstream>
+
 #include "time/dates.h"
 #include "test_db.h"
 
@@ -115,6 +119,127 @@ TEST(BuildWeekReport, SummaryWithOnlyDaysToDeclareAndNoRounding) {
   EXPECT_EQ(w.summary,
             "Semaine du lundi 29 décembre 2025 au dimanche 4 janvier 2026\n\n"
             "B-2 · Projet X : 0 h 07\n  ? 0 h 07\n\nTotal : 0 h 07\nÀ saisir : lun. 29");
+}
+
+// Minutes of every "H h MM" amount a summary writes, line by line: the item lines (task IDs and
+// names without ID), each with its subtask lines, and the Total. Read from the text a user pastes.
+struct WrittenSummary {
+  struct Item {
+    std::string name;
+    std::int64_t minutes = 0;
+    std::vector<std::pair<std::string, std::int64_t>> subtasks;
+  };
+  std::vector<Item> items;
+  std::int64_t total = -1;
+};
+
+std::int64_t minutes_of(const std::smatch& m) { return std::stoll(m[2]) * 60 + std::stoll(m[3]); }
+
+WrittenSummary read_summary(const std::string& summary) {
+  static const std::regex item(R"(^(.*) : (\d+) h (\d\d)$)");
+  static const std::regex subtask(R"(^  (.*) (\d+) h (\d\d)$)");
+  static const std::regex total(R"(^Total : ()(\d+) h (\d\d)( \(arrondi à \d+ min\))?$)");
+  WrittenSummary out;
+  std::istringstream rows(summary);
+  std::string row;
+  std::smatch m;
+  while (std::getline(rows, row)) {
+    if (std::regex_match(row, m, total)) {
+      out.total = minutes_of(m);
+    } else if (std::regex_match(row, m, subtask)) {
+      out.items.back().subtasks.emplace_back(m[1], minutes_of(m));
+    } else if (std::regex_match(row, m, item)) {
+      out.items.push_back({m[1], minutes_of(m), {}});
+    }
+  }
+  return out;
+}
+
+// The minutes of the one-line text's pieces, added up.
+std::int64_t one_line_minutes(const std::string& text) {
+  static const std::regex amount(R"(()(\d+) h (\d\d))");
+  std::int64_t sum = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), amount), end; it != end; ++it) sum += minutes_of(*it);
+  return sum;
+}
+
+// Seconds that cut badly: cut to the minute, the lines of each day fell short of their Total and
+// the week's lines differed from its days' lines added up. At every rounding, what is written adds
+// up: subtasks to their line, lines and one-line pieces to the day's Total, days to the week.
+TEST(BuildWeekReport, WrittenLinesAddUpToTheirTotalsAtEveryRounding) {
+  const std::vector<std::vector<ReportEntry>> entries{
+      {piece("T-1", "Front", "2026-09-07 09:00:00", "2026-09-07 10:14:40"),
+       piece("T-1", "Back", "2026-09-07 10:20:00", "2026-09-07 10:40:29"),
+       piece("T-2", "Revue", "2026-09-07 11:00:00", "2026-09-07 11:00:20"),
+       piece(std::nullopt, "Réunion", "2026-09-07 13:00:00", "2026-09-07 13:44:50")},
+      {piece("T-1", "Front", "2026-09-08 08:00:10", "2026-09-08 09:31:49"),
+       piece("T-1", "Back", "2026-09-08 09:40:00", "2026-09-08 09:47:35"),
+       piece(std::nullopt, "Réunion", "2026-09-08 10:00:00", "2026-09-08 10:29:31")},
+      {piece("T-2", "Revue", "2026-09-09 14:00:00", "2026-09-09 15:00:44"),
+       piece("T-1", "Front", "2026-09-09 15:10:00", "2026-09-09 15:12:58")},
+  };
+  for (std::int64_t rounding : {0, 1, 5, 15}) {
+    SCOPED_TRACE("rounding " + std::to_string(rounding));
+    std::vector<DayReport> days;
+    for (int i = 0; i < 7; ++i) {
+      const std::string date = add_days("2026-09-07", i);
+      days.push_back(build_day_report(date, DayStatus::open, i < 3 ? entries[i] : std::vector<ReportEntry>{},
+                                      rounding, std::nullopt));
+    }
+    WeekReport week = build_week_report(days, "2026-09-09", {}, 420, rounding);
+
+    std::int64_t days_total = 0;
+    std::map<std::string, std::int64_t> days_lines;  // "item / subtask" -> minutes over the days
+    for (int i = 0; i < 3; ++i) {
+      const DayReport& day = days[i];
+      SCOPED_TRACE(day.summary);
+      WrittenSummary written = read_summary(day.summary);
+      std::int64_t items = 0;
+      for (const auto& item : written.items) {
+        items += item.minutes;
+        std::int64_t subtasks = 0;
+        for (const auto& [name, minutes] : item.subtasks) {
+          subtasks += minutes;
+          days_lines[item.name + " / " + name] += minutes;
+        }
+        if (item.subtasks.empty()) days_lines[item.name] += item.minutes;
+        else EXPECT_EQ(subtasks, item.minutes) << item.name;
+      }
+      EXPECT_EQ(items, written.total);
+      EXPECT_EQ(written.total * 60, day.lines_total);
+      EXPECT_EQ(one_line_minutes(day.text), written.total) << day.text;
+      days_total += written.total;
+    }
+
+    SCOPED_TRACE(week.summary);
+    WrittenSummary written = read_summary(week.summary);
+    std::map<std::string, std::int64_t> week_lines;
+    for (const auto& item : written.items) {
+      for (const auto& [name, minutes] : item.subtasks) week_lines[item.name + " / " + name] += minutes;
+      if (item.subtasks.empty()) week_lines[item.name] += item.minutes;
+    }
+    EXPECT_EQ(week_lines, days_lines);
+    EXPECT_EQ(written.total, days_total);
+  }
+}
+
+// With no rounding step, each amount goes to the nearest minute; under 30 s it is written 0 h 00.
+TEST(BuildWeekReport, WithoutRoundingEachLineIsTakenToTheNearestMinute) {
+  DayReport day = build_day_report("2026-09-07", DayStatus::open,
+                                   {piece("T-1", "Front", "2026-09-07 09:00:00", "2026-09-07 10:14:40"),
+                                    piece("T-1", "Back", "2026-09-07 10:20:00", "2026-09-07 10:40:29"),
+                                    piece("T-2", "Revue", "2026-09-07 11:00:00", "2026-09-07 11:00:20"),
+                                    piece(std::nullopt, "Réunion", "2026-09-07 13:00:00", "2026-09-07 13:44:50")},
+                                   0, std::nullopt);
+  EXPECT_EQ(day.total, 4480 + 1229 + 20 + 2690);
+  EXPECT_EQ(day.lines_total, (75 + 20 + 0 + 45) * 60);
+  EXPECT_EQ(day.summary,
+            "Journée du lundi 7 septembre 2026\n\n"
+            "T-1 · Projet X : 1 h 35\n  Front 1 h 15\n  Back 0 h 20\n"
+            "T-2 · Projet X : 0 h 00\n  Revue 0 h 00\n"
+            "Réunion : 0 h 45\n\n"
+            "Total : 2 h 20");
+  EXPECT_EQ(day.text, "T-1 : Front 1 h 15 · Back 0 h 20 · T-2 : Revue 0 h 00 · Réunion : 0 h 45");
 }
 
 class LoadWeekReportTest : public testing::DbTest {};

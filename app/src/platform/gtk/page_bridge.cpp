@@ -335,9 +335,10 @@ void PageBridge::shell_operation(const std::string& key, const nlohmann::json& a
   }
   if (key == "plugin:window|title") return respond(true, text(config.window.title));
   if (key == "plugin:process|restart") {
-    // The program starts again once this one has left the loop and released its name.
+    // The program starts again once this one has left the loop and released its name. Answered
+    // at once: a reply dropped unanswered reaches the page as a failure of the restart.
     shell_.request_restart();
-    return;  // never answers
+    return respond(true, "null");
   }
   if (key == "plugin:updater|check") return updater_->check(respond);
   if (key == "plugin:updater|download_and_install") {

@@ -269,6 +269,7 @@ export const TEXTS_EN: Texts = {
   "day.close.breakdown": "Breakdown by parent task and subtask",
   "day.close.matches": "Sum matches the bounds: {span} − {pauses} = {total}",
   "day.close.rounded": "Durations rounded to {step} min: the lines add up to {lines}, tracked time is {total}.",
+  "day.close.roundedMinute": "Durations rounded to the minute: the lines add up to {lines}, tracked time is {total}.",
   "day.close.changes": "Entry to redo:",
   "day.close.change": "{parent} · {subtask}: {from} → {to}",
   "day.close.changeNamed": "{subtask}: {from} → {to}",

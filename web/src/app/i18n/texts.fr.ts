@@ -269,6 +269,7 @@ export const TEXTS_FR: Texts = {
   "day.close.breakdown": "Répartition par tâche parent et sous-tâche",
   "day.close.matches": "Le total colle aux bornes : {span} − {pauses} = {total}",
   "day.close.rounded": "Durées arrondies à {step} min : les lignes font {lines}, le temps chronométré {total}.",
+  "day.close.roundedMinute": "Durées arrondies à la minute : les lignes font {lines}, le temps chronométré {total}.",
   "day.close.changes": "Saisie à refaire :",
   "day.close.change": "{parent} · {subtask} : {from} → {to}",
   "day.close.changeNamed": "{subtask} : {from} → {to}",

@@ -9,7 +9,7 @@ const T = 1_767_600_000;
 const entry = (id: number, l: Lot, start: number, minutes: number, note: string | null = null): ReportEntry => ({ id, lot: l, start: T + start * 60, end: T + (start + minutes) * 60, note });
 
 describe('demo day report', () => {
-  it.each([[5, 1, 300], [5, 449, 300], [5, 450, 600], [5, 0, 0], [0, 449, 449], [0, -3, 0]])('rounds %d min: %d s to %d s', (r, s, expected) => {
+  it.each([[5, 1, 300], [5, 449, 300], [5, 450, 600], [5, 0, 0], [0, 449, 420], [0, 450, 480], [0, 29, 0], [0, 30, 60], [0, -3, 0]])('rounds %d min: %d s to %d s', (r, s, expected) => {
     expect(roundLineSeconds(s, r)).toBe(expected);
   });
 
@@ -36,6 +36,25 @@ describe('demo day report', () => {
     expect(report.text).toBe('T-42 : Front 2 h 30 · Back 0 h 45 · Réunion de cadrage : 1 h 10');
     expect(report.pauses).toBe(5 * 60 + 60 + 5 * 60);
     expect(report.gap).toBe(report.end! - report.start! - report.pauses - report.lines_total);
+  });
+
+  it('writes lines that add up to the Total without a rounding step', () => {
+    const front = lot({ id: 1, parent_monday_id: 'T-1', subtask: 'Front' });
+    const back = lot({ id: 2, parent_monday_id: 'T-1', subtask: 'Back' });
+    const review = lot({ id: 3, parent_monday_id: 'T-2', subtask: 'Revue' });
+    const meeting = lot({ id: 4, name: 'Réunion' });
+    const report = buildDayReport('2026-09-07', 'open', [
+      { id: 1, lot: front, start: T, end: T + 4480, note: null },
+      { id: 2, lot: back, start: T + 4800, end: T + 6029, note: null },
+      { id: 3, lot: review, start: T + 7200, end: T + 7220, note: null },
+      { id: 4, lot: meeting, start: T + 14400, end: T + 17090, note: null },
+    ], 0);
+    expect(report.summary.split('\n').slice(2)).toEqual([
+      'T-1 : 1 h 35', '  Front 1 h 15', '  Back 0 h 20', 'T-2 : 0 h 00', '  Revue 0 h 00', 'Réunion : 0 h 45', '', 'Total : 2 h 20',
+    ]);
+    expect(report.text).toBe('T-1 : Front 1 h 15 · Back 0 h 20 · T-2 : Revue 0 h 00 · Réunion : 0 h 45');
+    expect(report.lines_total).toBe(140 * 60);
+    expect(report.total).toBe(4480 + 1229 + 20 + 2690);
   });
 
   it('is empty without entries', () => {
@@ -68,6 +87,22 @@ describe('demo week report', () => {
     expect(week.goal_total).toBe((420 * 4 + 240) * 60);
     expect(week.days.map((d) => d.worked)).toEqual([true, true, true, true, true, false, false]);
     expect(week.summary.split('\n').at(-1)).toBe('Saisis : lun. 5 · À saisir : mar. 6');
+  });
+
+  it('adds the days as each day writes them, without a rounding step', () => {
+    const a = lot({ id: 1, parent_monday_id: '7', subtask: 'Front' });
+    const b = lot({ id: 2, name: 'Réunion' });
+    const dates = ['2026-09-07', '2026-09-08', '2026-09-09', '2026-09-10', '2026-09-11', '2026-09-12', '2026-09-13'];
+    // 74 min 40 s and 29 min 31 s each day: cut, 103 min a day; each to its minute, 105.
+    const days = dates.map((date, i) => {
+      const day = T + i * 86_400;
+      const entries = i < 3 ? [{ id: 2 * i, lot: a, start: day, end: day + 4480, note: null }, { id: 2 * i + 1, lot: b, start: day + 5000, end: day + 6771, note: null }] : [];
+      return { report: buildDayReport(date, 'open', entries, 0), kind: null, entries: [] };
+    });
+    const week = buildWeekReport(days, '2026-09-09', 420, 0, () => null);
+    const dayTotals = days.slice(0, 3).map((d) => d.report.summary.split('\n').at(-1));
+    expect(dayTotals).toEqual(['Total : 1 h 45', 'Total : 1 h 45', 'Total : 1 h 45']);
+    expect(week.summary.split('\n').slice(2, 7)).toEqual(['7 : 3 h 45', '  Front 3 h 45', 'Réunion : 1 h 30', '', 'Total : 5 h 15']);
   });
 
   it('shows the two leave days of the holiday scenario', async () => {

@@ -14,9 +14,10 @@ export interface ReportEntry {
   note: string | null;
 }
 
+/** One line's amount: to the nearest step (halves up, at least one step), or to the nearest minute without a step. */
 export function roundLineSeconds(seconds: number, minutes: number): number {
-  if (minutes < 1) return Math.max(0, seconds);
   if (seconds < 1) return 0;
+  if (minutes < 1) return Math.floor((seconds + 30) / 60) * 60;
   const step = 60 * minutes;
   return Math.max(step, Math.floor((seconds + 30 * minutes) / step) * step);
 }

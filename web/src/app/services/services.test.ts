@@ -102,6 +102,50 @@ describe('Updater', () => {
     updater.dispose();
   });
 
+  it('writes the log lines in the order they were sent, the last ones before the restart', async () => {
+    const answers: (() => void)[] = [];
+    const order: string[] = [];
+    const shell = host({
+      log: (line) => {
+        order.push(line);
+        return new Promise<void>((resolve) => answers.push(resolve));
+      },
+      restart: () => {
+        order.push('restart');
+        return Promise.resolve();
+      },
+      checkUpdate: () =>
+        Promise.resolve(
+          update(async (onEvent) => {
+            onEvent({ event: 'Started', data: { contentLength: 10 } });
+            onEvent({ event: 'Progress', data: { chunkLength: 10 } });
+            onEvent({ event: 'Finished' });
+          }),
+        ),
+    });
+    const updater = new Updater(shell);
+    await updater.check();
+    const installed = updater.install();
+    // Each line leaves only once the one before it is written, however slowly.
+    for (let written = 0; written < 6; written++) {
+      await vi.waitFor(() => expect(answers.length).toBe(written + 1));
+      expect(order.length).toBe(written + 1);
+      answers[written]();
+    }
+    await installed;
+    expect(order).toEqual([
+      'app démarrée, version 1.1.1',
+      'mise à jour trouvée : 1.2.0',
+      'installation de 1.2.0 : démarrée',
+      'téléchargement démarré, taille 10 octets',
+      'téléchargement terminé, signature vérifiée et remplacement en cours',
+      'remplacement terminé, relance de l’application…',
+      'restart',
+    ]);
+    expect(updater.status().kind).toBe('ready');
+    updater.dispose();
+  });
+
   it('skips the automatic checks while they are off', async () => {
     vi.useFakeTimers();
     localStorage.setItem('pendro:auto-update', 'false');

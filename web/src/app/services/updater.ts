@@ -54,6 +54,8 @@ export class Updater {
   private update: ShellUpdate | null = null;
   private timers: ReturnType<typeof setTimeout>[] = [];
   private playedLogPath: string | null = null;
+  /** The lines sent so far, written once this settles. */
+  private logged: Promise<void> = Promise.resolve();
 
   readonly status = this.statusState.asReadonly();
   readonly currentVersion = this.versionState.asReadonly();
@@ -145,6 +147,8 @@ export class Updater {
       });
       this.statusState.set({ kind: 'ready' });
       this.updateLog('remplacement terminé, relance de l’application…');
+      // The program leaves as soon as it restarts: its last lines go first.
+      await this.logged;
       await this.host.restart();
     } catch (error) {
       const message = errorMessageOf(error);
@@ -175,15 +179,14 @@ export class Updater {
     }
   }
 
-  /** Sends one line to the native updater log after the current task; never fails. */
+  /**
+   * Sends one line to the native updater log once the lines before it are written; never fails
+   * and never waits. The native side writes each line on a thread of its own, so lines sent
+   * together could otherwise land in any order.
+   */
   updateLog(message: string): void {
-    setTimeout(() => {
-      try {
-        this.host.log(message).catch(() => undefined);
-      } catch {
-        // best effort
-      }
-    }, 0);
+    const ignore = () => undefined;
+    this.logged = this.logged.then(() => this.host.log(message)).then(ignore, ignore);
   }
 
   dispose(): void {

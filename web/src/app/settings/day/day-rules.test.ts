@@ -1,6 +1,9 @@
 import type { DayReport, Lot } from '../../bridge/wire';
-import { TEXTS_EN, translator } from '../../i18n';
+import { formatHm } from '../../format';
+import { TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
+import { buildDayReport } from '../../preview/demo-reports';
 import { breakdownGroups } from './breakdown';
+import { checkLine } from './day-summary.component';
 import { isUndoKey } from './day-tab.component';
 import { dayOverview, dayRows, goalText, lotGroups, slotsText } from './day-format';
 import { addRequestOf, checkAbsenceDraft, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
@@ -83,6 +86,32 @@ describe('day figures', () => {
     expect(groups.map((g) => [g.id, g.label, g.share, g.lines.map((l) => l.share)])).toEqual([
       ['111', 'Tunnel', 67, [75, 25]], [null, 'Réunion', 33, []],
     ]);
+  });
+});
+
+describe('closing pane without a rounding step', () => {
+  const T = 1_788_760_800;
+  const of = (id: number, over: Partial<Lot>): Lot => ({ ...lot, id, parent_label: null, ...over });
+  const report = buildDayReport('2026-09-07', 'open', [
+    { id: 1, lot: of(1, { parent_monday_id: 'T-1', subtask: 'Front' }), start: T, end: T + 4480, note: null },
+    { id: 2, lot: of(2, { parent_monday_id: 'T-1', subtask: 'Back' }), start: T + 4800, end: T + 6029, note: null },
+    { id: 3, lot: of(3, { parent_monday_id: 'T-2', subtask: 'Revue' }), start: T + 7200, end: T + 7220, note: null },
+    { id: 4, lot: of(4, { parent_monday_id: null, subtask: null, name: 'Réunion' }), start: T + 14400, end: T + 17090, note: null },
+  ], 0);
+  const minutes = (hm: string) => { const [h, m] = hm.split(' h '); return Number(h) * 60 + Number(m); };
+
+  it('shows lines whose minutes add up to the lines total', () => {
+    const groups = breakdownGroups(report);
+    expect(groups.map((g) => formatHm(g.seconds))).toEqual(['1 h 35', '0 h 00', '0 h 45']);
+    expect(groups.reduce((sum, g) => sum + minutes(formatHm(g.seconds)), 0)).toBe(minutes(formatHm(report.lines_total)));
+    for (const g of groups) if (g.lines.length) expect(g.lines.reduce((sum, l) => sum + minutes(formatHm(l.seconds)), 0)).toBe(minutes(formatHm(g.seconds)));
+  });
+
+  it.each([
+    [TEXTS_EN, 'Durations rounded to the minute: the lines add up to 2 h 20, tracked time is 2 h 20.'],
+    [TEXTS_FR, 'Durées arrondies à la minute : les lignes font 2 h 20, le temps chronométré 2 h 20.'],
+  ])('says the lines went to the minute', (texts, text) => {
+    expect(checkLine(report, translator(texts))).toEqual({ ok: false, text });
   });
 });
 

@@ -29,10 +29,9 @@ export function checkLine(report: DayReport, t: Translate): { ok: boolean; text:
       }),
     };
   }
-  return {
-    ok: false,
-    text: fill(t('day.close.rounded'), { step: report.rounding_minutes, lines: formatHm(report.lines_total), total: formatHm(report.total) }),
-  };
+  // Without a step each line still goes to its nearest minute, so the seconds seldom match.
+  const values = { step: report.rounding_minutes, lines: formatHm(report.lines_total), total: formatHm(report.total) };
+  return { ok: false, text: fill(t(report.rounding_minutes >= 1 ? 'day.close.rounded' : 'day.close.roundedMinute'), values) };
 }
 
 /** Today's rounded report as it will be entered elsewhere, and the steps close, copy, entered. */
