@@ -5,8 +5,10 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
-import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, SINCE_THE_START } from './support/layout-cases';
+import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps } from './support/in-page';
+import {
+  checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+} from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
@@ -83,6 +85,22 @@ describe('layout in WebKitGTK', () => {
       await settle(500);
       assert.deepEqual(await page.evaluate(cutTexts), [], language);
       await page.shot(`layout-report-dialog-${language}`);
+    });
+
+    it(`settings with the quit question (${language}): alone, 308 px wide and centred, at the default and a wide window`, async () => {
+      const page = await webkit.open('idle', language, SETTINGS, SETTINGS_SHELL);
+      await page.waitFor('.subtitle');
+      await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
+      await page.waitFor('app-chrono-band');
+      await page.evaluate(emitInPage, ['pendro://quit-requested', null] as const);
+      await page.waitFor('[role="alertdialog"]');
+      for (const width of QUIT_WIDTHS) {
+        await page.resize(width, SETTINGS.height);
+        await settle(300);
+        checkQuitDialog(await page.evaluate(quitDialogLayout), `${width} px (${language})`);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${width} px (${language})`);
+        await page.shot(`layout-settings-quit-${width}-${language}`);
+      }
     });
 
     it(`stats since the start of a five-year history (${language}), at the settings window's size and at its narrowest`, async () => {

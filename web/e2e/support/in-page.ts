@@ -157,3 +157,34 @@ export function scrollbarGaps(): number[] {
     (b) => inside - b.getBoundingClientRect().right,
   );
 }
+
+export interface Box {
+  left: number;
+  right: number;
+  top: number;
+  bottom: number;
+}
+
+export interface QuitDialogLayout {
+  /** The area under the title bar and the band, where the question stands. */
+  area: Box;
+  dialog: Box;
+  /** The title, the body and the three buttons. */
+  parts: { text: string; box: Box }[];
+}
+
+/** Where the settings screen draws the quit question: its box, the area it stands in, and what it holds. */
+export function quitDialogLayout(): QuitDialogLayout {
+  const box = (el: Element) => {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  };
+  const dialog = document.querySelector('[role="alertdialog"]')!;
+  const above = document.querySelector('app-chrono-band') ?? document.querySelector('.titlebar')!;
+  const parts = [...dialog.querySelectorAll('h2, p, button')].map((el) => ({ text: (el.textContent ?? '').trim(), box: box(el) }));
+  return {
+    area: { left: 0, right: document.documentElement.clientWidth, top: above.getBoundingClientRect().bottom, bottom: window.innerHeight },
+    dialog: box(dialog),
+    parts,
+  };
+}
