@@ -5,9 +5,10 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps } from './support/in-page';
+import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
-  checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL,
+  SINCE_THE_START,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
@@ -46,7 +47,16 @@ describe('layout at the window sizes the program uses', () => {
         await page.waitForTimeout(500);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
         assert.deepEqual(await page.evaluate(brokenFigures, FIGURES), [], `${name} (${language})`);
+        assert.deepEqual(await page.evaluate(unpaddedCards), [], `${name} (${language})`);
       }
+      // The parent tasks tab's form to add one is a card like the others.
+      await page.getByRole('tab', { name: PARENT_TASKS[language], exact: true }).click();
+      await page.getByRole('button', { name: `+ ${ADD_PARENT[language]}`, exact: true }).click();
+      await page.getByRole('region', { name: ADD_PARENT[language], exact: true }).waitFor(WAIT);
+      await page.waitForTimeout(300);
+      assert.deepEqual(await page.evaluate(unpaddedCards), [], `${ADD_PARENT[language]} (${language})`);
+      assert.deepEqual(await page.evaluate(cutTexts), [], `${ADD_PARENT[language]} (${language})`);
+      await shot(page, `layout-settings-640-add-parent-${language}`);
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.getByRole('radiogroup').first().waitFor(WAIT);
       await page.waitForTimeout(500);

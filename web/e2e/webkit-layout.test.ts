@@ -5,9 +5,10 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps } from './support/in-page';
+import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
-  checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL,
+  SINCE_THE_START,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
@@ -46,15 +47,25 @@ describe('layout in WebKitGTK', () => {
       await page.waitFor('[role="tablist"]');
       const tabs = await page.names('tab');
       assert.ok(tabs.length >= 5, tabs.join(', '));
-      const faults: Record<string, { cut: string[]; broken: string[] }> = {};
+      const faults: Record<string, { cut: string[]; broken: string[]; unpadded: string[] }> = {};
+      const look = async (name: string) => {
+        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES), unpadded: await page.evaluate(unpaddedCards) };
+        if (found.cut.length + found.broken.length + found.unpadded.length > 0) faults[name] = found;
+      };
       for (const [index, name] of tabs.entries()) {
         await page.click('tab', name);
         await settle(500);
-        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES) };
-        if (found.cut.length + found.broken.length > 0) faults[name] = found;
+        await look(name);
         await page.shot(`layout-settings-640-tab${index + 1}-${language}`);
       }
-      assert.deepEqual(faults, {}, `texts cut and figures broken, by tab (${language})`);
+      // The parent tasks tab's form to add one is a card like the others.
+      await page.click('tab', PARENT_TASKS[language]);
+      await page.click('button', `+ ${ADD_PARENT[language]}`);
+      await page.waitFor(`.card[aria-label="${ADD_PARENT[language]}"]`);
+      await settle(300);
+      await look(ADD_PARENT[language]);
+      await page.shot(`layout-settings-640-add-parent-${language}`);
+      assert.deepEqual(faults, {}, `texts cut, figures broken and cards without padding, by tab (${language})`);
 
       // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
       const ringing = await webkit.open('timer-ringing', language, SETTINGS_NARROW);

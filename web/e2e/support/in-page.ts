@@ -188,3 +188,29 @@ export function quitDialogLayout(): QuitDialogLayout {
     parts,
   };
 }
+
+/**
+ * Cards whose content touches their edges: the settings cards keep their fields, labels and rows
+ * at least a few pixels inside the border. Each is named by its accessible name or its first words.
+ */
+export function unpaddedCards(): string[] {
+  const least = 4;
+  const found: string[] = [];
+  for (const card of document.querySelectorAll<HTMLElement>('.card')) {
+    const edge = card.getBoundingClientRect();
+    if (edge.width === 0 || edge.height === 0) continue;
+    const inner = {
+      left: edge.left + card.clientLeft,
+      top: edge.top + card.clientTop,
+      right: edge.left + card.clientLeft + card.clientWidth,
+      bottom: edge.top + card.clientTop + card.clientHeight,
+    };
+    const touching = [...card.children].some((child) => {
+      const r = child.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0 || getComputedStyle(child).position === 'absolute') return false;
+      return r.left - inner.left < least || inner.right - r.right < least || r.top - inner.top < least || inner.bottom - r.bottom < least;
+    });
+    if (touching) found.push(card.getAttribute('aria-label') ?? (card.textContent ?? '').trim().slice(0, 40));
+  }
+  return found;
+}

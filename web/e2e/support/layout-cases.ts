@@ -12,6 +12,10 @@ export const POPOVER_STATES = [
   'projects-picker', 'projects-picker-running', 'projects-picker-site', 'project-startup-site',
 ];
 
+/** The settings tab of the parent tasks, and its form to add one. */
+export const PARENT_TASKS = { fr: 'Tâches parents', en: 'Parent tasks' } as const;
+export const ADD_PARENT = { fr: 'Ajouter une tâche parent', en: 'Add a parent task' } as const;
+
 /** The stats period the five-year history is looked at in. */
 export const SINCE_THE_START = { fr: 'Depuis le début', en: 'Since the start' } as const;
 
