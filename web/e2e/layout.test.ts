@@ -7,8 +7,8 @@ import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
 import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
-  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL,
-  SINCE_THE_START,
+  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
+  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
@@ -27,7 +27,7 @@ describe('layout at the window sizes the program uses', () => {
     it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
       for (const scenario of POPOVER_STATES) {
         const page = await preview.browser.open(scenario, language);
-        await page.locator('.subtitle').first().waitFor(WAIT);
+        await page.locator(POPOVER_DRAWN).first().waitFor(WAIT);
         await page.waitForTimeout(400);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${scenario} (${language})`);
         if (scenario === 'timer-running') {

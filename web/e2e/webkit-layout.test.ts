@@ -7,8 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
 import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
-  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL,
-  SINCE_THE_START,
+  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
+  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
@@ -32,7 +32,7 @@ describe('layout in WebKitGTK', () => {
       const cut: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await webkit.open(scenario, language, POPOVER);
-        await page.waitFor('.subtitle');
+        await page.waitFor(POPOVER_DRAWN);
         await settle(400);
         const texts = await page.evaluate(cutTexts);
         if (texts.length > 0) cut[scenario] = texts;

@@ -16,6 +16,9 @@ export const POPOVER_STATES = [
 export const PARENT_TASKS = { fr: 'Tâches parents', en: 'Parent tasks' } as const;
 export const ADD_PARENT = { fr: 'Ajouter une tâche parent', en: 'Add a parent task' } as const;
 
+/** The popover drawn: its header, or the quit question, which takes the header's place as soon as it is asked. */
+export const POPOVER_DRAWN = '.subtitle, [role="alertdialog"]';
+
 /** The stats period the five-year history is looked at in. */
 export const SINCE_THE_START = { fr: 'Depuis le début', en: 'Since the start' } as const;
 
