@@ -5,8 +5,11 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
-import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, SINCE_THE_START } from './support/layout-cases';
+import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
+import {
+  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
+  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+} from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
 
@@ -24,7 +27,7 @@ describe('layout at the window sizes the program uses', () => {
     it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
       for (const scenario of POPOVER_STATES) {
         const page = await preview.browser.open(scenario, language);
-        await page.locator('.subtitle').first().waitFor(WAIT);
+        await page.locator(POPOVER_DRAWN).first().waitFor(WAIT);
         await page.waitForTimeout(400);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${scenario} (${language})`);
         if (scenario === 'timer-running') {
@@ -44,7 +47,16 @@ describe('layout at the window sizes the program uses', () => {
         await page.waitForTimeout(500);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
         assert.deepEqual(await page.evaluate(brokenFigures, FIGURES), [], `${name} (${language})`);
+        assert.deepEqual(await page.evaluate(unpaddedCards), [], `${name} (${language})`);
       }
+      // The parent tasks tab's form to add one is a card like the others.
+      await page.getByRole('tab', { name: PARENT_TASKS[language], exact: true }).click();
+      await page.getByRole('button', { name: `+ ${ADD_PARENT[language]}`, exact: true }).click();
+      await page.getByRole('region', { name: ADD_PARENT[language], exact: true }).waitFor(WAIT);
+      await page.waitForTimeout(300);
+      assert.deepEqual(await page.evaluate(unpaddedCards), [], `${ADD_PARENT[language]} (${language})`);
+      assert.deepEqual(await page.evaluate(cutTexts), [], `${ADD_PARENT[language]} (${language})`);
+      await shot(page, `layout-settings-640-add-parent-${language}`);
       await page.getByRole('tab', { name: 'Stats', exact: true }).click();
       await page.getByRole('radiogroup').first().waitFor(WAIT);
       await page.waitForTimeout(500);
@@ -112,6 +124,31 @@ describe('layout at the window sizes the program uses', () => {
     await page.getByText('~/code/site, /srv/site, ~/notes').waitFor(WAIT);
     await page.close();
   });
+});
+
+describe('the quit question over the settings screen', () => {
+  for (const language of LANGUAGES) {
+    it(`stands alone, 308 px wide and centred, at the default and a wide window (${language}); Escape takes it back`, async () => {
+      const page = await preview.browser.open('idle', language, (p) => installFakeShell(p, SETTINGS_SHELL));
+      await page.locator('.subtitle').first().waitFor(WAIT);
+      await emitShellEvent(page, 'pendro://open-tab', 'general');
+      await page.locator('app-chrono-band').waitFor(WAIT);
+      await emitShellEvent(page, 'pendro://quit-requested');
+      const dialog = page.getByRole('alertdialog');
+      await dialog.waitFor(WAIT);
+      for (const width of QUIT_WIDTHS) {
+        await page.setViewportSize({ width, height: 640 });
+        await page.waitForTimeout(300);
+        checkQuitDialog(await page.evaluate(quitDialogLayout), `${width} px (${language})`);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${width} px (${language})`);
+        await shot(page, `layout-settings-quit-${width}-${language}`);
+      }
+      await page.keyboard.press('Escape');
+      await page.getByRole('tablist').waitFor(WAIT);
+      assert.equal(await dialog.count(), 0);
+      await page.close();
+    });
+  }
 });
 
 describe('names that say what is drawn', () => {

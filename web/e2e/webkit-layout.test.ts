@@ -5,8 +5,11 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, scrollbarGaps } from './support/in-page';
-import { checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, POPOVER_STATES, SINCE_THE_START } from './support/layout-cases';
+import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
+import {
+  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
+  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+} from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
@@ -29,7 +32,7 @@ describe('layout in WebKitGTK', () => {
       const cut: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await webkit.open(scenario, language, POPOVER);
-        await page.waitFor('.subtitle');
+        await page.waitFor(POPOVER_DRAWN);
         await settle(400);
         const texts = await page.evaluate(cutTexts);
         if (texts.length > 0) cut[scenario] = texts;
@@ -44,15 +47,25 @@ describe('layout in WebKitGTK', () => {
       await page.waitFor('[role="tablist"]');
       const tabs = await page.names('tab');
       assert.ok(tabs.length >= 5, tabs.join(', '));
-      const faults: Record<string, { cut: string[]; broken: string[] }> = {};
+      const faults: Record<string, { cut: string[]; broken: string[]; unpadded: string[] }> = {};
+      const look = async (name: string) => {
+        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES), unpadded: await page.evaluate(unpaddedCards) };
+        if (found.cut.length + found.broken.length + found.unpadded.length > 0) faults[name] = found;
+      };
       for (const [index, name] of tabs.entries()) {
         await page.click('tab', name);
         await settle(500);
-        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES) };
-        if (found.cut.length + found.broken.length > 0) faults[name] = found;
+        await look(name);
         await page.shot(`layout-settings-640-tab${index + 1}-${language}`);
       }
-      assert.deepEqual(faults, {}, `texts cut and figures broken, by tab (${language})`);
+      // The parent tasks tab's form to add one is a card like the others.
+      await page.click('tab', PARENT_TASKS[language]);
+      await page.click('button', `+ ${ADD_PARENT[language]}`);
+      await page.waitFor(`.card[aria-label="${ADD_PARENT[language]}"]`);
+      await settle(300);
+      await look(ADD_PARENT[language]);
+      await page.shot(`layout-settings-640-add-parent-${language}`);
+      assert.deepEqual(faults, {}, `texts cut, figures broken and cards without padding, by tab (${language})`);
 
       // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
       const ringing = await webkit.open('timer-ringing', language, SETTINGS_NARROW);
@@ -83,6 +96,22 @@ describe('layout in WebKitGTK', () => {
       await settle(500);
       assert.deepEqual(await page.evaluate(cutTexts), [], language);
       await page.shot(`layout-report-dialog-${language}`);
+    });
+
+    it(`settings with the quit question (${language}): alone, 308 px wide and centred, at the default and a wide window`, async () => {
+      const page = await webkit.open('idle', language, SETTINGS, SETTINGS_SHELL);
+      await page.waitFor('.subtitle');
+      await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
+      await page.waitFor('app-chrono-band');
+      await page.evaluate(emitInPage, ['pendro://quit-requested', null] as const);
+      await page.waitFor('[role="alertdialog"]');
+      for (const width of QUIT_WIDTHS) {
+        await page.resize(width, SETTINGS.height);
+        await settle(300);
+        checkQuitDialog(await page.evaluate(quitDialogLayout), `${width} px (${language})`);
+        assert.deepEqual(await page.evaluate(cutTexts), [], `${width} px (${language})`);
+        await page.shot(`layout-settings-quit-${width}-${language}`);
+      }
     });
 
     it(`stats since the start of a five-year history (${language}), at the settings window's size and at its narrowest`, async () => {

@@ -2,7 +2,10 @@
 // midnight), pause and resume with the countdown, the timer commands, and two writers at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "bridge_fixture.h"
 
@@ -247,6 +250,57 @@ TEST_F(LotCommandsTest, AReadCommandCommitsTheMidnightSplitItSettled) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM entries"), 2);
   Db db = open();
   EXPECT_EQ(db.query_int("SELECT end_at FROM entries WHERE end_at IS NOT NULL"), paris_at("2026-05-13 00:00"));
+}
+
+// The lots as the start form, the switch form and the add-entry dialog send them, with the subtask
+// the page promises for each: none for a free name with nothing picked, the picked chip, and the
+// main subtask for a task ID with nothing typed. Snapshot and day report must show just that.
+TEST_F(LotCommandsTest, ALotGetsTheSubtaskThePagePromises) {
+  const std::string main = ok("subtask_choices", {{"parent", nullptr}})["main"].get<std::string>();
+  const auto free = [](const json& subtask) {
+    return json{{"parent_monday_id", nullptr}, {"parent_label", nullptr}, {"name", "Réunion client"}, {"subtask", subtask}};
+  };
+  const json by_id = {{"parent_monday_id", "4821909999"}, {"parent_label", nullptr}, {"name", nullptr}, {"subtask", nullptr}};
+  const std::vector<std::pair<json, json>> cases = {{free(nullptr), nullptr}, {free("Back"), "Back"}, {by_id, main}};
+  const auto expect_lot = [](const json& lot, const json& request, const json& subtask) {
+    EXPECT_EQ(lot["parent_monday_id"], request["parent_monday_id"]) << lot;
+    EXPECT_EQ(lot["name"], request["name"]) << lot;
+    EXPECT_EQ(lot["subtask"], subtask) << lot;
+  };
+
+  set_now("2026-05-12 09:00");
+  for (const auto& [request, subtask] : cases) {
+    ok("start", {{"request", request}});
+    expect_lot(ok("snapshot")["status"]["lot"], request, subtask);
+    set_now(now_ + 600);
+    ok("stop");
+  }
+  ok("start", named("Relecture"));
+  for (const auto& [request, subtask] : cases) {
+    set_now(now_ + 600);
+    ok("switch", {{"request", request}});
+    expect_lot(ok("snapshot")["status"]["lot"], request, subtask);
+  }
+  set_now(now_ + 600);
+  ok("stop");
+
+  set_now("2026-05-12 18:00");
+  std::int64_t from = paris_at("2026-05-12 06:00");
+  for (const auto& [request, subtask] : cases) {
+    json entry = request;
+    entry["from"] = from;
+    entry["to"] = from + 600;
+    std::int64_t id = ok("add_entry", {{"request", entry}}).get<std::int64_t>();
+    from += 600;
+    const json entries = ok("snapshot")["today"]["entries"];
+    auto added = std::find_if(entries.begin(), entries.end(), [&](const json& e) { return e["id"] == id; });
+    ASSERT_NE(added, entries.end()) << entries;
+    expect_lot((*added)["lot"], request, subtask);
+  }
+  json report = ok("day_report");
+  EXPECT_EQ(report["lines"][0]["monday_id"], "4821909999");
+  EXPECT_EQ(report["lines"][0]["subtasks"], json::array({json::array({main, 1800})})) << report["lines"];
+  EXPECT_EQ(report["no_id"][0]["name"], "Réunion client") << report["no_id"];
 }
 
 TEST_F(LotCommandsTest, SubtaskChoicesForNoParent) {

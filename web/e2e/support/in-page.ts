@@ -157,3 +157,60 @@ export function scrollbarGaps(): number[] {
     (b) => inside - b.getBoundingClientRect().right,
   );
 }
+
+export interface Box {
+  left: number;
+  right: number;
+  top: number;
+  bottom: number;
+}
+
+export interface QuitDialogLayout {
+  /** The area under the title bar and the band, where the question stands. */
+  area: Box;
+  dialog: Box;
+  /** The title, the body and the three buttons. */
+  parts: { text: string; box: Box }[];
+}
+
+/** Where the settings screen draws the quit question: its box, the area it stands in, and what it holds. */
+export function quitDialogLayout(): QuitDialogLayout {
+  const box = (el: Element) => {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  };
+  const dialog = document.querySelector('[role="alertdialog"]')!;
+  const above = document.querySelector('app-chrono-band') ?? document.querySelector('.titlebar')!;
+  const parts = [...dialog.querySelectorAll('h2, p, button')].map((el) => ({ text: (el.textContent ?? '').trim(), box: box(el) }));
+  return {
+    area: { left: 0, right: document.documentElement.clientWidth, top: above.getBoundingClientRect().bottom, bottom: window.innerHeight },
+    dialog: box(dialog),
+    parts,
+  };
+}
+
+/**
+ * Cards whose content touches their edges: the settings cards keep their fields, labels and rows
+ * at least a few pixels inside the border. Each is named by its accessible name or its first words.
+ */
+export function unpaddedCards(): string[] {
+  const least = 4;
+  const found: string[] = [];
+  for (const card of document.querySelectorAll<HTMLElement>('.card')) {
+    const edge = card.getBoundingClientRect();
+    if (edge.width === 0 || edge.height === 0) continue;
+    const inner = {
+      left: edge.left + card.clientLeft,
+      top: edge.top + card.clientTop,
+      right: edge.left + card.clientLeft + card.clientWidth,
+      bottom: edge.top + card.clientTop + card.clientHeight,
+    };
+    const touching = [...card.children].some((child) => {
+      const r = child.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0 || getComputedStyle(child).position === 'absolute') return false;
+      return r.left - inner.left < least || inner.right - r.right < least || r.top - inner.top < least || inner.bottom - r.bottom < least;
+    });
+    if (touching) found.push(card.getAttribute('aria-label') ?? (card.textContent ?? '').trim().slice(0, 40));
+  }
+  return found;
+}

@@ -1,6 +1,7 @@
 // What the layout checks visit and expect, in Chromium (layout.test.ts) and in WebKitGTK
 // (webkit-layout.test.ts) alike.
 import assert from 'node:assert/strict';
+import type { QuitDialogLayout } from './in-page';
 
 export const LANGUAGES = ['fr', 'en'] as const;
 
@@ -10,6 +11,13 @@ export const POPOVER_STATES = [
   'permissions', 'error-locked', 'error-newer', 'no-id', 'long-names', 'long-day', 'many-recents', 'no-recent', 'quit',
   'projects-picker', 'projects-picker-running', 'projects-picker-site', 'project-startup-site',
 ];
+
+/** The settings tab of the parent tasks, and its form to add one. */
+export const PARENT_TASKS = { fr: 'Tâches parents', en: 'Parent tasks' } as const;
+export const ADD_PARENT = { fr: 'Ajouter une tâche parent', en: 'Add a parent task' } as const;
+
+/** The popover drawn: its header, or the quit question, which takes the header's place as soon as it is asked. */
+export const POPOVER_DRAWN = '.subtitle, [role="alertdialog"]';
 
 /** The stats period the five-year history is looked at in. */
 export const SINCE_THE_START = { fr: 'Depuis le début', en: 'Since the start' } as const;
@@ -28,4 +36,25 @@ export function checkDurationColumn(edges: { work: number[]; entries: number[]; 
 export function checkScrollbarGaps(gaps: number[]): void {
   assert.ok(gaps.length > 3);
   assert.ok(Math.min(...gaps) >= 8, `the closest control is ${Math.min(...gaps)} px from the scrolling edge`);
+}
+
+/** The widths the settings window is looked at with the quit question: its default and a wide one. */
+export const QUIT_WIDTHS = [760, 1400] as const;
+
+/** The native answers that let the page open the settings screen over a running lot. */
+export const SETTINGS_SHELL = { prepare_settings: { side: 'right', width: 760, height: 640 } } as const;
+
+/** The quit question (as measured by `quitDialogLayout`) stands alone, 308 px wide, centred under the band, holding its texts and buttons. */
+export function checkQuitDialog(layout: QuitDialogLayout, context: string): void {
+  const { area, dialog, parts } = layout;
+  const where = `${context}: ${JSON.stringify(layout)}`;
+  assert.ok(Math.abs(dialog.right - dialog.left - 308) <= 2, `the dialog is ${dialog.right - dialog.left} px wide (${where})`);
+  const offset = (dialog.left + dialog.right) / 2 - (area.left + area.right) / 2;
+  assert.ok(Math.abs(offset) <= 4, `the dialog stands ${offset} px off the centre (${where})`);
+  assert.ok(dialog.top >= area.top - 0.5 && dialog.bottom <= area.bottom + 0.5, `the dialog leaves its area (${where})`);
+  assert.equal(parts.length, 5, where);
+  for (const { text, box } of parts) {
+    const inside = box.left >= dialog.left - 0.5 && box.right <= dialog.right + 0.5 && box.top >= dialog.top - 0.5 && box.bottom <= dialog.bottom + 0.5;
+    assert.ok(inside, `"${text}" is not inside the dialog (${where})`);
+  }
 }

@@ -3,7 +3,7 @@ import {
   badName, badTaskId, chooseRestMode, CLOSE_REMINDER_CHOICES, colorIndex, formatClock, formatCountdown,
   formatHm, formatHmColon, formatMinutes, formatTimeOfDay, GOAL_CHOICES, isTaskId, localDateOf, lotColor,
   lotSummary, lotTitle, parentColor, parseTimeOfDay, readRestPattern, recentParents, recentResumes,
-  sortedWithCurrent, timeOnDay, toggleRestDay, toggleWorkDay, weekdayLabels, writeRestPattern,
+  sortedWithCurrent, subtaskPick, timeOnDay, toggleRestDay, toggleWorkDay, weekdayLabels, writeRestPattern,
 } from './index';
 
 const lot = (over: Partial<Lot> = {}): Lot => ({
@@ -90,6 +90,20 @@ describe('lots and parents', () => {
   it('offers recent lots other than the current one', () => {
     const a = lot({ id: 1 }), b = lot({ id: 2 }), c = lot({ id: 3 }), d = lot({ id: 4 });
     expect(recentResumes([recent(a, true), recent(b), recent(c), recent(d)], 2)).toEqual([b, c]);
+  });
+
+  // [task ID, typed subtask, "+ Other" asked for, main subtask] → [subtask promised, chip marked, "+ Other" marked]
+  it.each([
+    ['', '', false, 'Front', '', null, false],
+    ['', 'Back', false, 'Front', 'Back', 'Back', false],
+    ['', 'Revue', false, 'Front', 'Revue', null, true],
+    ['', '', true, 'Front', '', null, true],
+    ['A1', '', false, 'Front', 'Front', 'Front', false],
+    [' A1 ', ' Back ', false, 'Front', 'Back', 'Back', false],
+    ['A1', 'Back', true, 'Front', 'Back', null, true],
+    ['A1', '', false, '', '', null, false],
+  ] as const)('task ID %j, typed %j, other %s, main %j: promises %j, marks %j and other %s', (taskId, typed, other, main, subtask, chip, otherMarked) => {
+    expect(subtaskPick(taskId, typed, other, main, ['Front', 'Back'])).toEqual({ subtask, chip, other: otherMarked });
   });
 
   it('summarises the active lot', () => {

@@ -59,3 +59,26 @@ export function lotSummary(status: LotStatus, workedSeconds: number): string | n
     .filter((part) => part !== '')
     .join(' · ');
 }
+
+/** What a lot form shows of its subtask: the subtask the lot will be counted on, and the chip marked for it. */
+export interface SubtaskPick {
+  /** The subtask the native side will give the lot; empty for none. */
+  subtask: string;
+  /** The suggested chip that names it; null when none does. */
+  chip: string | null;
+  /** Whether "+ Other" is marked: a subtask of one's own is being typed, or is asked for. */
+  other: boolean;
+}
+
+/**
+ * The subtask as the form must promise it: what is typed; else, with a task ID, the main subtask
+ * (a null subtask gets it on the native side); else none, for the native side gives a lot without
+ * a task ID no subtask at all.
+ */
+export function subtaskPick(taskId: string, typed: string, other: boolean, main: string, chips: readonly string[]): SubtaskPick {
+  const own = typed.trim();
+  if (other) return { subtask: own, chip: null, other: true };
+  const subtask = own !== '' ? own : taskId.trim() !== '' ? main : '';
+  const chip = subtask !== '' && chips.includes(subtask) ? subtask : null;
+  return { subtask, chip, other: own !== '' && chip === null };
+}

@@ -8,7 +8,7 @@ import {
 import type { Lot } from '../bridge/wire';
 import {
   choiceNames, formatClock, formatMinutes, formatTimeOfDay, localDateOf, lotTitle, recentParents, recentResumes,
-  timeOnDay,
+  subtaskPick, timeOnDay,
 } from '../format';
 import { errorText, LanguageService } from '../i18n';
 import { checkStartForm, ErrorField, errorField, StartFormField } from '../stores/start-form';
@@ -49,11 +49,9 @@ export class StartViewComponent {
   protected readonly moreResumes = signal(false);
 
   protected readonly chips = computed(() => choiceNames(this.store.choices()).filter((name) => name !== ''));
-  protected readonly selectedChip = computed(() => {
-    if (this.otherMode()) return null;
-    const typed = this.form().subtask.trim();
-    if (typed !== '') return this.chips().includes(typed) ? typed : null;
-    return this.store.choices().main || null;
+  protected readonly pick = computed(() => {
+    const form = this.form();
+    return subtaskPick(form.parentId, form.subtask, this.otherMode(), this.store.choices().main, this.chips());
   });
   protected readonly recents = computed(() => {
     const snap = this.store.snapshot();
@@ -87,7 +85,7 @@ export class StartViewComponent {
   protected readonly target = computed(() => {
     const form = this.form();
     const parent = form.parentName.trim() || form.parentId.trim();
-    const subtask = form.subtask.trim() || this.store.choices().main;
+    const subtask = this.pick().subtask;
     return subtask ? `${parent}  ›  ${subtask}` : parent;
   });
   protected readonly submitLabel = computed(() => {

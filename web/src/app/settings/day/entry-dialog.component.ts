@@ -2,7 +2,7 @@ import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyR
 import { ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { SubtaskChoices } from '../../bridge/wire';
-import { choiceNames, recentParents } from '../../format';
+import { choiceNames, recentParents, subtaskPick } from '../../format';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayDialog } from './day-dialog';
 import { addRequestOf, checkEntryDraft, EMPTY_ENTRY_DRAFT, EntryDraft, formatLength, SPAN_REASON_KEYS } from './entry-rules';
@@ -38,9 +38,9 @@ export const CHOICES_DEBOUNCE_MS = 300;
       <p-section-title variant="step" [step]="2" [title]="t()('start.subtask.title')" [hint]="t()('day.dialog.subtaskHelp')" />
       <div class="chips" pScrollFade="x" role="group" [attr.aria-label]="t()('start.subtask.choices')">
         @for (name of chips(); track name) {
-          <p-chip [value]="name" [selected]="name === selectedChip()" (chosen)="pickChip($event)" />
+          <p-chip [value]="name" [selected]="name === pick().chip" (chosen)="pickChip($event)" />
         }
-        <p-chip [value]="t()('start.subtask.other')" [dashed]="true" [selected]="selectedChip() === null" (chosen)="pickOther()" />
+        <p-chip [value]="t()('start.subtask.other')" [dashed]="true" [selected]="pick().other" (chosen)="pickOther()" />
       </div>
       <p-field #subtaskField [label]="t()('start.subtask.name')" [placeholder]="t()('start.subtask.namePlaceholder')"
                [hint]="t()('day.dialog.subtaskHint')" [value]="draft().subtask" (valueChange)="set('subtask', $event)" (submitted)="submit()" />
@@ -85,11 +85,9 @@ export class EntryDialogComponent extends DayDialog {
     return choices ? choiceNames(choices).filter((name) => name !== '') : [];
   });
   private readonly main = computed(() => this.shownChoices()?.main ?? '');
-  protected readonly selectedChip = computed(() => {
-    if (this.other()) return null;
-    const subtask = this.draft().subtask.trim();
-    if (subtask === '') return this.main() || null;
-    return this.chips().includes(subtask) ? subtask : null;
+  protected readonly pick = computed(() => {
+    const d = this.draft();
+    return subtaskPick(d.parentId, d.subtask, this.other(), this.main(), this.chips());
   });
   protected readonly recent = computed(() => {
     const snap = this.stopwatch.snapshot();
@@ -102,7 +100,7 @@ export class EntryDialogComponent extends DayDialog {
     const result = this.check();
     if (!result.ok) return t(result.reason === 'need-parent-or-name' ? 'day.dialog.needParent' : SPAN_REASON_KEYS[result.reason]);
     const d = this.draft();
-    const target = [d.parentName.trim() || d.parentId.trim(), d.subtask.trim() || this.main()].filter((p) => p !== '').join(', ');
+    const target = [d.parentName.trim() || d.parentId.trim(), this.pick().subtask].filter((p) => p !== '').join(', ');
     return this.lang.fill(t('day.dialog.preview'), { duration: formatLength(result.to - result.from), target });
   });
 

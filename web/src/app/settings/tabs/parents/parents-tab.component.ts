@@ -64,7 +64,7 @@ interface ParentForm {
     }
 
     @if (addingParent(); as form) {
-      <section class="card form" [attr.aria-label]="t()('tasks.addParent')">
+      <section class="card" [attr.aria-label]="t()('tasks.addParent')">
         <p-field [label]="t()('start.parent.id')" [mono]="true" [value]="form.id" [error]="tried() ? newIdError() : null"
                  (valueChange)="addingParent.set({ id: $event, label: form.label })" (submitted)="addParent()" />
         <p-field [label]="t()('tasks.labelOptional')" [maxlength]="120" [value]="form.label" [error]="tried() ? newLabelError() : null"
