@@ -124,6 +124,9 @@ describe('the subtask a lot form promises is the one stored', () => {
     const parent = c.name || c.id;
     expect(markedChips(root)).toEqual(c.marked);
     expect(root.querySelector('.preview')!.textContent!.trim()).toBe(`1 h 30 added to ${c.subtask ? `${parent}, ${c.subtask}` : parent}`);
+    // The hint that the main subtask is taken holds only for a task ID.
+    expect(root.textContent).toContain(c.id ? 'the entry goes to the main one' : '');
+    if (!c.id) expect(root.textContent).not.toContain('the entry goes to the main one');
 
     (fixture.componentInstance as unknown as { submit(): Promise<void> }).submit();
     await wait(400);

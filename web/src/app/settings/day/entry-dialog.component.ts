@@ -43,7 +43,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
         <p-chip [value]="t()('start.subtask.other')" [dashed]="true" [selected]="pick().other" (chosen)="pickOther()" />
       </div>
       <p-field #subtaskField [label]="t()('start.subtask.name')" [placeholder]="t()('start.subtask.namePlaceholder')"
-               [hint]="t()('day.dialog.subtaskHint')" [value]="draft().subtask" (valueChange)="set('subtask', $event)" (submitted)="submit()" />
+               [hint]="subtaskHint()" [value]="draft().subtask" (valueChange)="set('subtask', $event)" (submitted)="submit()" />
 
       <p-section-title variant="step" [step]="3" [title]="t()('start.time.title')" [hint]="t()('day.dialog.timeHelp')" />
       <div class="row">
@@ -77,6 +77,8 @@ export class EntryDialogComponent extends DayDialog {
   private readonly other = signal(false);
   private readonly nameField = viewChild<FieldComponent>('nameField');
   private readonly subtaskField = viewChild<FieldComponent>('subtaskField');
+  /** Only a lot with a task ID falls back to the main subtask: a free name without one gets none. */
+  protected readonly subtaskHint = computed(() => (this.draft().parentId.trim() !== '' ? this.t()('day.dialog.subtaskHint') : null));
 
   private readonly date = computed(() => this.stopwatch.snapshot()?.today.date ?? '');
   private readonly shownChoices = computed(() => this.choices() ?? this.stopwatch.snapshot()?.choices ?? null);
