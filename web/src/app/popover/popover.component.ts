@@ -126,7 +126,8 @@ export class PopoverComponent {
       const shown = this.shown();
       if (shown !== 'start' && shown !== 'switch') return;
       const active = document.activeElement;
-      if (active === null || active === document.body) this.host.nativeElement.querySelector<HTMLElement>('.main app-start-view input')?.focus();
+      // Without scrolling: the popover's frame clips, and a scroll would push the header out of the window.
+      if (active === null || active === document.body) this.host.nativeElement.querySelector<HTMLElement>('.main app-start-view input')?.focus({ preventScroll: true });
     });
   }
 

@@ -8,6 +8,9 @@ import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { lastUsedKey, shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
 
+/** Room kept between a choice scrolled into view and the list's edge, for its focus ring. */
+const CHOICE_MARGIN_PX = 3;
+
 @Component({
   selector: 'app-project-intro-view',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -82,10 +85,16 @@ export class ProjectIntroViewComponent {
   protected readonly selectedId = computed(() => this.intro.selected()?.id ?? null);
 
   constructor() {
-    // The chosen project stays in view, whether chosen by the arrows or given at start.
+    // The chosen project stays in view, whether chosen by the arrows or given at start. Only the
+    // list scrolls: the popover's frame clips, and scrolling it would push the header out of the window.
     afterRenderEffect(() => {
       this.selectedId();
-      this.host.nativeElement.querySelector('.choice.selected')?.scrollIntoView?.({ block: 'nearest' });
+      const list = this.host.nativeElement.querySelector<HTMLElement>('.choices');
+      const choice = list?.querySelector<HTMLElement>('.choice.selected');
+      if (!list || !choice) return;
+      const [outer, inner] = [list.getBoundingClientRect(), choice.getBoundingClientRect()];
+      if (inner.top < outer.top) list.scrollTop -= outer.top - inner.top + CHOICE_MARGIN_PX;
+      else if (inner.bottom > outer.bottom) list.scrollTop += inner.bottom - outer.bottom + CHOICE_MARGIN_PX;
     });
     afterNextRender(() => {
       this.focusSelected();
@@ -110,6 +119,6 @@ export class ProjectIntroViewComponent {
   }
 
   private focusSelected(): void {
-    this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked')?.focus();
+    this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked')?.focus({ preventScroll: true });
   }
 }
