@@ -9,7 +9,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
-import { Builder, By, WebDriver, WebElement } from 'selenium-webdriver';
+import { Builder, By, Key, WebDriver, WebElement } from 'selenium-webdriver';
 import { fakeShell } from './fake-shell';
 import { ARTIFACTS, DIST, WAIT } from './preview';
 import { serveFolder, StaticServer } from './static-server';
@@ -40,6 +40,8 @@ export interface WebKitPage {
   click(role: 'tab' | 'button' | 'radio', name: string): Promise<void>;
   /** The accessible names of the controls of a role, in document order. */
   names(role: 'tab' | 'button' | 'radio'): Promise<string[]>;
+  /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
+  press(keys: string): Promise<void>;
   /** Gives the page's window another size. */
   resize(width: number, height: number): Promise<void>;
   /** Saves what the window shows under the artifacts folder, named `webkit-<name>.png`. */
@@ -68,6 +70,12 @@ function findControl([role, name]: readonly [string, string | null]): HTMLElemen
 function accessibleNames(controls: HTMLElement[]): string[] {
   return controls.map((el) => el.getAttribute('aria-label') ?? (el.textContent ?? '').trim());
 }
+
+/** WebDriver's names of the keys, by the names the page reads in KeyboardEvent.key. */
+const KEY_NAMES: Record<string, string> = {
+  Tab: 'TAB', Enter: 'ENTER', Escape: 'ESCAPE', Space: 'SPACE', ' ': 'SPACE', Shift: 'SHIFT', Control: 'CONTROL',
+  ArrowDown: 'ARROW_DOWN', ArrowUp: 'ARROW_UP', ArrowLeft: 'ARROW_LEFT', ArrowRight: 'ARROW_RIGHT', Home: 'HOME', End: 'END',
+};
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -214,6 +222,15 @@ export function useWebKit(): WebKit {
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);
+    },
+    async press(keys) {
+      const names = keys.split('+').map((name) => (Key as unknown as Record<string, string>)[KEY_NAMES[name] ?? name] ?? name);
+      const modifiers = names.slice(0, -1);
+      let actions = driver.actions();
+      for (const m of modifiers) actions = actions.keyDown(m);
+      actions = actions.sendKeys(names[names.length - 1]);
+      for (const m of modifiers.reverse()) actions = actions.keyUp(m);
+      await actions.perform();
     },
     async resize(width, height) {
       await driver.executeScript('arguments[0].style.width = arguments[1] + "px"; arguments[0].style.height = arguments[2] + "px";', await frame(), width, height);

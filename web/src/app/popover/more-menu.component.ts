@@ -43,7 +43,7 @@ interface MenuItem {
       background: transparent; color: var(--color-text-tertiary); font-size: 16px; cursor: pointer;
     }
     .trigger:hover, .trigger[aria-expanded="true"] { color: var(--color-text-primary); }
-    .trigger:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    .trigger:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .panel {
       position: absolute; top: calc(100% + 4px); right: 0; z-index: 20; min-width: 210px; padding: var(--space-2xs);
       display: flex; flex-direction: column; border: 1px solid var(--color-border-default); border-radius: var(--radius-md);
@@ -55,6 +55,7 @@ interface MenuItem {
       font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left;
     }
     .item:hover:not(:disabled), .item:focus-visible { background: var(--color-bg-surface); outline: none; }
+    .item:focus-visible { box-shadow: var(--focus-ring-inset); }
     .item:disabled { opacity: var(--opacity-disabled); cursor: default; }
     .item p-icon { font-size: var(--font-size-icon); color: var(--color-icon-default); }
     .danger, .danger p-icon { color: var(--color-text-danger); }

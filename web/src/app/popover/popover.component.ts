@@ -1,4 +1,6 @@
-import { ChangeDetectionStrategy, Component, computed, effect, inject, untracked } from '@angular/core';
+import {
+  afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, effect, ElementRef, inject, Injector, untracked,
+} from '@angular/core';
 import { AlertComponent, ButtonComponent, PopoverHeaderComponent } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { PendroApi } from '../bridge/pendro-api';
@@ -49,6 +51,17 @@ export class PopoverComponent {
   private readonly screen = inject(ScreenService);
   private readonly api = inject(PendroApi);
   private readonly insideShell = inject(INSIDE_SHELL);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  private readonly injector = inject(Injector);
+
+  /** What fills the popover: its change may take away the control that held the focus. */
+  private readonly shown = computed(() => {
+    if (this.store.quitting() && this.quitSummary()) return 'quit';
+    if (this.switchSummary()) return 'project-switch';
+    if (this.permissions.visible()) return 'permissions';
+    if (this.projectIntro.visible()) return 'project-intro';
+    return this.store.snapshot() ? this.store.view() : 'loading';
+  });
 
 
   protected readonly subtitle = computed(() => {
@@ -107,6 +120,21 @@ export class PopoverComponent {
       const language = this.lang.language();
       untracked(() => this.api.setTrayLanguage(language).catch(() => undefined));
     });
+    // The start or switch form comes in place of what held the focus (the project question once
+    // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
+    afterRenderEffect(() => {
+      const shown = this.shown();
+      if (shown !== 'start' && shown !== 'switch') return;
+      const active = document.activeElement;
+      // Without scrolling: the popover's frame clips, and a scroll would push the header out of the window.
+      if (active === null || active === document.body) this.host.nativeElement.querySelector<HTMLElement>('.main app-start-view input')?.focus({ preventScroll: true });
+    });
+  }
+
+  /** "Stop the running lot?" answered Cancel: the focus goes back to the project picker. */
+  protected cancelSwitch(): void {
+    this.picker.cancel();
+    afterNextRender(() => this.host.nativeElement.querySelector<HTMLElement>('app-project-picker .trigger')?.focus(), { injector: this.injector });
   }
 
   protected openDay(): void {
@@ -128,7 +156,7 @@ export class PopoverComponent {
     if (e.key === 'Escape') {
       e.preventDefault();
       if (quitting) this.store.cancelQuit();
-      else if (this.picker.pending()) this.picker.cancel();
+      else if (this.picker.pending()) this.cancelSwitch();
       else if (this.picker.open()) this.picker.collapse();
       else if (this.insideShell) {
         if (this.projectIntro.visible()) this.projectIntro.skip();

@@ -1,4 +1,4 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
+import { afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
 import { ButtonComponent } from '../../ui';
 import type { ProjectInfo } from '../bridge/wire';
 import { LanguageService } from '../i18n';
@@ -8,6 +8,9 @@ import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { lastUsedKey, shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
 
+/** Room kept between a choice scrolled into view and the list's edge, for its focus ring. */
+const CHOICE_MARGIN_PX = 3;
+
 @Component({
   selector: 'app-project-intro-view',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -16,7 +19,7 @@ import { projectColourVar } from './project-dot';
   template: `
     <h2 class="title">{{ t()('projectIntro.title') }}</h2>
     <p class="hint">{{ t()('projectIntro.hint') }}</p>
-    <div class="choices" role="radiogroup" [attr.aria-label]="t()('picker.aria')">
+    <div class="choices scroll-y" role="radiogroup" [attr.aria-label]="t()('picker.aria')">
       @for (project of picker.projects(); track project.id) {
         <label class="choice" [class.selected]="project.id === selectedId()">
           <input type="radio" name="project-intro" [value]="project.id" [checked]="project.id === selectedId()"
@@ -39,17 +42,22 @@ import { projectColourVar } from './project-dot';
     </div>
   `,
   styles: `
-    :host { display: flex; flex-direction: column; gap: var(--space-sm); }
+    /* The popover is short: with many projects the list scrolls, and the rest keeps its place. */
+    :host { display: flex; flex-direction: column; gap: var(--space-sm); flex: 0 1 auto; min-height: 0; }
+    :host > * { flex-shrink: 0; }
     .title { margin: 0; font-size: var(--font-size-title); font-weight: 700; }
     .hint { margin: 0; font-size: var(--font-size-sm); color: var(--color-text-secondary); line-height: 1.45; }
-    .choices { display: flex; flex-direction: column; gap: var(--space-2xs); }
+    /* The padding leaves room for the focus ring inside the scrolling box. */
+    .choices { display: flex; flex-direction: column; gap: var(--space-2xs); flex: 0 1 auto; min-height: 0; padding: 3px; margin: -3px; }
+    .choice { flex-shrink: 0; position: relative; }
     .choice {
       display: flex; align-items: center; gap: var(--space-xs); padding: var(--space-xs) var(--space-sm); cursor: pointer;
       border: 1px solid var(--color-border-default); border-radius: var(--radius-control); background: var(--color-bg-surface);
     }
     .choice.selected { border-color: var(--color-accent-text); background: color-mix(in srgb, var(--color-accent-text) 12%, transparent); }
-    .choice:focus-within { box-shadow: 0 0 0 3px var(--color-accent-ring); }
-    input { position: absolute; opacity: 0; pointer-events: none; }
+    .choice:focus-within { box-shadow: var(--focus-ring); }
+    /* The choice around it draws the focus ring. */
+    input { position: absolute; opacity: 0; pointer-events: none; outline: none; }
     .dot { width: 8px; height: 8px; border-radius: 50%; flex-shrink: 0; }
     .text { display: flex; flex-direction: column; flex: 1; min-width: 0; }
     .name { font-weight: 700; font-size: var(--font-size-md); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
@@ -77,6 +85,17 @@ export class ProjectIntroViewComponent {
   protected readonly selectedId = computed(() => this.intro.selected()?.id ?? null);
 
   constructor() {
+    // The chosen project stays in view, whether chosen by the arrows or given at start. Only the
+    // list scrolls: the popover's frame clips, and scrolling it would push the header out of the window.
+    afterRenderEffect(() => {
+      this.selectedId();
+      const list = this.host.nativeElement.querySelector<HTMLElement>('.choices');
+      const choice = list?.querySelector<HTMLElement>('.choice.selected');
+      if (!list || !choice) return;
+      const [outer, inner] = [list.getBoundingClientRect(), choice.getBoundingClientRect()];
+      if (inner.top < outer.top) list.scrollTop -= outer.top - inner.top + CHOICE_MARGIN_PX;
+      else if (inner.bottom > outer.bottom) list.scrollTop += inner.bottom - outer.bottom + CHOICE_MARGIN_PX;
+    });
     afterNextRender(() => {
       this.focusSelected();
       requestAnimationFrame(() => {
@@ -100,6 +119,6 @@ export class ProjectIntroViewComponent {
   }
 
   private focusSelected(): void {
-    this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked')?.focus();
+    this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked')?.focus({ preventScroll: true });
   }
 }

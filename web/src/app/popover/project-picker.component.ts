@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, ElementRef, inject } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, ElementRef, inject, Injector } from '@angular/core';
 import type { ProjectInfo } from '../bridge/wire';
 import { IconComponent } from '../../ui';
 import { formatHm } from '../format';
@@ -13,11 +13,11 @@ import { projectColourVar } from './project-dot';
   selector: 'app-project-picker',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [IconComponent],
-  host: { '(document:pointerdown)': 'outside($event)' },
+  host: { '(document:pointerdown)': 'outside($event)', '(keydown)': 'key($event)' },
   template: `
     @if (picker.visible() && picker.current(); as current) {
       <button type="button" class="trigger" aria-haspopup="listbox" [attr.aria-expanded]="picker.open()"
-              [attr.aria-label]="t()('picker.aria') + ' : ' + current.name" (click)="picker.toggle()">
+              [attr.aria-label]="t()('picker.aria') + ' : ' + current.name" (click)="toggle()">
         <span class="caption">{{ t()('picker.label') }}</span>
         <span class="dot" [style.background]="colour(current.color)"></span>
         <span class="name">{{ current.name }}</span>
@@ -25,10 +25,10 @@ import { projectColourVar } from './project-dot';
         <p-icon class="chevron" [name]="picker.open() ? 'chevron-up' : 'chevron-down'" />
       </button>
       @if (picker.open()) {
-        <div class="list" role="listbox" [attr.aria-label]="t()('picker.aria')" (keydown)="key($event)">
+        <div class="list" role="listbox" [attr.aria-label]="t()('picker.aria')">
           @for (project of picker.projects(); track project.id) {
             <button type="button" role="option" class="row" [attr.aria-selected]="project.id === current.id"
-                    (click)="picker.choose(project.id)">
+                    (click)="choose(project.id)">
               <span class="dot" [style.background]="colour(project.color)"></span>
               <span class="text">
                 <span class="name">{{ project.name }}</span>
@@ -57,7 +57,7 @@ import { projectColourVar } from './project-dot';
       border: 1px solid var(--color-border-default); border-radius: var(--radius-control); background: var(--color-bg-surface);
       color: var(--color-text-primary); font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left;
     }
-    .trigger:focus-visible, .row:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    .trigger:focus-visible, .row:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .caption { font-family: var(--font-mono); font-size: var(--font-size-2xs); letter-spacing: 0.17em; color: var(--color-text-muted); }
     .dot { width: 8px; height: 8px; border-radius: 50%; flex-shrink: 0; }
     .name { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
@@ -90,12 +90,26 @@ export class ProjectPickerComponent {
   private readonly screen = inject(ScreenService);
   private readonly store = inject(StopwatchStore);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  private readonly injector = inject(Injector);
 
   protected readonly hm = formatHm;
   protected folder(project: ProjectInfo): string | null {
     return shownFolder(project, this.store.snapshot()?.home ?? '');
   }
   protected readonly colour = projectColourVar;
+
+  /** Opening puts the focus on the current project, so that the arrows move in the list at once. */
+  protected toggle(): void {
+    const opening = !this.picker.open();
+    this.picker.toggle();
+    if (opening) afterNextRender(() => this.find<HTMLElement>('.row[aria-selected="true"]')?.focus(), { injector: this.injector });
+  }
+
+  /** The list closes: the focus goes back to the button that opened it. */
+  protected choose(id: number): void {
+    this.picker.choose(id);
+    this.find<HTMLElement>('.trigger')?.focus();
+  }
 
   protected manage(): void {
     this.picker.collapse();
@@ -106,7 +120,16 @@ export class ProjectPickerComponent {
     if (this.picker.open() && !this.host.nativeElement.contains(e.target as Node)) this.picker.collapse();
   }
 
+  /** Keys while the list is open, from the list or its button. */
   protected key(e: KeyboardEvent): void {
+    if (!this.picker.open()) return;
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      e.stopPropagation();
+      this.picker.collapse();
+      this.find<HTMLElement>('.trigger')?.focus();
+      return;
+    }
     const rows = [...this.host.nativeElement.querySelectorAll<HTMLButtonElement>('.row')];
     if (!rows.length) return;
     const at = rows.indexOf(document.activeElement as HTMLButtonElement);
@@ -120,5 +143,9 @@ export class ProjectPickerComponent {
     }
     e.preventDefault();
     rows[next].focus();
+  }
+
+  private find<T extends Element>(selector: string): T | null {
+    return this.host.nativeElement.querySelector<T>(selector);
   }
 }

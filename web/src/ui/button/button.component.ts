@@ -33,7 +33,7 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
       /* A label is never cut: when it and its key hint do not fit side by side, the hint goes under it. */
       flex-wrap: wrap; row-gap: 0;
     }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
     /*
      * The icon and the label stay together; only the key hint may go to a line of its own. A label

@@ -23,7 +23,7 @@ import { ChangeDetectionStrategy, Component, input, output } from '@angular/core
     }
     :host(.stretch) button { text-align: center; }
     button:hover:not(:disabled) { color: var(--color-text-primary); border-color: var(--color-border-strong); }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .dashed { border-style: dashed; background: transparent; }
     .selected {
       border-style: solid; border-color: var(--color-accent-text); color: var(--color-text-primary);

@@ -17,11 +17,12 @@ const DONE_MS = 1200;
   `,
   styles: `
     :host { display: inline-flex; min-width: 0; }
+    /* A little room inside, given back outside: the focus ring keeps clear of the figure and the mark. */
     button {
-      display: inline-flex; align-items: center; gap: var(--space-2xs); min-width: 0; padding: 0;
+      display: inline-flex; align-items: center; gap: var(--space-2xs); min-width: 0; padding: 2px 4px; margin: -2px -4px;
       border: none; background: none; color: inherit; font: inherit; cursor: pointer;
     }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); border-radius: var(--radius-xs); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); border-radius: var(--radius-xs); }
     .content { overflow: hidden; text-overflow: ellipsis; white-space: nowrap; min-width: 0; }
     .mark { font-size: 12px; opacity: 0; color: var(--color-icon-default); transition: opacity var(--transition-fast); }
     button:hover .mark, button:focus-visible .mark, :host(.bare) .mark { opacity: 1; }

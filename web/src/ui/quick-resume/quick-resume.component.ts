@@ -21,7 +21,7 @@ import { IconComponent } from '../icon/icon.component';
       cursor: pointer; text-align: left; transition: border-color var(--transition-fast);
     }
     button:hover { border-color: var(--color-accent-text); }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .play { color: var(--color-accent-text); font-size: 12px; }
     .name { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
     .details {

@@ -18,7 +18,7 @@ import { ChangeDetectionStrategy, Component, input, output } from '@angular/core
       cursor: pointer; align-items: center;
     }
     button:hover { border-color: var(--color-accent-text); }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .id { font-family: var(--font-mono); font-weight: 500; flex-shrink: 0; }
     .name { color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
   `,

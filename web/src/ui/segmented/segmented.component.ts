@@ -27,7 +27,7 @@ import { hasCommandModifier, rovingIndex } from '../roving';
       color: var(--color-text-secondary); font-family: var(--font-mono); font-size: var(--font-size-sm); cursor: pointer;
       white-space: nowrap; flex-shrink: 0;
     }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button.checked { background: var(--color-control-selected-bg); color: var(--color-control-selected-text); font-weight: 700; }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
     :host(.fill) { display: flex; }

@@ -36,7 +36,7 @@ import { hasCommandModifier, rovingIndex } from '../roving';
       font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left; min-width: 0;
     }
     button:hover { color: var(--color-text-primary); background: var(--color-bg-surface); }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button.selected { background: var(--color-bg-raised); color: var(--color-text-primary); font-weight: 700; }
     .icon { font-size: 15px; }
     .label { flex: 1; min-width: 0; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }

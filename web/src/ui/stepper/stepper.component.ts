@@ -23,7 +23,7 @@ import { RollComponent } from '../roll/roll.component';
       width: 26px; height: 26px; border: 1px solid var(--color-border-default); border-radius: var(--radius-sm);
       background: var(--color-bg-surface); color: var(--color-text-primary); font: inherit; font-size: 15px; cursor: pointer;
     }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
   `,
 })

@@ -18,7 +18,7 @@ import { ChangeDetectionStrategy, Component, input, output } from '@angular/core
       border-radius: var(--radius-full); background: var(--color-bg-raised); cursor: pointer;
       transition: background var(--transition-fast);
     }
-    button:focus-visible { outline: none; box-shadow: 0 0 0 3px var(--color-accent-ring); }
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
     .on { background: var(--color-accent-fill); border-color: transparent; box-shadow: var(--glow-button); }
     .knob {

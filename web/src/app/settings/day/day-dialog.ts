@@ -1,10 +1,10 @@
-import { computed, Directive, inject, output } from '@angular/core';
+import { computed, DestroyRef, Directive, inject, output } from '@angular/core';
 import { errorText, LanguageService } from '../../i18n';
 import { DayStore } from '../stores';
 
 /**
- * What the Day tab's dialogs share: the day store's error shown inside the dialog, and leaving
- * by Cancel, the backdrop or Escape, which also forgets that error.
+ * What the Day tab's dialogs share: the day store's error shown inside the dialog, leaving by
+ * Cancel, the backdrop or Escape, which also forgets that error, and the focus given back on closing.
  */
 @Directive()
 export abstract class DayDialog {
@@ -22,6 +22,11 @@ export abstract class DayDialog {
   constructor() {
     // An error left over from the tab is not this dialog's.
     this.day.dismissError();
+    // Closed, the dialog hands the focus back to the control that opened it.
+    const opener = globalThis.document?.activeElement as HTMLElement | null | undefined;
+    inject(DestroyRef).onDestroy(() => {
+      if (opener?.isConnected && opener !== document.body) opener.focus();
+    });
   }
 
   protected cancel(): void {

@@ -1,5 +1,7 @@
 import { NgTemplateOutlet } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked } from '@angular/core';
+import {
+  afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, ElementRef, inject, Injector, signal, untracked,
+} from '@angular/core';
 import {
   AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, RollComponent, ScrollFadeDirective,
   SectionTitleComponent,
@@ -57,6 +59,8 @@ export class DayTabComponent {
   protected readonly stopwatch = inject(StopwatchStore);
   private readonly settings = inject(SettingsStore);
   private readonly api = inject(PendroApi);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  private readonly injector = inject(Injector);
 
   protected readonly today = computed(() => this.stopwatch.snapshot()?.today ?? null);
   protected readonly date = computed(() => this.today()?.date ?? '');
@@ -168,8 +172,11 @@ export class DayTabComponent {
         return true;
       }
       if (this.editing() !== null || this.removing() !== null) {
-        this.editing.set(null);
-        this.removing.set(null);
+        this.closeRow();
+        return true;
+      }
+      if (this.pausing() !== null || this.removingPause() !== null) {
+        this.closePause();
         return true;
       }
       return false;
@@ -213,6 +220,7 @@ export class DayTabComponent {
 
   protected startEdit(row: DayRow): void {
     this.removing.set(null);
+    this.focusSoon(() => this.rowForm()?.querySelector('input'));
     const lot = row.lot;
     this.editing.set({
       id: row.id,
@@ -247,27 +255,73 @@ export class DayTabComponent {
     if (!span.ok) return;
     const { changes, parent } = editRequestOf(row, edit.form, span.from, span.to);
     if (Object.keys(changes).length === 0 && !parent) {
-      this.editing.set(null);
+      this.closeRow();
       return;
     }
-    if (await this.day.edit(row.id, changes, parent)) this.editing.set(null);
+    if (await this.day.edit(row.id, changes, parent)) this.closeRow();
   }
 
   protected askRemove(id: number): void {
     this.editing.set(null);
     this.removing.set(id);
+    this.focusSoon(() => this.rowOf(`entry-${id}`)?.querySelector('.cancel button'));
   }
 
   protected async confirmRemove(id: number): Promise<void> {
-    if (await this.day.remove(id)) this.removing.set(null);
+    const next = this.neighbourOf(`entry-${id}`);
+    if (!(await this.day.remove(id))) return;
+    this.removing.set(null);
+    this.focusAfterRemoval(next);
+  }
+
+  /** Closes the row's edit form and delete question; the focus goes back to the tool that opened them. */
+  protected closeRow(): void {
+    const id = this.editing()?.id ?? this.removing();
+    const tool = this.editing() ? 'edit' : 'delete';
+    this.editing.set(null);
+    this.removing.set(null);
+    if (id != null) this.focusSoon(() => this.rowOf(`entry-${id}`)?.querySelector(`.tool.${tool}`) ?? this.rowOf(`entry-${id}`));
   }
 
   protected rowKey(e: KeyboardEvent): void {
     if (e.key !== 'Escape' || (this.editing() === null && this.removing() === null)) return;
     e.preventDefault();
     e.stopPropagation();
-    this.editing.set(null);
-    this.removing.set(null);
+    this.closeRow();
+  }
+
+  // Focus: where the next key belongs once a form or a question closes
+
+  private rowOf(key: string): HTMLElement | null {
+    return this.host.nativeElement.querySelector<HTMLElement>(`[data-key="${key}"]`);
+  }
+
+  private rowForm(): HTMLElement | null {
+    return this.host.nativeElement.querySelector<HTMLElement>('.groups .form');
+  }
+
+  private addButton(): HTMLElement | null {
+    return this.host.nativeElement.querySelector<HTMLElement>('.buttons p-button button');
+  }
+
+  /** The row of the same list (entries or breaks) shown after this one, else before it, to take the focus once it is gone. */
+  private neighbourOf(key: string): HTMLElement | null {
+    const row = this.rowOf(key);
+    const rows = [...(row?.closest('.groups, .pauses')?.querySelectorAll<HTMLElement>('.row') ?? [])];
+    const at = row ? rows.indexOf(row) : -1;
+    return at < 0 ? null : (rows[at + 1] ?? rows[at - 1] ?? null);
+  }
+
+  /** Once a row is deleted: its neighbour (its first tool that works, else the row), else "Add a forgotten entry". */
+  private focusAfterRemoval(next: HTMLElement | null): void {
+    this.focusSoon(() => {
+      const row = next?.isConnected ? next : null;
+      return row?.querySelector('.tool:not(:disabled)') ?? row ?? this.addButton();
+    });
+  }
+
+  private focusSoon(target: () => Element | null | undefined): void {
+    afterNextRender(() => (target() as HTMLElement | null | undefined)?.focus(), { injector: this.injector });
   }
 
   // Breaks
@@ -280,6 +334,16 @@ export class DayTabComponent {
     this.removingPause.set(null);
     this.day.dismissError();
     this.pausing.set({ before: span.before, after: span.after, start: formatTimeOfDay(span.from), end: formatTimeOfDay(span.to) });
+    this.focusSoon(() => this.host.nativeElement.querySelector('.pause-form input'));
+  }
+
+  /** Closes the break's form and delete question; the focus goes back to the tool that opened them. */
+  protected closePause(): void {
+    const before = this.pausing()?.before ?? this.removingPause();
+    const tool = this.pausing() ? 'edit' : 'delete';
+    this.pausing.set(null);
+    this.removingPause.set(null);
+    if (before != null) this.focusSoon(() => this.rowOf(`pause-${before}`)?.querySelector(`.tool.${tool}`));
   }
 
   protected setPause(field: 'start' | 'end', value: string): void {
@@ -291,22 +355,29 @@ export class DayTabComponent {
     if (!form || this.pauseError() || this.day.busy()) return;
     const span = checkSpan(form.start, form.end, this.date());
     if (!span.ok) return;
-    if (await this.day.editPause(form.before, form.after, span.from, span.to)) this.pausing.set(null);
+    if (await this.day.editPause(form.before, form.after, span.from, span.to)) this.closePause();
   }
 
   protected async deletePauseNow(): Promise<void> {
     const form = this.pausing();
     if (!form || this.day.busy()) return;
-    if (await this.day.deletePause(form.before, form.after)) this.pausing.set(null);
+    const next = this.neighbourOf(`pause-${form.before}`);
+    if (!(await this.day.deletePause(form.before, form.after))) return;
+    this.pausing.set(null);
+    this.focusAfterRemoval(next);
   }
 
   protected askRemovePause(before: number): void {
     this.pausing.set(null);
     this.removingPause.set(before);
+    this.focusSoon(() => this.rowOf(`pause-${before}`)?.querySelector('.cancel button'));
   }
 
   protected async confirmRemovePause(span: PauseSpan): Promise<void> {
-    if (await this.day.deletePause(span.before, span.after)) this.removingPause.set(null);
+    const next = this.neighbourOf(`pause-${span.before}`);
+    if (!(await this.day.deletePause(span.before, span.after))) return;
+    this.removingPause.set(null);
+    this.focusAfterRemoval(next);
   }
 
   protected cancelPlanned(id: number): void {

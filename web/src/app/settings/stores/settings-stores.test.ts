@@ -267,6 +267,19 @@ describe('week and stats stores', () => {
     expect(held.pending[1].args).toEqual([null]);
   });
 
+  it('adds up moves made while a week loads, and never goes past the current week', async () => {
+    const held = new HeldApi();
+    const store = new WeekStore(held.asApi(), () => true);
+    void store.load();
+    await held.answer('weekReport', { start: '2026-03-02', today: '2026-03-04', summary: '' } as unknown as WeekReport);
+    expect(await store.shift(1)).toBe(false);
+    void store.shift(-1);
+    void store.shift(-1);
+    void store.shift(1);
+    void store.shift(-1);
+    expect(held.pending.map((p) => p.args[0])).toEqual(['2026-02-23', '2026-02-16', '2026-02-23', '2026-02-16']);
+  });
+
   it('keeps the chosen period across a reset, and exports the loaded period once at a time', async () => {
     const held = new HeldApi();
     const store = new StatsStore(held.asApi(), () => true);

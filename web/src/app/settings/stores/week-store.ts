@@ -26,11 +26,15 @@ export class WeekStore extends ReportStore<WeekReport> {
     return this.api.weekReport(this.anchor);
   }
 
-  /** Moves by whole weeks from the shown one; false without a shown week. */
+  /**
+   * Moves by whole weeks from the shown one, or from the one still loading, so that presses in
+   * quick succession add up; never past the current week. False without a shown week.
+   */
   shift(weeks: number): Promise<boolean> {
-    const start = this.reportState()?.start;
-    const anchor = start == null ? null : shiftDate(start, 7 * weeks);
-    if (anchor == null) return Promise.resolve(false);
+    const shown = this.reportState();
+    const from = (this.loadingState() ? this.anchor : null) ?? shown?.start;
+    const anchor = from == null ? null : shiftDate(from, 7 * weeks);
+    if (anchor == null || (shown != null && anchor > shown.today)) return Promise.resolve(false);
     this.anchor = anchor;
     return this.load();
   }

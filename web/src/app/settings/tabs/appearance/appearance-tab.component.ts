@@ -57,6 +57,8 @@ const THEMES: readonly { value: ThemePreference; icon: string }[] = [
     TAB_STYLES,
     `
     p { margin: 0; }
+    /* Room between a title and its tiles for the focus ring. */
+    section { display: flex; flex-direction: column; gap: var(--space-2xs); }
     .tiles { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
     .tile {
       display: flex; flex-direction: column; align-items: center; gap: 6px; padding: var(--space-sm) var(--space-xs);
@@ -64,6 +66,7 @@ const THEMES: readonly { value: ThemePreference; icon: string }[] = [
       color: var(--color-text-primary); font: inherit; font-size: var(--font-size-sm); cursor: pointer;
     }
     .tile[aria-checked="true"] { border-color: var(--color-accent-fill); box-shadow: 0 0 0 2px var(--color-accent-ring); }
+    .tile:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .preview { width: 100%; height: 34px; border-radius: var(--radius-sm); background: var(--color-bg-popover); display: flex;
                flex-direction: column; gap: 4px; padding: 6px; box-sizing: border-box; }
     .preview .fill { height: 10px; width: 60%; border-radius: 3px; background: var(--color-accent-fill); }

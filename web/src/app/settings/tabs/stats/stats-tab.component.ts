@@ -251,6 +251,8 @@ type RhythmView = 'grid' | 'days' | 'hours';
     .cell.off { background: repeating-linear-gradient(45deg, var(--color-bg-raised) 0 3px, var(--color-text-muted) 3px 4px); opacity: 1; }
     .cell.blank { background: var(--color-bg-sunken); cursor: default; }
     .cell.picked { outline: 2px solid var(--color-text-primary); }
+    /* Hugging the square, clear of the weekday letters beside it. */
+    .cell:focus-visible { outline-offset: 0; }
     .cell.sample { width: 12px; height: 12px; cursor: default; display: inline-block; }
     .legend { gap: 4px; }
     .rhythm { display: flex; align-items: flex-end; gap: 3px; height: 60px; }

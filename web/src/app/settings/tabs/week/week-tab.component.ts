@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal } from '@angular/core';
 import { ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective } from '../../../../ui';
 import type { WeekDayEntry } from '../../../bridge/wire';
 import { formatHm, formatTimeOfDay, lotColor, lotTitle, parseLocalDate } from '../../../format';
@@ -26,9 +26,9 @@ const AREA_PX = 91;
     <div class="head" [pPop]="0">
       <span class="muted">{{ week() ? subtitle() : t()('week.loading') }}</span>
       <div class="actions" role="group" [attr.aria-label]="t()('week.nav')">
-        <p-button variant="secondary" size="sm" icon="chevron-left" [ariaLabel]="t()('week.prev')" [disabled]="!ready()" (pressed)="store.shift(-1)" />
-        <p-button variant="secondary" size="sm" [disabled]="!ready() || current()" (pressed)="store.current()">{{ t()('week.today') }}</p-button>
-        <p-button variant="secondary" size="sm" icon="chevron-right" [ariaLabel]="t()('week.next')" [disabled]="!ready() || current()" (pressed)="store.shift(1)" />
+        <p-button class="prev" variant="secondary" size="sm" icon="chevron-left" [ariaLabel]="t()('week.prev')" [disabled]="!store.loaded()" (pressed)="step(-1)" />
+        <p-button variant="secondary" size="sm" [disabled]="!store.loaded() || current()" (pressed)="step(0)">{{ t()('week.today') }}</p-button>
+        <p-button variant="secondary" size="sm" icon="chevron-right" [ariaLabel]="t()('week.next')" [disabled]="!store.loaded() || current()" (pressed)="step(1)" />
       </div>
     </div>
 
@@ -161,6 +161,8 @@ const AREA_PX = 91;
     .column.picked { background: color-mix(in srgb, var(--color-accent-fill) 18%, transparent); }
     .bar-button { position: absolute; inset: 0; background: transparent; border: 0; padding: 0; cursor: pointer; font: inherit; color: inherit; }
     .bar-button:disabled { cursor: default; }
+    /* Drawn inside the column, clear of the next column's words. */
+    .bar-button:focus-visible { outline: none; box-shadow: var(--focus-ring-inset); border-radius: var(--radius-sm); }
     .stack { position: absolute; bottom: 38px; left: 50%; transform: translateX(-50%); width: 38px; min-height: 3px;
              display: flex; flex-direction: column-reverse; border-radius: 4px 4px 0 0; overflow: hidden; }
     .segment { display: block; width: 100%; }
@@ -181,6 +183,8 @@ const AREA_PX = 91;
 })
 export class WeekTabComponent {
   protected readonly store = inject(WeekStore);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  private readonly injector = inject(Injector);
   protected readonly screen = inject(ScreenService);
   protected readonly lang = inject(LanguageService);
   protected readonly t = this.lang.t;
@@ -191,7 +195,6 @@ export class WeekTabComponent {
 
   protected readonly picked = signal<string | null>(null);
   protected readonly week = this.store.week;
-  protected readonly ready = computed(() => this.store.loaded() && !this.store.loading());
   protected readonly current = computed(() => {
     const w = this.week();
     return w != null && isCurrentWeek(w);
@@ -243,6 +246,22 @@ export class WeekTabComponent {
       this.picked.set(null);
       return true;
     });
+  }
+
+  /**
+   * Moves by weeks (0: back to the current one). The buttons stay enabled while a week loads, so
+   * that the focus stays on the one pressed and each press steps on; when the week reached
+   * disables it (the current week), the focus goes to "previous week".
+   */
+  protected async step(weeks: number): Promise<void> {
+    const pressed = document.activeElement as HTMLButtonElement | null;
+    await (weeks === 0 ? this.store.current() : this.store.shift(weeks));
+    afterNextRender(
+      () => {
+        if (pressed?.disabled) this.host.nativeElement.querySelector<HTMLButtonElement>('.prev button')?.focus();
+      },
+      { injector: this.injector },
+    );
   }
 
   protected pick(bar: Bar): void {
