@@ -53,6 +53,8 @@ pids+=($pid)
 has_projects() { tray labels | grep -qx 'Client B'; }
 wait_for 20 has_projects && pass "the tray menu lists both projects" || fail "the tray menu reads $(tray labels | tr '\n' '|')"
 [ "$(ticks)" = "Mon projet|" ] && pass "only the current project is ticked" || fail "ticked: $(ticks)"
+# The choice is handed to the page: it must be listening before the click.
+wait_for 20 page_said listening || fail "the page did not start listening"
 tray click "Client B"
 wait_for 10 page_said 'event pendro://project-switch-requested 2' \
   && pass "choosing a project while a lot runs asks the page" || fail "no pendro://project-switch-requested 2"
