@@ -104,10 +104,4 @@ wait_for 10 moved && pass "with no lot running the choice moves the tick to Clie
 tray click "Quitter Pendro"
 check_exit "$pid" "quitting from the tray menu"
 
-if [ $failures -ne 0 ]; then
-  echo "--- program output"; grep -v '^$' "$log" | tail -n 30
-  echo "--- notification server"; tail -n 20 "$tmp/notify.log"
-  echo "app/e2e/reminders: $failures failure(s)"
-  exit 1
-fi
-echo "app/e2e/reminders: all passed"
+finish app/e2e/reminders "notification server" "$tmp/notify.log"

@@ -153,9 +153,4 @@ fi
 # --- Quit --------------------------------------------------------------------------------------
 check_exit "$pid" "quitting from the tray menu"
 
-if [ $failures -ne 0 ]; then
-  echo "--- program output"; grep -v '^$' "$log" | tail -n 40
-  echo "app/e2e: $failures failure(s)"
-  exit 1
-fi
-echo "app/e2e: all passed"
+finish app/e2e

@@ -17,6 +17,19 @@ failures=0
 pass() { echo "ok   - $*"; }
 fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
 
+# finish NAME [LABEL FILE]...: the session's closing line; on a failure, first the program's log
+# ($log) and the tail of each other FILE under its LABEL, and a failing status.
+finish() {
+  local name=$1; shift
+  if [ "$failures" -ne 0 ]; then
+    echo "--- program output"; grep -v '^$' "$log" | tail -n 40
+    while [ $# -ge 2 ]; do echo "--- $1"; tail -n 20 "$2"; shift 2; done
+    echo "$name: $failures failure(s)"
+    exit 1
+  fi
+  echo "$name: all passed"
+}
+
 # A home of its own: database, web storage, autostart, runtime files.
 export PENDRO_DB=$tmp/pendro.db
 export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_STATE_HOME=$tmp/state

@@ -124,10 +124,4 @@ check_log_clean "$log" "under sway"
 check_log_clean "$tmp/second.log" "under sway, the second launch"
 
 swaymsg exit >/dev/null 2>&1
-if [ $failures -ne 0 ]; then
-  echo "--- program output"; grep -v '^$' "$log" | tail -n 40
-  echo "--- sway"; tail -n 20 "$tmp/sway.log"
-  echo "app/e2e/sway: $failures failure(s)"
-  exit 1
-fi
-echo "app/e2e/sway: all passed"
+finish app/e2e/sway sway "$tmp/sway.log"

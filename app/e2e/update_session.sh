@@ -83,9 +83,4 @@ wait_for 10 grep -q "version $next\$" "$updater_log"
   || fail "the updater log reads:
 $(cat "$updater_log")"
 
-if [ $failures -ne 0 ]; then
-  echo "--- program output"; grep -v '^$' "$log" | tail -n 40
-  echo "app/e2e/update: $failures failure(s)"
-  exit 1
-fi
-echo "app/e2e/update: all passed"
+finish app/e2e/update
