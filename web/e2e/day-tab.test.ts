@@ -6,7 +6,8 @@ import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
 
-const openDay = (scenario: string, language: 'fr' | 'en' = 'fr'): Promise<Page> => openSettingsWindow(preview.browser, scenario, language);
+const openDay = (scenario: string, language: 'fr' | 'en' = 'fr', prepare?: (page: Page) => Promise<void>): Promise<Page> =>
+  openSettingsWindow(preview.browser, scenario, language, prepare);
 
 describe('day tab in preview mode', () => {
   it('day: the demo day with its goal, timeline and entries; Escape leaves the settings window', async () => {
@@ -52,6 +53,28 @@ describe('day tab in preview mode', () => {
     await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
     await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
     await page.getByRole('region', { name: 'Lot en cours' }).waitFor({ state: 'detached', timeout: 5_000 });
+    await page.close();
+  });
+
+  it('day-break: closing half-way through a planned break ends the lot where the break began', async () => {
+    // 12:30 on a Thursday: the lot has run since 09:00 and the break planned 12:00–13:00 is under way.
+    const page = await openDay('day-break', 'fr', (p) => p.clock.setFixedTime(new Date(2026, 2, 26, 12, 30)));
+    const total = page.locator('.overview .total .sr-only');
+    await page.getByText('12:00 → 13:00 · planifiée').waitFor(WAIT);
+    assert.equal(await total.textContent(), '3 h 30', 'before closing the break so far still runs');
+    await page.locator('footer').getByRole('button', { name: 'Clôturer la journée' }).click();
+    await page.getByRole('main').getByRole('button', { name: 'Clôturer la journée', exact: true }).click();
+    const confirm = page.getByRole('alertdialog');
+    await confirm.getByText('Le lot en cours sera arrêté maintenant.', { exact: false }).waitFor(WAIT);
+    await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
+    await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
+    const tile = (label: string) => page.locator('.tile', { hasText: label }).locator('.tile-value');
+    assert.equal(await tile('Fin').textContent(), '12:00');
+    assert.equal(await tile('Chronométré').textContent(), '3 h 00');
+    await page.getByRole('button', { name: 'Retour à la liste de la journée' }).click();
+    await page.getByText('09:00 → 12:00', { exact: false }).waitFor(WAIT);
+    assert.equal(await total.textContent(), '3 h 00');
+    assert.equal(await page.getByText('planifiée', { exact: false }).count(), 0, 'the break is no longer planned');
     await page.close();
   });
 

@@ -46,8 +46,13 @@ export async function shot(page: Page, name: string): Promise<void> {
 }
 
 /** Opens a scenario in the settings window's size and waits for its tabs. */
-export async function openSettingsWindow(browser: Browser, scenario: string, language: 'fr' | 'en'): Promise<Page> {
-  const page = await browser.open(scenario, language);
+export async function openSettingsWindow(
+  browser: Browser,
+  scenario: string,
+  language: 'fr' | 'en',
+  prepare?: (page: Page) => Promise<void>,
+): Promise<Page> {
+  const page = await browser.open(scenario, language, prepare);
   await page.setViewportSize({ width: 900, height: 640 });
   await page.getByRole('tablist').waitFor(WAIT);
   return page;

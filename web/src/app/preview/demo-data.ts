@@ -324,6 +324,10 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
       b.entry(b.lot(index), start, start + length);
       start += length + 600;
     }
+  } else if (scenario === 'day-break') {
+    // half an hour into a planned hour's break: the running lot is only cut once the break ends
+    b.run(b.lot(0), now - 12_600);
+    world.plannedPauses.push({ id: 1, from: now - 1800, to: now + 1800 });
   } else if (scenario === 'paused') {
     b.entry(b.lot(0), now - 12_000, now - 7500);
     const lotId = b.lot(1);
