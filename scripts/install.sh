@@ -58,8 +58,9 @@ done
 command -v update-desktop-database >/dev/null && update-desktop-database -q "$data_home/applications" || true
 # A cache is only refreshed, never made: GTK trusts one over the folders, and other programs drop
 # their icons into the user's theme without refreshing it, so a new cache would hide their icons.
+# Forced: a cache written in the same second as the icons copied above looks up to date.
 if [ -f "$data_home/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
-  gtk-update-icon-cache -q -t "$data_home/icons/hicolor" || true
+  gtk-update-icon-cache -q -f -t "$data_home/icons/hicolor" || true
 fi
 
 echo "Pendro is installed in $prefix; it shows in the applications menu as Pendro."
