@@ -9,7 +9,6 @@
 #include "bridge/frame.h"
 #include "stopwatch/lot_actions.h"
 #include "stopwatch/open_run.h"
-#include "stopwatch/timeline.h"
 #include "store/settings.h"
 #include "time/zone.h"
 
@@ -190,10 +189,7 @@ void apply_notification_action(AppState& app, const NotificationAction& action) 
           open_run_holding(ctx, action.run);
           switch (action.kind) {
             case NotificationActionKind::extend: extend_open_timer(ctx, action.value); break;
-            case NotificationActionKind::stop:
-              stop_open_entry(ctx);
-              clear_paused_lot(ctx.db);
-              break;
+            case NotificationActionKind::stop: stop_open_lot(ctx); break;
             case NotificationActionKind::clear: clear_open_timer(ctx); break;
             case NotificationActionKind::stop_at: stop_run_at(ctx, clamp_instant(action.value)); break;
             case NotificationActionKind::pause_at: pause_run_at(ctx, clamp_instant(action.value)); break;

@@ -76,11 +76,7 @@ StoppedLot pause_lot(Db& db, const ActionClock& clock) {
 
 StoppedLot stop_active_lot(Db& db, const ActionClock& clock, std::optional<std::int64_t> at) {
   return in_transaction(db, clock, [&](const OpContext& ctx) {
-    if (open_entry(db)) {
-      StoppedLot stopped = stop_open_entry(ctx, at);
-      clear_paused_lot(db);
-      return stopped;
-    }
+    if (open_entry(db)) return stop_open_lot(ctx, at);
     auto paused = read_paused_lot(db);
     if (!paused) throw CoreError(ErrorKind::nothing_running);
     clear_paused_lot(db);
@@ -111,6 +107,12 @@ StartedLot resume_lot(Db& db, const ActionClock& clock) {
     touch_day(ctx, local_date_text(ctx.zone, ctx.now));
     return StartedLot{lot_details(db, *paused), entry_by_id(db, id)};
   });
+}
+
+StoppedLot stop_open_lot(const OpContext& ctx, std::optional<std::int64_t> at) {
+  StoppedLot stopped = stop_open_entry(ctx, at);
+  clear_paused_lot(ctx.db);
+  return stopped;
 }
 
 std::int64_t extend_open_timer(const OpContext& ctx, std::int64_t minutes) {

@@ -51,6 +51,8 @@ void clear_timer(Db& db, const ActionClock& clock);
 // The same two inside the caller's transaction, after its settle step.
 std::int64_t extend_open_timer(const OpContext& ctx, std::int64_t minutes);
 void clear_open_timer(const OpContext& ctx);
+// Inside the caller's transaction: ends the open entry at `at` (or now) and forgets any paused lot.
+StoppedLot stop_open_lot(const OpContext& ctx, std::optional<std::int64_t> at = std::nullopt);
 void set_current_project(Db& db, const ActionClock& clock, std::int64_t project_id);
 
 }  // namespace pendro

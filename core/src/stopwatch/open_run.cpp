@@ -9,6 +9,7 @@
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
 #include "stopwatch/entry_source.h"
+#include "stopwatch/lot_actions.h"
 #include "time/dates.h"
 #include "time/zone.h"
 
@@ -89,9 +90,7 @@ StoppedLot stop_run_at(const OpContext& ctx, std::int64_t at) {
   const OpenRun run = require_open_run(ctx);
   check_inside_run(ctx, run, at);
   // The stop's own walk back reaches the piece that holds `at`: it lies inside this run.
-  StoppedLot stopped = stop_open_entry(ctx, at);
-  clear_paused_lot(ctx.db);
-  return stopped;
+  return stop_open_lot(ctx, at);
 }
 
 void pause_run_at(const OpContext& ctx, std::int64_t at) {
