@@ -143,9 +143,11 @@ LocalMoment local_moment(const LocalZone& zone, std::int64_t instant, std::int64
   moment.day = kWeekdays[iso_weekday(date) - 1];
   // Within the past week the weekday alone is unambiguous; further away the date goes with it.
   if (days_back > 1 && days_back < 7) return moment;
-  const int month = std::stoi(date.substr(5, 2));
-  moment.day += " " + std::to_string(std::stoi(date.substr(8, 2))) + " " + kMonths[month - 1];
-  if (date.substr(0, 4) != day_number_text(day + days_back).substr(0, 4)) moment.day += " " + date.substr(0, 4);
+  char text[48];
+  std::snprintf(text, sizeof text, " %d %s", std::stoi(date.substr(8, 2)), kMonths[std::stoi(date.substr(5, 2)) - 1]);
+  moment.day += text;
+  // The year too when it is not the year of `now`.
+  if (date.compare(0, 4, day_number_text(day + days_back), 0, 4) != 0) moment.day.append(" ").append(date, 0, 4);
   return moment;
 }
 
