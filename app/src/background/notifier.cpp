@@ -36,7 +36,7 @@ void emit_changed(Platform& platform) {
 }  // namespace
 
 std::vector<NotificationCategory> notification_categories(const std::optional<std::string>& stop_at_time) {
-  const std::string stop_at = "Arrêter à " + stop_at_time.value_or("l'heure de départ");
+  const std::string stop_at = "Arrêter " + stop_at_time.value_or("à l'heure de départ");
   return {
       {"pendro.timer",
        {button("pendro.extend", "Prolonger de 15 min"), button("pendro.stop", "Arrêter le lot"),
@@ -92,7 +92,7 @@ NotificationRequest notification_for(const Reminder& reminder, const std::string
   } else if (reminder.kind == ReminderKind::absence) {
     if (reminder.idle_since) {
       const std::int64_t t = *reminder.idle_since;
-      stop_at_time = clock_hh_mm(t + zone.utc_offset(t));
+      stop_at_time = local_moment(zone, t, reminder.said_at).at_text();
       request.category = "pendro.absence.stop-at";
     } else {
       request.category = "pendro.absence";
