@@ -48,7 +48,8 @@ class NotificationServer {
     bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
     g_test_dbus_up(bus_);  // DBUS_SESSION_BUS_ADDRESS now names it, for the child too
     const std::string log = log_path();
-    const char* argv[] = {kMockPython, "-m", "dbusmock", "--template", "notification_daemon", "-l", log.c_str(), nullptr};
+    const char* argv[] = {kMockPython, "-m", "dbusmock", "--template", "notification_daemon",
+                          "-l", log.c_str(), nullptr};
     g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
                   GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                   nullptr, nullptr, &mock_, nullptr);
