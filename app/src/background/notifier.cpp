@@ -49,11 +49,15 @@ std::vector<NotificationCategory> notification_categories(const std::optional<st
 }
 
 std::string notification_request_id(const Reminder& reminder) {
-  std::string id = std::string(reminder.chrono ? "chrono" : "day") + ":" + reminder.id;
+  // Built by appending only: GCC 12 sees a false overlap in a string put in front of another.
+  std::string id = reminder.chrono ? "chrono:" : "day:";
+  id += reminder.id;
   // The countdown's own id names its end only: the run it rang for goes with it.
-  if (reminder.kind == ReminderKind::timer) id += "#" + std::to_string(reminder.run_start);
+  if (reminder.kind == ReminderKind::timer) id.append("#").append(std::to_string(reminder.run_start));
   // The idle start travels in the identifier: the stop-at and pause-at buttons act on it.
-  if (reminder.kind == ReminderKind::absence && reminder.idle_since) id += "@" + std::to_string(*reminder.idle_since);
+  if (reminder.kind == ReminderKind::absence && reminder.idle_since) {
+    id.append("@").append(std::to_string(*reminder.idle_since));
+  }
   return id;
 }
 
