@@ -12,10 +12,10 @@ describe('text tables', () => {
     }
   });
 
-  it('name Linux keys and places: no Mac key glyphs, no Applications folder', () => {
+  it('name Linux keys and places: no Mac key glyphs, keys, folders or programs', () => {
     for (const table of [TEXTS_EN, TEXTS_FR]) {
       for (const [key, text] of Object.entries(table)) {
-        expect(text, key).not.toMatch(/[⌘⌃⌥⇧↵]|Applications|macOS|Finder/);
+        expect(text, key).not.toMatch(/[⌘⌃⌥⇧↵]|Applications|macOS|Finder|\/Users\b|\bOption\b/);
       }
     }
     expect(TEXTS_EN['keys.submit']).toBe('Ctrl+Enter');
