@@ -18,19 +18,21 @@ export function closingStep(status: DayStatus | null | undefined): ClosingStep {
   return 'close';
 }
 
-/** The line that says whether the rounded lines add up to the day's bounds. */
+/**
+ * The line that says whether the rounded lines add up to the tracked time. It warns only when the
+ * two figures read differently: without a step each line goes to its nearest minute, so a few
+ * seconds apart is the rule, not a fault. The matching line is written from the figures as shown
+ * (whole minutes), so that its sum reads right too.
+ */
 export function checkLine(report: DayReport, t: Translate): { ok: boolean; text: string } | null {
   if (report.start == null || report.end == null) return null;
-  if (report.gap === 0) {
-    return {
-      ok: true,
-      text: fill(t('day.close.matches'), {
-        span: formatHm(report.end - report.start), pauses: formatHm(report.pauses), total: formatHm(report.lines_total),
-      }),
-    };
+  const lines = formatHm(report.lines_total);
+  if (lines === formatHm(report.total)) {
+    const minutes = (seconds: number) => Math.floor(Math.max(0, seconds) / 60) * 60;
+    const pauses = minutes(report.pauses);
+    return { ok: true, text: fill(t('day.close.matches'), { span: formatHm(pauses + minutes(report.lines_total)), pauses: formatHm(pauses), total: lines }) };
   }
-  // Without a step each line still goes to its nearest minute, so the seconds seldom match.
-  const values = { step: report.rounding_minutes, lines: formatHm(report.lines_total), total: formatHm(report.total) };
+  const values = { step: report.rounding_minutes, lines, total: formatHm(report.total) };
   return { ok: false, text: fill(t(report.rounding_minutes >= 1 ? 'day.close.rounded' : 'day.close.roundedMinute'), values) };
 }
 
