@@ -280,6 +280,19 @@ describe('week and stats stores', () => {
     expect(held.pending.map((p) => p.args[0])).toEqual(['2026-02-23', '2026-02-16', '2026-02-23', '2026-02-16']);
   });
 
+  it('steps from the current week once “Today” was asked, even before it loads', async () => {
+    const held = new HeldApi();
+    const store = new WeekStore(held.asApi(), () => true);
+    void store.load();
+    await held.answer('weekReport', { start: '2026-02-02', today: '2026-03-04', summary: '' } as unknown as WeekReport);
+    void store.current();
+    expect(await store.shift(1)).toBe(false);
+    void store.shift(-1);
+    void store.current();
+    void store.shift(-2);
+    expect(held.pending.map((p) => p.args[0])).toEqual([null, '2026-02-25', null, '2026-02-18']);
+  });
+
   it('keeps the chosen period across a reset, and exports the loaded period once at a time', async () => {
     const held = new HeldApi();
     const store = new StatsStore(held.asApi(), () => true);
