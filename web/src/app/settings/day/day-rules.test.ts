@@ -3,7 +3,7 @@ import { formatHm } from '../../format';
 import { TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
 import { buildDayReport } from '../../preview/demo-reports';
 import { breakdownGroups } from './breakdown';
-import { checkLine } from './day-summary.component';
+import { checkLine, closingEnd } from './day-summary.component';
 import { isUndoKey } from './day-tab.component';
 import { dayOverview, dayRows, goalText, lotGroups, slotsText } from './day-format';
 import { addRequestOf, checkAbsenceDraft, checkEditSpan, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
@@ -156,6 +156,19 @@ describe('closing pane check line', () => {
       ok: false, text: 'Durées arrondies à 5 min : les lignes font 1 h 15, le temps chronométré 1 h 11.',
     });
   });
+});
+
+describe('where closing ends the running lot', () => {
+  const pause = (id: number, from: number, to: number) => ({ id, from, to });
+  it.each([
+    ['now, without a break', at(9), [], at(12, 30), null],
+    ['where the break under way began', at(9), [pause(1, at(12), at(13))], at(12, 30), at(12)],
+    ['now, before a break to come', at(9), [pause(1, at(12), at(13))], at(11, 30), null],
+    ['now, when the lot began inside the break', at(12, 10), [pause(1, at(12), at(13))], at(12, 30), null],
+    ['now, once the break was applied and the lot went on', at(13), [pause(2, at(16), at(17))], at(14), null],
+    ['where the first of touching breaks began', at(9), [pause(2, at(12, 30), at(13)), pause(1, at(12), at(12, 30))], at(12, 45), at(12)],
+    ['where the first began, the next beginning right now', at(9), [pause(1, at(12), at(12, 30)), pause(2, at(12, 30), at(13))], at(12, 30), at(12)],
+  ])('%s', (_, openStart, planned, now, expected) => expect(closingEnd(openStart, planned, now)).toBe(expected));
 });
 
 describe('undo key', () => {
