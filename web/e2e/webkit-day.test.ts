@@ -57,7 +57,8 @@ describe('day tab and settings lines in WebKitGTK', () => {
   it('the closing pane says the sum matches when the lines and the tracked time read the same', async () => {
     const page = await webkit.open('day', 'en', SETTINGS);
     await page.waitFor('app-day-tab footer');
-    await settle(2_500);
+    // The running lot adds seconds that no minute line shows: the sum and the lines part by a few.
+    await settle(3_000);
     assert.ok(await page.evaluate(clickOn, 'app-day-tab footer button'));
     const check = await until(page, textOf, 'p.check', (t) => t != null, 'the check line');
     assert.match(check!, /^Sum matches the bounds: /);
