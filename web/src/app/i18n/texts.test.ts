@@ -50,6 +50,9 @@ describe('errorText', () => {
     [{ code: 'invalid_date', message: 'date illisible' }, 'date illisible'],
     [{ code: 'toString', message: 'inconnu' }, 'inconnu'],
     [{ code: 'db_unavailable', message: 'base occupée' }, TEXTS_EN['error.db_unavailable']],
+    [{ code: 'open_failed', message: "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour les liens web." },
+      "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour les liens web."],
+    [{ code: 'open_failed', message: '' }, TEXTS_EN['error.open_failed']],
   ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
 });
 
