@@ -5,19 +5,21 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
+import {
+  brokenFigures, cutTexts, durationEdges, overlappingTexts, quitDialogLayout, scrollbarGaps, unpaddedCards, unreachableTabs,
+} from './support/in-page';
 import {
   ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
-  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+  POPOVER_STATES, POPOVER_WINDOW, QUIT_WIDTHS, SETTINGS_SHELL, SETTINGS_WINDOW, SINCE_THE_START, withLargerText,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
 
-const POPOVER = { width: 340, height: 560 };
+const POPOVER = POPOVER_WINDOW;
 const SETTINGS_NARROW = { width: 640, height: 640 };
-const SETTINGS = { width: 760, height: 640 };
+const SETTINGS = SETTINGS_WINDOW;
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -39,6 +41,28 @@ describe('layout in WebKitGTK', () => {
         if (texts.length > 0 || scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
       }
       assert.deepEqual(cut, {}, language);
+    });
+
+    it(`larger text (${language}): no text over an icon or another text in the popover's header, every settings tab in reach`, async () => {
+      const overlaps: Record<string, string[]> = {};
+      for (const scenario of POPOVER_STATES) {
+        const page = await webkit.open(scenario, language, withLargerText(POPOVER_WINDOW));
+        await page.waitFor(POPOVER_DRAWN);
+        await settle(400);
+        const found = await page.evaluate(overlappingTexts, 'p-popover-header');
+        if (found.length > 0) {
+          overlaps[scenario] = found;
+          await page.shot(`layout-larger-text-popover-${scenario}-${language}`);
+        }
+      }
+      assert.deepEqual(overlaps, {}, language);
+
+      const page = await webkit.open('day', language, withLargerText(SETTINGS_WINDOW));
+      await page.waitFor('app-chrono-band');
+      await page.waitFor('[role="tablist"]');
+      await settle(400);
+      await page.shot(`layout-larger-text-sidebar-${language}`);
+      assert.deepEqual(await page.evaluate(unreachableTabs), [], language);
     });
 
     it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the ringing band read whole`, async () => {
