@@ -18,8 +18,8 @@ constexpr const char* kUnreadableFrame = "cadre de la fenêtre illisible";
 constexpr auto kStepAnswerLimit = std::chrono::milliseconds(500);
 // How long the window manager may take to answer the last step, and how long a frame it imposed
 // must hold before it counts as the one the window took.
-constexpr auto kSettleLimit = std::chrono::milliseconds(600);
-constexpr auto kSettleHold = std::chrono::milliseconds(150);
+constexpr auto kSettleLimit = std::chrono::milliseconds(1000);
+constexpr auto kSettleHold = std::chrono::milliseconds(250);
 
 Size stored_settings_size(AppState& app) {
   try {
@@ -129,8 +129,13 @@ nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
   platform.set_window_min_size(least.width, least.height);
   platform.set_window_resizable(true);
   // What the window manager imposed is no choice of the user's: the size closing compares with,
-  // to know whether the user resized the window, is the one the window took.
-  const Frame taken = settled_frame(platform, state.settings);
+  // to know whether the user resized the window, is the one the window took. A step of the
+  // animation that the manager answered late may have the last word: the frame is asked once more.
+  Frame taken = settled_frame(platform, state.settings);
+  if (!same_frame(taken, state.settings)) {
+    platform.set_window_frame(state.settings);
+    taken = settled_frame(platform, state.settings);
+  }
   if (!same_frame(taken, state.settings)) {
     std::lock_guard lock(ctx.app.settings_frame.mutex);
     SettingsFrameState& slot = ctx.app.settings_frame.state;
