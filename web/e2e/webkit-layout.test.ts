@@ -43,20 +43,19 @@ describe('layout in WebKitGTK', () => {
       assert.deepEqual(cut, {}, language);
     });
 
-    it(`larger text (${language}): no text over an icon or another text in the popover's header, every settings tab in reach`, async () => {
+    it(`larger text (${language}): no text over an icon or another text in the popover's header`, async () => {
       const overlaps: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await webkit.open(scenario, language, withLargerText(POPOVER_WINDOW));
         await page.waitFor(POPOVER_DRAWN);
         await settle(400);
         const found = await page.evaluate(overlappingTexts, 'p-popover-header');
-        if (found.length > 0) {
-          overlaps[scenario] = found;
-          await page.shot(`layout-larger-text-popover-${scenario}-${language}`);
-        }
+        if (found.length > 0) overlaps[scenario] = found;
       }
       assert.deepEqual(overlaps, {}, language);
+    });
 
+    it(`larger text (${language}): every tab of the settings sidebar in reach`, async () => {
       const page = await webkit.open('day', language, withLargerText(SETTINGS_WINDOW));
       await page.waitFor('app-chrono-band');
       await page.waitFor('[role="tablist"]');
