@@ -5,13 +5,13 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
-import {
-  brokenFigures, cutTexts, durationEdges, overlappingTexts, quitDialogLayout, scrollbarGaps, unpaddedCards, unreachableTabs,
-} from './support/in-page';
+import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
+import { overlappingTexts, unreachableTabs } from './support/in-page';
 import {
   ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
-  POPOVER_STATES, POPOVER_WINDOW, QUIT_WIDTHS, SETTINGS_SHELL, SETTINGS_WINDOW, SINCE_THE_START, withLargerText,
+  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
+import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
