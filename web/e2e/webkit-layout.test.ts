@@ -6,18 +6,20 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { emitInPage } from './support/fake-shell';
 import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
+import { overlappingTexts, unreachableTabs } from './support/in-page';
 import {
   ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
   POPOVER_STATES, PROJECT_SWITCH_SHELL, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
+import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
 
-const POPOVER = { width: 340, height: 560 };
+const POPOVER = POPOVER_WINDOW;
 const SETTINGS_NARROW = { width: 640, height: 640 };
-const SETTINGS = { width: 760, height: 640 };
+const SETTINGS = SETTINGS_WINDOW;
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -39,6 +41,27 @@ describe('layout in WebKitGTK', () => {
         if (texts.length > 0 || scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
       }
       assert.deepEqual(cut, {}, language);
+    });
+
+    it(`larger text (${language}): no text over an icon or another text in the popover's header`, async () => {
+      const overlaps: Record<string, string[]> = {};
+      for (const scenario of POPOVER_STATES) {
+        const page = await webkit.open(scenario, language, withLargerText(POPOVER_WINDOW));
+        await page.waitFor(POPOVER_DRAWN);
+        await settle(400);
+        const found = await page.evaluate(overlappingTexts, 'p-popover-header');
+        if (found.length > 0) overlaps[scenario] = found;
+      }
+      assert.deepEqual(overlaps, {}, language);
+    });
+
+    it(`larger text (${language}): every tab of the settings sidebar in reach`, async () => {
+      const page = await webkit.open('day', language, withLargerText(SETTINGS_WINDOW));
+      await page.waitFor('app-chrono-band');
+      await page.waitFor('[role="tablist"]');
+      await settle(400);
+      await page.shot(`layout-larger-text-sidebar-${language}`);
+      assert.deepEqual(await page.evaluate(unreachableTabs), [], language);
     });
 
     it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the ringing band read whole`, async () => {

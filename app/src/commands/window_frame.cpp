@@ -1,6 +1,7 @@
 #include "commands/window_frame.h"
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <memory>
 #include <thread>
@@ -15,6 +16,10 @@ namespace {
 
 constexpr const char* kUnreadableFrame = "cadre de la fenêtre illisible";
 constexpr auto kStepAnswerLimit = std::chrono::milliseconds(500);
+// How long the window manager may take to answer the last step, and how long a frame it imposed
+// must hold before it counts as the one the window took.
+constexpr auto kSettleLimit = std::chrono::milliseconds(1000);
+constexpr auto kSettleHold = std::chrono::milliseconds(250);
 
 Size stored_settings_size(AppState& app) {
   try {
@@ -34,8 +39,10 @@ SettingsFrameState expanded_frame(AppState& app) {
   if (current.mode != FrameMode::none) return current;
   std::optional<Frame> window = app.platform.window_frame();
   if (!window) throw ArgumentError(kUnreadableFrame);  // a plain-text rejection
-  SettingsFrameState computed =
-      settings_frame_for(*window, stored_settings_size(app), app.platform.screen_visible_frame());
+  // The stored size is the page's: the title bar and borders come on top of it, and the whole
+  // frame is what must fit the screen.
+  const Size wanted = frame_size_for(stored_settings_size(app), app.platform.window_decorations());
+  SettingsFrameState computed = settings_frame_for(*window, wanted, app.platform.screen_visible_frame());
   std::lock_guard lock(slot.mutex);
   if (slot.state.mode == FrameMode::none) slot.state = computed;
   return slot.state;
@@ -71,14 +78,42 @@ void animate_window_frame(AppState& app, const Frame& from, const Frame& to) {
   }
 }
 
+bool same_frame(const Frame& a, const Frame& b) {
+  return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1 && std::abs(a.width - b.width) < 1 &&
+         std::abs(a.height - b.height) < 1;
+}
+
+// The frame the window took once the window manager answered: the one asked for, or the one the
+// manager imposed (smaller, or elsewhere, by its own rules) once it held for a moment.
+Frame settled_frame(Platform& platform, const Frame& asked) {
+  const auto start = std::chrono::steady_clock::now();
+  Frame last = asked;
+  auto last_change = start;
+  for (;;) {
+    std::optional<Frame> now = platform.window_frame();
+    if (!now || same_frame(*now, asked)) return asked;
+    const auto time = std::chrono::steady_clock::now();
+    if (!same_frame(*now, last)) {
+      last = *now;
+      last_change = time;
+    } else if (time - last_change >= kSettleHold) {
+      return last;
+    }
+    if (time - start >= kSettleLimit) return last;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameStepMillis));
+  }
+}
+
 }  // namespace
 
 nlohmann::ordered_json cmd_prepare_settings(CommandContext& ctx) {
   SettingsFrameState state = expanded_frame(ctx.app);
+  // The page lays itself out in this size while the window grows: the frame less its decorations.
+  const Frame page = page_of(state.settings, ctx.app.platform.window_decorations());
   nlohmann::ordered_json out;
   out["side"] = std::string(side_text(state.mode));
-  out["width"] = state.settings.width;
-  out["height"] = state.settings.height;
+  out["width"] = page.width;
+  out["height"] = page.height;
   return out;
 }
 
@@ -90,8 +125,22 @@ nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
   } else {
     platform.set_window_frame(state.settings);
   }
-  platform.set_window_min_size(kSettingsMinSize.width, kSettingsMinSize.height);
+  const Size least = settings_min_size(page_of(state.settings, platform.window_decorations()));
+  platform.set_window_min_size(least.width, least.height);
   platform.set_window_resizable(true);
+  // What the window manager imposed is no choice of the user's: the size closing compares with,
+  // to know whether the user resized the window, is the one the window took. A step of the
+  // animation that the manager answered late may have the last word: the frame is asked once more.
+  Frame taken = settled_frame(platform, state.settings);
+  if (!same_frame(taken, state.settings)) {
+    platform.set_window_frame(state.settings);
+    taken = settled_frame(platform, state.settings);
+  }
+  if (!same_frame(taken, state.settings)) {
+    std::lock_guard lock(ctx.app.settings_frame.mutex);
+    SettingsFrameState& slot = ctx.app.settings_frame.state;
+    if (slot.mode == state.mode && slot.settings == state.settings) slot.settings = taken;
+  }
   return nullptr;
 }
 
@@ -114,7 +163,9 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
     platform.set_window_frame(size_only);
     return nullptr;
   }
-  if (std::optional<std::string> size = size_to_remember(*current, state.settings)) {
+  const FrameInsets decorations = platform.window_decorations();
+  if (std::optional<std::string> size =
+          size_to_remember(page_of(*current, decorations), page_of(state.settings, decorations))) {
     try {
       DbLease lease = bridge_open_db(app);
       Db& db = lease;

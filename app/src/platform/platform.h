@@ -39,6 +39,12 @@ struct Frame {
   bool operator==(const Frame&) const = default;
 };
 
+// How far a window's frame reaches beyond its page on each side: the title bar and borders that
+// the window manager (or the toolkit itself) draws around it.
+struct FrameInsets {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // How a child process ended. `started` false means it could not be run at all (`start_error`
 // then says why); otherwise `exit_code` is its status, or -1 with `signaled` when a signal ended it.
 struct ChildResult {
@@ -93,15 +99,18 @@ class Platform {
   virtual void set_window_background(Rgb color) = 0;
   // Shows the popover under the menu-bar item and focuses it.
   virtual void show_popover() = 0;
-  // The window's current frame, or none when it cannot be read.
+  // The window's current frame, title bar and borders included, or none when it cannot be read.
   virtual std::optional<Frame> window_frame() { return std::nullopt; }
+  // What the window's frame adds around its page; nothing when nothing is drawn around it.
+  virtual FrameInsets window_decorations() { return {}; }
   // The usable area of the screen that holds the window, or none.
   virtual std::optional<Frame> screen_visible_frame() { return std::nullopt; }
-  // Moves and resizes the window; may be called many times for an animation.
+  // Moves and resizes the window so that its whole frame, decorations included, is `frame`; may be
+  // called many times for an animation.
   virtual void set_window_frame(const Frame&) {}
   // Whether the user may resize the window; while not, it keeps the size it was last given.
   virtual void set_window_resizable(bool /*resizable*/) {}
-  // The smallest size the user may give the window; 0 x 0 removes it.
+  // The smallest size the user may give the window's page; 0 x 0 removes it.
   virtual void set_window_min_size(double /*width*/, double /*height*/) {}
 
   // --- Main thread ----------------------------------------------------------------------------

@@ -38,6 +38,16 @@ inline constexpr int kFrameStepMillis = 16;
 // The stored "WxH" text read back; anything malformed or under 640 x 560 gives 760 x 640.
 Size wanted_settings_size(const std::optional<std::string>& stored);
 
+// The sizes the user chooses and the program stores are the page's, whatever the window manager
+// draws around it; the frames placed on the screen include that frame. `page_of` keeps the frame's
+// position and takes the decorations off its size.
+Size frame_size_for(Size page, const FrameInsets& decorations);
+Frame page_of(const Frame& frame, const FrameInsets& decorations);
+
+// The smallest page while the settings window shows: 640 x 560, or less when the settings frame
+// had to be made smaller to fit the screen (the window manager would grow it past the screen).
+Size settings_min_size(const Frame& settings_page);
+
 // The settings frame and the side it grows on, from the compact frame, the wanted size and the
 // monitor's work area (absent: no fitting, grow right).
 SettingsFrameState settings_frame_for(const Frame& compact, Size wanted,
@@ -97,6 +107,18 @@ inline Size wanted_settings_size(const std::optional<std::string>& stored) {
     return kDefaultSettingsSize;
   }
   return {static_cast<double>(*w), static_cast<double>(*h)};
+}
+
+inline Size frame_size_for(Size page, const FrameInsets& d) {
+  return {page.width + d.left + d.right, page.height + d.top + d.bottom};
+}
+
+inline Frame page_of(const Frame& f, const FrameInsets& d) {
+  return {f.x, f.y, std::max(f.width - d.left - d.right, 0.0), std::max(f.height - d.top - d.bottom, 0.0)};
+}
+
+inline Size settings_min_size(const Frame& page) {
+  return {std::min(kSettingsMinSize.width, page.width), std::min(kSettingsMinSize.height, page.height)};
 }
 
 inline SettingsFrameState settings_frame_for(const Frame& c, Size wanted, const std::optional<Frame>& area) {

@@ -12,6 +12,9 @@ class SettingsWindowTest : public CommandTest {
  protected:
   void popover_at(double x) { platform_.set_window(Frame{x, 40, 340, 560}, kArea); }
   nlohmann::json last_frame() { return platform_.inspect()["frames"].back(); }
+  void store_size(const std::string& text) {
+    db().exec(("INSERT OR REPLACE INTO settings (key, value) VALUES ('expanded_window_size', '" + text + "')").c_str());
+  }
   std::string stored_size() {
     return db().query_opt_text("SELECT value FROM settings WHERE key = 'expanded_window_size'").value_or("");
   }
@@ -61,6 +64,59 @@ TEST_F(SettingsWindowTest, MovedLeftGrowingWindowKeepsItsRightEdge) {
   platform_.set_window(Frame{900, 300, 760, 640}, kArea);  // moved by the user
   ok("close_settings");
   EXPECT_EQ(last_frame(), nlohmann::json({900.0 + 760 - 340, 300.0, 340.0, 560.0}));
+}
+
+
+// A window manager that draws a 37-point title bar above the page.
+constexpr FrameInsets kTitleBar = {0, 37, 0, 0};
+
+TEST_F(SettingsWindowTest, TheWholeFrameFitsASmallScreenTitleBarIncluded) {
+  struct Case {
+    Frame area;
+    double popover_x;
+    std::string stored;
+    std::string answer;
+    Frame settings;  // the whole frame, title bar included
+    std::pair<double, double> least;
+  } cases[] = {
+      // 1024 x 600: the page gets what is left under the title bar within the 8-point margins.
+      {{0, 0, 1024, 600}, 600, "", R"({"side":"left","width":760.0,"height":547.0})", {180, 8, 760, 584}, {640, 547}},
+      {{0, 0, 800, 600}, 376, "", R"({"side":"left","width":760.0,"height":547.0})", {8, 8, 760, 584}, {640, 547}},
+      // 1366 x 768 with a stored size near the screen's: fitted, title bar counted.
+      {{0, 0, 1366, 768}, 942, "1350x752", R"({"side":"left","width":1350.0,"height":715.0})", {8, 8, 1350, 752}, {640, 560}},
+      // Room enough: the stored size as it is, the title bar on top of it.
+      {{0, 0, 1920, 1080}, 600, "900x700", R"({"side":"right","width":900.0,"height":700.0})", {600, 8, 900, 737}, {640, 560}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored + " on " + std::to_string(c.area.width));
+    db().exec("DELETE FROM settings WHERE key = 'expanded_window_size'");
+    if (!c.stored.empty()) store_size(c.stored);
+    platform_.set_window_manager(kTitleBar);
+    platform_.set_window(Frame{c.popover_x, 8, 340, 597}, c.area);
+    EXPECT_EQ(call("prepare_settings").json, c.answer);
+    ok("open_settings");
+    EXPECT_EQ(last_frame(), nlohmann::json({c.settings.x, c.settings.y, c.settings.width, c.settings.height}));
+    EXPECT_EQ(platform_.window_min_size(), c.least);
+    // Closed untouched: the stored preference is not the fitted size.
+    ok("close_settings");
+    EXPECT_EQ(stored_size(), c.stored);
+  }
+}
+
+TEST_F(SettingsWindowTest, ASizeTheWindowManagerImposedIsNotStoredOneTheUserGaveIs) {
+  store_size("1200x900");
+  // The manager keeps windows 700 points high at most, whatever the work area says.
+  platform_.set_window_manager(kTitleBar, 0, 700);
+  popover_at(100);
+  ok("open_settings");
+  EXPECT_EQ(platform_.window_frame()->height, 700);
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "1200x900");
+
+  ok("open_settings");
+  platform_.set_window(Frame{100, 40, 1000, 690}, kArea);  // the user's own resize
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "1000x653");
 }
 
 }  // namespace

@@ -214,3 +214,79 @@ export function unpaddedCards(): string[] {
   }
   return found;
 }
+
+/**
+ * Tabs the user cannot bring into view: a tab outside what the window and the boxes around it
+ * show, unless a box the user can scroll (wheel, keyboard) holds it whole and is itself in view.
+ * Boxes that clip without scrolling for the user (overflow hidden or clip) hide what lies past them.
+ */
+export function unreachableTabs(): string[] {
+  const slack = 0.5;
+  const unreachable: string[] = [];
+  for (const tab of document.querySelectorAll<HTMLElement>('[role="tab"]')) {
+    const r = tab.getBoundingClientRect();
+    if (r.width === 0 || r.height === 0) continue;
+    let top = r.top;
+    let bottom = r.bottom;
+    let reachable = true;
+    for (let box = tab.parentElement; box && box !== document.documentElement && reachable; box = box.parentElement) {
+      const overflow = getComputedStyle(box).overflowY;
+      if (overflow === 'visible') continue;
+      const edge = box.getBoundingClientRect();
+      const inner = { top: edge.top + box.clientTop, bottom: edge.top + box.clientTop + box.clientHeight };
+      if (overflow === 'auto' || overflow === 'scroll') {
+        // Scrolled, the box shows any part of its content as tall as its own height.
+        reachable = bottom - top <= box.clientHeight + slack;
+        top = inner.top;
+        bottom = inner.bottom;
+      } else {
+        reachable = top >= inner.top - slack && bottom <= inner.bottom + slack;
+      }
+    }
+    reachable &&= top >= -slack && bottom <= window.innerHeight + slack;
+    if (!reachable) unreachable.push((tab.getAttribute('aria-label') ?? tab.textContent ?? '').trim());
+  }
+  return unreachable;
+}
+
+/**
+ * Within the boxes matching `scope`: texts drawn over an icon or over another text, as
+ * "text / what it overlaps". Texts are the boxes of their visible lines; icons are the drawn
+ * icons and the product mark.
+ */
+export function overlappingTexts(scope: string): string[] {
+  const slack = 0.5;
+  const found: string[] = [];
+  type Item = { name: string; box: DOMRect; node: Node };
+  const hidden = (el: Element | null) => !el || !!el.closest('.sr-only, [hidden]') || getComputedStyle(el).visibility === 'hidden';
+  for (const root of document.querySelectorAll<HTMLElement>(scope)) {
+    const texts: Item[] = [];
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent!.trim();
+      if (text === '' || hidden(node.parentElement)) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const box of range.getClientRects()) if (box.width > 0 && box.height > 0) texts.push({ name: text, box, node });
+    }
+    const icons: Item[] = [...root.querySelectorAll<HTMLElement>('p-icon, .mark')]
+      .filter((el) => !hidden(el))
+      .map((el) => {
+        const button = el.closest('button');
+        const name = button?.getAttribute('aria-label') ?? button?.textContent?.trim() ?? el.className;
+        return { name: `the icon of ${name}`, box: el.getBoundingClientRect(), node: el };
+      })
+      .filter((i) => i.box.width > 0 && i.box.height > 0);
+    // A text's box is its font's whole height, which may reach past its line into the next one's:
+    // two texts collide only when a quarter of the smaller one's height is shared.
+    const meet = (a: DOMRect, b: DOMRect, tall: number) =>
+      Math.min(a.right, b.right) - Math.max(a.left, b.left) > slack && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > tall;
+    texts.forEach((t, i) => {
+      for (const other of texts.slice(i + 1)) {
+        if (other.node !== t.node && meet(t.box, other.box, Math.min(t.box.height, other.box.height) / 4)) found.push(`${t.name} / ${other.name}`);
+      }
+      for (const icon of icons) if (!icon.node.contains(t.node) && meet(t.box, icon.box, slack)) found.push(`${t.name} / ${icon.name}`);
+    });
+  }
+  return [...new Set(found)];
+}

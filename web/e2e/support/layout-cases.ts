@@ -73,3 +73,17 @@ export function checkQuitDialog(layout: QuitDialogLayout, context: string, partC
     assert.ok(inside, `"${text}" is not inside the dialog (${where})`);
   }
 }
+
+/**
+ * Larger text as the program meets it: WebKitGTK zooms the whole page by the desktop's font DPI
+ * over 96 (GDK_DPI_SCALE 1.5, or a text scaling of 150 %), so the page lays itself out in the
+ * window's size divided by that factor, in CSS pixels.
+ */
+export const LARGER_TEXT = 1.5;
+export function withLargerText(window: { width: number; height: number }): { width: number; height: number } {
+  return { width: Math.round(window.width / LARGER_TEXT), height: Math.round(window.height / LARGER_TEXT) };
+}
+
+/** The popover's window and the settings window's default, in points. */
+export const POPOVER_WINDOW = { width: 340, height: 560 } as const;
+export const SETTINGS_WINDOW = { width: 760, height: 640 } as const;

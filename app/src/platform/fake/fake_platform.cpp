@@ -47,6 +47,11 @@ std::optional<Frame> FakePlatform::window_frame() {
   return window_;
 }
 
+FrameInsets FakePlatform::window_decorations() {
+  std::lock_guard lock(mutex_);
+  return decorations_;
+}
+
 std::optional<Frame> FakePlatform::screen_visible_frame() {
   std::lock_guard lock(mutex_);
   return screen_;
@@ -55,6 +60,8 @@ std::optional<Frame> FakePlatform::screen_visible_frame() {
 void FakePlatform::set_window_frame(const Frame& frame) {
   std::lock_guard lock(mutex_);
   window_ = frame;
+  if (max_width_ > 0) window_->width = std::min(window_->width, max_width_);
+  if (max_height_ > 0) window_->height = std::min(window_->height, max_height_);
   log_["frames"].push_back({frame.x, frame.y, frame.width, frame.height});
 }
 
@@ -164,6 +171,23 @@ void FakePlatform::set_window(std::optional<Frame> window, std::optional<Frame> 
   std::lock_guard lock(mutex_);
   window_ = window;
   screen_ = screen;
+}
+
+void FakePlatform::set_window_min_size(double width, double height) {
+  std::lock_guard lock(mutex_);
+  min_size_ = {width, height};
+}
+
+std::pair<double, double> FakePlatform::window_min_size() {
+  std::lock_guard lock(mutex_);
+  return min_size_;
+}
+
+void FakePlatform::set_window_manager(FrameInsets decorations, double max_width, double max_height) {
+  std::lock_guard lock(mutex_);
+  decorations_ = decorations;
+  max_width_ = max_width;
+  max_height_ = max_height;
 }
 
 nlohmann::ordered_json FakePlatform::inspect() {

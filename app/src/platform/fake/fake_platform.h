@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,8 +25,10 @@ class FakePlatform : public Platform {
   void set_window_background(Rgb color) override;
   void show_popover() override;
   std::optional<Frame> window_frame() override;
+  FrameInsets window_decorations() override;
   std::optional<Frame> screen_visible_frame() override;
   void set_window_frame(const Frame& frame) override;
+  void set_window_min_size(double width, double height) override;
   void post_to_main(std::function<void()> work) override;
   void run_on_main_and_wait(std::function<void()> work) override;
   void request_notification_authorization() override;
@@ -59,6 +62,11 @@ class FakePlatform : public Platform {
   void fail_copy(std::optional<std::string> text);
   void fail_open(std::optional<std::string> text);
   void set_window(std::optional<Frame> window, std::optional<Frame> screen);
+  // A window manager's frame around the page, and the largest frame the manager lets the window
+  // take (0: no limit on that side): a larger frame asked for is cut down to it.
+  void set_window_manager(FrameInsets decorations, double max_width = 0, double max_height = 0);
+  // The smallest page size last asked for ({0, 0} when none).
+  std::pair<double, double> window_min_size();
   void set_idle_seconds(double seconds);
   void set_global_shortcuts_available(bool available);
   // Makes registering and releasing `accelerator` fail with `text` (none: succeed again).
@@ -110,6 +118,9 @@ class FakePlatform : public Platform {
   std::optional<std::string> open_failure_;
   std::optional<Frame> window_;
   std::optional<Frame> screen_;
+  FrameInsets decorations_;
+  double max_width_ = 0, max_height_ = 0;
+  std::pair<double, double> min_size_{0, 0};
   DesktopLog desktop_;
   double idle_ = 0;
   bool shortcuts_available_ = true;

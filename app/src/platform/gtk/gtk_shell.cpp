@@ -452,16 +452,45 @@ void GtkShell::show_popover_on_main() {
   gtk_window_present_with_time(window_, gtk_get_current_event_time());
 }
 
+FrameInsets GtkShell::decorations_on_main() {
+  FrameInsets insets;
+  GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+  if (!gdk || !web_view_) return insets;
+  // The frame the window manager draws (X11: its _NET_FRAME_EXTENTS; Wayland: the surface, with
+  // the title bar and the shadow the toolkit draws), and where the page lies inside it.
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  int origin_x = 0, origin_y = 0, page_x = 0, page_y = 0;
+  gdk_window_get_origin(gdk, &origin_x, &origin_y);
+  gtk_widget_translate_coordinates(GTK_WIDGET(web_view_), GTK_WIDGET(window_), 0, 0, &page_x, &page_y);
+  GtkAllocation page;
+  gtk_widget_get_allocation(GTK_WIDGET(web_view_), &page);
+  const int left = origin_x + page_x - frame.x, top = origin_y + page_y - frame.y;
+  insets.left = std::max(0, left);
+  insets.top = std::max(0, top);
+  insets.right = std::max(0, frame.width - left - page.width);
+  insets.bottom = std::max(0, frame.height - top - page.height);
+  return insets;
+}
+
 std::optional<Frame> GtkShell::window_frame() {
   std::optional<Frame> frame;
   run_on_main_and_wait([&] {
     if (!window_ || !gtk_widget_get_realized(GTK_WIDGET(window_))) return;
     int x = 0, y = 0, w = 0, h = 0;
+    // The frame's top left corner (the default gravity), and the page's size.
     gtk_window_get_position(window_, &x, &y);
     gtk_window_get_size(window_, &w, &h);
-    frame = Frame{double(x), double(y), double(w), double(h)};
+    const FrameInsets d = decorations_on_main();
+    frame = Frame{double(x), double(y), w + d.left + d.right, h + d.top + d.bottom};
   });
   return frame;
+}
+
+FrameInsets GtkShell::window_decorations() {
+  FrameInsets insets;
+  run_on_main_and_wait([&] { insets = decorations_on_main(); });
+  return insets;
 }
 
 std::optional<Frame> GtkShell::screen_visible_frame() {
@@ -483,7 +512,9 @@ std::optional<Frame> GtkShell::screen_visible_frame() {
 void GtkShell::set_window_frame(const Frame& frame) {
   run_on_main_and_wait([&] {
     if (!window_) return;
-    int w = static_cast<int>(frame.width + 0.5), h = static_cast<int>(frame.height + 0.5);
+    const FrameInsets d = decorations_on_main();
+    const int w = std::max(1, static_cast<int>(frame.width - d.left - d.right + 0.5));
+    const int h = std::max(1, static_cast<int>(frame.height - d.top - d.bottom + 0.5));
     apply_fixed_size(w, h);
     gtk_window_move(window_, static_cast<int>(frame.x + 0.5), static_cast<int>(frame.y + 0.5));
   });

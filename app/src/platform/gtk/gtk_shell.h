@@ -50,6 +50,7 @@ class GtkShell final : public Platform {
   void set_window_background(Rgb color) override;
   void show_popover() override;
   std::optional<Frame> window_frame() override;
+  FrameInsets window_decorations() override;
   std::optional<Frame> screen_visible_frame() override;
   void set_window_frame(const Frame& frame) override;
   // While not resizable the window keeps exactly the size it was last given.
@@ -124,6 +125,7 @@ class GtkShell final : public Platform {
   void show_popover_on_main();
   void apply_fixed_size(int width, int height);
   void apply_size_hints();
+  FrameInsets decorations_on_main();
   XdgAutostart autostart();
 
   GtkApplication* app_;

@@ -16,7 +16,11 @@ import { ChangeDetectionStrategy, Component, computed, input } from '@angular/co
     <div class="actions"><ng-content /></div>
   `,
   styles: `
-    :host { display: flex; align-items: center; gap: 10px; min-width: 0; }
+    /*
+     * With larger text the buttons go down a line rather than over the title and the subtitle: the
+     * titles column never gets narrower than its longest word, or its longest part.
+     */
+    :host { display: flex; flex-wrap: wrap; align-items: center; gap: 4px 10px; min-width: 0; }
     .mark {
       display: grid; place-items: center; width: 28px; height: 28px; flex-shrink: 0;
       border: 1px solid var(--color-border-default); border-radius: var(--radius-control);
@@ -26,7 +30,7 @@ import { ChangeDetectionStrategy, Component, computed, input } from '@angular/co
       -webkit-mask: url("/assets/glyph.svg") center / contain no-repeat;
       mask: url("/assets/glyph.svg") center / contain no-repeat;
     }
-    .titles { display: flex; flex-direction: column; min-width: 0; flex: 1; }
+    .titles { display: flex; flex-direction: column; min-width: min-content; flex: 1; }
     .title { margin: 0; font-size: var(--font-size-lg); font-weight: 700; line-height: 1.2; }
     /*
      * A subtitle too long for one line breaks between its parts, never inside one. The parts are

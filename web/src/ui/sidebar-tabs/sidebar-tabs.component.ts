@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, input, model, viewChildren } from '@angular/core';
+import { ScrollFadeDirective } from '../directives/scroll-fade.directive';
 import { IconComponent } from '../icon/icon.component';
 import { SidebarTab } from '../options';
 import { hasCommandModifier, rovingIndex } from '../roving';
@@ -6,9 +7,9 @@ import { hasCommandModifier, rovingIndex } from '../roving';
 @Component({
   selector: 'p-sidebar-tabs',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [IconComponent],
+  imports: [IconComponent, ScrollFadeDirective],
   template: `
-    <div class="list" role="tablist" aria-orientation="vertical" [attr.aria-label]="label()" (keydown)="key($event)">
+    <div class="list scroll-y" pScrollFade role="tablist" aria-orientation="vertical" [attr.aria-label]="label()" (keydown)="key($event)">
       @for (tab of tabs(); track tab.id; let i = $index) {
         @if (tab.group) { <div class="group" role="presentation">{{ tab.group }}</div> }
         @if (i === bottomIndex()) { <div class="spacer" role="presentation"></div> }
@@ -24,14 +25,21 @@ import { hasCommandModifier, rovingIndex } from '../roving';
   `,
   styles: `
     :host { display: flex; flex-direction: column; min-height: 0; }
-    .list { display: flex; flex-direction: column; gap: 2px; flex: 1; min-height: 0; }
+    /*
+     * With larger text the tabs may not all fit the window's height: the list scrolls (the wheel,
+     * and the focus moving by keyboard). The padding keeps the tabs' focus rings inside what it clips.
+     */
+    .list {
+      display: flex; flex-direction: column; gap: 2px; flex: 1; min-height: 0;
+      padding: 2px; margin: -2px; overscroll-behavior: contain;
+    }
     .group {
-      margin: var(--space-sm) var(--space-xs) var(--space-2xs); font-family: var(--font-mono); font-size: var(--font-size-2xs);
+      flex-shrink: 0; margin: var(--space-sm) var(--space-xs) var(--space-2xs); font-family: var(--font-mono); font-size: var(--font-size-2xs);
       text-transform: uppercase; letter-spacing: 0.17em; color: var(--color-text-muted);
     }
     .spacer { margin-top: auto; border-top: 1px solid var(--color-border-subtle); margin-bottom: var(--space-2xs); }
     button {
-      display: flex; align-items: center; gap: var(--space-xs); min-height: 30px; padding: 0 var(--space-xs);
+      display: flex; align-items: center; gap: var(--space-xs); min-height: 30px; flex-shrink: 0; padding: 0 var(--space-xs);
       border: none; border-radius: var(--radius-sm); background: transparent; color: var(--color-text-secondary);
       font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left; min-width: 0;
     }
