@@ -1,6 +1,35 @@
 import { afterNextRender, computed, DestroyRef, Directive, ElementRef, inject, input, signal } from '@angular/core';
 import { scrollEdges } from '../roving';
 
+/** The depth of a fading edge, in pixels. */
+const FADE = 24;
+/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
+const RING = 4;
+
+/**
+ * How far to scroll one axis so that a focused control and its ring stand clear of both fading
+ * edges: `start` and `end` are the control's edges relative to the area's visible start, `size`
+ * the visible length, `offset` and `max` the current and the greatest scroll offsets. An edge
+ * fades only while content hides behind it, so at either end of the scroll there is no fade to
+ * keep clear of. 0 when nothing needs to move.
+ */
+export function clearOfFade(start: number, end: number, size: number, offset: number, max: number): number {
+  const from = start - RING;
+  const to = end + RING;
+  if (to > size - FADE && from > FADE) {
+    // Past the end fade: scroll forward just enough, or to the very end, where nothing fades.
+    // Whole pixels, rounded away from the fade: a scroll offset is a whole number.
+    const forward = Math.ceil(Math.min(to - (size - FADE), max - offset, from - FADE));
+    return forward > 0 ? (offset + forward >= max - 1 ? max - offset : forward) : 0;
+  }
+  if (from < FADE && offset > 0) {
+    // Under the start fade: scroll back just enough, or to the very start.
+    const back = Math.ceil(Math.min(FADE - from, offset));
+    return offset - back <= 1 ? -offset : -back;
+  }
+  return 0;
+}
+
 
 /** Fades only the edges behind which content is scrolled away. */
 @Directive({
@@ -11,6 +40,7 @@ import { scrollEdges } from '../roving';
     '[style.--fade-start]': "start() ? '24px' : '0px'",
     '[style.--fade-end]': "end() ? '24px' : '0px'",
     '(scroll)': 'measure()',
+    '(focusin)': 'reveal($event)',
   },
 })
 export class ScrollFadeDirective {
@@ -40,6 +70,24 @@ export class ScrollFadeDirective {
       resize?.disconnect();
       mutation?.disconnect();
     });
+  }
+
+  /** A control inside that takes the focus is scrolled clear of the fading edges, ring included. */
+  protected reveal(e: FocusEvent): void {
+    const el = this.host.nativeElement;
+    const target = e.target as HTMLElement | null;
+    if (!target || target === el || typeof target.getBoundingClientRect !== 'function') return;
+    const area = el.getBoundingClientRect();
+    const box = target.getBoundingClientRect();
+    if (this.axis() === 'x') {
+      const origin = area.left + el.clientLeft;
+      const delta = clearOfFade(box.left - origin, box.right - origin, el.clientWidth, el.scrollLeft, el.scrollWidth - el.clientWidth);
+      if (delta !== 0) el.scrollLeft += delta;
+    } else {
+      const origin = area.top + el.clientTop;
+      const delta = clearOfFade(box.top - origin, box.bottom - origin, el.clientHeight, el.scrollTop, el.scrollHeight - el.clientHeight);
+      if (delta !== 0) el.scrollTop += delta;
+    }
   }
 
   protected measure(): void {
