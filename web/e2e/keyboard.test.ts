@@ -5,10 +5,7 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { focusedName, playwrightKeys, ringFaults, tabTo } from './support/keyboard';
-import {
-  closingByKeyboard, dayFormsByKeyboard, dayRowsByKeyboard, pauseResumeByKeyboard, projectEditByKeyboard, startByShortcut,
-  steppersByKeyboard, weekStepsByKeyboard,
-} from './support/keyboard-paths';
+import { dayRowsByKeyboard, FOCUS_WALKS, weekStepsByKeyboard } from './support/keyboard-paths';
 import { openSettingsWindow, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -61,46 +58,17 @@ describe('keyboard alone', () => {
     });
   }
 
-  it('popover: Pause and Resume take each other’s place under the focus; Ctrl+Enter leaves the focus on Stop', async () => {
-    const running = await preview.browser.open('running', 'en');
-    await running.getByRole('button', { name: 'Switch lot' }).waitFor(WAIT);
-    await pauseResumeByKeyboard(playwrightKeys(running));
-    await running.close();
-    const idle = await preview.browser.open('idle', 'en');
-    await idle.getByRole('button', { name: /^Start/ }).first().waitFor(WAIT);
-    await idle.waitForTimeout(300);
-    await startByShortcut(playwrightKeys(idle));
-    await idle.close();
-  });
-
-  it('general tab: a stepper at its end hands the focus to its other button', async () => {
-    const page = await openSettings('settings-ai-on', 'en');
-    await page.getByRole('group', { name: 'Light rounding' }).waitFor(WAIT);
-    await page.waitForTimeout(300);
-    await steppersByKeyboard(playwrightKeys(page));
-    await page.close();
-  });
-
-  it('day tab: the closing pane and its question hold the focus, the break form and Undo leave it on a control', async () => {
-    const closing = await openSettings('day', 'en');
-    await closing.getByRole('button', { name: 'Add a forgotten entry' }).waitFor(WAIT);
-    await closing.waitForTimeout(300);
-    await closingByKeyboard(playwrightKeys(closing));
-    await closing.close();
-    const forms = await openSettings('day', 'en');
-    await forms.getByRole('button', { name: 'Add a forgotten entry' }).waitFor(WAIT);
-    await forms.waitForTimeout(300);
-    await dayFormsByKeyboard(playwrightKeys(forms));
-    await forms.close();
-  });
-
-  it('projects tab: Escape and Save in a project’s form give the focus back to its Edit button', async () => {
-    const page = await openSettings('projects', 'en');
-    await page.getByRole('button', { name: 'Edit' }).first().waitFor(WAIT);
-    await page.waitForTimeout(300);
-    await projectEditByKeyboard(playwrightKeys(page));
-    await page.close();
-  });
+  for (const { title, runs } of FOCUS_WALKS) {
+    it(title, async () => {
+      for (const run of runs) {
+        const page = run.window === 'popover' ? await preview.browser.open(run.scenario, 'en') : await openSettings(run.scenario, 'en');
+        await page.locator(run.ready).first().waitFor(WAIT);
+        await page.waitForTimeout(300);
+        await run.walk(playwrightKeys(page));
+        await page.close();
+      }
+    });
+  }
 
   it('the day’s project question at 340 px with ten projects: the arrows keep the chosen one in view, Enter leaves the caret in the lot name', async () => {
     const page = await preview.browser.open('idle', 'fr', (p) => installFakeShell(p, tenProjectsShell()));

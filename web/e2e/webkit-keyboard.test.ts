@@ -1,13 +1,11 @@
 // The keyboard alone in WebKitGTK, the engine the program draws with (its focus rules and its
-// :focus-visible differ from Chromium's): the Day tab's rows, the Week tab's steps, and the focus
-// ring of every control met on the way, in every theme and accent.
+// :focus-visible differ from Chromium's): the Day tab's rows, the Week tab's steps, the places
+// where an action replaces or disables the focused control, and the focus ring of every control
+// met on the way, in every theme and accent.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { ringFaults } from './support/keyboard';
-import {
-  closingByKeyboard, dayFormsByKeyboard, dayRowsByKeyboard, pauseResumeByKeyboard, projectEditByKeyboard, startByShortcut,
-  steppersByKeyboard, weekStepsByKeyboard,
-} from './support/keyboard-paths';
+import { dayRowsByKeyboard, FOCUS_WALKS, weekStepsByKeyboard } from './support/keyboard-paths';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
@@ -34,41 +32,16 @@ describe('keyboard alone in WebKitGTK', () => {
     await weekStepsByKeyboard(page, 'en');
   });
 
-  it('popover: Pause and Resume take each other’s place under the focus; Ctrl+Enter leaves the focus on Stop', async () => {
-    const running = await webkit.open('running', 'en', POPOVER);
-    await running.waitFor('app-running-view .actions button');
-    await settle(500);
-    await pauseResumeByKeyboard(running);
-    const idle = await webkit.open('idle', 'en', POPOVER);
-    await idle.waitFor('app-start-view p-recent-pill button');
-    await settle(500);
-    await startByShortcut(idle);
-  });
-
-  it('general tab: a stepper at its end hands the focus to its other button', async () => {
-    const page = await webkit.open('settings-ai-on', 'en', SETTINGS);
-    await page.waitFor('app-general-tab p-stepper');
-    await settle(500);
-    await steppersByKeyboard(page);
-  });
-
-  it('day tab: the closing pane and its question hold the focus, the break form and Undo leave it on a control', async () => {
-    const closing = await webkit.open('day', 'en', SETTINGS);
-    await closing.waitFor('app-day-tab .groups [data-key]');
-    await settle(500);
-    await closingByKeyboard(closing);
-    const forms = await webkit.open('day', 'en', SETTINGS);
-    await forms.waitFor('app-day-tab .groups [data-key]');
-    await settle(500);
-    await dayFormsByKeyboard(forms);
-  });
-
-  it('projects tab: Escape and Save in a project’s form give the focus back to its Edit button', async () => {
-    const page = await webkit.open('projects', 'en', SETTINGS);
-    await page.waitFor('app-projects-tab section.card');
-    await settle(500);
-    await projectEditByKeyboard(page);
-  });
+  for (const { title, runs } of FOCUS_WALKS) {
+    it(title, async () => {
+      for (const run of runs) {
+        const page = await webkit.open(run.scenario, 'en', run.window === 'popover' ? POPOVER : SETTINGS);
+        await page.waitFor(run.ready);
+        await settle(500);
+        await run.walk(page);
+      }
+    });
+  }
 
   it('the focus ring reads at 3 : 1 or more in every theme and accent, against a filled control’s fill too, and is neither cut nor faded nor runs through text', async () => {
     const faults: Record<string, string[]> = {};

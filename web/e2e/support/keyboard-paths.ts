@@ -1,5 +1,6 @@
 // Paths a user walks with the keyboard alone, written once for both engines (see keyboard.ts).
 import assert from 'node:assert/strict';
+import { readFocusRing } from './focus-rings';
 import { focusedControl, focusedName, guarded, KeyPage, tabTo } from './keyboard';
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -40,6 +41,7 @@ export async function dayRowsByKeyboard(page: KeyPage, language: 'fr' | 'en'): P
   await page.press('Enter');
   await settle(200);
   assert.deepEqual(await page.evaluate(focusPlace, undefined), { inForm: true, inConfirm: false, input: true, inRow: false, inDialog: false }, 'the edit form takes the caret');
+  await ringInView(page, 'the edit form’s first field');
   await page.press('Escape');
   await settle(200);
   assert.equal(await page.evaluate(focusedName, undefined), edit, 'Escape gives the focus back to the edit tool');
@@ -113,6 +115,18 @@ const control = (page: KeyPage) => page.evaluate(focusedControl, undefined);
 async function act(page: KeyPage, keys: string, ms = 300): Promise<void> {
   await page.press(keys);
   await settle(ms);
+}
+
+/** Asserts that nothing cuts or fades the focused control's ring: no clipping box, no fading edge over it. */
+async function ringInView(page: KeyPage, what: string): Promise<void> {
+  await settle(100);
+  const reading = await page.evaluate(readFocusRing, [['dark', 'pendro']] as const);
+  assert.deepEqual(reading?.cut ?? [], [], `${what}: its ring is whole and clear of the fading edges`);
+}
+
+/** Types text one key at a time, as a user does. */
+async function type(page: KeyPage, text: string): Promise<void> {
+  for (const key of text) await page.press(key);
 }
 
 /** The running popover (in English): Pause and Resume take each other's place under the focus, so Enter toggles. */
@@ -245,6 +259,21 @@ export async function dayFormsByKeyboard(page: KeyPage): Promise<void> {
   await tabTo(page, /^day: Undo$/, 6, dayControl);
   await act(page, 'Enter', 600);
   assert.equal(await dayFocus(page), 'day: Mark leave', 'with its button gone, Undo leaves the focus beside it');
+
+  // A forgotten entry added a few minutes after midnight (the entries of the day come later):
+  // the list grows above the button, and the focus comes back to it clear of the fading edge.
+  if (new Date().getHours() < 4) return;
+  await page.press('Shift+Tab');
+  assert.equal(await dayFocus(page), 'day: Add a forgotten entry');
+  await act(page, 'Enter');
+  await type(page, 'Relecture');
+  await tabTo(page, /^Start$/, 20);
+  await type(page, '00:05');
+  await page.press('Tab');
+  await type(page, '00:15');
+  await act(page, 'Enter', 600);
+  assert.equal(await dayFocus(page), 'day: Add a forgotten entry', 'the focus comes back to the button once the entry is added');
+  await ringInView(page, '“Add a forgotten entry” after adding one');
 }
 
 /** The Projects tab (in English): Escape and Save in a project's form give the focus back to its Edit button. */
@@ -267,3 +296,37 @@ export async function projectEditByKeyboard(page: KeyPage): Promise<void> {
   await act(page, 'Enter', 600);
   assert.equal(await page.evaluate(where, undefined), edit, 'Save gives the focus back to the project’s Edit');
 }
+
+/** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
+export interface KeyboardRun {
+  scenario: string;
+  window: 'popover' | 'settings';
+  ready: string;
+  walk: (page: KeyPage) => Promise<void>;
+}
+
+/** The walks after which the focus must still stand on a control, the same in both engines. */
+export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
+  {
+    title: 'popover: Pause and Resume take each other’s place under the focus; Ctrl+Enter leaves the focus on Stop',
+    runs: [
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: pauseResumeByKeyboard },
+      { scenario: 'idle', window: 'popover', ready: 'app-start-view p-recent-pill button', walk: startByShortcut },
+    ],
+  },
+  {
+    title: 'general tab: a stepper at its end hands the focus to its other button',
+    runs: [{ scenario: 'settings-ai-on', window: 'settings', ready: 'app-general-tab p-stepper', walk: steppersByKeyboard }],
+  },
+  {
+    title: 'day tab: the closing pane and its question hold the focus, the break form, Undo and a forgotten entry leave it on a control',
+    runs: [
+      { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: closingByKeyboard },
+      { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: dayFormsByKeyboard },
+    ],
+  },
+  {
+    title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',
+    runs: [{ scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectEditByKeyboard }],
+  },
+];

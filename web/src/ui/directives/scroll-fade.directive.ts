@@ -39,8 +39,12 @@ export function clearOfFade(start: number, end: number, size: number, offset: nu
     '[class.p-fade-y]': "axis() === 'y'",
     '[style.--fade-start]': "start() ? '24px' : '0px'",
     '[style.--fade-end]': "end() ? '24px' : '0px'",
-    '(scroll)': 'measure()',
-    '(focusin)': 'reveal($event)',
+    '(scroll)': 'scrolled()',
+    '(focusin)': 'focused($event)',
+    '(focusout)': 'following = null',
+    '(pointerdown)': 'pressing = true',
+    '(document:pointerup)': 'pressing = false',
+    '(document:pointercancel)': 'pressing = false',
   },
 })
 export class ScrollFadeDirective {
@@ -58,11 +62,11 @@ export class ScrollFadeDirective {
       this.measure();
       const el = this.host.nativeElement;
       if (typeof ResizeObserver === 'function') {
-        resize = new ResizeObserver(() => this.measure());
+        resize = new ResizeObserver(() => this.changed());
         resize.observe(el);
       }
       if (typeof MutationObserver === 'function') {
-        mutation = new MutationObserver(() => this.measure());
+        mutation = new MutationObserver(() => this.changed());
         mutation.observe(el, { childList: true, subtree: true });
       }
     });
@@ -72,22 +76,61 @@ export class ScrollFadeDirective {
     });
   }
 
-  /** A control inside that takes the focus is scrolled clear of the fading edges, ring included. */
-  protected reveal(e: FocusEvent): void {
-    const el = this.host.nativeElement;
+  /**
+   * The focused control kept clear of the fading edges while the content changes around it (the
+   * list it follows grows once a write is answered), until the user scrolls by hand.
+   */
+  protected following: HTMLElement | null = null;
+  /** A scroll made here, whose scroll event is not the user's (one event answers all moves made before it). */
+  private own = false;
+
+  protected scrolled(): void {
+    if (this.own) this.own = false;
+    else this.following = null;
+    this.measure();
+  }
+
+  /** Whether the pointer is held down, pressed inside. */
+  protected pressing = false;
+
+  /**
+   * A control inside that takes the focus from the keyboard is scrolled clear of the fading edges,
+   * ring included. One the pointer is pressing is left where it is: moved away from under the
+   * pointer before its release, it would never see the click.
+   */
+  protected focused(e: FocusEvent): void {
     const target = e.target as HTMLElement | null;
-    if (!target || target === el || typeof target.getBoundingClientRect !== 'function') return;
+    if (!target || target === this.host.nativeElement || typeof target.getBoundingClientRect !== 'function') return;
+    if (this.pressing) return;
+    this.following = target;
+    this.reveal(target);
+  }
+
+  private reveal(target: HTMLElement): void {
+    const el = this.host.nativeElement;
     const area = el.getBoundingClientRect();
     const box = target.getBoundingClientRect();
     if (this.axis() === 'x') {
       const origin = area.left + el.clientLeft;
       const delta = clearOfFade(box.left - origin, box.right - origin, el.clientWidth, el.scrollLeft, el.scrollWidth - el.clientWidth);
-      if (delta !== 0) el.scrollLeft += delta;
+      if (delta !== 0) this.scroll(() => (el.scrollLeft += delta));
     } else {
       const origin = area.top + el.clientTop;
       const delta = clearOfFade(box.top - origin, box.bottom - origin, el.clientHeight, el.scrollTop, el.scrollHeight - el.clientHeight);
-      if (delta !== 0) el.scrollTop += delta;
+      if (delta !== 0) this.scroll(() => (el.scrollTop += delta));
     }
+  }
+
+  private scroll(move: () => void): void {
+    this.own = true;
+    move();
+  }
+
+  /** The content or the size changed: the fades follow, and so does the focused control. */
+  private changed(): void {
+    this.measure();
+    const target = this.following;
+    if (target && target.isConnected && target === document.activeElement) this.reveal(target);
   }
 
   protected measure(): void {
