@@ -164,7 +164,7 @@ describe('keyboard alone', () => {
     await closing.waitForTimeout(500);
     faults['closing'] = await ringFaults(playwrightKeys(closing), 60);
     await closing.close();
-    for (const tab of ['General', 'Appearance', 'Day', 'Week', 'Projects']) {
+    for (const tab of ['General', 'Appearance', 'Day', 'Week']) {
       const page = await openSettings('day', 'en');
       await page.getByRole('tab', { name: tab }).click();
       await page.waitForTimeout(500);

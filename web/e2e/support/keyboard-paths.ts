@@ -112,7 +112,7 @@ const focused = (page: KeyPage) => page.evaluate(focusedName, undefined);
 const control = (page: KeyPage) => page.evaluate(focusedControl, undefined);
 
 /** Presses a key and gives the page the time to answer (a write, a render, a focus moved after it). */
-async function act(page: KeyPage, keys: string, ms = 300): Promise<void> {
+async function act(page: KeyPage, keys: string, ms = 200): Promise<void> {
   await page.press(keys);
   await settle(ms);
 }
@@ -153,7 +153,7 @@ export async function startByShortcut(page: KeyPage): Promise<void> {
 /** Presses Enter on the focused stepper button until it gives way; how many presses it took. */
 async function stepToLimit(page: KeyPage, from: string, limit: number): Promise<number> {
   for (let i = 1; i <= limit; i++) {
-    await act(page, 'Enter', 250);
+    await act(page, 'Enter', 150);
     if ((await control(page)) !== from) return i;
   }
   throw new Error(`${from} still holds the focus after ${limit} presses`);

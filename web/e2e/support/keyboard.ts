@@ -40,10 +40,10 @@ export function guarded(page: KeyPage): KeyPage {
       await page.press(keys);
       if (keys === 'Tab' || keys === 'Shift+Tab') return;
       // A render or an answer may still move or drop the focus: look once they had their turn.
-      await pause(200);
-      for (let waited = 0; await page.evaluate(focusOnPage, undefined); waited += 50) {
+      await pause(100);
+      for (let waited = 0; await page.evaluate(focusOnPage, undefined); waited += 40) {
         if (waited >= 1_000) throw new Error(`the focus fell to the page after ${keys} on "${before}"`);
-        await pause(50);
+        await pause(40);
       }
     },
   } as KeyPage;
@@ -94,7 +94,7 @@ export async function ringFaults(page: KeyPage, limit: number): Promise<string[]
   for (let i = 0; i < limit; i++) {
     await page.press('Tab');
     // What follows a move of the focus (a scroll, the fading edges measured again) has its frame first.
-    await pause(80);
+    await pause(40);
     const reading: RingReading | null = await page.evaluate(readFocusRing, THEME_PAIRS);
     if (reading == null) continue;
     if (seen.includes(reading.control) && reading.control === seen[0]) break;

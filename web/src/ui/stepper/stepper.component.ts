@@ -1,4 +1,5 @@
 import { afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, output } from '@angular/core';
+import { focusLost } from '../focus';
 import { Option } from '../options';
 import { RollComponent } from '../roll/roll.component';
 
@@ -49,8 +50,7 @@ export class StepperComponent<T = unknown> {
       const less = this.lessDisabled();
       const more = this.moreDisabled();
       const [lessButton, moreButton] = this.host.nativeElement.querySelectorAll('button');
-      const active = document.activeElement;
-      if (this.holder !== active && active !== null && active !== document.body) return;
+      if (this.holder !== document.activeElement && !focusLost()) return;
       if (less && this.holder === lessButton && !more) moreButton.focus();
       else if (more && this.holder === moreButton && !less) lessButton.focus();
     });
