@@ -23,6 +23,8 @@ while [ $# -gt 0 ]; do
     *) echo "install.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+# Absolute: the desktop entry and the links below name the folder from anywhere.
+prefix=$(realpath -ms "$prefix")
 app_id=com.brovi.pendro
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 
@@ -45,15 +47,17 @@ if [ -e "$prefix" ]; then mv "$prefix" "$staging/old"; fi
 mv "$staging/tree" "$prefix"
 
 # The desktop entry names the program by its full path; the AppStream file sits where the user's
-# software tools look for it; the icons join the user's hicolor theme.
+# software tools look for it; the icons join the user's hicolor theme. Those two are links into the
+# install folder: the updater puts a new folder under the same path, so what the desktop shows of
+# the program (its version, its release notes, its icon) follows each update.
 mkdir -p "$data_home/applications" "$data_home/metainfo"
 sed -e "s|^Exec=.*|Exec=\"$prefix/bin/pendro-desktop\"|" -e "/^Exec=/a TryExec=$prefix/bin/pendro-desktop" \
   "$prefix/share/applications/$app_id.desktop" >"$data_home/applications/$app_id.desktop"
-cp "$prefix/share/metainfo/$app_id.metainfo.xml" "$data_home/metainfo/$app_id.metainfo.xml"
+ln -sfn "$prefix/share/metainfo/$app_id.metainfo.xml" "$data_home/metainfo/$app_id.metainfo.xml"
 for icon in "$prefix"/share/icons/hicolor/*/apps/$app_id.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")
   mkdir -p "$data_home/icons/hicolor/$size/apps"
-  cp "$icon" "$data_home/icons/hicolor/$size/apps/$app_id.png"
+  ln -sfn "$icon" "$data_home/icons/hicolor/$size/apps/$app_id.png"
 done
 command -v update-desktop-database >/dev/null && update-desktop-database -q "$data_home/applications" || true
 # A cache is only refreshed, never made: GTK trusts one over the folders, and other programs drop

@@ -4,7 +4,8 @@
 # A countdown rings for lot B; B is stopped and lot C started; B's buttons, answered afterwards, must
 # leave C alone, and B's notification is taken off the screen. C's own "Arrêter le lot" still works.
 # The tray menu's projects: choosing another one while a lot runs hands over to the page and ticks
-# nothing new; with no lot running the choice is made and the tick moves.
+# nothing new; with no lot running the choice is made and the tick moves. Quitting, whether the lot
+# is stopped or kept, closes the countdown's notification before the program ends.
 set -uo pipefail
 bin=$1
 . "$(dirname "$0")/support.sh"
@@ -103,5 +104,31 @@ wait_for 10 moved && pass "with no lot running the choice moves the tick to Clie
 
 tray click "Quitter Pendro"
 check_exit "$pid" "quitting from the tray menu"
+
+# --- Quitting takes the countdown's buttons away -------------------------------------------------
+# Both answers to the quit question: no instance would listen to the buttons once the program is
+# gone, so their notification must be closed before it ends.
+for answer in "arrêter" "garder"; do
+  lot="Quitter et $answer"
+  start_lot "$lot" 3
+  log=$tmp/pendro-$answer.log
+  "$bin/pendro-e2e" >"$log" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  rang() { nth_notify "$(notify_count)" | grep -q "$lot"; }
+  if wait_for 20 rang && wait_for 20 page_said listening; then
+    id=$(notify_count)
+    tray click "Quitter Pendro"
+    check_exit "$pid" "quitting with the answer « $answer »"
+    closed "$id" && pass "« $answer » closes the countdown's notification before the program ends" \
+      || fail "notification $id is still shown after the program ended"
+    expected=$([ "$answer" = garder ] && echo "$lot")
+    [ "$(running)" = "$expected" ] && pass "« $answer » leaves the lot as it said" || fail "running: '$(running)'"
+  else
+    fail "no countdown notification for $lot, or the page is not listening"
+    kill "$pid" 2>/dev/null
+  fi
+  drive '{"cmd":"stop"}' >>"$tmp/driver.log"
+done
 
 finish app/e2e/reminders "notification server" "$tmp/notify.log"

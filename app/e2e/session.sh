@@ -141,9 +141,25 @@ if wait_for 10 tray props; then
     && pass "Ctrl+W closes the settings view back to 340x560" || fail "after Ctrl+W the window is $(geometry)"
   stored=$(/usr/bin/python3 -c 'import sqlite3, sys; print((sqlite3.connect(sys.argv[1]).execute("SELECT value FROM settings WHERE key = ?", ("expanded_window_size",)).fetchone() or [""])[0])' "$PENDRO_DB")
   [ "$stored" = "900x700" ] && pass "the settings window's size is remembered ($stored)" || fail "stored size '$stored'"
-  xdotool key --window "$(visible | head -n1)" ctrl+w
-  if wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; then pass "Ctrl+W hides the popover"
-  else fail "Ctrl+W did not hide the popover"; fi
+  # Hidden by the program with a key press as a user makes it (to the focused window, on this X
+  # server without a window manager), the window comes back on every way to show it, and stays.
+  hide_with_keys() {
+    xdotool windowfocus --sync "$(visible | head -n1)" && xdotool key ctrl+w
+    wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"
+  }
+  stays_shown() { wait_for 10 visible && sleep 1 && visible >/dev/null; }
+  if hide_with_keys; then pass "Ctrl+W hides the popover"; else fail "Ctrl+W did not hide the popover"; fi
+  tray click "Ouvrir Pendro"
+  stays_shown && pass "hidden with Ctrl+W, Ouvrir Pendro shows the popover again" \
+    || fail "hidden with Ctrl+W, Ouvrir Pendro did not show the popover for good"
+  hide_with_keys || fail "Ctrl+W did not hide the popover shown again"
+  tray middle-click
+  stays_shown && pass "hidden with Ctrl+W, a middle click shows the popover again" \
+    || fail "hidden with Ctrl+W, a middle click did not show the popover for good"
+  hide_with_keys || fail "Ctrl+W did not hide the popover shown again"
+  timeout 20 "$exe" >/dev/null 2>&1
+  stays_shown && pass "hidden with Ctrl+W, a second launch shows the popover again" \
+    || fail "hidden with Ctrl+W, a second launch did not show the popover for good"
   tray click "Quitter Pendro"
 else
   fail "no tray item on the session bus"

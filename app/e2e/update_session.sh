@@ -9,13 +9,19 @@ build=$2
 # --- The installed copy and the next release ---------------------------------------------------
 current=$(sed -n 's/.*return "\(.*\)";.*/\1/p' "$build/app/app_version.cpp")
 next=$(sed -n 's/.*return "\(.*\)";.*/\1/p' "$build/app/app_version_next.cpp")
-install_tree() {  # install_tree DIR PROGRAM VERSION
-  cmake --install "$build" --prefix "$1" >/dev/null || return 1
+metainfo=share/metainfo/com.brovi.pendro.metainfo.xml
+retag() {  # retag DIR PROGRAM VERSION: the install tree in DIR runs PROGRAM and names VERSION
   cp "$build/bin/$2" "$1/bin/pendro-desktop"
-  sed -i "s/<release version=\"[^\"]*\"/<release version=\"$3\"/" "$1/share/metainfo/com.brovi.pendro.metainfo.xml"
+  sed -i "s/<release version=\"[^\"]*\"/<release version=\"$3\"/" "$1/$metainfo"
 }
-install_tree "$tmp/opt/pendro" pendro-e2e "$current" && install_tree "$tmp/next" pendro-e2e-next "$next" \
-  && pass "install trees for $current and $next" || { fail "cmake --install"; exit 1; }
+# The installed copy as a user has it, with the desktop's files in $XDG_DATA_HOME.
+bash "$repo/scripts/install.sh" --no-build --build-dir "$build" --prefix "$tmp/opt/pendro" >"$tmp/install.log" 2>&1 \
+  && retag "$tmp/opt/pendro" pendro-e2e "$current" \
+  && cmake --install "$build" --prefix "$tmp/next" >/dev/null && retag "$tmp/next" pendro-e2e-next "$next" \
+  && pass "install trees for $current and $next" || { fail "install: $(cat "$tmp/install.log")"; exit 1; }
+desktop_metainfo=$XDG_DATA_HOME/metainfo/com.brovi.pendro.metainfo.xml
+grep -q "<release version=\"$current\"" "$desktop_metainfo" && pass "the desktop's AppStream file names $current" \
+  || fail "the desktop's AppStream file reads: $(grep -o '<release [^>]*>' "$desktop_metainfo")"
 
 # A key as a maintainer makes it, with a password; the release reads the password from a file.
 mkdir -p "$tmp/keys" "$tmp/feed"
@@ -62,6 +68,8 @@ wait_for 40 page_said "version $next" && pass "the restarted program reports $ne
 wait_for 20 page_said "update-none" && pass "the new version is offered nothing newer" || fail "no update-none after the restart"
 cmp -s "$tmp/opt/pendro/bin/pendro-desktop" "$build/bin/pendro-e2e-next" && pass "the install folder holds the new program" \
   || fail "the install folder was not replaced"
+grep -q "<release version=\"$next\"" "$desktop_metainfo" && pass "after the update the desktop's AppStream file names $next" \
+  || fail "after the update the desktop's AppStream file reads: $(grep -o '<release [^>]*>' "$desktop_metainfo")"
 leftovers=$(find "$tmp/opt" -maxdepth 1 -name '.pendro-update-*' | wc -l)
 [ "$leftovers" -eq 0 ] && pass "nothing is left beside the install folder" || fail "$leftovers staging folders left"
 kill -0 "$pid" 2>/dev/null && pass "the restarted program keeps the same process" || fail "the program is gone"

@@ -157,6 +157,8 @@ int run(int argc, char** argv) {
     while (!drained) g_main_context_iteration(nullptr, TRUE);
     drain.join();
   }
+  // Last, once nothing can post any more: the notifications whose buttons only this instance
+  // answers leave the screen with it.
   program.shell.reset();
   g_object_unref(app);         // releases the single-instance name before a restart
 

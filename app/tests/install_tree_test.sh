@@ -2,7 +2,7 @@
 # The install tree and the per-user install: `cmake --install` lays out the program, its desktop
 # entry, icons, AppStream file and licences (checked by desktop-file-validate and appstreamcli
 # when present), and scripts/install.sh puts the entry, the AppStream file and the icon where the
-# desktop finds them.
+# desktop finds them, so that they follow an update of the install folder.
 # Arguments: the build folder, the repository.
 set -uo pipefail
 build=$1
@@ -52,6 +52,18 @@ cmp -s "$home/.local/share/metainfo/$id.metainfo.xml" "$tree/share/metainfo/$id.
   && [ -s "$home/.local/share/metainfo/org.example.other.metainfo.xml" ] \
   && pass "the AppStream file joins the user's metainfo folder, beside the others" \
   || fail "metainfo holds: $(ls "$home/.local/share/metainfo")"
+# An update puts a new folder under the same path (by rename, as the updater swaps it): what the
+# desktop reads of the program describes the new one.
+next=$home/.local/opt/.pendro-next
+cmake --install "$build" --prefix "$next" >/dev/null 2>&1
+sed -i 's/<release version="[^"]*"/<release version="99.1.0"/' "$next/share/metainfo/$id.metainfo.xml"
+cp "$next/share/icons/hicolor/32x32/apps/$id.png" "$next/share/icons/hicolor/128x128/apps/$id.png"
+mv "$prefix" "$tmp/replaced" && mv "$next" "$prefix" && rm -rf "$tmp/replaced"
+grep -q '<release version="99.1.0"' "$home/.local/share/metainfo/$id.metainfo.xml" \
+  && pass "after an update the user's AppStream file names the new version" \
+  || fail "after an update the user's AppStream file reads: $(grep -o '<release [^>]*>' "$home/.local/share/metainfo/$id.metainfo.xml")"
+cmp -s "$home/.local/share/icons/hicolor/128x128/apps/$id.png" "$prefix/share/icons/hicolor/128x128/apps/$id.png" \
+  && pass "after an update the user's icon is the new one" || fail "after an update the user's icon is the old one"
 # A cache that GTK trusts over the folders would hide the icons other programs add later.
 [ ! -e "$home/.local/share/icons/hicolor/icon-theme.cache" ] && pass "no icon cache is made in the user's theme" \
   || fail "install.sh made ~/.local/share/icons/hicolor/icon-theme.cache"

@@ -63,18 +63,66 @@ describe('day tab in preview mode', () => {
     await page.getByText('12:00 → 13:00 · planifiée').waitFor(WAIT);
     assert.equal(await total.textContent(), '3 h 30', 'before closing the break so far still runs');
     await page.locator('footer').getByRole('button', { name: 'Clôturer la journée' }).click();
+    const tile = (label: string) => page.locator('.tile', { hasText: label }).locator('.tile-value');
+    // Before closing, the pane already shows, and offers to copy, what closing will store.
+    await page.getByText('Prêt à coller').waitFor(WAIT);
+    assert.equal(await tile('Fin').textContent(), '12:00');
+    assert.equal(await tile('Chronométré').textContent(), '3 h 00');
+    assert.match((await page.locator('pre.summary').textContent()) ?? '', /Total : 3 h 00$/);
     await page.getByRole('main').getByRole('button', { name: 'Clôturer la journée', exact: true }).click();
     const confirm = page.getByRole('alertdialog');
-    await confirm.getByText('Le lot en cours sera arrêté maintenant.', { exact: false }).waitFor(WAIT);
+    await confirm.getByText('Le lot en cours sera arrêté à 12:00, au début de la pause.', { exact: false }).waitFor(WAIT);
     await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
     await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
-    const tile = (label: string) => page.locator('.tile', { hasText: label }).locator('.tile-value');
     assert.equal(await tile('Fin').textContent(), '12:00');
     assert.equal(await tile('Chronométré').textContent(), '3 h 00');
     await page.getByRole('button', { name: 'Retour à la liste de la journée' }).click();
     await page.getByText('09:00 → 12:00', { exact: false }).waitFor(WAIT);
     assert.equal(await total.textContent(), '3 h 00');
     assert.equal(await page.getByText('planifiée', { exact: false }).count(), 0, 'the break is no longer planned');
+    await page.close();
+  });
+
+  it('settings-ai-off: the Day tab reached from General shows today’s overview and its summary', async () => {
+    const page = await openDay('settings-ai-off', 'en');
+    await page.getByRole('tab', { name: 'General', selected: true }).waitFor(WAIT);
+    await page.getByRole('tab', { name: 'Day' }).click();
+    await page.getByText(/^of 7 h · \d+ %$/).waitFor(WAIT);
+    await page.getByText('What you did').waitFor(WAIT);
+    await page.getByRole('main').getByRole('button', { name: 'Copy the summary' }).waitFor(WAIT);
+    assert.notEqual(await page.locator('.overview .tile strong').first().textContent(), '—');
+    await page.close();
+  });
+
+  it('day: without a rounding step the closing pane says the sum matches, with figures that add up', async () => {
+    const page = await openDay('day', 'en');
+    // The running lot adds seconds that no minute line shows: the sum and the lines part by a few.
+    await page.waitForTimeout(2_500);
+    await page.locator('footer').getByRole('button', { name: 'Close the day' }).click();
+    const check = page.locator('p.check');
+    await check.waitFor(WAIT);
+    const text = (await check.textContent())?.trim() ?? '';
+    const m = /^Sum matches the bounds: (\d+) h (\d\d) − (\d+) h (\d\d) = (\d+) h (\d\d)$/.exec(text);
+    assert.ok(m, text);
+    const [span, pauses, total] = [1, 3, 5].map((i) => Number(m[i]) * 60 + Number(m[i + 1]));
+    assert.equal(span - pauses, total);
+    assert.equal(await page.locator('p.check.ok').count(), 1);
+    await page.close();
+  });
+
+  it('day-short: an entry of 40 s opens its edit form without a refusal and takes a new note', async () => {
+    const page = await openDay('day-short', 'en');
+    const row = page.locator('.groups [data-key^="entry-"]').first();
+    await row.hover();
+    await row.locator('.tool.edit').click();
+    const note = page.getByLabel('Comment');
+    await note.waitFor(WAIT);
+    assert.equal(await page.getByText('The end must come after the start.').count(), 0);
+    await note.fill('Quick call');
+    const save = page.getByRole('button', { name: 'Save', exact: true });
+    assert.equal(await save.isDisabled(), false);
+    await save.click();
+    await page.getByText('Quick call').waitFor(WAIT);
     await page.close();
   });
 

@@ -8,7 +8,7 @@ import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-she
 import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
   ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
-  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+  POPOVER_STATES, PROJECT_SWITCH_SHELL, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
@@ -149,6 +149,28 @@ describe('the quit question over the settings screen', () => {
       await page.close();
     });
   }
+});
+
+describe('a project chosen in the tray while the lot runs, the settings screen showing', () => {
+  it('is asked about at once, over the settings as the quit question is; Escape takes it back', async () => {
+    const page = await preview.browser.open('idle', 'fr', (p) => installFakeShell(p, PROJECT_SWITCH_SHELL));
+    await page.locator('.subtitle').first().waitFor(WAIT);
+    await emitShellEvent(page, 'pendro://open-tab', 'general');
+    await page.locator('app-chrono-band').waitFor(WAIT);
+    await emitShellEvent(page, 'pendro://project-switch-requested', 2);
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByText('Arrêter le lot en cours ?').waitFor(WAIT);
+    await dialog.getByText('Site vitrine', { exact: false }).waitFor(WAIT);
+    await page.setViewportSize({ width: 760, height: 640 });
+    await page.waitForTimeout(300);
+    checkQuitDialog(await page.evaluate(quitDialogLayout), 'project question', 4);
+    assert.deepEqual(await page.evaluate(cutTexts), []);
+    await shot(page, 'layout-settings-project-switch');
+    await page.keyboard.press('Escape');
+    await page.getByRole('tablist').waitFor(WAIT);
+    assert.equal(await dialog.count(), 0);
+    await page.close();
+  });
 });
 
 describe('names that say what is drawn', () => {

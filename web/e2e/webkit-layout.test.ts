@@ -8,7 +8,7 @@ import { emitInPage } from './support/fake-shell';
 import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
   ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
-  POPOVER_STATES, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+  POPOVER_STATES, PROJECT_SWITCH_SHELL, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
@@ -135,6 +135,21 @@ describe('layout in WebKitGTK', () => {
       }
     });
   }
+
+  it('settings with a project chosen in the tray while the lot runs: the question comes at once, alone and centred', async () => {
+    const page = await webkit.open('idle', 'fr', SETTINGS, PROJECT_SWITCH_SHELL);
+    await page.waitFor('.subtitle');
+    await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
+    await page.waitFor('app-chrono-band');
+    await page.evaluate(emitInPage, ['pendro://project-switch-requested', 2] as const);
+    await page.waitFor('[role="alertdialog"]');
+    await settle(300);
+    const layout = await page.evaluate(quitDialogLayout);
+    assert.equal(layout.parts[0]?.text, 'Arrêter le lot en cours ?');
+    checkQuitDialog(layout, 'project question', 4);
+    assert.deepEqual(await page.evaluate(cutTexts), []);
+    await page.shot('layout-settings-project-switch');
+  });
 
   it('settings › general at 640 px: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
     const page = await webkit.open('settings-ai-on', 'en', SETTINGS_NARROW);

@@ -52,6 +52,20 @@ async function main() {
       report('close-failed', err);
     }
   });
+  // The test's answer to the quit question, named by the running lot; any other lot leaves the
+  // question open, as a user who has not chosen yet.
+  await shell.listen('pendro://quit-requested', async () => {
+    const answers = { 'Quitter et arrêter': true, 'Quitter et garder': false };
+    try {
+      const lot = (await shell.invoke('snapshot')).status.lot;
+      const name = lot && lot.name;
+      if (!(name in answers)) return;
+      report('quitting', answers[name] ? 'stop' : 'keep');
+      await shell.invoke('quit', { stop_lot: answers[name] });
+    } catch (err) {
+      report('quit-failed', err);
+    }
+  });
   report('listening');
   try {
     const version = await shell.invoke('plugin:app|version');

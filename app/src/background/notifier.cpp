@@ -36,7 +36,7 @@ void emit_changed(Platform& platform) {
 }  // namespace
 
 std::vector<NotificationCategory> notification_categories(const std::optional<std::string>& stop_at_time) {
-  const std::string stop_at = "Arrêter à " + stop_at_time.value_or("l'heure de départ");
+  const std::string stop_at = "Arrêter " + stop_at_time.value_or("à l'heure de départ");
   return {
       {"pendro.timer",
        {button("pendro.extend", "Prolonger de 15 min"), button("pendro.stop", "Arrêter le lot"),
@@ -49,11 +49,15 @@ std::vector<NotificationCategory> notification_categories(const std::optional<st
 }
 
 std::string notification_request_id(const Reminder& reminder) {
-  std::string id = std::string(reminder.chrono ? "chrono" : "day") + ":" + reminder.id;
+  // Built by appending only: GCC 12 sees a false overlap in a string put in front of another.
+  std::string id = reminder.chrono ? "chrono:" : "day:";
+  id += reminder.id;
   // The countdown's own id names its end only: the run it rang for goes with it.
-  if (reminder.kind == ReminderKind::timer) id += "#" + std::to_string(reminder.run_start);
+  if (reminder.kind == ReminderKind::timer) id.append("#").append(std::to_string(reminder.run_start));
   // The idle start travels in the identifier: the stop-at and pause-at buttons act on it.
-  if (reminder.kind == ReminderKind::absence && reminder.idle_since) id += "@" + std::to_string(*reminder.idle_since);
+  if (reminder.kind == ReminderKind::absence && reminder.idle_since) {
+    id.append("@").append(std::to_string(*reminder.idle_since));
+  }
   return id;
 }
 
@@ -92,7 +96,7 @@ NotificationRequest notification_for(const Reminder& reminder, const std::string
   } else if (reminder.kind == ReminderKind::absence) {
     if (reminder.idle_since) {
       const std::int64_t t = *reminder.idle_since;
-      stop_at_time = clock_hh_mm(t + zone.utc_offset(t));
+      stop_at_time = local_moment(zone, t, reminder.said_at).at_text();
       request.category = "pendro.absence.stop-at";
     } else {
       request.category = "pendro.absence";

@@ -25,7 +25,7 @@ struct NotificationCategory {
 };
 
 // "pendro.timer", "pendro.absence", "pendro.absence.stop-at", in that order; the stop-at button
-// reads "Arrêter à" and the given time of day, else "l'heure de départ".
+// reads "Arrêter" and the given moment ("à 17:30", "hier à 17:30"), else "à l'heure de départ".
 std::vector<NotificationCategory> notification_categories(const std::optional<std::string>& stop_at_time = {});
 
 // "day:close-…", "chrono:forgotten-<since>", "chrono:timer-<until>#<run start>",

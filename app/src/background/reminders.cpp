@@ -1,7 +1,11 @@
 #include "background/reminders.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+
+#include "time/dates.h"
+#include "time/zone.h"
 
 namespace pendro {
 namespace {
@@ -15,7 +19,7 @@ bool is_work_day(const ReminderSettings& settings, int weekday) {
   return std::find(settings.work_days.begin(), settings.work_days.end(), weekday) != settings.work_days.end();
 }
 
-std::optional<Reminder> close_reminder(const ReminderSettings& settings, const TickState& tick,
+std::optional<Reminder> close_reminder(const ReminderSettings& settings, const TickState& tick, const LocalZone&,
                                        ReminderMemory& memory) {
   if (!settings.close_time || !is_work_day(settings, tick.weekday) || tick.worked < 1 ||
       tick.day_status != DayStatus::open || tick.seconds_of_day < *settings.close_time ||
@@ -28,11 +32,12 @@ std::optional<Reminder> close_reminder(const ReminderSettings& settings, const T
                   .body = duration_hours_minutes(tick.worked) +
                           " chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.",
                   .chrono = false,
-                  .kind = ReminderKind::close};
+                  .kind = ReminderKind::close,
+                  .said_at = tick.now};
 }
 
 std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, const TickState& tick,
-                                           ReminderMemory& memory) {
+                                           const LocalZone&, ReminderMemory& memory) {
   const std::int64_t elapsed = tick.now - tick.since;
   if (settings.forgotten_minutes < 1 || elapsed < settings.forgotten_minutes * 60 ||
       memory.forgotten_since == tick.since) {
@@ -45,11 +50,12 @@ std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, con
                           " tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.",
                   .chrono = true,
                   .kind = ReminderKind::forgotten,
-                  .run_start = tick.run_start};
+                  .run_start = tick.run_start,
+                  .said_at = tick.now};
 }
 
 std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const TickState& tick,
-                                       ReminderMemory& memory) {
+                                       const LocalZone& zone, ReminderMemory& memory) {
   if (!settings.ring || !tick.countdown || tick.now < tick.countdown->until) return std::nullopt;
   const Countdown& countdown = *tick.countdown;
   const bool rung = memory.timer && memory.timer->until == countdown.until;
@@ -69,15 +75,15 @@ std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const T
   return Reminder{.id = "timer-" + std::to_string(countdown.until),
                   .title = "La minuterie est terminée",
                   .body = lot + " · " + duration_hours_minutes(std::max<std::int64_t>(0, tick.now - tick.since)) +
-                          ". Elle devait s'arrêter à " +
-                          clock_hh_mm(tick.seconds_of_day + countdown.until - tick.now) + ".",
+                          ". Elle devait s'arrêter " + local_moment(zone, countdown.until, tick.now).at_text() + ".",
                   .chrono = true,
                   .kind = ReminderKind::timer,
-                  .run_start = tick.run_start};
+                  .run_start = tick.run_start,
+                  .said_at = tick.now};
 }
 
 std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const TickState& tick,
-                                         ReminderMemory& memory) {
+                                         const LocalZone& zone, ReminderMemory& memory) {
   if (settings.absence_minutes < 1 || !tick.idle) return std::nullopt;
   const std::int64_t idle = *tick.idle;
   if (idle < settings.absence_minutes * 60) {
@@ -91,10 +97,11 @@ std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const
                   .id = "absence-" + std::to_string(tick.since),
                   .title = "Tu es parti ?",
                   .body = tick.label_with_subtask + " tourne toujours, mais l'ordinateur est resté sans activité depuis " +
-                          clock_hh_mm(tick.seconds_of_day - idle) + ". Que faire de ce temps ?",
+                          local_moment(zone, idle_start, tick.now).text() + ". Que faire de ce temps ?",
                   .chrono = true,
                   .kind = ReminderKind::absence,
-                  .run_start = tick.run_start};
+                  .run_start = tick.run_start,
+                  .said_at = tick.now};
 }
 
 }  // namespace
@@ -114,16 +121,47 @@ std::string clock_hh_mm(std::int64_t seconds_of_day) {
   return text;
 }
 
+std::string LocalMoment::text() const { return day.empty() ? clock : day + " à " + clock; }
+
+std::string LocalMoment::at_text() const { return day.empty() ? "à " + clock : text(); }
+
+LocalMoment local_moment(const LocalZone& zone, std::int64_t instant, std::int64_t now) {
+  static constexpr std::array<const char*, 7> kWeekdays = {"lundi", "mardi",    "mercredi", "jeudi",
+                                                           "vendredi", "samedi", "dimanche"};
+  static constexpr std::array<const char*, 12> kMonths = {"janvier", "février", "mars",      "avril",
+                                                          "mai",     "juin",    "juillet",   "août",
+                                                          "septembre", "octobre", "novembre", "décembre"};
+  LocalMoment moment{.clock = clock_hh_mm(instant + zone.utc_offset(instant))};
+  const std::int64_t day = local_day_number(zone, instant);
+  const std::int64_t days_back = local_day_number(zone, now) - day;
+  if (days_back == 0) return moment;
+  if (days_back == 1) {
+    moment.day = "hier";
+    return moment;
+  }
+  const std::string date = day_number_text(day);
+  moment.day = kWeekdays[iso_weekday(date) - 1];
+  // Within the past week the weekday alone is unambiguous; further away the date goes with it.
+  if (days_back > 1 && days_back < 7) return moment;
+  char text[48];
+  std::snprintf(text, sizeof text, " %d %s", std::stoi(date.substr(8, 2)), kMonths[std::stoi(date.substr(5, 2)) - 1]);
+  moment.day += text;
+  // The year too when it is not the year of `now`.
+  if (date.compare(0, 4, day_number_text(day + days_back), 0, 4) != 0) moment.day.append(" ").append(date, 0, 4);
+  return moment;
+}
+
 bool any_reminder_on(const ReminderSettings& settings) {
   return settings.close_time || settings.forgotten_minutes >= 1 || settings.ring || settings.absence_minutes >= 1;
 }
 
-std::vector<Reminder> due_reminders(const ReminderSettings& settings, const TickState& tick, ReminderMemory& memory) {
+std::vector<Reminder> due_reminders(const ReminderSettings& settings, const TickState& tick, const LocalZone& zone,
+                                    ReminderMemory& memory) {
   std::vector<Reminder> due;
-  if (auto r = close_reminder(settings, tick, memory)) due.push_back(std::move(*r));
+  if (auto r = close_reminder(settings, tick, zone, memory)) due.push_back(std::move(*r));
   if (!tick.running) return due;
   for (auto check : {forgotten_reminder, timer_reminder, absence_reminder}) {
-    if (auto r = check(settings, tick, memory)) due.push_back(std::move(*r));
+    if (auto r = check(settings, tick, zone, memory)) due.push_back(std::move(*r));
   }
   return due;
 }

@@ -13,6 +13,8 @@
 
 namespace pendro {
 
+class LocalZone;
+
 enum class ReminderKind { close = 0, forgotten = 1, timer = 2, absence = 3 };
 
 // The running lot's countdown: its chosen end and the last ring recorded in the database.
@@ -62,6 +64,7 @@ struct Reminder {
   bool chrono = false;  // about the running lot (true) or the day (false)
   ReminderKind kind = ReminderKind::close;
   std::int64_t run_start = 0;  // chrono reminders: the start of the run they were said for
+  std::int64_t said_at = 0;    // the moment it became due: the day its buttons name is told against it
   bool operator==(const Reminder&) const = default;
 };
 
@@ -69,8 +72,21 @@ struct Reminder {
 bool any_reminder_on(const ReminderSettings& settings);
 
 // The due reminders in the order close, forgotten, timer, absence, each at most once; `memory`
-// learns what was said.
-std::vector<Reminder> due_reminders(const ReminderSettings& settings, const TickState& tick, ReminderMemory& memory);
+// learns what was said. The times of day they name are read in `zone`.
+std::vector<Reminder> due_reminders(const ReminderSettings& settings, const TickState& tick, const LocalZone& zone,
+                                    ReminderMemory& memory);
+
+// How a reminder names an instant: its local time of day, after its day when that is not the day
+// of `now`: "hier", the weekday within the past week, else the weekday and the date.
+struct LocalMoment {
+  std::string day;    // empty on the day of `now`
+  std::string clock;  // "17:30"
+  // "17:30", "hier à 17:30": after "depuis".
+  std::string text() const;
+  // "à 17:30", "hier à 17:30": after a verb ("s'arrêter", "Arrêter").
+  std::string at_text() const;
+};
+LocalMoment local_moment(const LocalZone& zone, std::int64_t instant, std::int64_t now);
 
 // "7 h 05" for a number of seconds.
 std::string duration_hours_minutes(std::int64_t seconds);

@@ -248,7 +248,7 @@ void Ticker::reminder_pass(bool changed) {
   withdraw_ended_runs(tick);
 
   std::vector<Reminder> reminders;
-  if (any_reminder_on(settings)) reminders = due_reminders(settings, tick, memory_);
+  if (any_reminder_on(settings)) reminders = due_reminders(settings, tick, app_.zone, memory_);
   bool rang = false;
   for (const Reminder& r : reminders) rang = rang || r.kind == ReminderKind::timer;
   if (rang) {

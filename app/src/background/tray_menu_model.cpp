@@ -108,8 +108,9 @@ std::optional<std::int64_t> parse_project_menu_id(std::string_view id) {
   for (char c : rest) {
     if (c < '0' || c > '9') return std::nullopt;
   }
-  // Parse with the sign attached so that the most negative value is still in range.
-  std::string text = negative ? "-" + std::string(rest) : std::string(rest);
+  // Parse with the sign attached so that the most negative value is still in range (appended:
+  // GCC 12 sees a false overlap in a string put in front of another).
+  std::string text = negative ? std::string("-").append(rest) : std::string(rest);
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

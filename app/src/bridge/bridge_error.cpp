@@ -52,6 +52,7 @@ nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["code"] = error.code();
   out["message"] = error.message();
+  if (error.path()) out["path"] = *error.path();
   return out;
 }
 

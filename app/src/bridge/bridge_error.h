@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,22 @@ class BridgeError : public std::exception {
   const std::string& code() const noexcept { return code_; }
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
-  bool operator==(const BridgeError& other) const { return code_ == other.code_ && message_ == other.message_; }
+  bool operator==(const BridgeError& other) const {
+    return code_ == other.code_ && message_ == other.message_ && path_ == other.path_;
+  }
+
+  // The file the command wrote all the same (an export no file manager could show), sent to the
+  // page as the member "path" so that it can name the file.
+  const std::optional<std::string>& path() const noexcept { return path_; }
+  BridgeError with_path(std::string path) && {
+    path_ = std::move(path);
+    return std::move(*this);
+  }
 
  private:
   std::string code_;
   std::string message_;
+  std::optional<std::string> path_;
 };
 
 // A missing or undecodable argument (or an unreadable colour): the page gets this text as it

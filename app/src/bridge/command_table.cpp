@@ -66,6 +66,7 @@ const CommandSpec kCommands[] = {
     {"main_subtask_set", Runs::pool, kActions, cmd_main_subtask_set},
     // The day book.
     {"day_report", Runs::pool, kReads, cmd_day_report},
+    {"closing_report", Runs::pool, kReads, cmd_closing_report},
     {"close_day", Runs::pool, kActions, cmd_close_day},
     {"mark_declared", Runs::pool, kActions, cmd_mark_declared},
     {"copy_text", Runs::pool, kReads, cmd_copy_text},

@@ -35,6 +35,12 @@ auto command_transaction(Db& db, const AppState& app, F&& op) {
   return command_transaction(db, app.zone, app.clock, std::forward<F>(op));
 }
 
+// As command_transaction, but rolled back in the end: for a read that tries changes out.
+template <class F>
+auto command_trial(Db& db, const AppState& app, F&& op) {
+  return settled_trial(db, app.zone, app.clock, std::forward<F>(op));
+}
+
 // The command transaction whose operation is reading the status (the settle step is committed
 // even though the caller only wanted the status).
 CurrentState settle_and_status(Db& db, const AppState& app);

@@ -79,15 +79,28 @@ nlohmann::ordered_json day_info_json(const DayInfo& info) {
 }
 // --- Today's report, closing and declaring -----------------------------------------------------
 
+namespace {
+
+// The day's off kind and goal, which the report builder leaves to the command.
+DayReport with_goal(const OpContext& op, DayReport report) {
+  report.off = day_kind_of_date(op.db, report.date);
+  // The current project's goal at the time of asking, whichever projects today's entries belong to.
+  report.goal_minutes = day_goal_minutes(effective_daily_goal(op.db), report.off);
+  return report;
+}
+
+}  // namespace
+
 nlohmann::ordered_json cmd_day_report(CommandContext& ctx) {
-  return day_report_json(ctx.transaction([](const OpContext& op) {
-    std::string today = date_or_today(op, std::nullopt);
-    DayReport report = load_day_report(op, today);
-    report.off = day_kind_of_date(op.db, today);
-    // The current project's goal at the time of asking, whichever projects today's entries belong to.
-    report.goal_minutes = day_goal_minutes(effective_daily_goal(op.db), report.off);
-    return report;
-  }));
+  return day_report_json(ctx.transaction(
+      [](const OpContext& op) { return with_goal(op, load_day_report(op, date_or_today(op, std::nullopt))); }));
+}
+
+// Tried in a transaction that is rolled back, so that asking changes nothing and wakes no one.
+nlohmann::ordered_json cmd_closing_report(CommandContext& ctx) {
+  DbLease lease = bridge_open_db(ctx.app);
+  return day_report_json(
+      command_trial(lease, ctx.app, [](const OpContext& op) { return with_goal(op, closing_report(op)); }));
 }
 
 nlohmann::ordered_json cmd_close_day(CommandContext& ctx) {

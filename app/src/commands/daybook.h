@@ -15,6 +15,8 @@ nlohmann::ordered_json day_report_json(const DayReport& report);
 nlohmann::ordered_json day_info_json(const DayInfo& info);
 
 nlohmann::ordered_json cmd_day_report(CommandContext& ctx);
+// Today's report as closing the day now would store it.
+nlohmann::ordered_json cmd_closing_report(CommandContext& ctx);
 nlohmann::ordered_json cmd_close_day(CommandContext& ctx);
 nlohmann::ordered_json cmd_mark_declared(CommandContext& ctx);
 nlohmann::ordered_json cmd_copy_text(CommandContext& ctx);

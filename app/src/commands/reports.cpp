@@ -192,7 +192,12 @@ WireJson cmd_export_period(CommandContext& ctx) {
   } catch (const std::filesystem::filesystem_error& e) {
     throw BridgeError("export_failed", "L'export n'a pas pu être écrit : " + e.code().message() + ".");
   }
-  reveal_in_finder(ctx.app.platform, path);
+  try {
+    reveal_in_finder(ctx.app.platform, path);
+  } catch (BridgeError& unshown) {
+    // The file is written and stays: the page names it, since nothing could show it.
+    throw std::move(unshown).with_path(path.string());
+  }
   return WireJson(path.string());
 }
 

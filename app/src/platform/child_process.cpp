@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,79 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { posix_spawnattr_init(&attributes_); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  posix_spawnattr_t* get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// The error output is only ever read as a message: past this, it is read and dropped.
+constexpr std::size_t kErrorKeptBytes = 64 * 1024;
+// Without a pidfd, how often the child's end is looked for.
+constexpr int kEndPollMs = 20;
+// A group past its limit is asked to end, and killed after this long.
+constexpr auto kEndGrace = std::chrono::milliseconds(500);
+// How long output still arriving after the child ended is read (a descendant may write on).
+constexpr auto kDrainLimit = std::chrono::milliseconds(200);
+
+// One captured stream: the pipe's read end, where its bytes go and how many are kept.
+struct Output {
+  Fd fd;
+  std::string* sink;
+  std::size_t keep;
+};
+
+// One read; the pipe is closed at its end (or on an error).
+void read_once(Output& output) {
+  char buffer[8192];
+  ssize_t n = ::read(output.fd.get(), buffer, sizeof buffer);
+  if (n > 0) {
+    std::size_t room = output.keep - std::min(output.keep, output.sink->size());
+    output.sink->append(buffer, std::min(room, static_cast<std::size_t>(n)));
+  } else if (n == 0 || errno != EINTR) {
+    output.fd.close();
+  }
+}
+
+// Reads what is already in the pipe, without waiting for its end.
+void drain(Output& output) {
+  const auto until = std::chrono::steady_clock::now() + kDrainLimit;
+  while (output.fd.get() >= 0 && std::chrono::steady_clock::now() < until) {
+    pollfd fd{output.fd.get(), POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) break;
+    read_once(output);
+  }
+}
+
+// Whether the child has ended, without reaping it: while it is not reaped, its id cannot go to
+// another process, so its group can still be signalled safely.
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    if (errno != EINTR) return true;
+  }
+  return info.si_pid == pid;
+}
+
+// Ends the child and everything in its group: asked first, so that it can leave its files in
+// order, then killed.
+void end_group(pid_t pid, const Fd& ended) {
+  ::kill(-pid, SIGTERM);
+  ::kill(pid, SIGTERM);  // should it have left its group
+  const auto until = std::chrono::steady_clock::now() + kEndGrace;
+  while (!has_ended(pid) && std::chrono::steady_clock::now() < until) {
+    pollfd fd{ended.get(), POLLIN, 0};
+    ::poll(&fd, ended.get() >= 0 ? 1 : 0, kEndPollMs);
+  }
+  // Its descendants go too, whether or not it ended when asked.
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+}
+
 }  // namespace
 
 ChildResult run_child_process(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> limit) {
@@ -76,6 +150,10 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
   posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(actions.get(), out_write.get(), 1);
   posix_spawn_file_actions_adddup2(actions.get(), err_write.get(), 2);
+  // A group of its own, so that what it starts can be ended with it.
+  SpawnAttributes attributes;
+  posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(attributes.get(), 0);
 
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -83,7 +161,7 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
   args.push_back(nullptr);
 
   pid_t pid = 0;
-  int spawned = ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), nullptr, args.data(), environ);
+  int spawned = ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), attributes.get(), args.data(), environ);
   out_write.close();
   err_write.close();
   if (spawned != 0) {
@@ -91,45 +169,51 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
     return result;
   }
   result.started = true;
+  // Readable once the child has ended; -1 on an old kernel. (Called by number: glibc's declaration
+  // of the wrapper lacks C linkage for C++.)
+  Fd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
-  pollfd fds[2] = {{out_read.get(), POLLIN, 0}, {err_read.get(), POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open_count = 2;
-  char buffer[8192];
-  auto deadline = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
-  while (open_count > 0) {
-    int wait_ms = -1;
+  Output outputs[2] = {{std::move(out_read), &result.out, std::string::npos},
+                       {std::move(err_read), &result.err, kErrorKeptBytes}};
+  const auto deadline = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
+  // The child's own end is what is waited for, not the end of its output: a descendant it left
+  // running may hold the pipes open for as long as it lives.
+  while (!has_ended(pid)) {
+    int wait_ms = ended.get() >= 0 ? -1 : kEndPollMs;
     if (limit) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
-        // A program that does not end (or leaves a descendant holding its output) is stopped.
-        ::kill(pid, SIGKILL);
+        end_group(pid, ended);
         result.timed_out = true;
         break;
       }
-      wait_ms = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
+      auto capped = std::min<std::int64_t>(left.count() + 1, 60'000);
+      wait_ms = wait_ms < 0 ? static_cast<int>(capped) : std::min(wait_ms, static_cast<int>(capped));
     }
-    int ready = ::poll(fds, 2, wait_ms);
-    if (ready == 0) continue;
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      break;
+    pollfd fds[3];
+    nfds_t count = 0;
+    for (auto& output : outputs) {
+      if (output.fd.get() >= 0) fds[count++] = {output.fd.get(), POLLIN, 0};
     }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open_count;
+    if (ended.get() >= 0) fds[count++] = {ended.get(), POLLIN, 0};
+    int ready = ::poll(fds, count, wait_ms);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      for (auto& output : outputs) {
+        if (output.fd.get() == fds[i].fd) read_once(output);
       }
     }
+  }
+  // What it wrote before it ended is waiting in the pipes.
+  if (!result.timed_out) {
+    for (auto& output : outputs) drain(output);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) {
+  if (!result.timed_out && WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else {
     result.signaled = true;

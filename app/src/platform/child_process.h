@@ -11,8 +11,10 @@
 namespace pendro {
 
 // argv[0] is the program: a path, or a bare name looked up in PATH. Standard input is empty,
-// the environment and working folder are inherited; waits for the program to end, or, with a
-// `limit`, at most that long: then it is killed and the result says `timed_out`.
+// the environment and working folder are inherited. The program runs in a process group of its
+// own. Waits for the program itself to end (a descendant it leaves running does not hold the
+// answer, nor is it ended), or, with a `limit`, at most that long: then the whole group is ended
+// and the result says `timed_out`. Only the first 64 KiB of the error output are kept.
 ChildResult run_child_process(const std::vector<std::string>& argv,
                               std::optional<std::chrono::milliseconds> limit = std::nullopt);
 

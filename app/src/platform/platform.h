@@ -163,7 +163,8 @@ class Platform {
   // Runs a program with an argument vector (argv[0] is the program's path, never a shell),
   // standard input empty, environment and working folder inherited, and waits for it.
   virtual ChildResult run_child(const std::vector<std::string>& argv) = 0;
-  // The same, killed after `limit` when it has not ended by then.
+  // The same, ended with everything it started (its process group) after `limit` when it has not
+  // ended by then.
   virtual ChildResult run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit);
 
   // --- Launch at login ------------------------------------------------------------------------

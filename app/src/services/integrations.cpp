@@ -12,8 +12,6 @@
 namespace pendro {
 namespace {
 
-// A child that never ends would hold its pool thread, its command and the in-flight count.
-constexpr std::chrono::milliseconds kCompanionLimit = std::chrono::seconds(60);
 constexpr std::chrono::milliseconds kProcessListLimit = std::chrono::seconds(10);
 // The list names a few extensions; a file past this size is not one the assistant wrote.
 constexpr std::size_t kExtensionListLimit = 4u << 20;
@@ -53,7 +51,7 @@ std::filesystem::path companion_path(const std::filesystem::path& exe) {
 }
 
 std::string run_companion_cli(Platform& platform, const std::filesystem::path& exe,
-                              const std::vector<std::string>& args) {
+                              const std::vector<std::string>& args, std::chrono::milliseconds limit) {
   std::filesystem::path program = companion_path(exe);
   std::error_code ec;
   auto status = std::filesystem::status(program, ec);
@@ -64,12 +62,16 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
   }
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  ChildResult result = platform.run_child_bounded(argv, kCompanionLimit);
+  ChildResult result = platform.run_child_bounded(argv, limit);
   if (!result.started) {
     throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".");
   }
+  if (result.timed_out) {
+    throw BridgeError("cli_failed", "Le programme pendro n'a pas répondu à temps : il a été arrêté.");
+  }
   if (!result.succeeded()) {
-    std::string message = trim_white(lossy_utf8(result.err));
+    // A message, not a log: it has to fit the alert that shows it.
+    std::string message = shorten_chars(trim_white(lossy_utf8(result.err)), kCompanionErrorMaxChars);
     throw BridgeError("cli_failed", message.empty() ? "Le programme pendro a échoué." : message);
   }
   return lossy_utf8(result.out);

@@ -2,6 +2,8 @@
 // assistant's extension. Child processes always get an argument vector, never a shell.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,9 +35,16 @@ inline constexpr std::string_view kExtensionListPath = ".config/Claude/extension
 std::filesystem::path own_exe_path(Platform& platform);
 // The folder of the executable joined with "pendro".
 std::filesystem::path companion_path(const std::filesystem::path& exe);
-// Its standard output, or BridgeError cli_missing / cli_failed.
+// A run that never ends would hold its pool thread, its command and the in-flight count.
+inline constexpr std::chrono::milliseconds kCompanionLimit = std::chrono::seconds(60);
+// The companion's error output shown as a failure's message is cut to this many characters.
+inline constexpr std::size_t kCompanionErrorMaxChars = 400;
+
+// Its standard output, or BridgeError cli_missing / cli_failed (a run past `limit` is ended, with
+// everything it started, and fails).
 std::string run_companion_cli(Platform& platform, const std::filesystem::path& exe,
-                              const std::vector<std::string>& args);
+                              const std::vector<std::string>& args,
+                              std::chrono::milliseconds limit = kCompanionLimit);
 
 // Throw BridgeError on failure.
 void integration_install_blocking(Platform& platform, const std::filesystem::path& exe,

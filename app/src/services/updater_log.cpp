@@ -101,9 +101,7 @@ std::string log_message_text(std::string_view message) {
     }
     at += c.length;
   }
-  std::string trimmed = trim_white(blanked);
-  std::string cut = truncate_chars(trimmed, kLogMessageMaxChars);
-  return cut.size() == trimmed.size() ? cut : cut + "…";
+  return shorten_chars(trim_white(blanked), kLogMessageMaxChars);
 }
 
 std::string log_line(std::string_view message, std::int64_t now) {

@@ -1,4 +1,4 @@
-// Which of the shell's own operations a page may call. Pendro's 62 commands are not in here: any
+// Which of the shell's own operations a page may call. Pendro's 63 commands are not in here: any
 // page of the program may call them. Shell operations are keyed "plugin:<add-on>|<operation>".
 #pragma once
 

@@ -53,7 +53,9 @@ TEST(Notifications, WhatEachReminderShows) {
                                                             {"pendro.clear", "Continuer sans fin"}}));
   EXPECT_EQ(timer.sound_name, "complete") << "the freedesktop sound standing for Glass";
 
-  auto away = notification_for(reminder(ReminderKind::absence, "absence-7", true, idle_start), "Glass", paris());
+  Reminder idle = reminder(ReminderKind::absence, "absence-7", true, idle_start);
+  idle.said_at = paris_at("2026-05-12 15:00");
+  auto away = notification_for(idle, "Glass", paris());
   EXPECT_EQ(away.id, "chrono:absence-7@" + std::to_string(idle_start));
   EXPECT_EQ(away.category, "pendro.absence.stop-at");
   EXPECT_EQ(away.buttons, (std::vector<NotificationButton>{{"pendro.stop-at", "Arrêter à 14:35"},
@@ -67,6 +69,21 @@ TEST(Notifications, WhatEachReminderShows) {
   EXPECT_EQ(button_ids(away_before), (std::vector<std::string>{"pendro.stop", "pendro.keep"}));
 
   EXPECT_EQ(notification_categories()[2].buttons[0].title, "Arrêter à l'heure de départ");
+}
+
+// The stop-at button names the idle start's own local time, and its day when that is not today.
+TEST(Notifications, StopAtButtonNamesTheDayAcrossClockChanges) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"2026-10-23 17:30", "2026-10-26 08:42", "Arrêter vendredi à 17:30"},  // over the end of summer time
+      {"2026-03-28 17:30", "2026-03-30 08:42", "Arrêter samedi à 17:30"},    // over its start
+      {"2026-05-10 10:00", "2026-05-11 15:00", "Arrêter hier à 10:00"},
+      {"2026-05-11 10:00", "2026-05-11 15:00", "Arrêter à 10:00"},
+  };
+  for (const auto& [idle_start, now, title] : cases) {
+    Reminder idle = reminder(ReminderKind::absence, "absence-7", true, paris_at(idle_start));
+    idle.said_at = paris_at(now);
+    EXPECT_EQ(notification_for(idle, "Glass", paris()).buttons.at(0).title, title) << idle_start;
+  }
 }
 
 // Every sound the settings offer is sent under a name the desktop's sound theme knows.

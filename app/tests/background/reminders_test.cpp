@@ -1,16 +1,18 @@
 // Which reminders are due, from the settings, the moment and what was already said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "background/reminders.h"
+#include "test_db.h"
 
-namespace pendro {
+namespace pendro::testing {
 namespace {
 
-constexpr std::int64_t kNow = 1'800'000'000;
+const std::int64_t kNow = paris_at("2026-05-12 18:00");
 constexpr std::int64_t k18h = 18 * 3600;
 
 ReminderSettings all_off() {
@@ -19,7 +21,11 @@ ReminderSettings all_off() {
   return s;
 }
 
-// Tuesday 18:00, a lot running for an hour, one hour worked, the day open.
+std::vector<Reminder> due_in_paris(const ReminderSettings& settings, const TickState& tick, ReminderMemory& memory) {
+  return due_reminders(settings, tick, paris(), memory);
+}
+
+// Tuesday 18:00 in Paris, a lot running for an hour, one hour worked, the day open.
 TickState running_tick() {
   TickState t;
   t.running = true;
@@ -91,7 +97,7 @@ TEST(Reminders, DueOnAFreshMemory) {
     TickState tick = running_tick();
     c.setup(settings, tick);
     ReminderMemory memory;
-    EXPECT_EQ(ids(due_reminders(settings, tick, memory)), c.expected) << c.name;
+    EXPECT_EQ(ids(due_in_paris(settings, tick, memory)), c.expected) << c.name;
   }
 }
 
@@ -103,11 +109,11 @@ TEST(Reminders, TextsOfEachKind) {
   t.countdown = Countdown{kNow - 125, std::nullopt};  // ended at 17:57:55
   t.idle = 1800;                                       // since 17:30, after the lot's start
   ReminderMemory memory;
-  const auto due = due_reminders(s, t, memory);
+  const auto due = due_in_paris(s, t, memory);
   ASSERT_EQ(due.size(), 4u);
   EXPECT_EQ(due[0], (Reminder{std::nullopt, "close-2026-05-12", "Clôturer la journée",
                               "7 h 05 chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.",
-                              false, ReminderKind::close}));
+                              false, ReminderKind::close, 0, kNow}));
   EXPECT_EQ(due[1].title, "Lot en cours depuis 1 h 00");
   EXPECT_EQ(due[1].body, "Relecture · Front tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.");
   EXPECT_TRUE(due[1].chrono);
@@ -118,24 +124,27 @@ TEST(Reminders, TextsOfEachKind) {
   EXPECT_EQ(due[3].body,
             "Relecture · Front tourne toujours, mais l'ordinateur est resté sans activité depuis 17:30. Que faire de ce temps ?");
 
-  // A lot without subtask; an idle period that began before the lot: no idle start to act on.
+  // A lot without subtask at 01:00, started at midnight; an idle period that began before the lot,
+  // yesterday: no idle start to act on, and the day named.
   t.subtask.reset();
+  t.now = paris_at("2026-05-13 01:00"), t.seconds_of_day = 3600, t.since = t.now - 3600, t.run_start = t.since;
+  t.countdown = Countdown{t.now - 125, std::nullopt};
   t.idle = 7200;
-  t.seconds_of_day = 3600;  // 01:00: the idle start's clock time wraps to the day before
   ReminderMemory fresh;
   s.close_time.reset();
-  const auto night = due_reminders(s, t, fresh);
+  const auto night = due_in_paris(s, t, fresh);
   ASSERT_EQ(night.size(), 3u);
   EXPECT_EQ(night[1].body, "Relecture · 1 h 00. Elle devait s'arrêter à 00:57.");
   EXPECT_EQ(night[2].idle_since, std::nullopt);
-  EXPECT_NE(night[2].body.find("depuis 23:00."), std::string::npos) << night[2].body;
+  EXPECT_NE(night[2].body.find("depuis hier à 23:00."), std::string::npos) << night[2].body;
 }
 
 // A lot left running since 17:00 yesterday, cut at midnight, now 08:42: the idle time is measured
 // against the run, not against today's piece.
 TEST(Reminders, AbsenceOfALotLeftRunningOvernight) {
   constexpr std::int64_t k0842 = 8 * 3600 + 42 * 60;
-  const std::int64_t midnight = kNow - k0842;
+  const std::int64_t now = paris_at("2026-05-12 08:42");
+  const std::int64_t midnight = now - k0842;
   const std::int64_t yesterday_17h = midnight - 7 * 3600;
   struct Case {
     const char* name;
@@ -145,26 +154,81 @@ TEST(Reminders, AbsenceOfALotLeftRunningOvernight) {
     const char* clock;
   };
   const Case cases[] = {
-      {"idle from 17:30 yesterday", yesterday_17h, yesterday_17h + 1800, yesterday_17h + 1800, "17:30"},
-      {"idle from before the run began", yesterday_17h, yesterday_17h - 60, std::nullopt, "16:59"},
-      {"idle from the run's start", yesterday_17h, yesterday_17h, std::nullopt, "17:00"},
-      {"idle from 17:30, the run started at midnight", midnight, yesterday_17h + 1800, std::nullopt, "17:30"},
+      {"idle from 17:30 yesterday", yesterday_17h, yesterday_17h + 1800, yesterday_17h + 1800, "hier à 17:30"},
+      {"idle from before the run began", yesterday_17h, yesterday_17h - 60, std::nullopt, "hier à 16:59"},
+      {"idle from the run's start", yesterday_17h, yesterday_17h, std::nullopt, "hier à 17:00"},
+      {"idle from 17:30, the run started at midnight", midnight, yesterday_17h + 1800, std::nullopt, "hier à 17:30"},
   };
   for (const Case& c : cases) {
     ReminderSettings s = all_off();
     s.absence_minutes = 10;
     TickState t = running_tick();
+    t.now = now;
     t.seconds_of_day = k0842;
     t.since = midnight;
     t.run_start = c.run_start;
-    t.idle = kNow - c.idle_start;
+    t.idle = now - c.idle_start;
     ReminderMemory memory;
-    const auto due = due_reminders(s, t, memory);
+    const auto due = due_in_paris(s, t, memory);
     ASSERT_EQ(due.size(), 1u) << c.name;
     EXPECT_EQ(due[0].idle_since, c.idle_since) << c.name;
     EXPECT_EQ(due[0].id, "absence-" + std::to_string(midnight)) << c.name;
     EXPECT_EQ(due[0].run_start, c.run_start) << c.name;
     EXPECT_NE(due[0].body.find(std::string("depuis ") + c.clock + "."), std::string::npos) << due[0].body;
+  }
+}
+
+// Every time of day is the local time of its own instant, with its day when that is not today:
+// over Paris's clock changes, and over one night or several.
+TEST(Reminders, TimesOfDayAcrossClockChangesAndNights) {
+  struct Case {
+    const char* name;
+    const char* run_start;
+    const char* at;    // the idle start, or the countdown's end
+    const char* now;
+    bool absence;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Summer time ended on Sunday 25 October, between the idle start and today's midnight.
+      {"absence since Friday, seen on Monday", "2026-10-23 17:00", "2026-10-23 17:30", "2026-10-26 08:42", true,
+       "sans activité depuis vendredi à 17:30."},
+      {"countdown over on the day summer time ends", "2026-10-25 09:00", "2026-10-25 15:00", "2026-10-25 15:00",
+       false, "Elle devait s'arrêter à 15:00."},
+      // Summer time began on Sunday 29 March.
+      {"absence since Saturday, seen on Monday", "2026-03-28 09:00", "2026-03-28 17:30", "2026-03-30 08:42", true,
+       "sans activité depuis samedi à 17:30."},
+      {"countdown over on the day summer time begins", "2026-03-29 09:00", "2026-03-29 15:00", "2026-03-29 15:00",
+       false, "Elle devait s'arrêter à 15:00."},
+      // One night, two nights, more than a week.
+      {"absence since yesterday", "2026-05-10 09:00", "2026-05-10 10:00", "2026-05-11 15:00", true,
+       "sans activité depuis hier à 10:00."},
+      {"absence over two nights", "2026-05-09 09:00", "2026-05-09 10:00", "2026-05-11 15:00", true,
+       "sans activité depuis samedi à 10:00."},
+      {"countdown over before midnight", "2026-05-10 22:00", "2026-05-10 23:50", "2026-05-11 00:05", false,
+       "Elle devait s'arrêter hier à 23:50."},
+      {"absence more than a week back", "2026-10-16 09:00", "2026-10-16 17:30", "2026-10-26 08:42", true,
+       "sans activité depuis vendredi 16 octobre à 17:30."},
+      {"absence in the year before", "2025-12-29 08:00", "2025-12-29 09:00", "2026-01-06 10:00", true,
+       "sans activité depuis lundi 29 décembre 2025 à 09:00."},
+  };
+  for (const Case& c : cases) {
+    ReminderSettings s = all_off();
+    TickState t = running_tick();
+    t.now = paris_at(c.now);
+    t.run_start = paris_at(c.run_start);
+    t.since = std::max(t.run_start, t.now - 3600);
+    if (c.absence) {
+      s.absence_minutes = 10;
+      t.idle = t.now - paris_at(c.at);
+    } else {
+      s.ring = true;
+      t.countdown = Countdown{paris_at(c.at), std::nullopt};
+    }
+    ReminderMemory memory;
+    const auto said = due_in_paris(s, t, memory);
+    ASSERT_EQ(said.size(), 1u) << c.name;
+    EXPECT_NE(said[0].body.find(c.expected), std::string::npos) << c.name << ": " << said[0].body;
   }
 }
 
@@ -174,19 +238,19 @@ TEST(Reminders, EachIsSaidOnceUntilItsSubjectChanges) {
   TickState t = running_tick();
   t.idle = 600;
   ReminderMemory memory;
-  EXPECT_EQ(due_reminders(s, t, memory).size(), 3u);
+  EXPECT_EQ(due_in_paris(s, t, memory).size(), 3u);
 
   t.now += 60, t.seconds_of_day += 60, t.idle = 660;
-  EXPECT_TRUE(due_reminders(s, t, memory).empty()) << "same date, same lot start, same idle period";
+  EXPECT_TRUE(due_in_paris(s, t, memory).empty()) << "same date, same lot start, same idle period";
 
   t.idle = 5;  // back at the keyboard
-  EXPECT_TRUE(due_reminders(s, t, memory).empty());
+  EXPECT_TRUE(due_in_paris(s, t, memory).empty());
   t.idle = 600;  // a second idle period during the same lot: the same id again
-  EXPECT_EQ(ids(due_reminders(s, t, memory)), std::vector<std::string>{"absence-" + std::to_string(t.since)});
+  EXPECT_EQ(ids(due_in_paris(s, t, memory)), std::vector<std::string>{"absence-" + std::to_string(t.since)});
 
   // The lot split at midnight: a new start, a new date.
   t.today = "2026-05-13", t.weekday = 3, t.since = t.now - 3600, t.idle = 0;
-  EXPECT_EQ(ids(due_reminders(s, t, memory)),
+  EXPECT_EQ(ids(due_in_paris(s, t, memory)),
             (std::vector<std::string>{"close-2026-05-13", "forgotten-" + std::to_string(t.since)}));
 }
 
@@ -201,7 +265,7 @@ TEST(Reminders, CountdownRingsThenRepeatsFromTheLastRing) {
   auto at = [&](std::int64_t instant, std::optional<std::int64_t> ring_sent_at) {
     t.now = instant;
     t.countdown->ring_sent_at = ring_sent_at;
-    return due_reminders(s, t, memory).size();
+    return due_in_paris(s, t, memory).size();
   };
   EXPECT_EQ(at(until - 1, std::nullopt), 0u);
   EXPECT_EQ(at(until, std::nullopt), 1u);
@@ -222,6 +286,12 @@ TEST(Reminders, CountdownRingsThenRepeatsFromTheLastRing) {
 }
 
 TEST(Reminders, TextFormats) {
+  const std::int64_t now = paris_at("2026-10-26 08:42");
+  EXPECT_EQ(local_moment(paris(), now, now).at_text(), "à 08:42");
+  EXPECT_EQ(local_moment(paris(), paris_at("2026-10-25 02:30:00") + 3600, now).at_text(), "hier à 02:30")
+      << "the second 02:30 of the night summer time ends";
+  EXPECT_EQ(local_moment(paris(), paris_at("2026-10-20 12:00"), now).text(), "mardi à 12:00");
+  EXPECT_EQ(local_moment(paris(), paris_at("2026-10-19 12:00"), now).text(), "lundi 19 octobre à 12:00");
   EXPECT_EQ(duration_hours_minutes(0), "0 h 00");
   EXPECT_EQ(duration_hours_minutes(25 * 3600 + 59), "25 h 00");
   EXPECT_EQ(clock_hh_mm(-60), "23:59");
@@ -229,4 +299,4 @@ TEST(Reminders, TextFormats) {
 }
 
 }  // namespace
-}  // namespace pendro
+}  // namespace pendro::testing

@@ -10,6 +10,7 @@
 
 #include "bridge/app_state.h"
 #include "background/chord.h"
+#include "background/notifier.h"
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
 #include "platform/fake/fake_platform.h"
@@ -247,23 +248,40 @@ TEST_F(TickerTest, RemindersReadFromTheDatabaseArePostedOnce) {
 }
 
 // The lot started at 17:00 and left running; its user went idle at 17:30 and the reminder comes
-// the next morning, after the midnight cut and the automatic closing of the day before.
+// the next morning, after the midnight cut and the automatic closing of the day before; or three
+// mornings later, across the end of summer time.
 TEST_F(TickerTest, TheMorningAfterTheAbsenceOffersToStopAtTheIdleStart) {
+  struct Case {
+    const char* day;
+    const char* now;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"2026-05-12", "2026-05-13 08:42", "hier à 17:30"},
+      {"2026-10-23", "2026-10-26 08:42", "vendredi à 17:30"},
+  };
   set("absence_minutes", "10");
-  add_row(db(), lot_, paris_at("2026-05-12 17:00"), std::nullopt);
-  now_ = paris_at("2026-05-13 08:42");
-  platform_.set_idle_seconds(static_cast<double>(now_ - paris_at("2026-05-12 17:30")));
-  ticker_->tick();
-  const auto notifications = platform_.take_desktop().notifications;
-  ASSERT_EQ(notifications.size(), 1u);
-  EXPECT_EQ(notifications[0].id, "chrono:absence-" + std::to_string(paris_at("2026-05-13 00:00")) + "@" +
-                                     std::to_string(paris_at("2026-05-12 17:30")));
-  EXPECT_EQ(notifications[0].body,
-            "Relecture tourne toujours, mais l'ordinateur est resté sans activité depuis 17:30. Que faire de ce temps ?");
-  EXPECT_EQ(notifications[0].buttons, (std::vector<NotificationButton>{{"pendro.stop-at", "Arrêter à 17:30"},
-                                                                       {"pendro.pause-at", "Faire une pause"},
-                                                                       {"pendro.keep", "Continuer"}}));
-  EXPECT_EQ(day_status(db(), "2026-05-12"), DayStatus::closed);
+  for (const Case& c : cases) {
+    const std::string day = c.day;
+    add_row(db(), lot_, paris_at(day + " 17:00"), std::nullopt);
+    now_ = paris_at(c.now);
+    platform_.set_idle_seconds(static_cast<double>(now_ - paris_at(day + " 17:30")));
+    ticker_->tick();
+    const auto notifications = platform_.take_desktop().notifications;
+    ASSERT_EQ(notifications.size(), 1u) << c.now;
+    EXPECT_EQ(notifications[0].id, "chrono:absence-" + std::to_string(paris_at(std::string(c.now).substr(0, 10) + " 00:00")) +
+                                       "@" + std::to_string(paris_at(day + " 17:30")));
+    EXPECT_EQ(notifications[0].body, "Relecture tourne toujours, mais l'ordinateur est resté sans activité depuis " +
+                                         std::string(c.named) + ". Que faire de ce temps ?");
+    EXPECT_EQ(notifications[0].buttons, (std::vector<NotificationButton>{{"pendro.stop-at", "Arrêter " + std::string(c.named)},
+                                                                         {"pendro.pause-at", "Faire une pause"},
+                                                                         {"pendro.keep", "Continuer"}}));
+    EXPECT_EQ(day_status(db(), day), DayStatus::closed);
+    // The lot stops where the person left; the next case starts with a fresh memory.
+    handle_notification_response(*app_, notifications[0].id, "pendro.stop-at", [](auto work) { work(); });
+    ASSERT_FALSE(open_entry(db())) << c.now;
+    ticker_ = std::make_unique<Ticker>(*app_, chords_);
+  }
 }
 
 TEST_F(TickerTest, NotificationsOfARunAreWithdrawnWhenItEnds) {

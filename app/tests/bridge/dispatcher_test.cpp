@@ -36,7 +36,7 @@ TEST(CommandTable, ExactlyTheThreeShellCommandsRunOnTheCallingThread) {
                                                      "tray_language"}));
 }
 
-// The page's 62 commands with whether each holds the in-flight count.
+// The page's 63 commands with whether each holds the in-flight count.
 struct KnownCommand {
   const char* name;
   bool actions;
@@ -53,7 +53,7 @@ constexpr KnownCommand kAllCommands[] = {
     {"project_use", true}, {"project_archive", true}, {"parent_add", true}, {"parent_edit", true},
     {"parent_pin", true}, {"parent_archive", true}, {"subtask_add_base", true}, {"subtask_edit", true},
     {"subtask_remove", true}, {"main_subtask_set", true}, {"stats", false}, {"week_report", false},
-    {"export_period", false}, {"day_report", false}, {"close_day", true}, {"mark_declared", true},
+    {"export_period", false}, {"day_report", false}, {"closing_report", false}, {"close_day", true}, {"mark_declared", true},
     {"add_entry", true}, {"edit_entry", true}, {"delete_entry", true}, {"add_pause", true},
     {"edit_pause", true}, {"delete_pause", true}, {"cancel_planned_pause", true}, {"set_absence", true},
     {"set_absence_range", true}, {"clear_absence", true}, {"absences", false}, {"undo", true},
@@ -61,7 +61,7 @@ constexpr KnownCommand kAllCommands[] = {
 };
 
 TEST(CommandTable, EveryNameIsKnownWithItsActionsFlag) {
-  static_assert(std::size(kAllCommands) == 62);
+  static_assert(std::size(kAllCommands) == 63);
   int actions = 0;
   std::vector<std::string> missing;
   for (const auto& known : kAllCommands) {
@@ -84,7 +84,7 @@ TEST(CommandTable, EveryNameIsKnownWithItsActionsFlag) {
   for (const auto& name : missing) {
     EXPECT_TRUE(name == "prepare_settings" || name == "open_settings" || name == "close_settings") << name;
   }
-  EXPECT_EQ(command_table().size() + missing.size(), 62u);
+  EXPECT_EQ(command_table().size() + missing.size(), 63u);
 }
 
 TEST(CommandTable, NearMissesAreUnknown) {

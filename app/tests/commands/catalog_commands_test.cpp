@@ -71,7 +71,7 @@ TEST_F(CatalogCommands, ProjectCreatedTrimmedWithCleanedFoldersAndBaseSubtaskCop
       {{{"name", "C"}, {"color", -1}}, "la couleur va de 0 à 5 (reçu -1)"},
       {{{"name", "C"}, {"goal_minutes", 10}}, "l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu 10)"},
       {{{"name", "C"}, {"goal_minutes", -15}}, "l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu -15)"},
-      {{{"name", "C"}, {"folders", {"code/app"}}}, "le dossier « code/app » s'écrit en chemin complet (/Users/…) ou avec ~"},
+      {{{"name", "C"}, {"folders", {"code/app"}}}, "le dossier « code/app » s'écrit en chemin complet (/home/…) ou avec ~"},
       {{{"name", "C"}, {"folders", {"/srv/"}}}, "le dossier « /srv » est déjà lié à un autre projet"},
   };
   for (const auto& c : cases) {

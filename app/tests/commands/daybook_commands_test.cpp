@@ -187,6 +187,45 @@ TEST_F(DayBook, ClosingDuringAPlannedPauseStopsTheLotWhereTheBreakBegan) {
   EXPECT_EQ(ok("day_report")["total"], 10800);
 }
 
+// The closing pane reads, before closing, what closing will store: the lot ends where the break
+// under way began. Reading it changes nothing and tells no other connection of a change.
+TEST_F(DayBook, ClosingReportDuringAPlannedPauseShowsWhatClosingStores) {
+  set_now("2026-03-10 11:00");
+  std::int64_t running = run_since("09:00");
+  ok("add_pause", {{"from", at("12:00")}, {"to", at("13:00")}});
+  set_now("2026-03-10 12:30");
+  Db watcher = db();
+  std::int64_t version = watcher.query_int("PRAGMA data_version");
+  json closing = ok("closing_report");
+  EXPECT_EQ(watcher.query_int("PRAGMA data_version"), version);
+  EXPECT_EQ(span(running), json({at("09:00"), nullptr}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM planned_pauses"), 1);
+  EXPECT_EQ(ok("day_report")["total"], 12600) << "outside the closing pane the day still counts up to now";
+  EXPECT_EQ(closing["status"], "open");
+  EXPECT_EQ(closing["end"], at("12:00"));
+  EXPECT_EQ(closing["total"], 10800);
+  EXPECT_EQ(closing["goal_minutes"], ok("day_report")["goal_minutes"]);
+  ok("close_day", {{"stop_running", true}});
+  json stored = ok("day_report");
+  for (const char* key : {"start", "end", "pauses", "total", "lines", "no_id", "lines_total", "gap", "summary"}) {
+    EXPECT_EQ(closing[key], stored[key]) << key;
+  }
+}
+
+// Without a break under way the closing report is the day report; a break still to come changes
+// nothing, and a closed day is reported as it stands.
+TEST_F(DayBook, ClosingReportWithoutABreakUnderWayIsTheDayReport) {
+  set_now("2026-03-10 11:00");
+  add("08:00", "08:40");
+  run_since("09:00");
+  ok("add_pause", {{"from", at("12:00")}, {"to", at("13:00")}});
+  EXPECT_EQ(ok("closing_report"), ok("day_report"));
+  ok("close_day", {{"stop_running", true}});
+  run_since("11:00", "Support");
+  set_now("2026-03-10 11:30");
+  EXPECT_EQ(ok("closing_report"), ok("day_report"));
+}
+
 // --- Pauses ------------------------------------------------------------------------------------
 
 TEST_F(DayBook, PastPauseCutOutOfTheRunningEntryAndUndone) {

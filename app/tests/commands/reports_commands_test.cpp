@@ -195,10 +195,12 @@ TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
   EXPECT_EQ(refused["message"].get<std::string>().rfind("L'export n'a pas pu être écrit : ", 0), 0u);
   std::filesystem::remove(home_ / "Downloads");
 
+  // Written but shown by nothing: the refusal names the file, for the page to say where it is.
   platform_.fail_open("pas de gestionnaire de fichiers");
-  EXPECT_EQ(err("export_period", args),
-            refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : pas de gestionnaire de fichiers."));
-  EXPECT_TRUE(std::filesystem::exists(home_ / "Downloads" / "Pendro_2026-03-09_2026-03-09.csv"));
+  nlohmann::json unshown = refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : pas de gestionnaire de fichiers.");
+  unshown["path"] = (home_ / "Downloads" / "Pendro_2026-03-09_2026-03-09.csv").string();
+  EXPECT_EQ(err("export_period", args), unshown);
+  EXPECT_TRUE(std::filesystem::exists(unshown["path"].get<std::string>()));
 }
 
 }  // namespace

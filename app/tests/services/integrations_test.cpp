@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
+#include <thread>
 
+#include "bridge/bridge_error.h"
 #include "bridge_fixture.h"
 #include "platform/child_process.h"
 #include "services/install_location.h"
@@ -77,6 +80,70 @@ TEST_F(IntegrationsTest, FailingCompanionIsCliFailedWithItsTrimmedErrorText) {
   companion("kill -9 $$");
   EXPECT_EQ(err_code("integration_install"), "cli_failed");
   EXPECT_EQ(inflight(), 0u);
+}
+
+// The message has to fit the alert that shows it: cut by characters, never inside one, and marked.
+TEST_F(IntegrationsTest, ALongErrorTextIsCutOnACharacterWithAMark) {
+  const std::string mark = "\u2026";
+  companion("head -c 3000000 /dev/zero | tr '\\000' x >&2; exit 1");
+  auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(err("integration_uninstall"), json({{"code", "cli_failed"}, {"message", std::string(400, 'x') + mark}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  companion("awk 'BEGIN { for (i = 0; i < 401; i++) printf \"\\303\\251\" }' >&2; exit 1");
+  std::string e400;
+  for (int i = 0; i < 400; ++i) e400 += "\u00e9";
+  EXPECT_EQ(err("integration_uninstall")["message"], e400 + mark);
+  companion("awk 'BEGIN { for (i = 0; i < 400; i++) printf \"\\303\\251\" }' >&2; exit 1");
+  EXPECT_EQ(err("integration_uninstall")["message"], e400) << "a text that fits is not marked";
+}
+
+// A process that is still running, as opposed to gone or a zombie waiting for its parent.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (running(pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !running(pid);
+}
+
+pid_t pid_in(const fs::path& file) {
+  std::ifstream in(file);
+  pid_t pid = 0;
+  in >> pid;
+  return pid;
+}
+
+TEST_F(IntegrationsTest, ACompanionPastItsLimitIsEndedWithWhatItStartedAndSaysSo) {
+  fs::path child = dir_.path() / "child";
+  companion("sleep 30 & echo $! > \"" + child.string() + "\"; sleep 30");
+  try {
+    run_companion_cli(platform_, app_dir_ / "pendro-app", {"hooks", "install"}, std::chrono::milliseconds(300));
+    ADD_FAILURE() << "no failure";
+  } catch (const BridgeError& e) {
+    EXPECT_EQ(e, BridgeError("cli_failed", "Le programme pendro n'a pas répondu à temps : il a été arrêté."));
+  }
+  pid_t pid = pid_in(child);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(ends_within(pid, std::chrono::seconds(2))) << "its child is left running";
+}
+
+// The status is read once the companion has ended: a child it left behind holding its output does
+// not hold the settings.
+TEST_F(IntegrationsTest, AStrayChildOfTheCompanionDoesNotHoldTheStatus) {
+  fs::path child = dir_.path() / "child";
+  companion("(sleep 30 & echo $! > \"" + child.string() + "\"); echo '{\"installed\":true}'; exit 0");
+  auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(ok("settings_snapshot")["claude_code"], json({{"installed", true}, {"error", nullptr}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  pid_t pid = pid_in(child);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGKILL);
 }
 
 TEST_F(IntegrationsTest, InstallAndUninstallRunTheCompanionWithAnArgumentVector) {
@@ -257,14 +324,38 @@ TEST(ChildProcess, CapturesOutputStatusAndStartFailures) {
 }
 
 TEST(ChildProcess, AProgramThatDoesNotEndIsStoppedAtItsLimit) {
+  // Still writing, and with its outputs closed (nothing left to read would tell of its end).
+  for (const char* script : {"sleep 30", "exec >&- 2>&-; sleep 30", "trap '' TERM; sleep 30"}) {
+    auto before = std::chrono::steady_clock::now();
+    ChildResult slow = run_child_process({"sh", "-c", script}, std::chrono::milliseconds(200));
+    EXPECT_TRUE(slow.timed_out) << script;
+    EXPECT_FALSE(slow.succeeded()) << script;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3)) << script;
+  }
+}
+
+TEST(ChildProcess, ADescendantKeepingTheOutputOpenDoesNotHoldTheAnswer) {
+  TempDir dir;
+  fs::path child = dir.path() / "child";
   auto before = std::chrono::steady_clock::now();
-  ChildResult slow = run_child_process({"sh", "-c", "sleep 5"}, std::chrono::milliseconds(200));
-  EXPECT_TRUE(slow.timed_out);
-  EXPECT_FALSE(slow.succeeded());
-  // A descendant keeping the output open does not hold the caller either.
-  ChildResult held = run_child_process({"sh", "-c", "sleep 5 & echo started"}, std::chrono::milliseconds(300));
-  EXPECT_EQ(held.out, "started\n");
+  ChildResult held = run_child_process(
+      {"sh", "-c", "(sleep 30 & echo $! > \"$0\"); echo started", child.string()}, std::chrono::seconds(20));
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+  EXPECT_TRUE(held.succeeded());
+  EXPECT_FALSE(held.timed_out);
+  EXPECT_EQ(held.out, "started\n");
+  // Left alone: it was not past any limit.
+  pid_t pid = pid_in(child);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(running(pid));
+  ::kill(pid, SIGKILL);
+}
+
+TEST(ChildProcess, OnlyTheStartOfALongErrorOutputIsKept) {
+  ChildResult noisy = run_child_process({"sh", "-c", "head -c 3000000 /dev/zero >&2; printf done; exit 1"});
+  EXPECT_EQ(noisy.exit_code, 1);
+  EXPECT_EQ(noisy.err.size(), 64u * 1024u);
+  EXPECT_EQ(noisy.out, "done");
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ TEST(UpdaterLogFile, ConcurrentWritersAcrossARotationLoseNoLine) {
   for (int t = 0; t < kThreads; ++t) {
     writers.emplace_back([&, t] {
       for (int i = 0; i < kLines; ++i) {
-        std::string message = "w" + std::to_string(t) + " " + std::to_string(i) + " " + std::string(600, 'z');
+        std::string message = "w";
+        message.append(std::to_string(t)).append(" ").append(std::to_string(i)).append(" ").append(600, 'z');
         append_log_line(folder, log_line(message, 1772352309));
       }
     });

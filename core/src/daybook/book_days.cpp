@@ -1,7 +1,9 @@
 #include "daybook/book_days.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/context.h"
 #include "time/dates.h"
@@ -9,9 +11,22 @@
 #include "stopwatch/entries.h"
 #include "store/error.h"
 #include "stopwatch/lots.h"
+#include "stopwatch/settle.h"
 #include "stopwatch/timeline.h"
 
 namespace pendro {
+
+namespace {
+
+// The open entry, when it began on the given day.
+std::optional<OpenEntry> open_entry_of_day(const OpContext& ctx, std::string_view date) {
+  auto [start, end] = local_day_bounds(ctx.zone, date);
+  auto open = open_entry(ctx.db);
+  if (open && open->start >= start && open->start < end) return open;
+  return std::nullopt;
+}
+
+}  // namespace
 
 DayInfo close_today(const OpContext& ctx, bool stop_running) {
   std::string today = date_or_today(ctx, std::nullopt);
@@ -20,7 +35,7 @@ DayInfo close_today(const OpContext& ctx, bool stop_running) {
   std::int64_t count = ctx.db.query_int(
       "SELECT COUNT(*) FROM entries WHERE removed = 0 AND start_at >= ?1 AND start_at < ?2", start, end);
   if (count == 0) throw CoreError(ErrorKind::day_empty, today);
-  if (auto open = open_entry(ctx.db); open && open->start >= start && open->start < end) {
+  if (auto open = open_entry_of_day(ctx, today)) {
     if (!stop_running) {
       throw CoreError(ErrorKind::running_lot_on_close, lot_label(lot_details(ctx.db, open->lot_id)));
     }
@@ -28,6 +43,17 @@ DayInfo close_today(const OpContext& ctx, bool stop_running) {
   }
   mark_day_closed(ctx, today);
   return day_info(ctx, today);
+}
+
+DayReport closing_report(const OpContext& ctx) {
+  std::string today = date_or_today(ctx, std::nullopt);
+  if (day_status(ctx.db, today) != DayStatus::open) return load_day_report(ctx, today);
+  // What closing does to the entries, tried and undone: the running lot stopped now, the break
+  // under way cut up to now.
+  Savepoint trial(ctx.db, "closing_report");
+  if (auto open = open_entry_of_day(ctx, today); open && open->start <= ctx.now) stop_open_entry(ctx);
+  apply_begun_pauses_of_day(ctx, today);
+  return load_day_report(ctx, today);
 }
 
 DayInfo declare_today(const OpContext& ctx) {

@@ -183,7 +183,8 @@ std::filesystem::path write_export_file(const std::filesystem::path& folder, std
                                         std::string_view to, ExportFormat format, const std::string& text) {
   std::filesystem::create_directories(folder);
   const std::string stem = "Pendro_" + std::string(from) + "_" + std::string(to);
-  const std::string extension = "." + std::string(export_extension(format));
+  // Appended: GCC 12 sees a false overlap in a string put in front of another.
+  const std::string extension = std::string(".").append(export_extension(format));
   for (int counter = 1;; ++counter) {
     std::filesystem::path path =
         folder / (counter == 1 ? stem + extension : stem + "-" + std::to_string(counter) + extension);

@@ -52,10 +52,11 @@ std::string format_week_span(std::string_view monday, std::string_view sunday) {
   auto b = date_parts(sunday);
   if (!a || !b) return std::string(monday) + " au " + std::string(sunday);
   std::string first = weekday_name(*a) + " " + std::to_string(a->day);
+  // Appended piece by piece: GCC 12 sees a false overlap in a string put in front of another.
   if (a->year != b->year) {
-    first += " " + month_name(*a) + " " + std::to_string(a->year);
+    first.append(" ").append(month_name(*a)).append(" ").append(std::to_string(a->year));
   } else if (a->month != b->month) {
-    first += " " + month_name(*a);
+    first.append(" ").append(month_name(*a));
   }
   return first + " au " + format_long_date(sunday);
 }

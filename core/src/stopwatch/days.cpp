@@ -85,6 +85,8 @@ void touch_day(const OpContext& ctx, std::string_view date) {
   }
 }
 
+void touch_day_of(const OpContext& ctx, std::int64_t instant) { touch_day(ctx, local_date_text(ctx.zone, instant)); }
+
 void mark_day_closed(const OpContext& ctx, std::string_view date) {
   apply_begun_pauses_of_day(ctx, date);
   ctx.db.run("DELETE FROM planned_pauses WHERE day = ?1", date);

@@ -41,6 +41,8 @@ std::string day_totals_json(const DayTotals& totals);
 // After any change to the date's entries: a closed day's totals follow, a declared day is to be
 // declared again.
 void touch_day(const OpContext& ctx, std::string_view date);
+// touch_day for the local date of the instant.
+void touch_day_of(const OpContext& ctx, std::int64_t instant);
 // Drops the day's planned pauses and stores it closed at ctx.now with its totals.
 void mark_day_closed(const OpContext& ctx, std::string_view date);
 DayInfo day_info(const OpContext& ctx, std::string_view date);

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "store/context.h"
+#include "stopwatch/days.h"
 #include "time/dates.h"
 #include "store/db.h"
 #include "store/error.h"
 
 namespace pendro {
 namespace {
+
+std::optional<std::string_view> source_value(const std::optional<EntrySource>& source) {
+  if (!source) return std::nullopt;
+  return source_text(*source);
+}
 
 std::string entry_select(std::string_view tail) {
   std::string sql = "SELECT ";
@@ -126,11 +132,19 @@ TimerState timer_remaining(Db& db, std::int64_t instant, const Entry& entry) {
 std::int64_t insert_open_entry(Db& db, std::int64_t lot_id, std::int64_t start,
                                const std::optional<std::string>& workdir, std::optional<EntrySource> source,
                                std::optional<std::int64_t> until, std::optional<std::int64_t> ring_sent_at) {
-  std::optional<std::string_view> source_value;
-  if (source) source_value = source_text(*source);
   db.run("INSERT INTO entries (lot_id, start_at, source, workdir, until, ring_sent_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-         lot_id, start, source_value, workdir, until, ring_sent_at);
+         lot_id, start, source_value(source), workdir, until, ring_sent_at);
   return db.last_insert_rowid();
+}
+
+void insert_closed_piece(Db& db, const Entry& entry, std::int64_t from, std::int64_t to) {
+  db.run("INSERT INTO entries (lot_id, start_at, end_at, source, workdir) VALUES (?1, ?2, ?3, ?4, ?5)", entry.lot_id,
+         from, to, source_value(entry.source), entry.workdir);
+}
+
+void delete_entry_row(const OpContext& ctx, std::int64_t id, std::int64_t start) {
+  ctx.db.run("DELETE FROM entries WHERE id = ?1", id);
+  touch_day_of(ctx, start);
 }
 
 void check_entry_span(const OpContext& ctx, std::int64_t from, std::int64_t to, std::optional<std::int64_t> excluded) {

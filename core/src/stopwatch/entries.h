@@ -89,6 +89,12 @@ EntryTimer entry_timer(Db& db, std::int64_t entry_id);
 // Measured from the entry's end when it is closed, else from `instant`.
 TimerState timer_remaining(Db& db, std::int64_t instant, const Entry& entry);
 
+// Inserts a closed entry over [from, to) with the lot, source and folder of `entry` (no note, no
+// countdown).
+void insert_closed_piece(Db& db, const Entry& entry, std::int64_t from, std::int64_t to);
+// Deletes the entry's row and touches the day of its start.
+void delete_entry_row(const OpContext& ctx, std::int64_t id, std::int64_t start);
+
 // Inserts the open entry (no note); internal when another entry is still open.
 std::int64_t insert_open_entry(Db& db, std::int64_t lot_id, std::int64_t start,
                                const std::optional<std::string>& workdir, std::optional<EntrySource> source,

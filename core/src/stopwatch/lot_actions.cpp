@@ -104,7 +104,7 @@ StartedLot resume_lot(Db& db, const ActionClock& clock) {
     }
     std::int64_t id = insert_open_entry(db, *paused, ctx.now, workdir, source, until, std::nullopt);
     clear_paused_lot(db);
-    touch_day(ctx, local_date_text(ctx.zone, ctx.now));
+    touch_day_of(ctx, ctx.now);
     return StartedLot{lot_details(db, *paused), entry_by_id(db, id)};
   });
 }

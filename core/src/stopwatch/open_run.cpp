@@ -8,7 +8,6 @@
 #include "store/error.h"
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
-#include "stopwatch/entry_source.h"
 #include "stopwatch/lot_actions.h"
 #include "time/dates.h"
 #include "time/zone.h"
@@ -18,13 +17,6 @@ namespace {
 
 bool is_local_midnight(const LocalZone& zone, std::int64_t instant) {
   return local_day_start(zone, local_day_number(zone, instant)) == instant;
-}
-
-void touch_day_of(const OpContext& ctx, std::int64_t instant) { touch_day(ctx, local_date_text(ctx.zone, instant)); }
-
-void remove_piece(const OpContext& ctx, const RunPiece& piece) {
-  ctx.db.run("DELETE FROM entries WHERE id = ?1", piece.id);
-  touch_day_of(ctx, piece.start);
 }
 
 OpenRun require_open_run(const OpContext& ctx) {
@@ -38,14 +30,6 @@ void check_inside_run(const OpContext& ctx, const OpenRun& run, std::int64_t at)
   if (at <= run.start() || at >= ctx.now) {
     throw CoreError(ErrorKind::invalid_pause, "l'inactivité doit avoir commencé pendant l'entrée en cours");
   }
-}
-
-// The closed piece with start < at <= end (at the open entry's start or before it).
-std::size_t closed_piece_holding(const OpenRun& run, std::int64_t at) {
-  for (std::size_t i = 0; i + 1 < run.pieces.size(); ++i) {
-    if (run.pieces[i].start < at && at <= run.pieces[i].end) return i;
-  }
-  throw CoreError(ErrorKind::empty_entry);  // unreachable once check_inside_run passed
 }
 
 }  // namespace
@@ -86,6 +70,16 @@ OpenRun open_run_holding(const OpContext& ctx, std::int64_t piece_start) {
   return run;
 }
 
+RunPiece cut_run_at(const OpContext& ctx, std::span<const RunPiece> closed, std::int64_t at) {
+  const auto held =
+      std::find_if(closed.begin(), closed.end(), [at](const RunPiece& p) { return p.start < at && at <= p.end; });
+  if (held == closed.end()) throw CoreError(ErrorKind::empty_entry);
+  for (auto later = held + 1; later != closed.end(); ++later) delete_entry_row(ctx, later->id, later->start);
+  if (at < held->end) ctx.db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", at, held->id);
+  touch_day_of(ctx, held->start);
+  return *held;
+}
+
 StoppedLot stop_run_at(const OpContext& ctx, std::int64_t at) {
   const OpenRun run = require_open_run(ctx);
   check_inside_run(ctx, run, at);
@@ -99,17 +93,9 @@ void pause_run_at(const OpContext& ctx, std::int64_t at) {
   const RunPiece& open = run.open();
   if (at > open.start) {
     // The open entry's part before the break stays, as a new closed entry.
-    const Entry entry = entry_by_id(ctx.db, open.id);
-    std::optional<std::string> source;
-    if (entry.source) source = std::string(source_text(*entry.source));
-    ctx.db.run("INSERT INTO entries (lot_id, start_at, end_at, source, workdir) VALUES (?1, ?2, ?3, ?4, ?5)",
-               entry.lot_id, open.start, at, source, entry.workdir);
+    insert_closed_piece(ctx.db, entry_by_id(ctx.db, open.id), open.start, at);
   } else {
-    const std::size_t held = closed_piece_holding(run, at);
-    for (std::size_t i = held + 1; i + 1 < run.pieces.size(); ++i) remove_piece(ctx, run.pieces[i]);
-    const RunPiece& piece = run.pieces[held];
-    if (at < piece.end) ctx.db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", at, piece.id);
-    touch_day_of(ctx, piece.start);
+    cut_run_at(ctx, std::span(run.pieces).first(run.pieces.size() - 1), at);
   }
   ctx.db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", ctx.now, open.id);
   touch_day_of(ctx, open.start);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "stopwatch/timeline.h"
@@ -48,6 +49,11 @@ std::optional<OpenRun> open_run(const OpContext& ctx);
 // The open run that has a piece starting at `piece_start` (what a notification about the run was
 // posted for); nothing_running when nothing runs or another run does.
 OpenRun open_run_holding(const OpContext& ctx, std::int64_t piece_start);
+
+// Cuts closed pieces of a run (oldest first) at `at`: the piece with start < at <= end ends there,
+// every later one goes, and each day touched is touched; the piece that held `at` is returned.
+// empty_entry, before any change, when no piece holds it.
+RunPiece cut_run_at(const OpContext& ctx, std::span<const RunPiece> closed, std::int64_t at);
 
 // Ends the open run at `at`: the piece that holds it ends there, every later piece (the open entry
 // included) goes, and each day touched is touched. invalid_pause unless `at` lies after the run's

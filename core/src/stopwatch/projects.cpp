@@ -51,7 +51,7 @@ std::vector<std::string> clean_folders(const std::vector<std::string>& folders) 
       throw invalid_project("le dossier « " + folder + " » doit tenir sur une ligne");
     }
     if (folder[0] != '/' && folder != "~" && folder.rfind("~/", 0) != 0) {
-      throw invalid_project("le dossier « " + folder + " » s'écrit en chemin complet (/Users/…) ou avec ~");
+      throw invalid_project("le dossier « " + folder + " » s'écrit en chemin complet (/home/…) ou avec ~");
     }
     bool seen = false;
     for (const auto& k : kept) seen = seen || k == folder;

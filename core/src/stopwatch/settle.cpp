@@ -14,16 +14,6 @@
 namespace pendro {
 namespace {
 
-std::optional<std::string_view> source_value(const std::optional<EntrySource>& source) {
-  if (!source) return std::nullopt;
-  return source_text(*source);
-}
-
-void insert_closed_piece(Db& db, const Entry& entry, std::int64_t from, std::int64_t to) {
-  db.run("INSERT INTO entries (lot_id, start_at, end_at, source, workdir) VALUES (?1, ?2, ?3, ?4, ?5)", entry.lot_id,
-         from, to, source_value(entry.source), entry.workdir);
-}
-
 // Due pauses of one day that follow each other end to end, in order.
 using PauseChain = std::vector<PlannedPause>;
 

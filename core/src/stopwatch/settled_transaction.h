@@ -28,4 +28,14 @@ auto settled_transaction(Db& db, const LocalZone& zone, Now&& now, F&& op) {
   }
 }
 
+// The same steps ending in "ROLLBACK" instead: a read that tries changes out keeps none of them,
+// the settle step included, so other connections see no new data version.
+template <class Now, class F>
+auto settled_trial(Db& db, const LocalZone& zone, Now&& now, F&& op) {
+  Transaction tx(db);
+  OpContext ctx{db, zone, now()};
+  settle(ctx);
+  return op(ctx);
+}
+
 }  // namespace pendro

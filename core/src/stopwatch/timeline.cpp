@@ -1,5 +1,6 @@
 #include "stopwatch/timeline.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "stopwatch/checks.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr std::int64_t kMaxStartAge = 172800;      // a start may reach back two days
 constexpr std::int64_t kMaxTimerSeconds = 86400;   // a countdown ends within a day
-
-void touch_day_of(const OpContext& ctx, std::int64_t instant) { touch_day(ctx, local_date_text(ctx.zone, instant)); }
-
-void delete_entry_row(const OpContext& ctx, std::int64_t id, std::int64_t start) {
-  ctx.db.run("DELETE FROM entries WHERE id = ?1", id);
-  touch_day_of(ctx, start);
-}
 
 void check_start_instant(const OpContext& ctx, std::int64_t start) {
   if (start > ctx.now) {
@@ -49,19 +43,9 @@ void check_timer_end(const OpContext& ctx, std::int64_t until) {
 // piece that holds `at` ends there.
 StoppedLot stop_inside_run(const OpContext& ctx, const OpenEntry& open, std::int64_t at) {
   std::vector<RunPiece> pieces = run_pieces_before(ctx.db, ctx.zone, open.lot_id, open.start, RunJoin::any);
-  std::size_t chosen = pieces.size();
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (pieces[i].start < at && at <= pieces[i].end) {
-      chosen = i;
-      break;
-    }
-  }
-  if (chosen == pieces.size()) throw CoreError(ErrorKind::empty_entry);
-  for (std::size_t i = 0; i < chosen; ++i) delete_entry_row(ctx, pieces[i].id, pieces[i].start);
+  std::reverse(pieces.begin(), pieces.end());
+  const RunPiece piece = cut_run_at(ctx, pieces, at);
   delete_entry_row(ctx, open.id, open.start);
-  const RunPiece& piece = pieces[chosen];
-  if (at < piece.end) ctx.db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", at, piece.id);
-  touch_day_of(ctx, piece.start);
   return StoppedLot{lot_details(ctx.db, open.lot_id), entry_by_id(ctx.db, piece.id), at - piece.start};
 }
 
@@ -106,8 +90,7 @@ StoppedLot stop_open_entry(const OpContext& ctx, std::optional<std::int64_t> at)
   if (stop == open->start) {
     // Nothing was worked: the entry goes rather than lasting zero seconds, and the answer names
     // only what identifies it (no note, source or folder of a row that no longer exists).
-    db.run("DELETE FROM entries WHERE id = ?1", open->id);
-    touch_day_of(ctx, open->start);
+    delete_entry_row(ctx, open->id, open->start);
     Entry entry{.id = open->id, .lot_id = open->lot_id, .start = open->start, .end = open->start};
     return StoppedLot{std::move(lot), std::move(entry), 0};
   }

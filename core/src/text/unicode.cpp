@@ -92,6 +92,11 @@ std::string truncate_chars(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, at));
 }
 
+std::string shorten_chars(std::string_view text, std::size_t n) {
+  std::string cut = truncate_chars(text, n);
+  return cut.size() == text.size() ? cut : cut + "\u2026";
+}
+
 bool is_white_space(char32_t code) {
   // Unicode's White_Space: the separators (Zs, Zl, Zp) and five of the controls.
   if ((code >= 0x09 && code <= 0x0D) || code == 0x85) return true;

@@ -31,6 +31,8 @@ std::string lossy_utf8(std::string_view text);
 std::size_t count_chars(std::string_view text);
 // The first n characters (not bytes) of a text.
 std::string truncate_chars(std::string_view text, std::size_t n);
+// The first n characters followed by "…" when the text is longer; else the text as it is.
+std::string shorten_chars(std::string_view text, std::size_t n);
 
 // Unicode white space: the ASCII blanks U+0009 to U+000D and U+0020, U+0085, and the space, line
 // and paragraph separators (U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F,

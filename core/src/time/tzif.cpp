@@ -83,14 +83,20 @@ std::optional<TzifZone> TzifZone::parse(std::string_view bytes) {
     if (kind >= h.type) return std::nullopt;
   }
   std::vector<std::int32_t> offsets(h.type);
-  for (auto& offset : offsets) {
-    offset = static_cast<std::int32_t>(in.u32());
-    in.skip(2);  // daylight flag, abbreviation index
+  std::vector<bool> daylight(h.type);
+  for (std::uint32_t i = 0; i < h.type; ++i) {
+    offsets[i] = static_cast<std::int32_t>(in.u32());
+    daylight[i] = in.u8() != 0;
+    in.skip(1);  // abbreviation index
   }
   in.skip(h.chars + h.leap * (time_size + 4) + h.isstd + h.isut);
 
   zone.offset_after_.reserve(h.time);
-  for (auto kind : kinds) zone.offset_after_.push_back(offsets[kind]);
+  zone.daylight_after_.reserve(h.time);
+  for (auto kind : kinds) {
+    zone.offset_after_.push_back(offsets[kind]);
+    zone.daylight_after_.push_back(daylight[kind]);
+  }
   // Before the first change: the first type.
   zone.offset_before_ = offsets[0];
 
@@ -101,6 +107,28 @@ std::optional<TzifZone> TzifZone::parse(std::string_view bytes) {
       if (end != std::string_view::npos && end > 1) zone.rule_ = PosixTz::parse(footer.substr(1, end - 1));
     }
   }
+  return zone;
+}
+
+std::optional<TzifZone> TzifZone::with_offsets(std::int32_t std_east, std::int32_t dst_east) const {
+  // The file's standard offset: the last one a change leads to.
+  std::optional<std::int32_t> file_std;
+  for (std::size_t i = changes_.size(); i-- > 0 && !file_std;) {
+    if (!daylight_after_[i]) file_std = offset_after_[i];
+  }
+  if (!file_std || std::find(daylight_after_.begin(), daylight_after_.end(), true) == daylight_after_.end()) {
+    return std::nullopt;
+  }
+  TzifZone zone = *this;
+  bool daylight = false;
+  for (std::size_t i = 0; i < zone.changes_.size(); ++i) {
+    // A change made in standard time moves by the difference of the standard offsets; one made in
+    // daylight time by the whole daylight offset given, as the C library (glibc 2.36) moves it.
+    zone.changes_[i] += daylight ? dst_east : std_east - *file_std;
+    daylight = daylight_after_[i];
+    zone.offset_after_[i] = daylight ? dst_east : std_east;
+  }
+  zone.offset_before_ = std_east;
   return zone;
 }
 

@@ -4,20 +4,24 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 
 #include "store/error.h"
+#include "time/posix_tz.h"
 #include "time/tzif.h"
 
 namespace pendro {
 namespace {
 
-class FileZone final : public LocalZone {
+// A zone read from a zoneinfo file (TzifZone) or from a TZ rule (PosixTz).
+template <class Rules>
+class RulesZone final : public LocalZone {
  public:
-  explicit FileZone(TzifZone zone) : zone_(std::move(zone)) {}
-  std::int32_t utc_offset(std::int64_t instant) const override { return zone_.utc_offset(instant); }
+  explicit RulesZone(Rules rules) : rules_(std::move(rules)) {}
+  std::int32_t utc_offset(std::int64_t instant) const override { return rules_.utc_offset(instant); }
 
  private:
-  TzifZone zone_;
+  Rules rules_;
 };
 
 class UtcZone final : public LocalZone {
@@ -27,7 +31,7 @@ class UtcZone final : public LocalZone {
 
 std::string zoneinfo_folder() {
   const char* dir = std::getenv("TZDIR");
-  return dir != nullptr && dir[0] == '/' ? dir : "/usr/share/zoneinfo";
+  return dir != nullptr && dir[0] != '\0' ? dir : "/usr/share/zoneinfo";
 }
 
 // A zone name as the tz database spells them ("Europe/Paris", "UTC"): no absolute path, no
@@ -66,17 +70,29 @@ std::optional<TzifZone> read_named_zone(const std::string& name) {
 std::unique_ptr<LocalZone> named_zone(const std::string& name) {
   auto zone = read_named_zone(name);
   if (!zone) throw internal_error("fuseau horaire inconnu « " + name + " »");
-  return std::make_unique<FileZone>(std::move(*zone));
+  return std::make_unique<RulesZone<TzifZone>>(std::move(*zone));
 }
 
 std::unique_ptr<LocalZone> system_zone() {
-  if (const char* tz = std::getenv("TZ"); tz != nullptr && tz[0] != '\0') {
-    std::string name = tz[0] == ':' ? tz + 1 : tz;
-    auto zone = name.front() == '/' ? read_zone_file(name) : read_named_zone(name);
-    if (zone) return std::make_unique<FileZone>(std::move(*zone));
+  // The C library's reading: TZ unset is the system's default file; a leading colon is dropped;
+  // the text names a zone file (a path, or a name under TZDIR), else it is a POSIX rule.
+  constexpr std::string_view kDefault = "/etc/localtime";
+  const char* tz = std::getenv("TZ");
+  std::string_view value = tz == nullptr ? kDefault : std::string_view(tz);
+  if (value.starts_with(':')) value.remove_prefix(1);
+  // An empty TZ is UTC, not the system's default.
+  if (value.empty()) return std::make_unique<UtcZone>();
+  const std::string path = value.front() == '/' ? std::string(value) : zoneinfo_folder() + "/" + std::string(value);
+  if (auto zone = read_zone_file(path)) return std::make_unique<RulesZone<TzifZone>>(std::move(*zone));
+  if (value == kDefault) return std::make_unique<UtcZone>();
+  if (const auto daylight = PosixTz::daylight_without_days(value)) {
+    if (const auto days = read_zone_file(zoneinfo_folder() + "/posixrules")) {
+      if (auto zone = days->with_offsets(daylight->std_east, daylight->dst_east)) {
+        return std::make_unique<RulesZone<TzifZone>>(std::move(*zone));
+      }
+    }
   }
-  if (auto zone = read_zone_file("/etc/localtime")) return std::make_unique<FileZone>(std::move(*zone));
-  return std::make_unique<UtcZone>();
+  return std::make_unique<RulesZone<PosixTz>>(PosixTz::from_tz_value(value));
 }
 
 }  // namespace pendro

@@ -17,7 +17,9 @@ class LocalZone {
 // A zone of the system's tz database by name ("Europe/Paris"); throws CoreError internal for an
 // unknown name.
 std::unique_ptr<LocalZone> named_zone(const std::string& name);
-// The system's local zone (TZ, else /etc/localtime), UTC when none can be found.
+// The local zone the C library uses: TZ as a zone name, a path (either after an optional ':') or a
+// POSIX rule, /etc/localtime when TZ is unset; UTC for an empty TZ, a missing /etc/localtime and a
+// TZ that does not read, as the C library.
 std::unique_ptr<LocalZone> system_zone();
 
 }  // namespace pendro

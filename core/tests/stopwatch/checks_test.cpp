@@ -90,7 +90,7 @@ TEST(Text, TruncateCountsCharactersAndWorkdirsAreCleaned) {
   EXPECT_EQ(clean_workdir(std::string("   ")), std::nullopt);
   EXPECT_EQ(clean_workdir(std::string("/home/a\nb")), std::nullopt);
   EXPECT_EQ(clean_workdir(std::string(" /home/ana/pendro ")), "/home/ana/pendro");
-  EXPECT_EQ(clean_workdir("/" + repeat("é", 599)), "/" + repeat("é", 499));
+  EXPECT_EQ(clean_workdir(std::string("/").append(repeat("é", 599))), std::string("/").append(repeat("é", 499)));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(ProjectsTest, ValidateRefusesTheFirstFailingFieldWithItsText) {
       {{"Neuf", 0, 20}, "Projet invalide : l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu 20)."},
       {{"Neuf", 0, -15}, "Projet invalide : l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu -15)."},
       {{"Neuf", 0, 0, {"Users/ana"}},
-       "Projet invalide : le dossier « Users/ana » s'écrit en chemin complet (/Users/…) ou avec ~."},
+       "Projet invalide : le dossier « Users/ana » s'écrit en chemin complet (/home/…) ou avec ~."},
       {{"Neuf", 0, 0, {"/a\tb"}}, "Projet invalide : le dossier « /a\tb » doit tenir sur une ligne."},
       {{"Neuf", 0, 0, {"/" + std::string(500, 'x')}},
        "Projet invalide : le dossier « /" + std::string(500, 'x') + " » doit tenir sur une ligne."},

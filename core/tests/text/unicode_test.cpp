@@ -80,6 +80,10 @@ TEST(Unicode, CutsByCharactersNeverInsideOne) {
   // An ill-formed byte is one character and is kept as it is.
   EXPECT_EQ(truncate_chars("\xFF\xFEz", 2), "\xFF\xFE");
   EXPECT_EQ(truncate_chars("\xE2\x82\xACx", 1), "\xE2\x82\xAC");
+  // Shortened: the cut is marked, a text that fits is left alone.
+  EXPECT_EQ(shorten_chars("\u00E9t\u00E9", 2), "\u00E9t\u2026");
+  EXPECT_EQ(shorten_chars("\u00E9t\u00E9", 3), "\u00E9t\u00E9");
+  EXPECT_EQ(shorten_chars("", 0), "");
 }
 
 // Names are the same when their lower case (full Unicode lower-casing, canonically composed) is:

@@ -14,9 +14,11 @@ namespace {
 // The C library's own reading of a zone, for comparison: TZ set for the length of the check.
 class LibcZone {
  public:
-  explicit LibcZone(const std::string& name) {
+  // TZ set to `value`, or unset for none.
+  explicit LibcZone(const std::optional<std::string>& value) {
     if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", name.c_str(), 1);
+    if (value) ::setenv("TZ", value->c_str(), 1);
+    else ::unsetenv("TZ");
     ::tzset();
   }
   ~LibcZone() {
@@ -62,6 +64,38 @@ TEST(Zone, AgreesWithTheCLibraryOverTwoCenturies) {
     for (std::int64_t t = -2200000000; t < 4100000000 && mismatches < 3; t += 6 * 3600 + 420) {
       if (zone->utc_offset(t) != libc.utc_offset(t)) {
         ADD_FAILURE() << name << " at " << t << ": " << zone->utc_offset(t) << " vs " << libc.utc_offset(t);
+        ++mismatches;
+      }
+    }
+  }
+}
+
+// The program's zone is the C library's, whatever form TZ takes, including those it cannot read.
+TEST(Zone, SystemZoneReadsTzAsTheCLibraryDoes) {
+  const std::optional<std::string> forms[] = {
+      std::nullopt,  // the system's default file
+      "Europe/Paris", ":Europe/Paris", "/usr/share/zoneinfo/Asia/Kolkata", ":/usr/share/zoneinfo/America/Sao_Paulo",
+      "EST5EDT",  // a file of that name exists: it wins over the rule
+      // POSIX rules, with and without the colon
+      "CET-1CEST,M3.5.0,M10.5.0/3", ":CET-1CEST,M3.5.0,M10.5.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3",
+      "NZST-12NZDT,M9.5.0,M4.1.0/3", "<+0530>-5:30", "JST-9", "UTC0", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
+      "EST5EDT4,M3.2.0/2:30,M11.1.0/1:15:30", "ABC-2DEF,J60/25,J300", "ABC+2DEF,59/0,300/26",
+      "ABC-2DEF-3:30:15,M4.5.6/100,M9.1.1/-20",
+      // what the C library fills in: a daylight time without its days, half a rule, offsets beyond bounds
+      "CET-1CEST", "CET-1CEST,", "CET-1CEST,M3.5.0", "CET-1CEST-3", "ABC-30DEF", "ABC5:99",
+      // what it cannot read, or reads only in part
+      "", ":", "garbage", "Europe/Pariss", "<+03", "CE-1", "CET", "CET-", "CET-1X", "CET-1CEST,M3.5.0x",
+      "CET-1CEST,M3.5.0/", "CET-1CEST,J0,M10.5.0", "CET-1CEST,M3.5.0/x,M10.5.0", "CET-1,M3.5.0,M10.5.0",
+  };
+  for (const auto& form : forms) {
+    LibcZone libc(form);
+    const auto zone = system_zone();
+    const std::string shown = form ? "\"" + *form + "\"" : "unset";
+    int mismatches = 0;
+    // Every 37 minutes over 2026, a day either side.
+    for (std::int64_t t = 1767225600 - 86400; t < 1798761600 + 86400 && mismatches < 3; t += 37 * 60) {
+      if (zone->utc_offset(t) != libc.utc_offset(t)) {
+        ADD_FAILURE() << shown << " at " << t << ": " << zone->utc_offset(t) << " vs " << libc.utc_offset(t);
         ++mismatches;
       }
     }

@@ -9,7 +9,7 @@ export interface ShellCall {
 
 /**
  * The stand-in itself, run in the page before its own scripts; `more` answers more commands, or
- * answers some differently. Self-contained: its source is what the browser runs.
+ * answers some differently ({reject: refusal} to fail). Self-contained: its source is what the browser runs.
  */
 export function fakeShell(more: Record<string, unknown>): void {
   const now = Math.floor(Date.now() / 1000);
@@ -40,7 +40,10 @@ export function fakeShell(more: Record<string, unknown>): void {
     value: Object.freeze({
       invoke(cmd: string, args?: Record<string, unknown>) {
         calls.push({ cmd, args: args ?? {} });
-        return Promise.resolve(cmd in answers ? answers[cmd] : null);
+        const answer = cmd in answers ? answers[cmd] : null;
+        // {reject: the refusal} stands for a command that fails.
+        if (typeof answer === 'object' && answer !== null && 'reject' in answer) return Promise.reject((answer as { reject: unknown }).reject);
+        return Promise.resolve(answer);
       },
       listen(event: string, handler: (event: unknown) => void) {
         (handlers[event] ??= []).push(handler);

@@ -44,15 +44,30 @@ export const QUIT_WIDTHS = [760, 1400] as const;
 /** The native answers that let the page open the settings screen over a running lot. */
 export const SETTINGS_SHELL = { prepare_settings: { side: 'right', width: 760, height: 640 } } as const;
 
-/** The quit question (as measured by `quitDialogLayout`) stands alone, 308 px wide, centred under the band, holding its texts and buttons. */
-export function checkQuitDialog(layout: QuitDialogLayout, context: string): void {
+const shellProject = (id: number, name: string) => ({
+  id, name, is_default: id === 1, current: id === 1, archived: false, color: null, goal_minutes: null, folders: [], today_seconds: 0, last_used_at: null,
+});
+/** The settings shell with a second project to choose from the tray while the lot runs. */
+export const PROJECT_SWITCH_SHELL = {
+  ...SETTINGS_SHELL,
+  catalog: {
+    project: shellProject(1, 'Mon projet'), projects: [shellProject(1, 'Mon projet'), shellProject(2, 'Site vitrine')],
+    main: 'Front', parents: [], base: [], own: [],
+  },
+} as const;
+
+/**
+ * The quit question (as measured by `quitDialogLayout`), or another question asked over the settings
+ * screen, stands alone, 308 px wide, centred under the band, holding its texts and buttons.
+ */
+export function checkQuitDialog(layout: QuitDialogLayout, context: string, partCount = 5): void {
   const { area, dialog, parts } = layout;
   const where = `${context}: ${JSON.stringify(layout)}`;
   assert.ok(Math.abs(dialog.right - dialog.left - 308) <= 2, `the dialog is ${dialog.right - dialog.left} px wide (${where})`);
   const offset = (dialog.left + dialog.right) / 2 - (area.left + area.right) / 2;
   assert.ok(Math.abs(offset) <= 4, `the dialog stands ${offset} px off the centre (${where})`);
   assert.ok(dialog.top >= area.top - 0.5 && dialog.bottom <= area.bottom + 0.5, `the dialog leaves its area (${where})`);
-  assert.equal(parts.length, 5, where);
+  assert.equal(parts.length, partCount, where);
   for (const { text, box } of parts) {
     const inside = box.left >= dialog.left - 0.5 && box.right <= dialog.right + 0.5 && box.top >= dialog.top - 0.5 && box.bottom <= dialog.bottom + 0.5;
     assert.ok(inside, `"${text}" is not inside the dialog (${where})`);

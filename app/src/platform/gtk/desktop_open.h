@@ -12,13 +12,15 @@
 
 namespace pendro::gtk {
 
-// Opens an address with the default application for its scheme. The failure reads as a short
-// French description, "aucun navigateur …" when the desktop has no handler.
+// Opens an address with the default application for its scheme. A failure to find the handler
+// reads as a short French description ("aucun navigateur …" when the desktop has none); a failed
+// launch carries GIO's own message.
 PlatformError open_address(const std::string& uri);
 
 // Shows the file in the file manager: its FileManager1 ShowItems on `bus` (the file selected),
-// else the enclosing folder with the default application for folders. The failure reads as a
-// short French description, "aucune application …" when the desktop has none for folders.
+// else the enclosing folder with the default application for folders. A failure to find one reads
+// as a short French description ("aucune application …" when the desktop has none for folders); a
+// failed launch carries GIO's own message.
 PlatformError show_file(GDBusConnection* bus, const std::filesystem::path& path);
 
 }  // namespace pendro::gtk

@@ -24,12 +24,19 @@ void closed(NotifyNotification* notification, gpointer self) {
   }
 }
 
+// A server that already dropped it answers with an error: it is off the screen either way.
+void close_notification(NotifyNotification* notification) {
+  GError* error = nullptr;
+  if (!notify_notification_close(notification, &error) && error) g_error_free(error);
+}
+
 }  // namespace
 
 DesktopNotifications::~DesktopNotifications() {
-  for (auto& [id, notification] : shown_) {
-    g_signal_handlers_disconnect_by_data(notification, this);
-    g_object_unref(notification);
+  while (!shown_.empty()) {
+    auto it = shown_.begin();
+    if (it->second.buttons) close_notification(it->second.notification);
+    forget(it);
   }
 }
 
@@ -37,7 +44,9 @@ void DesktopNotifications::post(const NotificationRequest& request) {
   if (!notify_is_initted() && !notify_init("Pendro")) return;
   NotifyNotification* notification = nullptr;
   if (auto it = shown_.find(request.id); it != shown_.end()) {
-    notification = it->second;  // same identifier: the shown notification is replaced in place
+    // Same identifier: the shown notification is replaced in place.
+    notification = it->second.notification;
+    it->second.buttons = !request.buttons.empty();
     notify_notification_update(notification, request.title.c_str(), request.body.c_str(), nullptr);
     notify_notification_clear_actions(notification);
     notify_notification_clear_hints(notification);
@@ -45,7 +54,7 @@ void DesktopNotifications::post(const NotificationRequest& request) {
     notification = notify_notification_new(request.title.c_str(), request.body.c_str(), nullptr);
     g_object_set_data_full(G_OBJECT(notification), kRequestKey, g_strdup(request.id.c_str()), g_free);
     g_signal_connect(notification, "closed", G_CALLBACK(closed), this);
-    shown_[request.id] = notification;
+    shown_[request.id] = {notification, !request.buttons.empty()};
   }
   notify_notification_set_app_name(notification, "Pendro");
   if (!request.category.empty()) notify_notification_set_category(notification, request.category.c_str());
@@ -80,21 +89,19 @@ void DesktopNotifications::on_closed(NotifyNotification* notification) {
   const char* request_id = static_cast<const char*>(g_object_get_data(G_OBJECT(notification), kRequestKey));
   if (!request_id) return;
   auto it = shown_.find(request_id);
-  if (it == shown_.end() || it->second != notification) return;
+  if (it == shown_.end() || it->second.notification != notification) return;
   forget(it);
 }
 
 void DesktopNotifications::withdraw(const std::string& request_id) {
   auto it = shown_.find(request_id);
   if (it == shown_.end()) return;
-  GError* error = nullptr;
-  // A server that already dropped it answers with an error: it is off the screen either way.
-  if (!notify_notification_close(it->second, &error) && error) g_error_free(error);
+  close_notification(it->second.notification);
   forget(it);
 }
 
-void DesktopNotifications::forget(std::map<std::string, NotifyNotification*>::iterator it) {
-  NotifyNotification* notification = it->second;
+void DesktopNotifications::forget(std::map<std::string, Shown>::iterator it) {
+  NotifyNotification* notification = it->second.notification;
   shown_.erase(it);
   g_signal_handlers_disconnect_by_data(notification, this);
   g_object_unref(notification);

@@ -14,6 +14,8 @@ namespace pendro::gtk {
 class DesktopNotifications {
  public:
   DesktopNotifications() = default;
+  // Main thread, once the program is ending: closes every notification still shown that carries
+  // buttons, since no instance would answer them any more; the others stay on screen.
   ~DesktopNotifications();
   DesktopNotifications(const DesktopNotifications&) = delete;
   DesktopNotifications& operator=(const DesktopNotifications&) = delete;
@@ -30,11 +32,16 @@ class DesktopNotifications {
   void on_closed(NotifyNotification* notification);
 
  private:
+  struct Shown {
+    NotifyNotification* notification;  // one reference
+    bool buttons;
+  };
+
   // Lets go of a notification: no more signals from it, its reference dropped.
-  void forget(std::map<std::string, NotifyNotification*>::iterator it);
+  void forget(std::map<std::string, Shown>::iterator it);
 
   NotificationHandler handler_;
-  std::map<std::string, NotifyNotification*> shown_;  // by request identifier, one reference each
+  std::map<std::string, Shown> shown_;  // by request identifier
 };
 
 }  // namespace pendro::gtk

@@ -75,6 +75,8 @@ export abstract class PendroApi {
   abstract canUndo(): Promise<string | null>;
   abstract exportPeriod(from: string, to: string, format: ExportFormat): Promise<string>;
   abstract dayReport(): Promise<DayReport>;
+  /** Today's report as closing the day now would store it (the closing pane's figures). */
+  abstract closingReport(): Promise<DayReport>;
   abstract closeDay(stopRunning: boolean): Promise<void>;
   abstract markDeclared(): Promise<void>;
   abstract addEntry(request: AddEntryRequest): Promise<void>;

@@ -161,6 +161,9 @@ export class ShellApi extends PendroApi {
   dayReport(): Promise<DayReport> {
     return this.call('day_report');
   }
+  closingReport(): Promise<DayReport> {
+    return this.call('closing_report');
+  }
   closeDay(stopRunning: boolean): Promise<void> {
     return this.run('close_day', { stop_running: stopRunning });
   }

@@ -5,7 +5,7 @@
 const DAY_MS = 86_400_000;
 const WEEK_ZERO = Date.UTC(2026, 0, 5);
 
-/** The Monday "YYYY-MM-DD" of the week holding a date. */
+/** The Monday of the week holding a "YYYY-MM-DD" date, in UTC milliseconds. */
 function mondayMs(date: string): number {
   const [y, m, d] = date.split('-').map(Number);
   const day = Date.UTC(y, m - 1, d);

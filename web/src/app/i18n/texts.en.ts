@@ -282,6 +282,7 @@ export const TEXTS_EN: Texts = {
   "day.close.confirmTitle": "Close the day?",
   "day.close.confirmBody": "The totals of each parent and subtask are kept as they are.",
   "day.close.confirmStops": "The running lot will be stopped now.",
+  "day.close.confirmStopsAt": "The running lot will be stopped at {time}, when the break began.",
   "day.close.confirm": "Close",
   "day.close.hint": "Pendro never writes: paste the summary yourself, then click “Entered”.",
   "day.close.nothing": "Nothing to summarize: no entry today.",

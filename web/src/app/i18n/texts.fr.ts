@@ -282,6 +282,7 @@ export const TEXTS_FR: Texts = {
   "day.close.confirmTitle": "Clôturer la journée ?",
   "day.close.confirmBody": "Les totaux de chaque parent et sous-tâche sont gardés tels quels.",
   "day.close.confirmStops": "Le lot en cours sera arrêté maintenant.",
+  "day.close.confirmStopsAt": "Le lot en cours sera arrêté à {time}, au début de la pause.",
   "day.close.confirm": "Clôturer",
   "day.close.hint": "Pendro n’écrit jamais : colle le résumé toi-même, puis clique sur « C’est saisi ».",
   "day.close.nothing": "Rien à résumer : aucune entrée aujourd’hui.",

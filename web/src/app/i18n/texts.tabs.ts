@@ -112,7 +112,7 @@ const ROWS: readonly Row[] = [
   ['stats.export.csv', 'CSV', 'CSV'],
   ['stats.export.json', 'JSON', 'JSON'],
   ['stats.export.done', 'Exported: {path}', 'Exporté : {path}'],
-  ['stats.export.unshown', 'Exported to Downloads, but no file manager could show it.', 'Exporté dans Téléchargements, mais aucun gestionnaire de fichiers n’a pu l’afficher.'],
+  ['stats.export.unshown', 'Exported to {path}, but no file manager could show it.', 'Exporté dans {path}, mais aucun gestionnaire de fichiers n’a pu l’afficher.'],
   ['stats.empty.title', 'Nothing in this period', 'Rien sur cette période'],
   ['stats.empty.text', 'Start a lot, or pick a longer period.', 'Lance un lot, ou choisis une période plus longue.'],
 

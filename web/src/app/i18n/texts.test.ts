@@ -12,10 +12,10 @@ describe('text tables', () => {
     }
   });
 
-  it('name Linux keys and places: no Mac key glyphs, no Applications folder', () => {
+  it('name Linux keys and places: no Mac key glyphs, keys, folders or programs', () => {
     for (const table of [TEXTS_EN, TEXTS_FR]) {
       for (const [key, text] of Object.entries(table)) {
-        expect(text, key).not.toMatch(/[⌘⌃⌥⇧↵]|Applications|macOS|Finder/);
+        expect(text, key).not.toMatch(/[⌘⌃⌥⇧↵]|Applications|macOS|Finder|\/Users\b|\bOption\b/);
       }
     }
     expect(TEXTS_EN['keys.submit']).toBe('Ctrl+Enter');
@@ -50,6 +50,9 @@ describe('errorText', () => {
     [{ code: 'invalid_date', message: 'date illisible' }, 'date illisible'],
     [{ code: 'toString', message: 'inconnu' }, 'inconnu'],
     [{ code: 'db_unavailable', message: 'base occupée' }, TEXTS_EN['error.db_unavailable']],
+    [{ code: 'open_failed', message: "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour les liens web." },
+      "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour les liens web."],
+    [{ code: 'open_failed', message: '' }, TEXTS_EN['error.open_failed']],
   ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
 });
 

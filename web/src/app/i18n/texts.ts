@@ -44,7 +44,8 @@ export const ERROR_TEXT_KEYS: Readonly<Record<string, string>> = {
 export function errorText(error: BridgeError, t: Translate): string {
   const key = Object.prototype.hasOwnProperty.call(ERROR_TEXT_KEYS, error.code) ? ERROR_TEXT_KEYS[error.code] : undefined;
   if (key === undefined) return error.message;
-  // The companion program's own output says more than the generic text.
-  if (error.code === 'cli_failed' && error.message.trim() !== '') return error.message.trim();
+  // The companion program's own output, and why a link or a file could not be opened (no browser
+  // chosen, no file manager), say more than the generic text, which only invites a vain retry.
+  if ((error.code === 'cli_failed' || error.code === 'open_failed') && error.message.trim() !== '') return error.message.trim();
   return t(key);
 }

@@ -1,9 +1,8 @@
 import {
-  afterNextRender, ChangeDetectionStrategy, Component, computed, effect, ElementRef, inject, Injector, untracked,
+  afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector,
 } from '@angular/core';
 import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
-import { PendroApi } from '../bridge/pendro-api';
 import { shellCloseWindow } from '../bridge/shell-interface';
 import { formatDayLabel, lotSummary, lotTitle } from '../format';
 import { errorText, LanguageService } from '../i18n';
@@ -49,7 +48,6 @@ export class PopoverComponent {
   protected readonly permissions = inject(PermissionsIntro);
   protected readonly updater = inject(Updater);
   private readonly screen = inject(ScreenService);
-  private readonly api = inject(PendroApi);
   private readonly insideShell = inject(INSIDE_SHELL);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly injector = inject(Injector);
@@ -116,10 +114,6 @@ export class PopoverComponent {
   });
 
   constructor() {
-    effect(() => {
-      const language = this.lang.language();
-      untracked(() => this.api.setTrayLanguage(language).catch(() => undefined));
-    });
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
     // The running view coming in place of the form (a start, a switch) takes it on its first

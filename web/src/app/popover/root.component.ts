@@ -5,6 +5,7 @@ import {
 import { NgComponentOutlet } from '@angular/common';
 import { ThemeService } from '../../ui';
 import { PendroApi } from '../bridge/pendro-api';
+import { LanguageService } from '../i18n';
 import { ScreenService } from '../services/screen.service';
 import { Updater } from '../services/updater';
 import { SECRET_TIMEOUT_MS, SecretSequence } from './keys';
@@ -56,6 +57,13 @@ export class RootComponent {
 
   constructor() {
     inject(Updater);
+
+    // Here rather than in a screen: the language may change on either, and the tray follows it.
+    const lang = inject(LanguageService);
+    effect(() => {
+      const language = lang.language();
+      untracked(() => this.api.setTrayLanguage(language).catch(() => undefined));
+    });
 
     effect(() => {
       this.theme.theme();

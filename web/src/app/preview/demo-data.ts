@@ -324,6 +324,10 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
       b.entry(b.lot(index), start, start + length);
       start += length + 600;
     }
+  } else if (scenario === 'day-short') {
+    // one entry of 40 s inside one minute, like 14:18:10 → 14:18:50
+    const minute = Math.floor((finishedDayEnd(now) - 1200) / 60) * 60;
+    b.entry(b.lot(1), minute + 10, minute + 50);
   } else if (scenario === 'day-break') {
     // half an hour into a planned hour's break: the running lot is only cut once the break ends
     b.run(b.lot(0), now - 12_600);

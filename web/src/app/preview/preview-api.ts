@@ -377,6 +377,20 @@ export class PreviewApi extends PendroApi {
     return this.buildDayReport();
   }
 
+  /** Closing tried on a copy of the demo world, as the native side tries it and rolls it back. */
+  async closingReport(): Promise<DayReport> {
+    await this.readFailure();
+    if (this.world.dayStatus !== 'open') return this.buildDayReport();
+    const [kept, nextId] = [structuredClone(this.world), this.nextId];
+    try {
+      this.closeEntries(true);
+      return this.buildDayReport();
+    } finally {
+      Object.assign(this.world, kept);
+      this.nextId = nextId;
+    }
+  }
+
   async exportPeriod(from: string, to: string, format: ExportFormat): Promise<string> {
     await this.answer();
     const valid = /^\d{4}-\d{2}-\d{2}$/;
@@ -527,18 +541,23 @@ export class PreviewApi extends PendroApi {
       if (this.world.dayStatus !== 'open') throw refusal('day_not_open');
       const today = todayOf(this.world, this.now());
       if (today.total === 0) throw refusal('day_empty');
-      const open = openEntry(this.world);
-      if (open) {
-        if (!stopRunning) throw refusal('running_lot_on_close');
-        open.end = this.now();
-        this.world.status = { state: 'idle' };
-      }
-      // As natively: a break under way is cut up to now, one still to come is dropped.
-      const now = this.now();
-      for (const pause of this.world.plannedPauses) if (pause.from < now) this.cutEntries(pause.from, Math.min(pause.to, now), now);
+      if (openEntry(this.world) && !stopRunning) throw refusal('running_lot_on_close');
+      this.closeEntries(stopRunning);
       this.world.plannedPauses = [];
       this.world.dayStatus = 'closed';
     });
+  }
+
+  /** What closing does to the entries: the running lot stopped now, a break under way cut up to now. */
+  private closeEntries(stopRunning: boolean): void {
+    const open = openEntry(this.world);
+    if (open && stopRunning) {
+      open.end = this.now();
+      this.world.status = { state: 'idle' };
+    }
+    // As natively: a break under way is cut up to now, one still to come is dropped.
+    const now = this.now();
+    for (const pause of this.world.plannedPauses) if (pause.from < now) this.cutEntries(pause.from, Math.min(pause.to, now), now);
   }
 
   markDeclared(): Promise<void> {

@@ -56,6 +56,22 @@ describe('PreviewApi day book', () => {
     expect((await api.snapshot()).today.total).toBe(before.today.total + 10 * 60);
   });
 
+  it('reads during a planned break what closing will store, and changes nothing by reading it', async () => {
+    let clock = NOW;
+    const api = new PreviewApi('running', () => clock, 0);
+    await api.addPause(at(15, 10), at(16));
+    clock = NOW + 30 * 60_000;
+    const live = await api.dayReport();
+    const closing = await api.closingReport();
+    expect(closing.end).toBe(at(15, 10));
+    expect(closing.total).toBe(live.total - 20 * 60);
+    expect(await api.dayReport()).toEqual(live);
+    expect((await api.snapshot()).today.planned_pauses).toHaveLength(1);
+    await api.closeDay(true);
+    const stored = await api.dayReport();
+    expect({ ...closing, status: 'closed' }).toEqual(stored);
+  });
+
   it('skips public holidays in an absence range and refuses a worked day with minutes', async () => {
     const api = new PreviewApi('idle', () => NOW, 0);
     await api.setAbsenceRange('2026-04-30', '2026-05-08', 'leave');

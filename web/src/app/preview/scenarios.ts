@@ -5,7 +5,7 @@ export const SCENARIOS = [
   'long-names', 'long-day', 'many-recents', 'no-recent', 'claude-launched', 'quit', 'settings-ai-on',
   'settings-ai-off', 'settings-locked', 'settings-desktop-not-installed', 'settings-desktop-installed',
   'settings-desktop-connected', 'settings-hooks-missing', 'settings-hooks-invalid', 'day', 'day-resumed',
-  'day-break', 'day-closed', 'day-declared', 'day-empty', 'tasks', 'tasks-empty', 'projects', 'projects-picker',
+  'day-break', 'day-closed', 'day-declared', 'day-empty', 'day-short', 'tasks', 'tasks-empty', 'projects', 'projects-picker',
   'projects-picker-running', 'project-startup', 'projects-picker-site', 'project-startup-site', 'week',
   'week-empty', 'week-holiday', 'stats', 'stats-empty', 'timer-launch', 'timer-running', 'timer-ringing',
   'settings-notifications', 'appearance', 'updates-uptodate', 'updates-available', 'updates-downloading',

@@ -3,10 +3,10 @@ import { formatHm } from '../../format';
 import { TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
 import { buildDayReport } from '../../preview/demo-reports';
 import { breakdownGroups } from './breakdown';
-import { checkLine } from './day-summary.component';
+import { checkLine, closingEnd } from './day-summary.component';
 import { isUndoKey } from './day-tab.component';
 import { dayOverview, dayRows, goalText, lotGroups, slotsText } from './day-format';
-import { addRequestOf, checkAbsenceDraft, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
+import { addRequestOf, checkAbsenceDraft, checkEditSpan, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
 
 const t = translator(TEXTS_EN);
 const DATE = '2026-03-28';
@@ -42,8 +42,28 @@ describe('entry input rules', () => {
     expect(editRequestOf(entry, { ...form, note: '', taskId: '', name: 'Support' }, at(9), at(10, 15)).changes).toEqual({
       to: at(10, 15), parent_monday_id: '', parent_label: '', name: 'Support', subtask: 'Front',
     });
-    expect(editErrorKey({ ...form, taskId: 'A B' }, DATE)).toBe('error.invalid_monday_id');
-    expect(editErrorKey({ ...form, taskId: '', name: ' ' }, DATE)).toBe('day.dialog.needParent');
+    expect(editErrorKey({ ...form, taskId: 'A B' }, entry, DATE)).toBe('error.invalid_monday_id');
+    expect(editErrorKey({ ...form, taskId: '', name: ' ' }, entry, DATE)).toBe('day.dialog.needParent');
+  });
+
+  describe('an entry of 40 s (14:18:10 → 14:18:50)', () => {
+    const short = { start: at(14, 18) + 10, end: at(14, 18) + 50, note: null, lot };
+    const form = { start: '14:18', end: '14:18', note: '', name: 'Tunnel', taskId: '111', subtask: 'Front', color: null };
+
+    it.each([
+      ['kept as shown', '14:18', '14:18', { ok: true, from: short.start, to: short.end }],
+      ['a later end typed', '14:18', '14:20', { ok: true, from: short.start, to: at(14, 20) }],
+      ['an earlier start typed', '14:10', '14:18', { ok: true, from: at(14, 10), to: short.end }],
+      ['an end typed before the kept start', '14:18', '14:17', { ok: false, reason: 'end-before-start' }],
+      ['both typed as the same minute', '9:00', '09:00', { ok: false, reason: 'end-before-start' }],
+      ['an unreadable end', '14:18', 'soon', { ok: false, reason: 'bad-end' }],
+    ])('%s', (_, start, end, expected) => expect(checkEditSpan({ start, end }, short, DATE)).toEqual(expected));
+
+    it('opens without a refusal and saves a new note without touching its times', () => {
+      expect(editErrorKey(form, short, DATE)).toBeNull();
+      const span = checkEditSpan(form, short, DATE);
+      expect(span.ok && editRequestOf(short, { ...form, note: 'Appel' }, span.from, span.to)).toEqual({ changes: { note: 'Appel' }, parent: null });
+    });
   });
 
   it.each([
@@ -108,11 +128,47 @@ describe('closing pane without a rounding step', () => {
   });
 
   it.each([
-    [TEXTS_EN, 'Durations rounded to the minute: the lines add up to 2 h 20, tracked time is 2 h 20.'],
-    [TEXTS_FR, 'Durées arrondies à la minute : les lignes font 2 h 20, le temps chronométré 2 h 20.'],
-  ])('says the lines went to the minute', (texts, text) => {
-    expect(checkLine(report, translator(texts))).toEqual({ ok: false, text });
+    [TEXTS_EN, 'Sum matches the bounds: 4 h 44 − 2 h 24 = 2 h 20'],
+    [TEXTS_FR, 'Le total colle aux bornes : 4 h 44 − 2 h 24 = 2 h 20'],
+  ])('says the sum matches when the lines and the tracked time read the same', (texts, text) => {
+    expect(checkLine(report, translator(texts))).toEqual({ ok: true, text });
   });
+});
+
+describe('closing pane check line', () => {
+  const T = 1_788_760_800;
+  const named = (id: number, name: string): Lot => ({ ...lot, id, parent_monday_id: null, parent_label: null, subtask: null, name });
+  const day = (rounding: number, ...spans: [number, number][]) =>
+    buildDayReport('2026-09-07', 'open', spans.map(([from, to], i) => ({ id: i + 1, lot: named(i + 1, `Lot ${i}`), start: T + from, end: T + to, note: null })), rounding);
+
+  it.each([
+    ['one entry of 1 h 14 min 05 s, no step', day(0, [0, 4445]), true, 'Sum matches the bounds: 1 h 14 − 0 h 00 = 1 h 14'],
+    ['a 15 min step that leaves the tracked time as it reads', day(15, [0, 3620]), true, 'Sum matches the bounds: 1 h 00 − 0 h 00 = 1 h 00'],
+    ['two entries of 40 s taken to a minute each', day(0, [0, 40], [100, 140]), false,
+      'Durations rounded to the minute: the lines add up to 0 h 02, tracked time is 0 h 01.'],
+    ['a 15 min step that rounds up', day(15, [0, 4200]), false, 'Durations rounded to 15 min: the lines add up to 1 h 15, tracked time is 1 h 10.'],
+  ])('%s', (_, report, ok, text) => {
+    expect(checkLine(report, t)).toEqual({ ok, text });
+  });
+
+  it('warns in French only when the figures differ', () => {
+    expect(checkLine(day(5, [0, 4200], [4500, 4560]), translator(TEXTS_FR))).toEqual({
+      ok: false, text: 'Durées arrondies à 5 min : les lignes font 1 h 15, le temps chronométré 1 h 11.',
+    });
+  });
+});
+
+describe('where closing ends the running lot', () => {
+  const pause = (id: number, from: number, to: number) => ({ id, from, to });
+  it.each([
+    ['now, without a break', at(9), [], at(12, 30), null],
+    ['where the break under way began', at(9), [pause(1, at(12), at(13))], at(12, 30), at(12)],
+    ['now, before a break to come', at(9), [pause(1, at(12), at(13))], at(11, 30), null],
+    ['now, when the lot began inside the break', at(12, 10), [pause(1, at(12), at(13))], at(12, 30), null],
+    ['now, once the break was applied and the lot went on', at(13), [pause(2, at(16), at(17))], at(14), null],
+    ['where the first of touching breaks began', at(9), [pause(2, at(12, 30), at(13)), pause(1, at(12), at(12, 30))], at(12, 45), at(12)],
+    ['where the first began, the next beginning right now', at(9), [pause(1, at(12), at(12, 30)), pause(2, at(12, 30), at(13))], at(12, 30), at(12)],
+  ])('%s', (_, openStart, planned, now, expected) => expect(closingEnd(openStart, planned, now)).toBe(expected));
 });
 
 describe('undo key', () => {

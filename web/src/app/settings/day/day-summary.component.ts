@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, ElementRef, inject } from
 import {
   BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, refocusOnChange, ScrollFadeDirective,
 } from '../../../ui';
-import type { DayReport, DayStatus } from '../../bridge/wire';
+import type { DayReport, DayStatus, PlannedPause } from '../../bridge/wire';
 import { formatHm, formatTimeOfDay } from '../../format';
 import { LanguageService, Translate, fill } from '../../i18n';
 import { StopwatchStore } from '../../stores/stopwatch-store';
@@ -20,20 +20,34 @@ export function closingStep(status: DayStatus | null | undefined): ClosingStep {
   return 'close';
 }
 
-/** The line that says whether the rounded lines add up to the day's bounds. */
+/**
+ * The line that says whether the rounded lines add up to the tracked time. It warns only when the
+ * two figures read differently: without a step each line goes to its nearest minute, so a few
+ * seconds apart is the rule, not a fault. The matching line is written from the figures as shown
+ * (whole minutes), so that its sum reads right too.
+ */
 export function checkLine(report: DayReport, t: Translate): { ok: boolean; text: string } | null {
   if (report.start == null || report.end == null) return null;
-  if (report.gap === 0) {
-    return {
-      ok: true,
-      text: fill(t('day.close.matches'), {
-        span: formatHm(report.end - report.start), pauses: formatHm(report.pauses), total: formatHm(report.lines_total),
-      }),
-    };
+  const lines = formatHm(report.lines_total);
+  if (lines === formatHm(report.total)) {
+    const minutes = (seconds: number) => Math.floor(Math.max(0, seconds) / 60) * 60;
+    const pauses = minutes(report.pauses);
+    return { ok: true, text: fill(t('day.close.matches'), { span: formatHm(pauses + minutes(report.lines_total)), pauses: formatHm(pauses), total: lines }) };
   }
-  // Without a step each line still goes to its nearest minute, so the seconds seldom match.
-  const values = { step: report.rounding_minutes, lines: formatHm(report.lines_total), total: formatHm(report.total) };
+  const values = { step: report.rounding_minutes, lines, total: formatHm(report.total) };
   return { ok: false, text: fill(t(report.rounding_minutes >= 1 ? 'day.close.rounded' : 'day.close.roundedMinute'), values) };
+}
+
+/**
+ * Where closing now ends the running lot that began at `openStart`: where the planned break under
+ * way began (with the breaks touching it before, which are applied as one), or null for now.
+ * A break still to come, or one already applied (the lot then began at its end), changes nothing.
+ */
+export function closingEnd(openStart: number | null, planned: readonly PlannedPause[], now: number): number | null {
+  const begun = planned.filter((p) => p.from < now).sort((a, b) => a.from - b.from);
+  let start = begun.at(-1)?.from ?? null;
+  for (let i = begun.length - 2; i >= 0 && begun[i].to === start; i--) start = begun[i].from;
+  return openStart != null && start != null && openStart < start ? start : null;
 }
 
 /** Today's rounded report as it will be entered elsewhere, and the steps close, copy, entered. */
@@ -77,7 +91,7 @@ export function checkLine(report: DayReport, t: Translate): { ok: boolean; text:
       @if (day.confirming()) {
         <div class="confirm" role="alertdialog" aria-labelledby="close-title" pKeepFocus>
           <strong id="close-title">{{ t()('day.close.confirmTitle') }}</strong>
-          <p>{{ t()('day.close.confirmBody') }}@if (running()) { {{ ' ' + t()('day.close.confirmStops') }} }</p>
+          <p>{{ t()('day.close.confirmBody') }}@if (stops(); as text) { {{ ' ' + text }} }</p>
           <div class="actions">
             <p-button class="cancel" variant="ghost" [compact]="true" (pressed)="day.cancelClose()">{{ t()('day.cancel') }}</p-button>
             <p-button variant="danger" [compact]="true" [disabled]="day.busy()" (pressed)="day.closeDay(running())">{{ t()('day.close.confirm') }}</p-button>
@@ -134,11 +148,19 @@ export class DaySummaryComponent {
   protected readonly day = inject(DayStore);
   private readonly stopwatch = inject(StopwatchStore);
 
-  protected readonly report = this.day.report;
+  protected readonly report = this.day.closing;
   protected readonly step = computed(() =>
     closingStep(this.stopwatch.snapshot()?.today.status ?? this.report()?.status ?? 'open'),
   );
   protected readonly running = computed(() => this.stopwatch.snapshot()?.status.state === 'running');
+  /** What the confirmation says of the running lot: it stops now, or where the break under way began. */
+  protected readonly stops = computed(() => {
+    const today = this.stopwatch.snapshot()?.today;
+    if (!this.running() || !today) return null;
+    const open = today.entries.find((e) => e.end == null && !e.removed);
+    const end = closingEnd(open?.start ?? null, today.planned_pauses, this.stopwatch.nowSeconds());
+    return end == null ? this.t()('day.close.confirmStops') : fill(this.t()('day.close.confirmStopsAt'), { time: formatTimeOfDay(end) });
+  });
 
   protected readonly tiles = computed(() => {
     const r = this.report();

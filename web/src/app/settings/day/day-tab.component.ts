@@ -21,7 +21,7 @@ import {
   chosenColors, dayOverview, DayRow, dayRows, formatGoal, goalText, liveKey, LotGroup, lotGroups, offBanner, spanText, slotsText,
 } from './day-format';
 import { EntryDialogComponent } from './entry-dialog.component';
-import { checkSpan, editErrorKey, EditForm, editRequestOf, SPAN_REASON_KEYS } from './entry-rules';
+import { checkEditSpan, checkSpan, editErrorKey, EditForm, editRequestOf, SPAN_REASON_KEYS } from './entry-rules';
 import { takeEscapeFirst } from './escape';
 import { WorkBreakdownComponent } from './work-breakdown.component';
 
@@ -124,7 +124,8 @@ export class DayTabComponent {
   protected readonly editError = computed(() => {
     const edit = this.editing();
     if (!edit) return null;
-    const key = editErrorKey(edit.form, this.date());
+    const row = this.rows().find((r) => r.id === edit.id);
+    const key = row ? editErrorKey(edit.form, row, this.date()) : null;
     return key ? this.t()(key) : null;
   });
   protected readonly pauseError = computed(() => {
@@ -148,6 +149,10 @@ export class DayTabComponent {
   });
 
   constructor() {
+    // However the tab is reached (from another tab, hours later, past midnight), it reads today
+    // afresh: the store's report may date from an earlier showing of the settings.
+    void this.day.load();
+
     let seen: string | null = null;
     effect(() => {
       const key = this.live();
@@ -265,7 +270,7 @@ export class DayTabComponent {
   protected async saveEdit(row: DayRow): Promise<void> {
     const edit = this.editing();
     if (!edit || this.editError() || this.day.busy()) return;
-    const span = checkSpan(edit.form.start, edit.form.end, this.date());
+    const span = checkEditSpan(edit.form, row, this.date());
     if (!span.ok) return;
     const { changes, parent } = editRequestOf(row, edit.form, span.from, span.to);
     if (Object.keys(changes).length === 0 && !parent) {

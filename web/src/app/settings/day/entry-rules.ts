@@ -1,5 +1,5 @@
 import type { AbsenceKind, AddEntryRequest, EditEntryRequest, Lot } from '../../bridge/wire';
-import { isTaskId, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
+import { formatTimeOfDay, isTaskId, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
 import type { ParentEdit } from '../stores';
 
 export type SpanReason = 'bad-start' | 'bad-end' | 'end-before-start';
@@ -13,10 +13,17 @@ export const SPAN_REASON_KEYS: Readonly<Record<SpanReason, string>> = {
 
 /** Reads a start and an end typed as times of the given local day. */
 export function checkSpan(startText: string, endText: string, date: string): SpanCheck {
-  const noon = parseLocalDate(date)?.getTime() ?? Date.now();
-  const from = timeOnDay(startText, noon);
+  const noon = noonOf(date);
+  return spanOf(timeOnDay(startText, noon), timeOnDay(endText, noon));
+}
+
+function noonOf(date: string): number {
+  return parseLocalDate(date)?.getTime() ?? Date.now();
+}
+
+/** A start and an end as read (null when unreadable), checked in that order. */
+function spanOf(from: number | null, to: number | null): SpanCheck {
   if (from === null) return { ok: false, reason: 'bad-start' };
-  const to = timeOnDay(endText, noon);
   if (to === null) return { ok: false, reason: 'bad-end' };
   if (to <= from) return { ok: false, reason: 'end-before-start' };
   return { ok: true, from, to };
@@ -102,9 +109,27 @@ export function editRequestOf(entry: EditedEntry, form: EditForm, from: number, 
   return { changes, parent };
 }
 
+/** The instants an entry had when its edit form opened: a time field left as shown keeps its own. */
+export interface EditedSpan {
+  start: number;
+  end: number | null;
+}
+
+/**
+ * The edited span: a field still showing the stored time (to the minute) stands for the stored
+ * instant, seconds included, so that an entry shorter than a minute can be edited without touching
+ * its times; only what the user typed is read and checked.
+ */
+export function checkEditSpan(form: Pick<EditForm, 'start' | 'end'>, entry: EditedSpan, date: string): SpanCheck {
+  const noon = noonOf(date);
+  const from = form.start === formatTimeOfDay(entry.start) ? entry.start : timeOnDay(form.start, noon);
+  const to = entry.end != null && form.end === formatTimeOfDay(entry.end) ? entry.end : timeOnDay(form.end, noon);
+  return spanOf(from, to);
+}
+
 /** The edit form's refusal, as a text key (the span first, then the lot); null when it can be saved. */
-export function editErrorKey(form: EditForm, date: string): string | null {
-  const span = checkSpan(form.start, form.end, date);
+export function editErrorKey(form: EditForm, entry: EditedSpan, date: string): string | null {
+  const span = checkEditSpan(form, entry, date);
   if (!span.ok) return SPAN_REASON_KEYS[span.reason];
   const taskId = form.taskId.trim();
   if (taskId !== '' && !isTaskId(taskId)) return 'error.invalid_monday_id';

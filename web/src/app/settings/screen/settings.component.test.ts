@@ -10,9 +10,9 @@ import { SettingsScreenLoader } from './settings-screen-loader';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function openScreen() {
+async function openScreen(scenario = 'day') {
   localStorage.setItem('pendro:lang', 'en');
-  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
   const screen = TestBed.inject(ScreenService);
   const api = TestBed.inject(PendroApi) as PreviewApi;
   await wait(400);
@@ -73,6 +73,36 @@ describe('settings screen', () => {
     press({ key: 'Escape' });
     await wait(600);
     expect(screen.screen()).toBe('chrono');
+    fixture.destroy();
+  });
+
+  it('asks at once, over the settings, about a project chosen in the tray while the lot runs', async () => {
+    const { api, fixture, screen, press } = await openScreen('projects-picker-running');
+    await screen.openSettings(false, 'general');
+    const question = () => fixture.nativeElement.querySelector('app-project-switch-dialog') as HTMLElement | null;
+    api.requestProjectSwitch(2);
+    await wait(400);
+    await fixture.whenStable();
+    expect(question()?.textContent).toContain('Stop the running lot?');
+    expect(question()?.textContent).toContain('Application mobile');
+    expect(fixture.nativeElement.querySelector('.columns')).toBeNull();
+    // Asked, the question holds the window: Command+W leaves it; Escape cancels it alone.
+    press({ key: 'w', ctrlKey: true });
+    await wait(50);
+    expect([screen.screen(), question() !== null]).toEqual(['settings', true]);
+    press({ key: 'Escape' });
+    await fixture.whenStable();
+    expect([screen.screen(), question()]).toEqual(['settings', null]);
+    expect(api.world.currentProjectId).toBe(1);
+
+    api.requestProjectSwitch(2);
+    await wait(400);
+    await fixture.whenStable();
+    (question()?.querySelector('p-button button') as HTMLButtonElement).click();
+    for (let i = 0; i < 30 && api.world.currentProjectId !== 2; i++) await wait(100);
+    await fixture.whenStable();
+    expect([api.world.currentProjectId, api.world.status.state, question()]).toEqual([2, 'idle', null]);
+    expect(screen.screen()).toBe('settings');
     fixture.destroy();
   });
 

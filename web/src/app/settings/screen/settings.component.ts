@@ -4,7 +4,9 @@ import { AlertComponent, IconComponent, PopDirective, ScrollFadeDirective, Sideb
 import { isStaleCode } from '../../bridge/bridge-error';
 import { lotSummary } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
+import { ProjectSwitchDialogComponent } from '../../popover/project-switch-dialog.component';
 import { QuitDialogComponent } from '../../popover/quit-dialog.component';
+import { ProjectPicker } from '../../services/project-picker';
 import { ScreenService } from '../../services/screen.service';
 import { Updater } from '../../services/updater';
 import { StopwatchStore } from '../../stores/stopwatch-store';
@@ -21,7 +23,10 @@ export type SettingsState = 'ready' | 'error' | 'loading';
 @Component({
   selector: 'app-settings',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ChronoBandComponent, IconComponent, NgComponentOutlet, PopDirective, QuitDialogComponent, ScrollFadeDirective, SidebarTabsComponent],
+  imports: [
+    AlertComponent, ChronoBandComponent, IconComponent, NgComponentOutlet, PopDirective, ProjectSwitchDialogComponent, QuitDialogComponent,
+    ScrollFadeDirective, SidebarTabsComponent,
+  ],
   host: {
     '(document:keydown)': 'key($event)',
     '(window:focus)': 'settings.refreshOnFocus()',
@@ -40,6 +45,7 @@ export class SettingsComponent {
   protected readonly catalog = inject(CatalogStore);
   private readonly screen = inject(ScreenService);
   private readonly updater = inject(Updater);
+  protected readonly picker = inject(ProjectPicker);
 
   protected readonly tab = signal<SettingsTabId>(this.entryTab());
 
@@ -78,11 +84,13 @@ export class SettingsComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
-  protected readonly quitSummary = computed(() => {
-    if (!this.stopwatch.quitting()) return null;
+  private readonly lotSummary = computed(() => {
     const status = this.stopwatch.snapshot()?.status;
     return status ? lotSummary(status, this.stopwatch.clockSeconds()) : null;
   });
+  protected readonly quitSummary = computed(() => (this.stopwatch.quitting() ? this.lotSummary() : null));
+  /** A project chosen from the tray while the lot runs: asked here, where the user is looking. */
+  protected readonly switchSummary = computed(() => (this.picker.pending() ? this.lotSummary() : null));
 
   protected readonly showBand = computed(() => {
     const state = this.stopwatch.snapshot()?.status.state;
@@ -135,15 +143,17 @@ export class SettingsComponent {
   protected key(e: KeyboardEvent): void {
     if (e.isComposing || e.repeat || e.defaultPrevented) return;
     const quitting = this.stopwatch.quitting();
+    const asking = quitting || this.switchSummary() !== null;
     if (e.key === 'Escape') {
       e.preventDefault();
       if (quitting) this.stopwatch.cancelQuit();
+      else if (asking) this.picker.cancel();
       else this.backToChrono();
       return;
     }
     if (isCloseWindowShortcut(e)) {
       e.preventDefault();
-      if (!quitting) this.backToChrono();
+      if (!asking) this.backToChrono();
     }
   }
 

@@ -18,12 +18,16 @@ export interface ParentEdit {
 @Injectable({ providedIn: 'root', useFactory: () => createSettingsStore((api, active) => new DayStore(api, active)) })
 export class DayStore extends WritingStore {
   private readonly reportState = signal<DayReport | null>(null);
+  private readonly closingState = signal<DayReport | null>(null);
   private readonly paneState = signal<DayPane>('list');
   private readonly confirmingState = signal(false);
   private readonly undoKindState = signal<string | null>(null);
   private readonly absenceState = signal<Absence | null>(null);
 
+  /** Today as it stands, the running lot counted up to now. */
   readonly report = this.reportState.asReadonly();
+  /** Today as closing it now would store it: what the closing pane shows and copies. */
+  readonly closing = this.closingState.asReadonly();
   readonly pane = this.paneState.asReadonly();
   readonly confirming = this.confirmingState.asReadonly();
   readonly copied: Signal<boolean>;
@@ -45,16 +49,18 @@ export class DayStore extends WritingStore {
     });
   }
 
+  /** Reads the report the shown pane needs: today's, or the closing pane's. */
   async load(): Promise<boolean> {
     const generation = this.generations.next();
-    const outcome = await attempt(() => this.api.dayReport());
+    const closing = this.paneState() === 'summary';
+    const outcome = await attempt(() => (closing ? this.api.closingReport() : this.api.dayReport()));
     if (!this.generations.isCurrent(generation)) return false;
     if (!outcome.ok) {
       this.errorState.set(outcome.error);
       return false;
     }
     const report = outcome.value;
-    this.reportState.set(report);
+    (closing ? this.closingState : this.reportState).set(report);
     // The undo button and the worked-holiday banner are extras: failing to read them changes nothing.
     try {
       const [kind, absences] = await Promise.all([this.api.canUndo(), this.api.absences(report.date, report.date)]);
@@ -68,14 +74,18 @@ export class DayStore extends WritingStore {
     return true;
   }
 
+  /** The closing pane shows nothing until its own figures are read: an older reading may differ. */
   showSummary(): Promise<boolean> {
     this.paneState.set('summary');
+    this.closingState.set(null);
     return this.load();
   }
 
-  showList(): void {
+  /** Back to the list, whose report was not read while the closing pane showed. */
+  showList(): Promise<boolean> {
     this.paneState.set('list');
     this.confirmingState.set(false);
+    return this.load();
   }
 
   askClose(): void {
@@ -94,8 +104,10 @@ export class DayStore extends WritingStore {
     return this.write([() => this.api.markDeclared()]);
   }
 
+  /** Copies the summary of the shown pane: the closing pane's is the one closing stores. */
   copy(): Promise<boolean> {
-    return this.summaryCopy.copy(this.reportState()?.summary ?? '');
+    const report = this.paneState() === 'summary' ? this.closingState() : this.reportState();
+    return this.summaryCopy.copy(report?.summary ?? '');
   }
 
   add(request: AddEntryRequest): Promise<boolean> {
@@ -150,6 +162,7 @@ export class DayStore extends WritingStore {
     this.generations.next();
     this.paneState.set('list');
     this.confirmingState.set(false);
+    this.closingState.set(null);
     this.errorState.set(null);
     this.summaryCopy.clear();
   }

@@ -246,6 +246,38 @@ describe('change event', () => {
   });
 });
 
+describe('day store panes', () => {
+  it('reads and copies the closing figures in the closing pane, and today afresh back in the list', async () => {
+    const held = new HeldApi();
+    const store = new DayStore(held.asApi(), () => true);
+    void store.load();
+    await held.answer('dayReport', dayReport('Total : 3 h 30'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+    void store.showSummary();
+    expect(store.closing()).toBeNull();
+    await held.answer('closingReport', dayReport('Total : 3 h 00'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+    expect([store.report()?.summary, store.closing()?.summary]).toEqual(['Total : 3 h 30', 'Total : 3 h 00']);
+    held.emitChanged();
+    expect(held.pending.map((p) => p.command)).toEqual(['closingReport']);
+    await held.answer('closingReport', dayReport('Total : 3 h 00'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+    void store.copy();
+    expect(held.pending.map((p) => [p.command, p.args])).toEqual([['copyText', ['Total : 3 h 00']]]);
+    await held.answer('copyText', null);
+    void store.showList();
+    expect(held.pending.map((p) => p.command)).toEqual(['dayReport']);
+    await held.answer('dayReport', dayReport('Total : 3 h 35'));
+    await held.answer('canUndo', null);
+    await held.answer('absences', []);
+    void store.copy();
+    expect(held.pending.map((p) => p.args)).toEqual([['Total : 3 h 35']]);
+  });
+});
+
 describe('week and stats stores', () => {
   it.each([
     ['2026-12-28', 1, '2027-01-04'],
@@ -280,6 +312,19 @@ describe('week and stats stores', () => {
     expect(held.pending.map((p) => p.args[0])).toEqual(['2026-02-23', '2026-02-16', '2026-02-23', '2026-02-16']);
   });
 
+  it('steps from the current week once “Today” was asked, even before it loads', async () => {
+    const held = new HeldApi();
+    const store = new WeekStore(held.asApi(), () => true);
+    void store.load();
+    await held.answer('weekReport', { start: '2026-02-02', today: '2026-03-04', summary: '' } as unknown as WeekReport);
+    void store.current();
+    expect(await store.shift(1)).toBe(false);
+    void store.shift(-1);
+    void store.current();
+    void store.shift(-2);
+    expect(held.pending.map((p) => p.args[0])).toEqual([null, '2026-02-25', null, '2026-02-18']);
+  });
+
   it('keeps the chosen period across a reset, and exports the loaded period once at a time', async () => {
     const held = new HeldApi();
     const store = new StatsStore(held.asApi(), () => true);
@@ -302,18 +347,19 @@ describe('week and stats stores', () => {
     const store = new StatsStore(held.asApi(), () => true);
     void store.load();
     await held.answer('stats', { start: '2026-03-01', end: '2026-03-28' } as Stats);
-    const outcomes: [string, boolean, string | null][] = [
-      ['open_failed', true, null],
-      ['export_failed', false, 'export_failed'],
+    const written = '/home/demo/Exports/Pendro_2026-03-01_2026-03-28.csv';
+    const outcomes: [object, string | null, string | null][] = [
+      [{ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir.', path: written }, written, null],
+      [{ code: 'export_failed', message: 'x' }, null, 'export_failed'],
     ];
-    for (const [code, unshown, error] of outcomes) {
+    for (const [refusal, unshown, error] of outcomes) {
       const exporting = store.exportPeriod('csv');
-      await held.fail('exportPeriod', code);
+      await held.answer('exportPeriod', refusal, true);
       await exporting;
       expect([store.exported(), store.exportUnshown(), store.error()?.code ?? null]).toEqual([null, unshown, error]);
     }
     void store.exportPeriod('json');
     await held.answer('exportPeriod', '/home/demo/Downloads/pendro.json');
-    expect([store.exported(), store.exportUnshown()]).toEqual(['/home/demo/Downloads/pendro.json', false]);
+    expect([store.exported(), store.exportUnshown()]).toEqual(['/home/demo/Downloads/pendro.json', null]);
   });
 });

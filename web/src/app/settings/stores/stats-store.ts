@@ -1,8 +1,15 @@
 import { Injectable, signal } from '@angular/core';
+import type { BridgeError } from '../../bridge/bridge-error';
 import type { ExportFormat, Stats } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
 import { ReportStore } from './report-store';
 import { attempt } from './store-support';
+
+/** The file an export wrote before its showing failed, as the refusal names it. */
+function writtenPathOf(error: BridgeError): string {
+  const path = (error as BridgeError & { path?: unknown }).path;
+  return typeof path === 'string' && path !== '' ? path : '~/Downloads';
+}
 
 export type StatsPeriod = '7d' | '30d' | 'month' | 'year' | 'all';
 
@@ -12,13 +19,13 @@ export class StatsStore extends ReportStore<Stats> {
   private readonly rangeState = signal<StatsPeriod>('30d');
   private readonly exportedState = signal<string | null>(null);
   private readonly exportingState = signal(false);
-  private readonly unshownState = signal(false);
+  private readonly unshownState = signal<string | null>(null);
 
   readonly stats = this.reportState.asReadonly();
   readonly range = this.rangeState.asReadonly();
   readonly exported = this.exportedState.asReadonly();
   readonly exporting = this.exportingState.asReadonly();
-  /** The last export was written, but no file manager could show it. */
+  /** Where the last export was written when no file manager could show it. */
   readonly exportUnshown = this.unshownState.asReadonly();
 
   protected read(): Promise<Stats> {
@@ -36,7 +43,7 @@ export class StatsStore extends ReportStore<Stats> {
     const stats = this.reportState();
     if (!this.loadedState() || stats == null || this.exportingState()) return false;
     this.exportingState.set(true);
-    this.unshownState.set(false);
+    this.unshownState.set(null);
     const outcome = await attempt(() => this.api.exportPeriod(stats.start, stats.end, format));
     if (outcome.ok) {
       this.exportedState.set(outcome.value);
@@ -44,7 +51,7 @@ export class StatsStore extends ReportStore<Stats> {
     } else if (outcome.error.code === 'open_failed') {
       // The file is written before it is shown: the export succeeded, only the showing did not.
       this.exportedState.set(null);
-      this.unshownState.set(true);
+      this.unshownState.set(writtenPathOf(outcome.error));
       this.errorState.set(null);
     } else {
       this.errorState.set(outcome.error);
@@ -60,6 +67,6 @@ export class StatsStore extends ReportStore<Stats> {
 
   private forgetExport(): void {
     this.exportedState.set(null);
-    this.unshownState.set(false);
+    this.unshownState.set(null);
   }
 }

@@ -27,12 +27,14 @@ export class WeekStore extends ReportStore<WeekReport> {
   }
 
   /**
-   * Moves by whole weeks from the shown one, or from the one still loading, so that presses in
-   * quick succession add up; never past the current week. False without a shown week.
+   * Moves by whole weeks from the last week asked for (the shown one, or the one still loading,
+   * "Today" included), so that presses in quick succession add up; never past the current week.
+   * False without a shown week.
    */
   shift(weeks: number): Promise<boolean> {
     const shown = this.reportState();
-    const from = (this.loadingState() ? this.anchor : null) ?? shown?.start;
+    // The current week still loading is known by the date of today, which lies inside it.
+    const from = this.loadingState() ? (this.anchor ?? shown?.today) : shown?.start;
     const anchor = from == null ? null : shiftDate(from, 7 * weeks);
     if (anchor == null || (shown != null && anchor > shown.today)) return Promise.resolve(false);
     this.anchor = anchor;

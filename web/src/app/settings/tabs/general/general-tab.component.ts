@@ -8,6 +8,7 @@ import type { SettingsSnapshot } from '../../../bridge/wire';
 import { chooseRestMode, localDateOf, readRestPattern, RestMode, toggleRestDay, toggleWorkDay, weekdayLabels } from '../../../format';
 import { Language, LanguageService } from '../../../i18n';
 import { SettingsStore } from '../../stores';
+import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import { generalChoices } from './general-choices';
 import { restHint } from './rest-hint';
@@ -18,7 +19,7 @@ type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'projec
   selector: 'app-general-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    ButtonComponent, PopDirective, SectionTitleComponent, SegmentedComponent, SettingRowComponent, StepperComponent, SwitchComponent,
+    ButtonComponent, IntoViewDirective, PopDirective, SectionTitleComponent, SegmentedComponent, SettingRowComponent, StepperComponent, SwitchComponent,
   ],
   template: `
     <section [pPop]="0">
@@ -110,8 +111,8 @@ type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'projec
       <p-setting-row labelId="g-database" [title]="t()('settings.general.database.title')" [hint]="t()('settings.general.database.hint')">
         <p-button variant="secondary" size="sm" icon="folder" (pressed)="revealDatabase()">{{ t()('settings.general.database.open') }}</p-button>
       </p-setting-row>
-      @if (databasePath(); as path) { <div class="mono path">{{ path }}</div> }
-      @if (databaseFailed()) { <div class="muted" role="alert">{{ t()('settings.general.database.error') }}</div> }
+      @if (databasePath(); as path) { <div class="mono path" pIntoView>{{ path }}</div> }
+      @if (databaseFailed()) { <div class="muted" role="alert" pIntoView>{{ t()('settings.general.database.error') }}</div> }
     </section>
   `,
   styles: [

@@ -7,6 +7,7 @@ import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { StatsPeriod, StatsStore } from '../../stores';
 import { ReportErrorComponent } from '../shared/report-error.component';
+import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
   absences, count, dayLabel, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
@@ -19,7 +20,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
 @Component({
   selector: 'app-stats-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent, IconComponent, PopDirective, ReportErrorComponent, ScrollFadeDirective, SegmentedComponent],
+  imports: [ButtonComponent, IconComponent, IntoViewDirective, PopDirective, ReportErrorComponent, ScrollFadeDirective, SegmentedComponent],
   template: `
     <div class="head" [pPop]="0">
       <p-segmented [options]="ranges()" [value]="store.range()" [label]="t()('stats.range')" [disabled]="!store.loaded()"
@@ -197,8 +198,8 @@ type RhythmView = 'grid' | 'days' | 'hours';
               <p-button variant="secondary" size="sm" icon="file-text" [disabled]="store.exporting()" (pressed)="store.exportPeriod('csv')">{{ t()('stats.export.csv') }}</p-button>
               <p-button variant="secondary" size="sm" icon="file-text" [disabled]="store.exporting()" (pressed)="store.exportPeriod('json')">{{ t()('stats.export.json') }}</p-button>
             </div>
-            @if (store.exported(); as path) { <span class="muted mono" role="status">{{ lang.fill(t()('stats.export.done'), { path }) }}</span> }
-            @if (store.exportUnshown()) { <span class="muted" role="alert">{{ t()('stats.export.unshown') }}</span> }
+            @if (store.exported(); as path) { <span class="muted mono" role="status" pIntoView>{{ lang.fill(t()('stats.export.done'), { path }) }}</span> }
+            @if (store.exportUnshown(); as path) { <span class="muted" role="alert" pIntoView>{{ lang.fill(t()('stats.export.unshown'), { path }) }}</span> }
           </section>
         </div>
       }

@@ -5,6 +5,7 @@ import {
 import { errorText, LanguageService } from '../../../i18n';
 import { ScreenService } from '../../../services/screen.service';
 import { Updater } from '../../../services/updater';
+import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import { progressOf, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
 
@@ -13,7 +14,7 @@ const CLOCK_MS = 30_000;
 @Component({
   selector: 'app-updates-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [BadgeComponent, ButtonComponent, IconComponent, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent],
+  imports: [BadgeComponent, ButtonComponent, IconComponent, IntoViewDirective, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent],
   template: `
     <p class="muted" [pPop]="0">{{ t()('updates.lead') }}</p>
     <section class="card" [pPop]="1" [attr.aria-label]="lang.fill(t()('updates.version'), { version: updater.currentVersion() })" [attr.aria-busy]="busy()">
@@ -79,8 +80,8 @@ const CLOCK_MS = 30_000;
       <p-setting-row labelId="u-log" [title]="t()('updates.log.title')" [hint]="t()('updates.log.hint')">
         <p-button variant="secondary" size="sm" icon="file-text" (pressed)="updater.revealLog()">{{ t()('updates.log.open') }}</p-button>
       </p-setting-row>
-      @if (updater.logPath(); as path) { <div class="mono path">{{ path }}</div> }
-      @if (updater.logError()) { <div class="muted" role="alert">{{ t()('updates.log.error') }}</div> }
+      @if (updater.logPath(); as path) { <div class="mono path" pIntoView>{{ path }}</div> }
+      @if (updater.logError()) { <div class="muted" role="alert" pIntoView>{{ t()('updates.log.error') }}</div> }
     </section>
   `,
   styles: [

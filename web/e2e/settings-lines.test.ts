@@ -1,0 +1,39 @@
+// Lines that a settings control adds (a path, a failure) in Chromium: brought into view, and
+// saying what the native side said.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { emitShellEvent, installFakeShell } from './support/fake-shell';
+import { openSettingsWindow, usePreview, WAIT } from './support/preview';
+import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
+
+const preview = usePreview();
+
+describe('lines added by settings controls', () => {
+  it('general at 760 × 640, scrolled to the bottom: the database line comes into view', async () => {
+    const page = await openSettingsWindow(preview.browser, 'settings-ai-off', 'en');
+    await page.setViewportSize({ width: 760, height: 640 });
+    const button = page.getByRole('button', { name: 'Show in the file manager' });
+    await button.waitFor(WAIT);
+    await page.evaluate(scrollPanelToBottom);
+    await button.click();
+    await page.locator('.panel .mono.path').waitFor(WAIT);
+    await page.waitForFunction(lineInView, '.panel .mono.path', WAIT);
+    await page.close();
+  });
+
+  it('about: a link that could not open gives the reason the native side sent', async () => {
+    const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, LINK_REFUSING_SHELL));
+    await page.locator('.subtitle').first().waitFor(WAIT);
+    await emitShellEvent(page, 'pendro://open-tab', 'general');
+    await page.setViewportSize({ width: 760, height: 640 });
+    await page.getByRole('tab', { name: 'About' }).click();
+    await page.getByRole('button', { name: 'Open', exact: true }).first().click();
+    await page.getByText(LINK_REFUSED).waitFor(WAIT);
+    assert.equal(await page.getByText('Try again', { exact: false }).count(), 0);
+    await page.close();
+  });
+
+  it('leaves no console error', () => {
+    assert.deepEqual(preview.browser.problems, []);
+  });
+});

@@ -1,0 +1,112 @@
+// The Day tab and the lines settings controls add, in WebKitGTK, the engine the program draws
+// with: the day reached from another tab, the closing pane's check and its figures during a
+// planned break, an entry shorter than a minute, a line brought into view, a link's refusal.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { emitInPage } from './support/fake-shell';
+import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
+import { useWebKit, WebKitPage } from './support/webkit';
+
+const webkit = useWebKit();
+
+const SETTINGS = { width: 760, height: 640 };
+
+const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Polls a check in the page until it holds, or fails with what it last gave. */
+async function until<T, A>(page: WebKitPage, check: (arg: A) => T, arg: A, holds: (value: T) => boolean, what: string): Promise<T> {
+  let value = await page.evaluate(check, arg);
+  for (let i = 0; i < 50 && !holds(value); i++) {
+    await settle(100);
+    value = await page.evaluate(check, arg);
+  }
+  assert.ok(holds(value), `${what}: ${JSON.stringify(value)}`);
+  return value;
+}
+
+/** Runs in the page: the text of the first element matching the selector, or null. */
+function textOf(selector: string): string | null {
+  return document.querySelector(selector)?.textContent?.trim() ?? null;
+}
+
+/** Runs in the page: clicks the first element matching the selector; false when there is none. */
+function clickOn(selector: string): boolean {
+  const target = document.querySelector<HTMLElement>(selector);
+  target?.click();
+  return target != null;
+}
+
+/** Runs in the page: types a value into a field as the user would. */
+function typeInto([selector, value]: readonly [string, string]): void {
+  const field = document.querySelector<HTMLInputElement>(selector)!;
+  field.value = value;
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+describe('day tab and settings lines in WebKitGTK', () => {
+  it('the Day tab reached from General shows today’s overview and its summary', async () => {
+    const page = await webkit.open('settings-ai-off', 'en', SETTINGS);
+    await page.waitFor('[role="tablist"]');
+    await page.click('tab', 'Day');
+    await page.waitFor('app-day-tab .overview');
+    const text = await until(page, textOf, 'app-day-tab', (t) => t != null && t.includes('What you did'), 'the day tab');
+    assert.match(text!, /of 7 h · \d+ %/);
+    assert.ok(text!.includes('Copy the summary'));
+  });
+
+  it('the closing pane says the sum matches when the lines and the tracked time read the same', async () => {
+    const page = await webkit.open('day', 'en', SETTINGS);
+    await page.waitFor('app-day-tab footer');
+    // The running lot adds seconds that no minute line shows: the sum and the lines part by a few.
+    await settle(3_000);
+    assert.ok(await page.evaluate(clickOn, 'app-day-tab footer button'));
+    const check = await until(page, textOf, 'p.check', (t) => t != null, 'the check line');
+    assert.match(check!, /^Sum matches the bounds: /);
+  });
+
+  it('during a planned break the closing pane shows and copies what closing stores, and says when the lot ends', async () => {
+    const page = await webkit.open('day-break', 'en', SETTINGS);
+    await page.waitFor('app-day-tab footer');
+    assert.equal(await page.evaluate(textOf, '.overview .total .sr-only'), '3 h 30');
+    assert.ok(await page.evaluate(clickOn, 'app-day-tab footer button'));
+    await until(page, textOf, 'pre.summary', (t) => t != null && t.endsWith('Total : 3 h 00'), 'the summary');
+    const tracked = await page.evaluate(() => document.querySelectorAll('.tile .tile-value')[3]?.textContent?.trim());
+    assert.equal(tracked, '3 h 00');
+    assert.ok(await page.evaluate(clickOn, 'app-day-summary .actions p-button[variant="primary"] button'));
+    await until(page, textOf, '[role="alertdialog"] p', (t) => t != null && /stopped at \d\d:\d\d, when the break began\.$/.test(t), 'the confirmation');
+  });
+
+  it('an entry of 40 s opens its edit form without a refusal and takes a new note', async () => {
+    const page = await webkit.open('day-short', 'en', SETTINGS);
+    await page.waitFor('app-day-tab .groups [data-key^="entry-"]');
+    assert.ok(await page.evaluate(clickOn, '.groups [data-key^="entry-"] .tool.edit'));
+    await page.waitFor('.groups .form');
+    assert.equal(await page.evaluate(() => document.body.textContent?.includes('The end must come after the start.')), false);
+    await page.evaluate(typeInto, ['.groups .form input[placeholder="Included in the summary"]', 'Quick call'] as const);
+    await page.click('button', 'Save');
+    await until(page, textOf, '.groups [data-key^="entry-"]', (t) => t != null && t.includes('Quick call'), 'the row');
+  });
+
+  it('general scrolled to the bottom: the database line comes into view', async () => {
+    const page = await webkit.open('settings-ai-off', 'en', SETTINGS);
+    await page.waitFor('[role="tablist"]');
+    await settle(500);
+    await page.evaluate(scrollPanelToBottom);
+    await settle(300);
+    await page.click('button', 'Show in the file manager');
+    await until(page, lineInView, '.panel .mono.path', (v) => v, 'the database path in view');
+  });
+
+  it('about: a link that could not open gives the reason the native side sent', async () => {
+    const page = await webkit.open('idle', 'en', SETTINGS, LINK_REFUSING_SHELL);
+    await page.waitFor('.subtitle');
+    await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
+    await page.waitFor('#settings-tab-about');
+    await settle(500);
+    await page.click('tab', 'About');
+    await page.waitFor('app-about-tab');
+    await settle(300);
+    await page.click('button', 'Open');
+    await until(page, textOf, 'app-about-tab p-alert', (t) => t != null && t.includes(LINK_REFUSED), 'the link alert');
+  });
+});

@@ -1,0 +1,36 @@
+import { TestBed } from '@angular/core/testing';
+import { PendroApi } from '../bridge/pendro-api';
+import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
+import { LanguageService } from '../i18n';
+import { PreviewApi } from '../preview/preview-api';
+import { ScreenService } from '../services/screen.service';
+import { RootComponent } from './root.component';
+
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('page root', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it('gives the tray the page’s language wherever it changes, the settings screen included', async () => {
+    localStorage.setItem('pendro:lang', 'fr');
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }] });
+    const api = TestBed.inject(PendroApi) as PreviewApi;
+    const lang = TestBed.inject(LanguageService);
+    const fixture = TestBed.createComponent(RootComponent);
+    fixture.detectChanges();
+    await wait(400);
+    expect(api.recorded.trayLanguage).toEqual(['fr']);
+
+    await TestBed.inject(ScreenService).openSettings(false, 'general');
+    fixture.detectChanges();
+    expect(fixture.nativeElement.querySelector('app-popover')).toBeNull();
+    lang.set('en');
+    fixture.detectChanges();
+    await wait(400);
+    expect(api.recorded.trayLanguage).toEqual(['fr', 'en']);
+    fixture.destroy();
+  }, 15_000);
+});
