@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { focusedName, playwrightKeys, ringFaults, tabTo } from './support/keyboard';
-import { dayRowsByKeyboard, weekStepsByKeyboard } from './support/keyboard-paths';
+import { dayRowsByKeyboard, FOCUS_WALKS, weekStepsByKeyboard } from './support/keyboard-paths';
 import { openSettingsWindow, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -58,13 +58,26 @@ describe('keyboard alone', () => {
     });
   }
 
+  for (const { title, runs } of FOCUS_WALKS) {
+    it(title, async () => {
+      for (const run of runs) {
+        const page = run.window === 'popover' ? await preview.browser.open(run.scenario, 'en') : await openSettings(run.scenario, 'en');
+        await page.locator(run.ready).first().waitFor(WAIT);
+        await page.waitForTimeout(300);
+        await run.walk(playwrightKeys(page));
+        await page.close();
+      }
+    });
+  }
+
   it('the day’s project question at 340 px with ten projects: the arrows keep the chosen one in view, Enter leaves the caret in the lot name', async () => {
     const page = await preview.browser.open('idle', 'fr', (p) => installFakeShell(p, tenProjectsShell()));
+    const keys = playwrightKeys(page);
     const question = page.getByRole('radiogroup', { name: 'Choisir le projet' });
     await question.waitFor(WAIT);
     await page.waitForTimeout(300);
     assert.match(await focused(page), /^Projet 1\D/);
-    for (let i = 0; i < 9; i++) await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < 9; i++) await keys.press('ArrowDown');
     await page.waitForTimeout(200);
     const where = await page.evaluate(() => {
       const choice = document.activeElement!.closest('label')!.getBoundingClientRect();
@@ -80,7 +93,7 @@ describe('keyboard alone', () => {
     await page.waitForTimeout(300);
     assert.ok((await question.evaluate((el) => el.scrollTop)) < where.scrolled, 'the wheel scrolls the list');
 
-    await page.keyboard.press('Enter');
+    await keys.press('Enter');
     await question.waitFor({ state: 'detached', ...WAIT });
     await page.waitForTimeout(300);
     assert.equal(await focused(page), 'Nom', 'the caret is in the lot name');
@@ -94,11 +107,11 @@ describe('keyboard alone', () => {
     await page.getByRole('button', { name: 'Switch lot' }).waitFor(WAIT);
     const keys = playwrightKeys(page);
     await tabTo(keys, /^Switch lot$/);
-    await page.keyboard.press('Enter');
+    await keys.press('Enter');
     await page.getByRole('button', { name: 'Cancel' }).waitFor(WAIT);
     await page.waitForTimeout(200);
     assert.equal(await focused(page), 'Name', 'the switch form opens with the caret in the lot name');
-    await page.keyboard.press('Control+s');
+    await keys.press('Control+s');
     await page.getByText('nothing running').first().waitFor(WAIT);
     await page.waitForTimeout(200);
     assert.equal(await focused(page), 'Name', 'after the stop the caret is in the lot name');
@@ -110,37 +123,47 @@ describe('keyboard alone', () => {
     const keys = playwrightKeys(page);
     await page.getByRole('button', { name: /^Choose the project/ }).waitFor(WAIT);
     const trigger = await tabTo(keys, /^Choose the project/);
-    await page.keyboard.press('Enter');
+    await keys.press('Enter');
     await page.getByRole('listbox').waitFor(WAIT);
     await page.waitForTimeout(100);
     const current = await page.evaluate(() => document.activeElement?.getAttribute('aria-selected'));
     assert.equal(current, 'true', 'the focus is on the current project');
-    await page.keyboard.press('ArrowDown');
+    await keys.press('ArrowDown');
     assert.match(await focused(page), /^Application mobile/);
-    await page.keyboard.press('Escape');
+    await keys.press('Escape');
     await page.getByRole('listbox').waitFor({ state: 'detached', ...WAIT });
     assert.equal(await focused(page), trigger, 'Escape gives the focus back to the menu button');
 
-    await page.keyboard.press('Space');
+    await keys.press('Space');
     await page.getByRole('listbox').waitFor(WAIT);
     await page.waitForTimeout(100);
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('Enter');
+    await keys.press('ArrowDown');
+    await keys.press('Enter');
     const dialog = page.getByRole('alertdialog');
     await dialog.waitFor(WAIT);
-    await page.keyboard.press('Escape');
+    await keys.press('Escape');
     await dialog.waitFor({ state: 'detached', ...WAIT });
     await page.waitForTimeout(200);
     assert.equal(await focused(page), trigger, 'the focus is back on the project picker');
     await page.close();
   });
 
-  it('the focus ring reads at 3 : 1 or more in every theme and accent, and runs through no text', async () => {
+  it('the focus ring reads at 3 : 1 or more in every theme and accent, against a filled control’s fill too, and is neither cut nor faded nor runs through text', async () => {
     const faults: Record<string, string[]> = {};
     const popover = await preview.browser.open('idle', 'fr');
     await popover.getByRole('button', { name: /^Lancer/ }).waitFor(WAIT);
     faults['popover'] = await ringFaults(playwrightKeys(popover), 40);
     await popover.close();
+    const running = await preview.browser.open('running', 'en');
+    await running.getByRole('button', { name: 'Switch lot' }).waitFor(WAIT);
+    faults['running'] = await ringFaults(playwrightKeys(running), 40);
+    await running.close();
+    const closing = await openSettings('day', 'en');
+    await closing.locator('app-day-tab .footer button').click();
+    await closing.locator('app-day-summary .actions').waitFor(WAIT);
+    await closing.waitForTimeout(500);
+    faults['closing'] = await ringFaults(playwrightKeys(closing), 60);
+    await closing.close();
     for (const tab of ['General', 'Appearance', 'Day', 'Week']) {
       const page = await openSettings('day', 'en');
       await page.getByRole('tab', { name: tab }).click();

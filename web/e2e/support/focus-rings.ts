@@ -14,6 +14,13 @@ export interface RingReading {
   missing: boolean;
   /** The theme and accent pairs whose ring reads under 3 : 1 against its surroundings, with the ratio. */
   faint: string[];
+  /**
+   * The pairs whose ring reads under 3 : 1 against what it touches inside: the control's own fill
+   * (a filled button, a switch that is on), or the gap drawn between them.
+   */
+  againstFill: string[];
+  /** Boxes that cut the ring off: a scrolling or clipping ancestor, a mask (a fading edge) it lies under or outside of. */
+  cut: string[];
   /** Texts the ring runs through: its neighbours', or its own control's where they reach its edge. */
   crosses: string[];
 }
@@ -78,24 +85,34 @@ export function readFocusRing(pairs: readonly (readonly [string, string])[]): Ri
     return colour;
   };
 
-  interface Ring { owner: HTMLElement; colour: string; outer: number; inner: number }
-  /** The ring a box draws: an outline, or a box shadow without offset or blur that spreads. */
+  /** gap: the colour of a band drawn between the box and its ring, when there is one. */
+  interface Ring { owner: HTMLElement; colour: string; outer: number; inner: number; gap: string | null }
+  /**
+   * The ring a box draws: an outline, or a box shadow without offset or blur that spreads (the
+   * widest one outside, a narrower one under it being the gap between the box and the ring).
+   */
   const ringOf = (el: HTMLElement): Ring | null => {
     const style = getComputedStyle(el);
     const width = parseFloat(style.outlineWidth);
     if (style.outlineStyle !== 'none' && width > 0) {
       const offset = parseFloat(style.outlineOffset) || 0;
-      return { owner: el, colour: style.outlineColor, outer: offset + width, inner: offset };
+      return { owner: el, colour: style.outlineColor, outer: offset + width, inner: offset, gap: null };
     }
     if (style.boxShadow === 'none') return null;
+    const bands: { colour: string; spread: number; inset: boolean }[] = [];
     for (const shadow of style.boxShadow.split(/,(?![^(]*\))/)) {
       const colour = shadow.match(/(rgba?\([^)]*\)|color\([^)]*\))/)?.[1] ?? '';
       const lengths = shadow.replace(colour, '').match(/-?[\d.]+px/g)?.map(parseFloat) ?? [];
       const [x = 0, y = 0, blur = 0, spread = 0] = lengths;
       if (x !== 0 || y !== 0 || blur !== 0 || spread < 1 || parse(colour)[3] === 0) continue;
-      return shadow.includes('inset') ? { owner: el, colour, outer: 0, inner: -spread } : { owner: el, colour, outer: spread, inner: 0 };
+      bands.push({ colour, spread, inset: shadow.includes('inset') });
     }
-    return null;
+    const inset = bands.find((b) => b.inset);
+    if (inset) return { owner: el, colour: inset.colour, outer: 0, inner: -inset.spread, gap: null };
+    bands.sort((a, b) => b.spread - a.spread);
+    if (bands.length === 0) return null;
+    const [ring, gap] = bands;
+    return { owner: el, colour: ring.colour, outer: ring.spread, inner: gap ? gap.spread : 0, gap: gap ? gap.colour : null };
   };
 
   let ring: Ring | null = null;
@@ -104,7 +121,7 @@ export function readFocusRing(pairs: readonly (readonly [string, string])[]): Ri
   const control = `${focused.tagName.toLowerCase()} "${label.slice(0, 40) || (focused as HTMLInputElement).value || ''}"`;
   if (!ring) {
     probe.remove();
-    return { control, missing: true, faint: [], crosses: [] };
+    return { control, missing: true, faint: [], againstFill: [], crosses: [], cut: [] };
   }
   const found = ring;
   const inset = found.inner < 0;
@@ -114,14 +131,29 @@ export function readFocusRing(pairs: readonly (readonly [string, string])[]): Ri
   // Previews drawn in the page's theme (the accent tiles) follow it, as they do when the user changes it.
   const mirrors = [...document.querySelectorAll<HTMLElement>('body [data-theme]')].filter((el) => el.dataset['theme'] === was[0]);
   const faint: string[] = [];
+  const againstFill: string[] = [];
   for (const [theme, accent] of pairs) {
     root.setAttribute('data-theme', theme);
     root.setAttribute('data-accent', accent);
     for (const el of mirrors) el.dataset['theme'] = theme;
-    const ringColour = ringOf(found.owner)?.colour ?? 'transparent';
+    const now = ringOf(found.owner);
+    const ringColour = now?.colour ?? 'transparent';
     const under = backdrop(inset ? found.owner : found.owner.parentElement);
-    const r = ratio(over(parse(ringColour), under), under);
+    const drawn = over(parse(ringColour), under);
+    const r = ratio(drawn, under);
     if (r < 3) faint.push(`${theme}/${accent} ${r.toFixed(2)}`);
+    // An outer ring drawn right against the control touches its fill, or the gap drawn between them.
+    if (!inset && found.inner <= 0) {
+      const fill = parse(getComputedStyle(found.owner).backgroundColor);
+      if (fill[3] > 0) {
+        const f = ratio(drawn, over(fill, under));
+        if (f < 3) againstFill.push(`${theme}/${accent} ${f.toFixed(2)}`);
+      }
+    } else if (!inset && now?.gap) {
+      const gap = over(parse(now.gap), under);
+      const g = ratio(drawn, gap);
+      if (g < 3) againstFill.push(`${theme}/${accent} gap ${g.toFixed(2)}`);
+    }
   }
   for (const el of mirrors) el.dataset['theme'] = was[0]!;
   if (was[0] != null) root.setAttribute('data-theme', was[0]);
@@ -168,5 +200,44 @@ export function readFocusRing(pairs: readonly (readonly [string, string])[]): Ri
       }
     }
   }
-  return { control, missing: false, faint, crosses };
+
+  // What cuts the ring off: an ancestor that clips (the ring's band past its edge), a mask (the
+  // ring outside the masked box, or in a band that fades: a scrolling area's edge).
+  const cut: string[] = [];
+  const name = (el: Element) => `${el.tagName.toLowerCase()}${el.classList.length ? '.' + [...el.classList].join('.') : ''}`;
+  const slack = 0.5;
+  for (let el: Element | null = found.owner; el && el !== document.body && el !== document.documentElement; el = el.parentElement) {
+    const s = getComputedStyle(el);
+    const edge = el.getBoundingClientRect();
+    const masked = (s.maskImage || s.getPropertyValue('-webkit-mask-image') || 'none') !== 'none';
+    const past = outer.left < edge.left - slack || outer.top < edge.top - slack || outer.right > edge.right + slack || outer.bottom > edge.bottom + slack;
+    if (el !== found.owner && (s.overflowX !== 'visible' || s.overflowY !== 'visible')) {
+      // A box that clips, clips at its padding edge: inside its borders and its scrollbars.
+      const inside = {
+        left: edge.left + el.clientLeft, top: edge.top + el.clientTop,
+        right: edge.left + el.clientLeft + el.clientWidth, bottom: edge.top + el.clientTop + el.clientHeight,
+      };
+      const sides = [
+        s.overflowX !== 'visible' && outer.left < inside.left - slack ? 'left' : '',
+        s.overflowX !== 'visible' && outer.right > inside.right + slack ? 'right' : '',
+        s.overflowY !== 'visible' && outer.top < inside.top - slack ? 'top' : '',
+        s.overflowY !== 'visible' && outer.bottom > inside.bottom + slack ? 'bottom' : '',
+      ].filter((side) => side !== '');
+      if (sides.length > 0) cut.push(`clipped by ${name(el)} (${sides.join(', ')})`);
+    }
+    // A mask cuts what lies outside the box, as a box that clips does: said once, where nothing else said it.
+    if (masked && past && (el === found.owner || !cut.some((c) => c.startsWith(`clipped by ${name(el)} `)))) cut.push(`outside the mask of ${name(el)}`);
+    if (masked && el.classList.contains('p-fade-y')) {
+      const start = parseFloat(s.getPropertyValue('--fade-start')) || 0;
+      const end = parseFloat(s.getPropertyValue('--fade-end')) || 0;
+      if ((start > 0 && outer.top < edge.top + start) || (end > 0 && outer.bottom > edge.bottom - end)) cut.push(`under the fading edge of ${name(el)}`);
+    }
+    if (masked && el.classList.contains('p-fade-x')) {
+      const start = parseFloat(s.getPropertyValue('--fade-start')) || 0;
+      const end = parseFloat(s.getPropertyValue('--fade-end')) || 0;
+      if ((start > 0 && outer.left < edge.left + start) || (end > 0 && outer.right > edge.right - end)) cut.push(`under the fading edge of ${name(el)}`);
+    }
+    if (s.position === 'fixed' || el.matches(':modal')) break;
+  }
+  return { control, missing: false, faint, againstFill, crosses, cut };
 }

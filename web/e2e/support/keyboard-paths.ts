@@ -1,6 +1,7 @@
 // Paths a user walks with the keyboard alone, written once for both engines (see keyboard.ts).
 import assert from 'node:assert/strict';
-import { focusedName, KeyPage, tabTo } from './keyboard';
+import { readFocusRing } from './focus-rings';
+import { focusedControl, focusedName, guarded, KeyPage, tabTo } from './keyboard';
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -34,11 +35,13 @@ const entryRows = () => document.querySelectorAll('.groups [data-key^="entry-"]'
  * focus on the next row; "Add a forgotten entry" gets the focus back when its dialog closes.
  */
 export async function dayRowsByKeyboard(page: KeyPage, language: 'fr' | 'en'): Promise<void> {
+  page = guarded(page);
   const t = DAY[language];
   const edit = await tabTo(page, t.edit);
   await page.press('Enter');
   await settle(200);
   assert.deepEqual(await page.evaluate(focusPlace, undefined), { inForm: true, inConfirm: false, input: true, inRow: false, inDialog: false }, 'the edit form takes the caret');
+  await ringInView(page, 'the edit form’s first field');
   await page.press('Escape');
   await settle(200);
   assert.equal(await page.evaluate(focusedName, undefined), edit, 'Escape gives the focus back to the edit tool');
@@ -86,6 +89,7 @@ function weekButtonDisabled(name: string): boolean {
  * goes to "previous week".
  */
 export async function weekStepsByKeyboard(page: KeyPage, language: 'fr' | 'en'): Promise<void> {
+  page = guarded(page);
   const t = WEEK[language];
   await tabTo(page, new RegExp(`^${t.prev}$`));
   for (let i = 0; i < 3; i++) {
@@ -103,3 +107,226 @@ export async function weekStepsByKeyboard(page: KeyPage, language: 'fr' | 'en'):
   assert.equal(await page.evaluate(weekButtonDisabled, t.next), true, 'three weeks forward: the current week again');
   assert.equal(await page.evaluate(focusedName, undefined), t.prev, 'the focus moved to the enabled button beside');
 }
+
+const focused = (page: KeyPage) => page.evaluate(focusedName, undefined);
+const control = (page: KeyPage) => page.evaluate(focusedControl, undefined);
+
+/** Presses a key and gives the page the time to answer (a write, a render, a focus moved after it). */
+async function act(page: KeyPage, keys: string, ms = 200): Promise<void> {
+  await page.press(keys);
+  await settle(ms);
+}
+
+/** Asserts that nothing cuts or fades the focused control's ring: no clipping box, no fading edge over it. */
+async function ringInView(page: KeyPage, what: string): Promise<void> {
+  await settle(100);
+  const reading = await page.evaluate(readFocusRing, [['dark', 'pendro']] as const);
+  assert.deepEqual(reading?.cut ?? [], [], `${what}: its ring is whole and clear of the fading edges`);
+}
+
+/** Types text one key at a time, as a user does. */
+async function type(page: KeyPage, text: string): Promise<void> {
+  for (const key of text) await page.press(key);
+}
+
+/** The running popover (in English): Pause and Resume take each other's place under the focus, so Enter toggles. */
+export async function pauseResumeByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Pause$/);
+  await act(page, 'Enter');
+  assert.equal(await focused(page), 'Resume', 'after Pause the focus is on Resume');
+  await act(page, 'Enter');
+  assert.equal(await focused(page), 'Pause', 'after Resume the focus is on Pause');
+  await act(page, 'Enter');
+  assert.equal(await focused(page), 'Resume', 'Enter right after Resume pauses again');
+}
+
+/** The idle popover (in English): a recent parent picked, Ctrl+Enter starts the lot and the focus is on Stop. */
+export async function startByShortcut(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^4821907733/);
+  await act(page, 'Enter');
+  await act(page, 'Control+Enter', 500);
+  assert.match(await focused(page), /^Stop\b/, 'the running view opens with the focus on its first action');
+}
+
+/** Presses Enter on the focused stepper button until it gives way; how many presses it took. */
+async function stepToLimit(page: KeyPage, from: string, limit: number): Promise<number> {
+  for (let i = 1; i <= limit; i++) {
+    await act(page, 'Enter', 150);
+    if ((await control(page)) !== from) return i;
+  }
+  throw new Error(`${from} still holds the focus after ${limit} presses`);
+}
+
+/**
+ * The General tab (in English): a stepper button that reaches its end and is disabled hands the
+ * focus to the other button of the stepper, which steps back at once.
+ */
+export async function steppersByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  const read = focusedControl;
+  await tabTo(page, /Light rounding › Increase$/, 60, read);
+  await stepToLimit(page, 'tab: Light rounding › Increase', 6);
+  assert.equal(await control(page), 'tab: Light rounding › Decrease', 'at 15 min the focus goes to “−”');
+  await stepToLimit(page, 'tab: Light rounding › Decrease', 6);
+  assert.equal(await control(page), 'tab: Light rounding › Increase', 'at none the focus goes to “+”');
+
+  for (let i = 0; i < 40 && (await control(page)) !== 'tab: Daily goal › Decrease'; i++) await page.press('Shift+Tab');
+  assert.equal(await control(page), 'tab: Daily goal › Decrease');
+  await stepToLimit(page, 'tab: Daily goal › Decrease', 40);
+  assert.equal(await control(page), 'tab: Daily goal › Increase', 'at the lowest goal the focus goes to “+”');
+  await act(page, 'Enter');
+  assert.equal(await control(page), 'tab: Daily goal › Increase', 'and “+” steps up at once');
+}
+
+/** The Day tab's own controls, told apart from the running-lot band's of the same name. Runs in the page. */
+function dayControl(): string {
+  const el = document.activeElement as HTMLElement | null;
+  if (!el || el === document.body) return '';
+  const own = (el.getAttribute('aria-label') ?? el.textContent ?? '').trim().replace(/\s+/g, ' ');
+  return el.closest('app-day-tab') ? `day: ${own}` : own;
+}
+
+/** Where the focus is, as the Day tab's controls are named. */
+const dayFocus = (page: KeyPage) => page.evaluate(dayControl, undefined);
+
+/** Whether the focus is inside the closing question. Runs in the page. */
+function inCloseQuestion(): boolean {
+  return !!document.activeElement?.closest('app-day-summary [role="alertdialog"]');
+}
+
+/**
+ * The Day tab (in English, today open): "Close the day" brings the closing pane with the focus on
+ * its first control; the pane's "Close the day" opens its question on Cancel, Tab stays inside it,
+ * Escape and Cancel give the focus back, "Close" leaves it on the next step; "Day" goes back to the
+ * list with the focus on the link again.
+ */
+export async function closingByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^day: Close the day$/, 80, dayControl);
+  await act(page, 'Enter', 500);
+  assert.equal(await dayFocus(page), 'day: Back to the day list', 'the pane opens on its first control');
+  await act(page, 'Enter', 500);
+  assert.equal(await dayFocus(page), 'day: Close the day', 'back on the list, the focus is on the link again');
+
+  await act(page, 'Enter', 500);
+  await tabTo(page, /^day: Close the day$/, 40, dayControl);
+  await act(page, 'Enter');
+  assert.equal(await dayFocus(page), 'day: Cancel', 'the question opens on its safe choice');
+  for (let i = 0; i < 4; i++) {
+    await page.press('Tab');
+    assert.equal(await page.evaluate(inCloseQuestion, undefined), true, `Tab ${i + 1} stays inside the question`);
+  }
+  await page.press('Shift+Tab');
+  assert.equal(await page.evaluate(inCloseQuestion, undefined), true, 'Shift+Tab stays inside the question');
+  await act(page, 'Escape');
+  assert.equal(await dayFocus(page), 'day: Close the day', 'Escape gives the focus back to “Close the day”');
+
+  await act(page, 'Enter');
+  await act(page, 'Enter');
+  assert.equal(await dayFocus(page), 'day: Close the day', 'Cancel gives the focus back to “Close the day”');
+
+  await act(page, 'Enter');
+  for (let i = 0; i < 4 && (await dayFocus(page)) !== 'day: Close'; i++) await page.press('Tab');
+  await act(page, 'Enter', 600);
+  assert.equal(await dayFocus(page), 'day: Entered', 'once the day is closed the focus is on the next step');
+}
+
+/**
+ * The Day tab (in English): an entry deleted to have a change to undo; "Add a break" opens its
+ * form with the caret in the start field, Escape and Cancel give the focus back to "Add a break";
+ * Undo, whose button goes once the only change is undone, leaves the focus on "Mark leave" beside it.
+ */
+export async function dayFormsByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  // One change to undo: an entry deleted.
+  await tabTo(page, /^day: Delete /, 60, dayControl);
+  await act(page, 'Enter');
+  await page.press('Shift+Tab');
+  await act(page, 'Enter', 500);
+
+  await tabTo(page, /^day: Add a break$/, 40, dayControl);
+  await act(page, 'Enter');
+  assert.equal(await focused(page), 'Start', 'the break form takes the caret');
+  await act(page, 'Escape');
+  assert.equal(await dayFocus(page), 'day: Add a break', 'Escape gives the focus back to “Add a break”');
+  await act(page, 'Enter');
+  await tabTo(page, /^day: Cancel$/, 6, dayControl);
+  await act(page, 'Enter');
+  assert.equal(await dayFocus(page), 'day: Add a break', 'Cancel gives the focus back to “Add a break”');
+
+  await tabTo(page, /^day: Undo$/, 6, dayControl);
+  await act(page, 'Enter', 600);
+  assert.equal(await dayFocus(page), 'day: Mark leave', 'with its button gone, Undo leaves the focus beside it');
+
+  // A forgotten entry added a few minutes after midnight (the entries of the day come later):
+  // the list grows above the button, and the focus comes back to it clear of the fading edge.
+  if (new Date().getHours() < 4) return;
+  await page.press('Shift+Tab');
+  assert.equal(await dayFocus(page), 'day: Add a forgotten entry');
+  await act(page, 'Enter');
+  await type(page, 'Relecture');
+  await tabTo(page, /^Start$/, 20);
+  await type(page, '00:05');
+  await page.press('Tab');
+  await type(page, '00:15');
+  await act(page, 'Enter', 600);
+  assert.equal(await dayFocus(page), 'day: Add a forgotten entry', 'the focus comes back to the button once the entry is added');
+  await ringInView(page, '“Add a forgotten entry” after adding one');
+}
+
+/** The Projects tab (in English): Escape and Save in a project's form give the focus back to its Edit button. */
+export async function projectEditByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  /** The project card the focus is in, and the control. Runs in the page. */
+  const where = () => {
+    const el = document.activeElement as HTMLElement | null;
+    const card = el?.closest('section.card')?.getAttribute('aria-label') ?? '';
+    const own = (el?.getAttribute('aria-label') ?? el?.textContent ?? '').trim().replace(/\s+/g, ' ');
+    return `${card} › ${own}`;
+  };
+  const edit = await tabTo(page, / › Edit$/, 40, where);
+  await act(page, 'Enter');
+  assert.equal(await focused(page), 'Project name', 'the form opens with the caret in the name');
+  await act(page, 'Escape');
+  assert.equal(await page.evaluate(where, undefined), edit, 'Escape gives the focus back to the project’s Edit');
+  await act(page, 'Enter');
+  await tabTo(page, / › Save$/, 30, where);
+  await act(page, 'Enter', 600);
+  assert.equal(await page.evaluate(where, undefined), edit, 'Save gives the focus back to the project’s Edit');
+}
+
+/** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
+export interface KeyboardRun {
+  scenario: string;
+  window: 'popover' | 'settings';
+  ready: string;
+  walk: (page: KeyPage) => Promise<void>;
+}
+
+/** The walks after which the focus must still stand on a control, the same in both engines. */
+export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
+  {
+    title: 'popover: Pause and Resume take each other’s place under the focus; Ctrl+Enter leaves the focus on Stop',
+    runs: [
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: pauseResumeByKeyboard },
+      { scenario: 'idle', window: 'popover', ready: 'app-start-view p-recent-pill button', walk: startByShortcut },
+    ],
+  },
+  {
+    title: 'general tab: a stepper at its end hands the focus to its other button',
+    runs: [{ scenario: 'settings-ai-on', window: 'settings', ready: 'app-general-tab p-stepper', walk: steppersByKeyboard }],
+  },
+  {
+    title: 'day tab: the closing pane and its question hold the focus, the break form, Undo and a forgotten entry leave it on a control',
+    runs: [
+      { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: closingByKeyboard },
+      { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: dayFormsByKeyboard },
+    ],
+  },
+  {
+    title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',
+    runs: [{ scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectEditByKeyboard }],
+  },
+];

@@ -10,10 +10,43 @@ export interface KeyPage {
 }
 
 export function playwrightKeys(page: Page): KeyPage {
-  return {
+  return guarded({
     press: (keys) => page.keyboard.press(keys),
     evaluate: (fn, arg) => page.evaluate(fn as never, arg) as never,
-  };
+  });
+}
+
+/** Whether only the page itself holds the focus. Runs in the page. */
+function focusOnPage(): boolean {
+  const el = document.activeElement;
+  return el === null || el === document.body || el === document.documentElement;
+}
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * The same page, whose every key but Tab is an action after which the focus must stand on a
+ * control: a key that leaves it on the page itself (the next key lost, the next Tab back at the
+ * top) fails the walk at once, naming the key. The focus may pass through the page while a view
+ * replaces another; only where it rests counts.
+ */
+export function guarded(page: KeyPage): KeyPage {
+  if ((page as { guarded?: boolean }).guarded) return page;
+  return {
+    guarded: true,
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    async press(keys) {
+      const before = await page.evaluate(focusedName, undefined);
+      await page.press(keys);
+      if (keys === 'Tab' || keys === 'Shift+Tab') return;
+      // A render or an answer may still move or drop the focus: look once they had their turn.
+      await pause(100);
+      for (let waited = 0; await page.evaluate(focusOnPage, undefined); waited += 40) {
+        if (waited >= 1_000) throw new Error(`the focus fell to the page after ${keys} on "${before}"`);
+        await pause(40);
+      }
+    },
+  } as KeyPage;
 }
 
 /** The focused control as the user hears it: its accessible name, else its text; "" for the page itself. Runs in the page. */
@@ -25,11 +58,27 @@ export function focusedName(): string {
   return (el.getAttribute('aria-label') ?? el.textContent ?? '').trim().replace(/\s+/g, ' ');
 }
 
-/** Presses Tab until the focused control's name matches, at most `limit` times; the name reached. */
-export async function tabTo(page: KeyPage, name: RegExp, limit = 60): Promise<string> {
+/**
+ * The focused control named with where it stands: the label of its group (a stepper's, a choice
+ * group's) and " › " before its own name, "tab: " before it inside a settings tab's own content.
+ * Runs in the page.
+ */
+export function focusedControl(): string {
+  const el = document.activeElement as HTMLElement | null;
+  if (!el || el === document.body) return '';
+  const own = (el.getAttribute('aria-label') ?? el.textContent ?? '').trim().replace(/\s+/g, ' ');
+  const group = el.closest('[role="group"]');
+  const by = group?.getAttribute('aria-labelledby');
+  const label = ((by ? document.getElementById(by)?.textContent : group?.getAttribute('aria-label')) ?? '').trim();
+  const where = el.closest('[role="tabpanel"]') ? 'tab: ' : '';
+  return `${where}${label ? `${label} › ` : ''}${own}`;
+}
+
+/** Presses Tab until the focused control's name (as `read` gives it) matches, at most `limit` times; the name reached. */
+export async function tabTo(page: KeyPage, name: RegExp, limit = 60, read: () => string = focusedName): Promise<string> {
   for (let i = 0; i < limit; i++) {
     await page.press('Tab');
-    const now = await page.evaluate(focusedName, undefined);
+    const now = await page.evaluate(read, undefined);
     if (name.test(now)) return now;
   }
   throw new Error(`Tab never reached ${name} in ${limit} presses`);
@@ -44,6 +93,8 @@ export async function ringFaults(page: KeyPage, limit: number): Promise<string[]
   const seen: string[] = [];
   for (let i = 0; i < limit; i++) {
     await page.press('Tab');
+    // What follows a move of the focus (a scroll, the fading edges measured again) has its frame first.
+    await pause(40);
     const reading: RingReading | null = await page.evaluate(readFocusRing, THEME_PAIRS);
     if (reading == null) continue;
     if (seen.includes(reading.control) && reading.control === seen[0]) break;
@@ -51,6 +102,8 @@ export async function ringFaults(page: KeyPage, limit: number): Promise<string[]
     const parts: string[] = [];
     if (reading.missing) parts.push('no ring');
     if (reading.faint.length > 0) parts.push(`under 3:1 in ${reading.faint.join(', ')}`);
+    if (reading.againstFill.length > 0) parts.push(`under 3:1 against its fill in ${reading.againstFill.join(', ')}`);
+    if (reading.cut.length > 0) parts.push(reading.cut.join(', '));
     if (reading.crosses.length > 0) parts.push(`runs through ${reading.crosses.map((t) => `"${t}"`).join(', ')}`);
     if (parts.length > 0) faults.set(reading.control, `${reading.control}: ${parts.join('; ')}`);
   }

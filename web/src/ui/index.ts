@@ -1,5 +1,6 @@
 export * from './options';
 export * from './roving';
+export * from './focus';
 export * from './theme/theme.service';
 export { IconComponent } from './icon/icon.component';
 export { AlertComponent } from './alert/alert.component';

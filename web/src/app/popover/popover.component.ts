@@ -1,7 +1,7 @@
 import {
-  afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector,
+  afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector,
 } from '@angular/core';
-import { AlertComponent, ButtonComponent, PopoverHeaderComponent } from '../../ui';
+import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { shellCloseWindow } from '../bridge/shell-interface';
 import { formatDayLabel, lotSummary, lotTitle } from '../format';
@@ -116,12 +116,13 @@ export class PopoverComponent {
   constructor() {
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
-    afterRenderEffect(() => {
-      const shown = this.shown();
-      if (shown !== 'start' && shown !== 'switch') return;
-      const active = document.activeElement;
-      // Without scrolling: the popover's frame clips, and a scroll would push the header out of the window.
-      if (active === null || active === document.body) this.host.nativeElement.querySelector<HTMLElement>('.main app-start-view input')?.focus({ preventScroll: true });
+    // The running view coming in place of the form (a start, a switch) takes it on its first
+    // action; opened on a running lot, the popover leaves the focus alone, so no stray key stops it.
+    refocusOnChange(() => this.shown(), (shown, before) => {
+      const main = this.host.nativeElement.querySelector('.main');
+      if (shown === 'start' || shown === 'switch') return main?.querySelector('app-start-view input');
+      const fromForm = before === 'start' || before === 'switch';
+      return (shown === 'running' || shown === 'paused') && fromForm ? main?.querySelector('app-running-view .actions button') : null;
     });
   }
 

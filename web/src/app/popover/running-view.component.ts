@@ -53,10 +53,12 @@ import { TodayListComponent } from './today-list.component';
         @if (ringing()) {
           <p-button variant="ghost" icon="plus" [ariaLabel]="t()('running.timer.extendLabel')" [disabled]="store.busy()"
                     (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
-        } @else if (status.state === 'paused') {
-          <p-button variant="ghost" icon="play" [disabled]="store.busy()" (pressed)="store.resume()">{{ t()('running.resume') }}</p-button>
         } @else {
-          <p-button variant="ghost" icon="pause" [disabled]="store.busy()" (pressed)="store.pause()">{{ t()('running.pause') }}</p-button>
+          <!-- One button for both, so that the focus stays on it: Enter after Pause resumes. -->
+          <p-button variant="ghost" [icon]="status.state === 'paused' ? 'play' : 'pause'" [disabled]="store.busy()"
+                    (pressed)="status.state === 'paused' ? store.resume() : store.pause()">
+            {{ t()(status.state === 'paused' ? 'running.resume' : 'running.pause') }}
+          </p-button>
         }
         <p-button variant="ghost" icon="swap" [ariaLabel]="t()('running.switch')" [attr.title]="t()('running.switch')"
                   [disabled]="store.busy()" (pressed)="store.openSwitch()" />

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input, output, signal } from '@angular/core';
 import { IconComponent } from '../icon/icon.component';
 
 export type ButtonVariant = 'primary' | 'secondary' | 'ghost' | 'quiet' | 'danger';
@@ -11,8 +11,8 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
   imports: [IconComponent],
   host: { '[class.disabled]': 'disabled()' },
   template: `
-    <button type="button" [class]="classes()" [disabled]="disabled()" [attr.aria-label]="ariaLabel()"
-            (click)="pressed.emit($event)">
+    <button type="button" [class]="classes()" [disabled]="disabled() && !focused()" [attr.aria-disabled]="disabled() ? 'true' : null"
+            [attr.aria-label]="ariaLabel()" (focus)="focused.set(true)" (blur)="focused.set(false)" (click)="press($event)">
       <span class="face">
         @if (icon(); as name) { <p-icon [name]="name" [style.font-size.px]="iconSize()" /> }
         <span class="label"><ng-content /></span>
@@ -34,7 +34,12 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
       flex-wrap: wrap; row-gap: 0;
     }
     button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
-    button:disabled { opacity: var(--opacity-disabled); cursor: default; }
+    button:disabled, button[aria-disabled="true"] { opacity: var(--opacity-disabled); cursor: default; }
+    /*
+     * A filled button's fill is the ring's own colour, or close to it: the ring stands off it, with
+     * a gap of whatever lies around the button between them.
+     */
+    .primary:focus-visible, .danger:focus-visible { box-shadow: var(--glow-button); outline: 2px solid var(--color-focus-ring); outline-offset: 2px; }
     /*
      * The icon and the label stay together; only the key hint may go to a line of its own. A label
      * is never cut: with no room left even alone, it wraps between its words.
@@ -77,6 +82,17 @@ export class ButtonComponent {
   readonly icon = input<string | null>(null);
   readonly ariaLabel = input<string | null>(null);
   readonly pressed = output<MouseEvent>();
+
+  /**
+   * Whether the button holds the focus. A focused button that becomes disabled (while its action
+   * runs, most often) stays focusable, only marked disabled: the engine would otherwise drop the
+   * focus on the page, and the next key would be lost.
+   */
+  protected readonly focused = signal(false);
+
+  protected press(e: MouseEvent): void {
+    if (!this.disabled()) this.pressed.emit(e);
+  }
 
   protected readonly classes = computed(
     () => `${this.variant()}${this.compact() ? ' compact' : ''}${this.size() === 'sm' ? ' sm' : ''}`,

@@ -22,7 +22,8 @@ const DONE_MS = 1200;
       display: inline-flex; align-items: center; gap: var(--space-2xs); min-width: 0; padding: 2px 4px; margin: -2px -4px;
       border: none; background: none; color: inherit; font: inherit; cursor: pointer;
     }
-    button:focus-visible { outline: none; box-shadow: var(--focus-ring); border-radius: var(--radius-xs); }
+    /* The ring is drawn in that room, inside: at the edge of a box that clips, nothing cuts it. */
+    button:focus-visible { outline: none; box-shadow: var(--focus-ring-inset); border-radius: var(--radius-xs); }
     .content { overflow: hidden; text-overflow: ellipsis; white-space: nowrap; min-width: 0; }
     .mark { font-size: 12px; opacity: 0; color: var(--color-icon-default); transition: opacity var(--transition-fast); }
     button:hover .mark, button:focus-visible .mark, :host(.bare) .mark { opacity: 1; }

@@ -18,12 +18,18 @@ export function tabStops(container: HTMLElement): HTMLElement[] {
  */
 @Directive({
   selector: '[pKeepFocus]',
-  host: { '(keydown.tab)': 'cycle($event, false)', '(keydown.shift.tab)': 'cycle($event, true)' },
+  host: { '(keydown)': 'key($event)' },
 })
 export class KeepFocusDirective {
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
 
-  protected cycle(e: Event, backwards: boolean): void {
+  protected key(e: KeyboardEvent): void {
+    // Matched on the key's code as well as its name: a listener bound to Shift+Tab by name never
+    // heard it in WebKitGTK, while the code says Tab in every engine.
+    if ((e.key === 'Tab' || e.code === 'Tab') && !e.ctrlKey && !e.altKey && !e.metaKey) this.cycle(e, e.shiftKey);
+  }
+
+  private cycle(e: Event, backwards: boolean): void {
     const stops = tabStops(this.host.nativeElement);
     if (stops.length === 0) {
       e.preventDefault();

@@ -1,6 +1,35 @@
 import { afterNextRender, computed, DestroyRef, Directive, ElementRef, inject, input, signal } from '@angular/core';
 import { scrollEdges } from '../roving';
 
+/** The depth of a fading edge, in pixels. */
+const FADE = 24;
+/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
+const RING = 4;
+
+/**
+ * How far to scroll one axis so that a focused control and its ring stand clear of both fading
+ * edges: `start` and `end` are the control's edges relative to the area's visible start, `size`
+ * the visible length, `offset` and `max` the current and the greatest scroll offsets. An edge
+ * fades only while content hides behind it, so at either end of the scroll there is no fade to
+ * keep clear of. 0 when nothing needs to move.
+ */
+export function clearOfFade(start: number, end: number, size: number, offset: number, max: number): number {
+  const from = start - RING;
+  const to = end + RING;
+  if (to > size - FADE && from > FADE) {
+    // Past the end fade: scroll forward just enough, or to the very end, where nothing fades.
+    // Whole pixels, rounded away from the fade: a scroll offset is a whole number.
+    const forward = Math.ceil(Math.min(to - (size - FADE), max - offset, from - FADE));
+    return forward > 0 ? (offset + forward >= max - 1 ? max - offset : forward) : 0;
+  }
+  if (from < FADE && offset > 0) {
+    // Under the start fade: scroll back just enough, or to the very start.
+    const back = Math.ceil(Math.min(FADE - from, offset));
+    return offset - back <= 1 ? -offset : -back;
+  }
+  return 0;
+}
+
 
 /** Fades only the edges behind which content is scrolled away. */
 @Directive({
@@ -10,7 +39,12 @@ import { scrollEdges } from '../roving';
     '[class.p-fade-y]': "axis() === 'y'",
     '[style.--fade-start]': "start() ? '24px' : '0px'",
     '[style.--fade-end]': "end() ? '24px' : '0px'",
-    '(scroll)': 'measure()',
+    '(scroll)': 'scrolled()',
+    '(focusin)': 'focused($event)',
+    '(focusout)': 'following = null',
+    '(pointerdown)': 'pressing = true',
+    '(document:pointerup)': 'pressing = false',
+    '(document:pointercancel)': 'pressing = false',
   },
 })
 export class ScrollFadeDirective {
@@ -28,11 +62,11 @@ export class ScrollFadeDirective {
       this.measure();
       const el = this.host.nativeElement;
       if (typeof ResizeObserver === 'function') {
-        resize = new ResizeObserver(() => this.measure());
+        resize = new ResizeObserver(() => this.changed());
         resize.observe(el);
       }
       if (typeof MutationObserver === 'function') {
-        mutation = new MutationObserver(() => this.measure());
+        mutation = new MutationObserver(() => this.changed());
         mutation.observe(el, { childList: true, subtree: true });
       }
     });
@@ -40,6 +74,63 @@ export class ScrollFadeDirective {
       resize?.disconnect();
       mutation?.disconnect();
     });
+  }
+
+  /**
+   * The focused control kept clear of the fading edges while the content changes around it (the
+   * list it follows grows once a write is answered), until the user scrolls by hand.
+   */
+  protected following: HTMLElement | null = null;
+  /** A scroll made here, whose scroll event is not the user's (one event answers all moves made before it). */
+  private own = false;
+
+  protected scrolled(): void {
+    if (this.own) this.own = false;
+    else this.following = null;
+    this.measure();
+  }
+
+  /** Whether the pointer is held down, pressed inside. */
+  protected pressing = false;
+
+  /**
+   * A control inside that takes the focus from the keyboard is scrolled clear of the fading edges,
+   * ring included. One the pointer is pressing is left where it is: moved away from under the
+   * pointer before its release, it would never see the click.
+   */
+  protected focused(e: FocusEvent): void {
+    const target = e.target as HTMLElement | null;
+    if (!target || target === this.host.nativeElement || typeof target.getBoundingClientRect !== 'function') return;
+    if (this.pressing) return;
+    this.following = target;
+    this.reveal(target);
+  }
+
+  private reveal(target: HTMLElement): void {
+    const el = this.host.nativeElement;
+    const area = el.getBoundingClientRect();
+    const box = target.getBoundingClientRect();
+    if (this.axis() === 'x') {
+      const origin = area.left + el.clientLeft;
+      const delta = clearOfFade(box.left - origin, box.right - origin, el.clientWidth, el.scrollLeft, el.scrollWidth - el.clientWidth);
+      if (delta !== 0) this.scroll(() => (el.scrollLeft += delta));
+    } else {
+      const origin = area.top + el.clientTop;
+      const delta = clearOfFade(box.top - origin, box.bottom - origin, el.clientHeight, el.scrollTop, el.scrollHeight - el.clientHeight);
+      if (delta !== 0) this.scroll(() => (el.scrollTop += delta));
+    }
+  }
+
+  private scroll(move: () => void): void {
+    this.own = true;
+    move();
+  }
+
+  /** The content or the size changed: the fades follow, and so does the focused control. */
+  private changed(): void {
+    this.measure();
+    const target = this.following;
+    if (target && target.isConnected && target === document.activeElement) this.reveal(target);
   }
 
   protected measure(): void {

@@ -29,6 +29,8 @@ import { hasCommandModifier, rovingIndex } from '../roving';
     }
     button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button.checked { background: var(--color-control-selected-bg); color: var(--color-control-selected-text); font-weight: 700; }
+    /* The checked fill may be as light as the ring: the ring stands off it by a gap. */
+    button.checked:focus-visible { box-shadow: none; outline: 2px solid var(--color-focus-ring); outline-offset: 2px; }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
     :host(.fill) { display: flex; }
     :host(.fill) .group { flex: 1; }

@@ -1,4 +1,5 @@
-import { ChangeDetectionStrategy, Component, computed, input, output } from '@angular/core';
+import { afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, output } from '@angular/core';
+import { focusLost } from '../focus';
 import { Option } from '../options';
 import { RollComponent } from '../roll/roll.component';
 
@@ -7,7 +8,8 @@ import { RollComponent } from '../roll/roll.component';
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [RollComponent],
   template: `
-    <div class="group" role="group" [attr.aria-label]="label()" [attr.aria-labelledby]="labelledby()" (keydown)="key($event)">
+    <div class="group" role="group" [attr.aria-label]="label()" [attr.aria-labelledby]="labelledby()" (keydown)="key($event)"
+         (focusin)="holder = $event.target" (focusout)="left($event)">
       <span class="value" aria-live="polite"><p-roll [text]="shown()" /></span>
       <button type="button" [attr.title]="lessLabel()" [attr.aria-label]="lessLabel()" [disabled]="lessDisabled()"
               (click)="step(-1)">−</button>
@@ -36,6 +38,28 @@ export class StepperComponent<T = unknown> {
   readonly lessLabel = input('Diminuer');
   readonly moreLabel = input('Augmenter');
   readonly chosen = output<T>();
+
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  /** The button that holds the focus, kept while the focus falls from it to the page. */
+  protected holder: EventTarget | null = null;
+
+  constructor() {
+    // The button that reaches its end is disabled under the focus: the other one, which steps
+    // back, takes it, so that the next key still works.
+    afterRenderEffect(() => {
+      const less = this.lessDisabled();
+      const more = this.moreDisabled();
+      const [lessButton, moreButton] = this.host.nativeElement.querySelectorAll('button');
+      if (this.holder !== document.activeElement && !focusLost()) return;
+      if (less && this.holder === lessButton && !more) moreButton.focus();
+      else if (more && this.holder === moreButton && !less) lessButton.focus();
+    });
+  }
+
+  protected left(e: FocusEvent): void {
+    // Only a move to another control lets go: the page taking the focus does not.
+    if (e.relatedTarget !== null) this.holder = null;
+  }
 
   private readonly index = computed(() => this.options().findIndex((o) => o.value === this.value()));
 

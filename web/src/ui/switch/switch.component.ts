@@ -21,6 +21,8 @@ import { ChangeDetectionStrategy, Component, input, output } from '@angular/core
     button:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     button:disabled { opacity: var(--opacity-disabled); cursor: default; }
     .on { background: var(--color-accent-fill); border-color: transparent; box-shadow: var(--glow-button); }
+    /* On, the fill is near the ring's colour: the ring stands off it by a gap. */
+    .on:focus-visible { box-shadow: var(--glow-button); outline: 2px solid var(--color-focus-ring); outline-offset: 2px; }
     .knob {
       position: absolute; top: 2px; left: 2px; width: 14px; height: 14px; border-radius: 50%;
       background: #fff; transition: transform var(--transition-fast);

@@ -1,5 +1,7 @@
-import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
-import { BadgeComponent, ButtonComponent, IconComponent, ScrollFadeDirective } from '../../../ui';
+import { ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
+import {
+  BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, refocusOnChange, ScrollFadeDirective,
+} from '../../../ui';
 import type { DayReport, DayStatus, PlannedPause } from '../../bridge/wire';
 import { formatHm, formatTimeOfDay } from '../../format';
 import { LanguageService, Translate, fill } from '../../i18n';
@@ -52,7 +54,7 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
 @Component({
   selector: 'app-day-summary',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [BadgeComponent, ButtonComponent, IconComponent, ScrollFadeDirective, WorkBreakdownComponent],
+  imports: [BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, ScrollFadeDirective, WorkBreakdownComponent],
   template: `
     <div class="top">
       <button type="button" class="back" [attr.aria-label]="t()('day.close.backLabel')" (click)="day.showList()">
@@ -87,11 +89,11 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
         <pre class="summary">{{ report()!.summary }}</pre>
       </div>
       @if (day.confirming()) {
-        <div class="confirm" role="alertdialog" aria-labelledby="close-title">
+        <div class="confirm" role="alertdialog" aria-labelledby="close-title" pKeepFocus>
           <strong id="close-title">{{ t()('day.close.confirmTitle') }}</strong>
           <p>{{ t()('day.close.confirmBody') }}@if (stops(); as text) { {{ ' ' + text }} }</p>
           <div class="actions">
-            <p-button variant="ghost" [compact]="true" (pressed)="day.cancelClose()">{{ t()('day.cancel') }}</p-button>
+            <p-button class="cancel" variant="ghost" [compact]="true" (pressed)="day.cancelClose()">{{ t()('day.cancel') }}</p-button>
             <p-button variant="danger" [compact]="true" [disabled]="day.busy()" (pressed)="day.closeDay(running())">{{ t()('day.close.confirm') }}</p-button>
           </div>
         </div>
@@ -192,6 +194,13 @@ export class DaySummaryComponent {
   });
 
   constructor() {
+    // The question opens on its safe choice; once it closes (cancelled, or the day closed) the
+    // focus goes to the step's button in its place, and to the next step's when a step is done.
+    const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
+    refocusOnChange(() => (this.day.confirming() ? 'asking' : this.step()), (now, before) => {
+      if (before === undefined) return null;
+      return now === 'asking' ? host.querySelector('.confirm .cancel button') : [...host.querySelectorAll('.actions button')].pop();
+    });
     takeEscapeFirst(() => {
       if (!this.day.confirming()) return false;
       this.day.cancelClose();

@@ -3,8 +3,8 @@ import {
   afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, ElementRef, inject, Injector, signal, untracked,
 } from '@angular/core';
 import {
-  AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, RollComponent, ScrollFadeDirective,
-  SectionTitleComponent,
+  AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, refocusOnChange, RollComponent,
+  ScrollFadeDirective, SectionTitleComponent,
 } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
@@ -169,7 +169,21 @@ export class DayTabComponent {
     globalThis.addEventListener?.('keydown', undoKey, true);
     inject(DestroyRef).onDestroy(() => globalThis.removeEventListener?.('keydown', undoKey, true));
 
+    // A pane that replaces the other takes the focus on its first control: the closing pane on its
+    // way back, the list on the link that leads to the closing pane again.
+    refocusOnChange(() => this.day.pane(), (pane, before) =>
+      before === undefined ? null : this.host.nativeElement.querySelector(pane === 'summary' ? 'app-day-summary .back' : '.footer .link'),
+    );
+    // Undo's button goes with the last change undone: the focus goes to "Mark leave", beside it.
+    refocusOnChange(() => this.day.undoKind() != null, (undoable, before) =>
+      undoable || !before ? null : this.host.nativeElement.querySelector('.pair p-button button'),
+    );
+
     takeEscapeFirst(() => {
+      if (this.addingPause() !== null) {
+        this.closeAddPause();
+        return true;
+      }
       if (this.adding() || this.markingOff()) {
         this.day.dismissError();
         this.adding.set(false);
@@ -394,6 +408,13 @@ export class DayTabComponent {
     this.removingPause.set(null);
     this.day.dismissError();
     this.addingPause.set({ start: '', end: '' });
+    this.focusSoon(() => this.host.nativeElement.querySelector('.pauses > .form:not(.pause-form) input'));
+  }
+
+  /** Closes the add-break form (cancelled, or the break added); the focus goes back to "Add a break". */
+  protected closeAddPause(): void {
+    this.addingPause.set(null);
+    this.focusSoon(() => this.host.nativeElement.querySelector('.add-pause button'));
   }
 
   protected setNewPause(field: 'start' | 'end', value: string): void {
@@ -405,7 +426,7 @@ export class DayTabComponent {
     if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
     const span = checkSpan(form.start, form.end, this.date());
     if (!span.ok) return;
-    if (await this.day.addPause(span.from, span.to)) this.addingPause.set(null);
+    if (await this.day.addPause(span.from, span.to)) this.closeAddPause();
   }
 
   protected pickPause(before: number): void {

@@ -1,7 +1,7 @@
 import { NgTemplateOutlet } from '@angular/common';
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, inject, Injector, signal, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import {
-  AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, SegmentedComponent,
+  AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent,
 } from '../../../../ui';
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ProjectInfo } from '../../../bridge/wire';
@@ -31,7 +31,7 @@ type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
     <p class="muted" [pPop]="0">{{ t()('projects.lead') }}</p>
 
     @for (project of active(); track project.id; let i = $index) {
-      <section class="card" [pPop]="i + 1" [attr.aria-label]="project.name">
+      <section class="card" [pPop]="i + 1" [attr.aria-label]="project.name" [attr.data-project]="project.id">
         <div class="row">
           <span class="swatch" [style.background]="colour(project.color)"></span>
           <span class="title grow ellipsis">{{ project.name }}</span>
@@ -122,6 +122,7 @@ export class ProjectsTabComponent {
   protected readonly lang = inject(LanguageService);
   protected readonly t = this.lang.t;
   private readonly injector = inject(Injector);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly nameField = viewChild<FieldComponent>('nameField');
 
   protected readonly editing = signal<Editing>(null);
@@ -166,8 +167,14 @@ export class ProjectsTabComponent {
     this.draft.update((d) => ({ ...d, ...change }));
   }
 
+  /** Closes the form (cancelled, or saved); the focus goes back to what opened it. */
   protected close(): void {
+    const editing = this.editing();
     this.editing.set(null);
+    const host = this.host.nativeElement;
+    refocusIfLost(this.injector, () =>
+      editing?.kind === 'edit' ? host.querySelector(`[data-project="${editing.id}"] .row p-button button`) : host.querySelector('button.dashed'),
+    );
   }
 
   protected async save(): Promise<void> {

@@ -258,7 +258,7 @@ export class WeekTabComponent {
     await (weeks === 0 ? this.store.current() : this.store.shift(weeks));
     afterNextRender(
       () => {
-        if (pressed?.disabled) this.host.nativeElement.querySelector<HTMLButtonElement>('.prev button')?.focus();
+        if (pressed?.disabled || pressed?.getAttribute('aria-disabled') === 'true') this.host.nativeElement.querySelector<HTMLButtonElement>('.prev button')?.focus();
       },
       { injector: this.injector },
     );

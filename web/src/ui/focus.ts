@@ -1,0 +1,60 @@
+import { afterEveryRender, afterRenderEffect, inject, Injector, untracked } from '@angular/core';
+
+/**
+ * Whether the keyboard has lost its place: nothing but the page holds the focus, or the control
+ * that holds it was just disabled (the engine is about to drop it on the page).
+ */
+export function focusLost(): boolean {
+  const el = globalThis.document?.activeElement as (HTMLElement & { disabled?: boolean }) | null | undefined;
+  if (el == null) return true;
+  return el === document.body || el === document.documentElement || el.disabled === true;
+}
+
+/** Renders to wait, at most, for a control disabled while its store writes to be enabled again. */
+const PATIENCE = 30;
+
+/**
+ * After the coming render, puts the focus on `target` while the focus is still lost. A target
+ * disabled for the time a write runs (the button that comes in place of another, disabled while
+ * busy) cannot take the focus yet: it takes it at the render that enables it again. Nothing moves
+ * once the user put the focus somewhere; no scrolling (a scrolling area brings a control it
+ * focuses clear of its edges by itself, and the popover's frame must not scroll).
+ */
+export function refocusIfLost(injector: Injector, target: () => Element | null | undefined): void {
+  let renders = 0;
+  const ref = afterEveryRender(() => {
+    if (refocus(target) === 'wait' && ++renders < PATIENCE) return;
+    ref.destroy();
+  }, { injector });
+}
+
+/** One try: focused, nothing to do, or a target still disabled to wait for. */
+function refocus(target: () => Element | null | undefined): 'done' | 'wait' {
+  if (!focusLost()) return 'done';
+  const el = untracked(target) as (HTMLElement & { disabled?: boolean }) | null | undefined;
+  if (!el) return 'done';
+  if (el.disabled === true) return 'wait';
+  el.focus({ preventScroll: true });
+  return 'done';
+}
+
+/**
+ * For the life of the calling view (call it from a constructor): whenever what `watch` reads
+ * changes (and once at the start, with no `before`) and the focus fell to the page with it (the
+ * control that held it replaced or gone), focuses what `target` gives for the change, at once or,
+ * when it is disabled yet, as `refocusIfLost` does.
+ */
+export function refocusOnChange<T>(watch: () => T, target: (now: T, before: T | undefined) => Element | null | undefined): void {
+  const injector = inject(Injector);
+  let first = true;
+  let before: T | undefined;
+  afterRenderEffect(() => {
+    const now = watch();
+    const was = before;
+    const changed = first || now !== was;
+    first = false;
+    before = now;
+    const pick = () => target(now, was);
+    if (changed && refocus(pick) === 'wait') refocusIfLost(injector, pick);
+  });
+}
