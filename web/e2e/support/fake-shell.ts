@@ -28,7 +28,7 @@ export function fakeShell(more: Record<string, unknown>): void {
       home: '/home/demo',
     },
     catalog: { project, projects: [project], main: 'Front', parents: [], base: [], own: [] },
-    settings_snapshot: { project_prompt: true, launch_at_login: false },
+    settings_snapshot: { project_prompt: true, launch_at_login: false, rest_pattern: '' },
     'plugin:app|version': '1.1.1',
     'plugin:updater|check': null,
     ...more,
