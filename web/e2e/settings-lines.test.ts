@@ -24,7 +24,7 @@ describe('lines added by settings controls', () => {
   it('about: a link that could not open gives the reason the native side sent', async () => {
     const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, LINK_REFUSING_SHELL));
     await page.locator('.subtitle').first().waitFor(WAIT);
-    await emitShellEvent(page, 'pendro://open-tab', 'general');
+    await emitShellEvent(page, 'pendro://open-tab', 'projects');
     await page.setViewportSize({ width: 760, height: 640 });
     await page.getByRole('tab', { name: 'About' }).click();
     await page.getByRole('button', { name: 'Open', exact: true }).first().click();

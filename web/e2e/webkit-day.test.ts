@@ -100,7 +100,7 @@ describe('day tab and settings lines in WebKitGTK', () => {
   it('about: a link that could not open gives the reason the native side sent', async () => {
     const page = await webkit.open('idle', 'en', SETTINGS, LINK_REFUSING_SHELL);
     await page.waitFor('.subtitle');
-    await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
+    await page.evaluate(emitInPage, ['pendro://open-tab', 'projects'] as const);
     await page.waitFor('#settings-tab-about');
     await settle(500);
     await page.click('tab', 'About');

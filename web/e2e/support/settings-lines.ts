@@ -20,8 +20,9 @@ export function scrollPanelToBottom(): void {
 /** The native side's answer when no browser is chosen to open links. */
 export const LINK_REFUSED = "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour ouvrir les liens web.";
 
-/** Stand-in shell answers: the settings window's frame, and every link refused as above. */
+/** Stand-in shell answers: the settings window's frame, the About tab's system, and every link refused as above. */
 export const LINK_REFUSING_SHELL = {
   prepare_settings: { side: 'right', width: 760, height: 640 },
+  system_info: { os: 'Debian GNU/Linux 12' },
   open_link: { reject: { code: 'open_failed', message: LINK_REFUSED } },
 } as const;
