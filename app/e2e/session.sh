@@ -160,6 +160,28 @@ if wait_for 10 tray props; then
   timeout 20 "$exe" >/dev/null 2>&1
   stays_shown && pass "hidden with Ctrl+W, a second launch shows the popover again" \
     || fail "hidden with Ctrl+W, a second launch did not show the popover for good"
+  # Keys that hid the window and are still down repeat on the server, into whichever window has the
+  # focus: the window shown again drops them until they are released. (xdotool's `key --window` can
+  # leave Ctrl+W down in just this way: its presses go to the focused window, but its releases, once
+  # the window is hidden, are sent to the window as events of its own that the server does not count.)
+  hidden() { wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; }
+  xdotool windowfocus --sync "$(visible | head -n1)" && xdotool keydown Escape
+  hidden || fail "Escape held did not hide the popover"
+  tray click "Ouvrir Pendro"
+  stays_shown && pass "hidden with Escape still held, Ouvrir Pendro shows the popover for good" \
+    || fail "with Escape still held, Ouvrir Pendro did not show the popover for good"
+  xdotool keyup Escape
+  xdotool windowfocus --sync "$(visible | head -n1)" && xdotool keydown ctrl+w
+  hidden || fail "Ctrl+W held did not hide the popover"
+  tray middle-click
+  stays_shown && pass "hidden with Ctrl+W still held, a middle click shows the popover for good" \
+    || fail "with Ctrl+W still held, a middle click did not show the popover for good"
+  timeout 20 "$exe" >/dev/null 2>&1
+  stays_shown && pass "with Ctrl+W still held, a second launch leaves the popover shown" \
+    || fail "with Ctrl+W still held, the popover went away after a second launch"
+  xdotool keyup ctrl+w
+  # Released, the same keys act again.
+  if hide_with_keys; then pass "Ctrl+W released and pressed again hides the popover"; else fail "Ctrl+W pressed again did not hide the popover"; fi
   tray click "Quitter Pendro"
 else
   fail "no tray item on the session bus"

@@ -19,6 +19,12 @@ async function main() {
   window.addEventListener('resize', () => report('page-size', `${window.innerWidth}x${window.innerHeight}`));
   report('page-size', `${window.innerWidth}x${window.innerHeight}`);
   if (!shell) return;
+  // Escape puts the window away through the shell, as the popover does.
+  document.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    shell.invoke('plugin:window|close').catch((err) => report('close-window-failed', err));
+  });
   for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested', 'pendro://project-switch-requested']) {
     await shell.listen(name, (e) => report('event', e.event, e.payload));
   }

@@ -234,6 +234,7 @@ void GtkShell::create_window() {
     g_object_unref(icon);
   }
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  drop_keys_held_before_focus(window_, held_keys_);
   g_signal_connect_after(window_, "draw", G_CALLBACK(on_window_drawn), &draw_pending_);
   g_signal_connect_after(window_, "size-allocate", G_CALLBACK(on_window_allocated), this);
 

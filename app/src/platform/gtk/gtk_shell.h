@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/held_keys_gtk.h"
 #include "platform/gtk/notifications_gtk.h"
 #include "platform/gtk/portal_shortcuts.h"
 #include "platform/gtk/shortcut_gtk.h"
@@ -137,6 +138,8 @@ class GtkShell final : public Platform {
   GtkWidget* tray_menu_ = nullptr;
   std::unique_ptr<PageBridge> page_;
   std::unique_ptr<TrayHostWatch> tray_host_;
+  // Keys down since before the window had the focus (main thread).
+  HeldKeys held_keys_;
   // No tray host: the popover is a normal window (main thread).
   bool window_mode_ = false;
   // Shown and not drawn yet (main thread; for the start-up trace).
