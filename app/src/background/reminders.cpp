@@ -19,8 +19,7 @@ bool is_work_day(const ReminderSettings& settings, int weekday) {
   return std::find(settings.work_days.begin(), settings.work_days.end(), weekday) != settings.work_days.end();
 }
 
-std::optional<Reminder> close_reminder(const ReminderSettings& settings, const TickState& tick, const LocalZone&,
-                                       ReminderMemory& memory) {
+std::optional<Reminder> close_reminder(const ReminderSettings& settings, const TickState& tick, ReminderMemory& memory) {
   if (!settings.close_time || !is_work_day(settings, tick.weekday) || tick.worked < 1 ||
       tick.day_status != DayStatus::open || tick.seconds_of_day < *settings.close_time ||
       memory.close_date == tick.today) {
@@ -36,6 +35,7 @@ std::optional<Reminder> close_reminder(const ReminderSettings& settings, const T
                   .said_at = tick.now};
 }
 
+// Names no time of day; the zone is there for the signature it shares with the timer and absence checks.
 std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, const TickState& tick,
                                            const LocalZone&, ReminderMemory& memory) {
   const std::int64_t elapsed = tick.now - tick.since;
@@ -158,7 +158,7 @@ bool any_reminder_on(const ReminderSettings& settings) {
 std::vector<Reminder> due_reminders(const ReminderSettings& settings, const TickState& tick, const LocalZone& zone,
                                     ReminderMemory& memory) {
   std::vector<Reminder> due;
-  if (auto r = close_reminder(settings, tick, zone, memory)) due.push_back(std::move(*r));
+  if (auto r = close_reminder(settings, tick, memory)) due.push_back(std::move(*r));
   if (!tick.running) return due;
   for (auto check : {forgotten_reminder, timer_reminder, absence_reminder}) {
     if (auto r = check(settings, tick, zone, memory)) due.push_back(std::move(*r));
