@@ -143,10 +143,8 @@ if wait_for 10 tray props; then
   [ "$stored" = "900x700" ] && pass "the settings window's size is remembered ($stored)" || fail "stored size '$stored'"
   # Hidden by the program with a key press as a user makes it (to the focused window, on this X
   # server without a window manager), the window comes back on every way to show it, and stays.
-  hide_with_keys() {
-    xdotool windowfocus --sync "$(visible | head -n1)" && xdotool key ctrl+w
-    wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"
-  }
+  hidden() { wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; }
+  hide_with_keys() { xdotool windowfocus --sync "$(visible | head -n1)" && xdotool key ctrl+w && hidden; }
   stays_shown() { wait_for 10 visible && sleep 1 && visible >/dev/null; }
   if hide_with_keys; then pass "Ctrl+W hides the popover"; else fail "Ctrl+W did not hide the popover"; fi
   tray click "Ouvrir Pendro"
@@ -164,7 +162,6 @@ if wait_for 10 tray props; then
   # focus: the window shown again drops them until they are released. (xdotool's `key --window` can
   # leave Ctrl+W down in just this way: its presses go to the focused window, but its releases, once
   # the window is hidden, are sent to the window as events of its own that the server does not count.)
-  hidden() { wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Pendro$'"; }
   xdotool windowfocus --sync "$(visible | head -n1)" && xdotool keydown Escape
   hidden || fail "Escape held did not hide the popover"
   tray click "Ouvrir Pendro"
