@@ -45,6 +45,7 @@ export class DayStore extends WritingStore {
     this.summaryCopy = new SummaryCopy(api, this.errorState);
     this.copied = this.summaryCopy.copied;
     this.unsubscribe = api.onChanged(() => {
+      this.outdateList();
       if (this.active()) void this.load();
     });
   }
@@ -88,6 +89,15 @@ export class DayStore extends WritingStore {
     return this.load();
   }
 
+  /**
+   * The list's report is not read while the closing pane shows, so a change made meanwhile (closing
+   * itself, often) leaves it outdated: back in the list it would show the day as it was beside the
+   * entries as they are. Dropped, the list shows its figures once read afresh.
+   */
+  private outdateList(): void {
+    if (this.paneState() === 'summary') this.reportState.set(null);
+  }
+
   askClose(): void {
     this.confirmingState.set(true);
   }
@@ -97,11 +107,14 @@ export class DayStore extends WritingStore {
   }
 
   closeDay(stopRunning: boolean): Promise<boolean> {
-    return this.write([() => this.api.closeDay(stopRunning)], false, () => this.confirmingState.set(false));
+    return this.write([() => this.api.closeDay(stopRunning)], false, () => {
+      this.confirmingState.set(false);
+      this.outdateList();
+    });
   }
 
   declare(): Promise<boolean> {
-    return this.write([() => this.api.markDeclared()]);
+    return this.write([() => this.api.markDeclared()], false, () => this.outdateList());
   }
 
   /** Copies the summary of the shown pane: the closing pane's is the one closing stores. */

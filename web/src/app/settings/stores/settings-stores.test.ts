@@ -262,6 +262,8 @@ describe('day store panes', () => {
     expect([store.report()?.summary, store.closing()?.summary]).toEqual(['Total : 3 h 30', 'Total : 3 h 00']);
     held.emitChanged();
     expect(held.pending.map((p) => p.command)).toEqual(['closingReport']);
+    // the list's report, not read again meanwhile, no longer stands for today
+    expect(store.report()).toBeNull();
     await held.answer('closingReport', dayReport('Total : 3 h 00'));
     await held.answer('canUndo', null);
     await held.answer('absences', []);
@@ -270,11 +272,39 @@ describe('day store panes', () => {
     await held.answer('copyText', null);
     void store.showList();
     expect(held.pending.map((p) => p.command)).toEqual(['dayReport']);
+    expect(store.report()).toBeNull();
     await held.answer('dayReport', dayReport('Total : 3 h 35'));
     await held.answer('canUndo', null);
     await held.answer('absences', []);
     void store.copy();
     expect(held.pending.map((p) => p.args)).toEqual([['Total : 3 h 35']]);
+  });
+
+  it.each([
+    ['closing', (store: DayStore) => store.closeDay(true), 'closeDay', null],
+    ['declaring', (store: DayStore) => store.declare(), 'markDeclared', null],
+    ['looking only', null, null, 'Total : 3 h 30'],
+  ] as const)('back in the list after %s in the closing pane, before any change is told', async (_, write, command, kept) => {
+    const held = new HeldApi();
+    const store = new DayStore(held.asApi(), () => true);
+    const readAll = async (report: string, summary: string) => {
+      await held.answer(report, dayReport(summary));
+      await held.answer('canUndo', null);
+      await held.answer('absences', []);
+    };
+    void store.load();
+    await readAll('dayReport', 'Total : 3 h 30');
+    void store.showSummary();
+    await readAll('closingReport', 'Total : 3 h 00');
+    if (write && command) {
+      void write(store);
+      await held.answer(command, null);
+      await readAll('closingReport', 'Total : 3 h 00');
+    }
+    void store.showList();
+    expect(store.report()?.summary ?? null).toBe(kept);
+    await readAll('dayReport', 'Total : 3 h 00');
+    expect(store.report()?.summary).toBe('Total : 3 h 00');
   });
 });
 
