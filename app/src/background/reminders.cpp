@@ -1,9 +1,10 @@
 #include "background/reminders.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <string>
 
+#include "reports/french_text.h"
 #include "time/dates.h"
 #include "time/zone.h"
 
@@ -126,11 +127,6 @@ std::string LocalMoment::text() const { return day.empty() ? clock : day + " à 
 std::string LocalMoment::at_text() const { return day.empty() ? "à " + clock : text(); }
 
 LocalMoment local_moment(const LocalZone& zone, std::int64_t instant, std::int64_t now) {
-  static constexpr std::array<const char*, 7> kWeekdays = {"lundi", "mardi",    "mercredi", "jeudi",
-                                                           "vendredi", "samedi", "dimanche"};
-  static constexpr std::array<const char*, 12> kMonths = {"janvier", "février", "mars",      "avril",
-                                                          "mai",     "juin",    "juillet",   "août",
-                                                          "septembre", "octobre", "novembre", "décembre"};
   LocalMoment moment{.clock = clock_hh_mm(instant + zone.utc_offset(instant))};
   const std::int64_t day = local_day_number(zone, instant);
   const std::int64_t days_back = local_day_number(zone, now) - day;
@@ -140,12 +136,11 @@ LocalMoment local_moment(const LocalZone& zone, std::int64_t instant, std::int64
     return moment;
   }
   const std::string date = day_number_text(day);
-  moment.day = kWeekdays[iso_weekday(date) - 1];
+  moment.day = kWeekdaysFr[iso_weekday(date) - 1];
   // Within the past week the weekday alone is unambiguous; further away the date goes with it.
   if (days_back > 1 && days_back < 7) return moment;
-  char text[48];
-  std::snprintf(text, sizeof text, " %d %s", std::stoi(date.substr(8, 2)), kMonths[std::stoi(date.substr(5, 2)) - 1]);
-  moment.day += text;
+  moment.day.append(" ").append(std::to_string(std::stoi(date.substr(8, 2))));
+  moment.day.append(" ").append(kMonthsFr[std::stoi(date.substr(5, 2)) - 1]);
   // The year too when it is not the year of `now`.
   if (date.compare(0, 4, day_number_text(day + days_back), 0, 4) != 0) moment.day.append(" ").append(date, 0, 4);
   return moment;
