@@ -482,8 +482,8 @@ std::optional<Frame> GtkShell::window_frame() {
     // The frame's top left corner (the default gravity), and the page's size.
     gtk_window_get_position(window_, &x, &y);
     gtk_window_get_size(window_, &w, &h);
-    const FrameInsets d = decorations_on_main();
-    frame = Frame{double(x), double(y), w + d.left + d.right, h + d.top + d.bottom};
+    const Size outer = frame_size_for({double(w), double(h)}, decorations_on_main());
+    frame = Frame{double(x), double(y), outer.width, outer.height};
   });
   return frame;
 }
@@ -513,9 +513,9 @@ std::optional<Frame> GtkShell::screen_visible_frame() {
 void GtkShell::set_window_frame(const Frame& frame) {
   run_on_main_and_wait([&] {
     if (!window_) return;
-    const FrameInsets d = decorations_on_main();
-    const int w = std::max(1, static_cast<int>(frame.width - d.left - d.right + 0.5));
-    const int h = std::max(1, static_cast<int>(frame.height - d.top - d.bottom + 0.5));
+    const Frame page = page_of(frame, decorations_on_main());
+    const int w = std::max(1, static_cast<int>(page.width + 0.5));
+    const int h = std::max(1, static_cast<int>(page.height + 0.5));
     apply_fixed_size(w, h);
     gtk_window_move(window_, static_cast<int>(frame.x + 0.5), static_cast<int>(frame.y + 0.5));
   });
