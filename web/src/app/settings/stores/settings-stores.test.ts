@@ -47,6 +47,13 @@ class HeldApi {
     await settle();
   }
 
+  /** Answers one read of the day store: its report, then the undo kind and the absences. */
+  async answerDayRead(command: 'dayReport' | 'closingReport', summary: string): Promise<void> {
+    await this.answer(command, dayReport(summary));
+    await this.answer('canUndo', null);
+    await this.answer('absences', []);
+  }
+
   async fail(command: string, code: string): Promise<void> {
     await this.answer(command, { code, message: code }, true);
   }
@@ -163,9 +170,7 @@ describe('day store', () => {
     const undoing = store.undo();
     await held.fail('undo', 'undo_stale');
     expect(held.pending.map((p) => p.command)).toEqual(['dayReport']);
-    await held.answer('dayReport', dayReport('b'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('dayReport', 'b');
     expect(await undoing).toBe(false);
     expect(store.error()?.code).toBe('undo_stale');
   });
@@ -177,15 +182,11 @@ describe('day store', () => {
     await held.answer('editEntry', null);
     expect(held.pending[0]).toMatchObject({ command: 'editParent', args: ['111', { label: null, color: 2 }] });
     await held.answer('editParent', null);
-    await held.answer('dayReport', dayReport('x'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('dayReport', 'x');
 
     held.calls = [];
     const nothing = store.edit(3, {}, null);
-    await held.answer('dayReport', dayReport('x'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('dayReport', 'x');
     expect(await nothing).toBe(true);
     expect(held.calls).toEqual(['dayReport', 'canUndo', 'absences']);
   });
@@ -251,31 +252,23 @@ describe('day store panes', () => {
     const held = new HeldApi();
     const store = new DayStore(held.asApi(), () => true);
     void store.load();
-    await held.answer('dayReport', dayReport('Total : 3 h 30'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('dayReport', 'Total : 3 h 30');
     void store.showSummary();
     expect(store.closing()).toBeNull();
-    await held.answer('closingReport', dayReport('Total : 3 h 00'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('closingReport', 'Total : 3 h 00');
     expect([store.report()?.summary, store.closing()?.summary]).toEqual(['Total : 3 h 30', 'Total : 3 h 00']);
     held.emitChanged();
     expect(held.pending.map((p) => p.command)).toEqual(['closingReport']);
     // the list's report, not read again meanwhile, no longer stands for today
     expect(store.report()).toBeNull();
-    await held.answer('closingReport', dayReport('Total : 3 h 00'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('closingReport', 'Total : 3 h 00');
     void store.copy();
     expect(held.pending.map((p) => [p.command, p.args])).toEqual([['copyText', ['Total : 3 h 00']]]);
     await held.answer('copyText', null);
     void store.showList();
     expect(held.pending.map((p) => p.command)).toEqual(['dayReport']);
     expect(store.report()).toBeNull();
-    await held.answer('dayReport', dayReport('Total : 3 h 35'));
-    await held.answer('canUndo', null);
-    await held.answer('absences', []);
+    await held.answerDayRead('dayReport', 'Total : 3 h 35');
     void store.copy();
     expect(held.pending.map((p) => p.args)).toEqual([['Total : 3 h 35']]);
   });
@@ -287,23 +280,18 @@ describe('day store panes', () => {
   ] as const)('back in the list after %s in the closing pane, before any change is told', async (_, write, command, kept) => {
     const held = new HeldApi();
     const store = new DayStore(held.asApi(), () => true);
-    const readAll = async (report: string, summary: string) => {
-      await held.answer(report, dayReport(summary));
-      await held.answer('canUndo', null);
-      await held.answer('absences', []);
-    };
     void store.load();
-    await readAll('dayReport', 'Total : 3 h 30');
+    await held.answerDayRead('dayReport', 'Total : 3 h 30');
     void store.showSummary();
-    await readAll('closingReport', 'Total : 3 h 00');
+    await held.answerDayRead('closingReport', 'Total : 3 h 00');
     if (write && command) {
       void write(store);
       await held.answer(command, null);
-      await readAll('closingReport', 'Total : 3 h 00');
+      await held.answerDayRead('closingReport', 'Total : 3 h 00');
     }
     void store.showList();
     expect(store.report()?.summary ?? null).toBe(kept);
-    await readAll('dayReport', 'Total : 3 h 00');
+    await held.answerDayRead('dayReport', 'Total : 3 h 00');
     expect(store.report()?.summary).toBe('Total : 3 h 00');
   });
 });
