@@ -30,15 +30,14 @@ export function clearOfFade(start: number, end: number, size: number, offset: nu
   return 0;
 }
 
-
 /** Fades only the edges behind which content is scrolled away. */
 @Directive({
   selector: '[pScrollFade]',
   host: {
     '[class.p-fade-x]': "axis() === 'x'",
     '[class.p-fade-y]': "axis() === 'y'",
-    '[style.--fade-start]': "start() ? '24px' : '0px'",
-    '[style.--fade-end]': "end() ? '24px' : '0px'",
+    '[style.--fade-start]': "start() ? depth : '0px'",
+    '[style.--fade-end]': "end() ? depth : '0px'",
     '(scroll)': 'scrolled()',
     '(focusin)': 'focused($event)',
     '(focusout)': 'following = null',
@@ -54,6 +53,7 @@ export class ScrollFadeDirective {
   protected readonly axis = computed(() => (this.pScrollFade() === 'x' ? 'x' : 'y'));
   protected readonly start = signal(false);
   protected readonly end = signal(false);
+  protected readonly depth = `${FADE}px`;
 
   constructor() {
     let resize: ResizeObserver | null = null;
