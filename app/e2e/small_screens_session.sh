@@ -10,12 +10,7 @@ export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
 driver=$(dirname "$exe")/pendro-driver
 margin=8
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 10 test -s "$tmp/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$tmp/display")
+start_display "$screen"
 mutter --x11 --replace --sm-disable >"$tmp/mutter.log" 2>&1 &
 pids+=($!)
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }

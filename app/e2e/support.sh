@@ -51,10 +51,11 @@ wait_for() {
 # page_said TEXT: the test page wrote "PENDRO-E2E TEXT..." into the program's output ($log).
 page_said() { grep -q "PENDRO-E2E $1" "$log"; }
 
-# An Xvfb display of the test's own; exits when it does not start.
+# start_display [WxH]: an Xvfb display of the test's own (1280x800 unless given); exits when it
+# does not start.
 start_display() {
   exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   wait_for 10 test -s "$tmp/display" || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
