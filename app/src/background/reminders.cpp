@@ -29,7 +29,7 @@ std::optional<Reminder> close_reminder(const ReminderSettings& settings, const T
   memory.close_date = tick.today;
   return Reminder{.id = "close-" + tick.today,
                   .title = "Clôturer la journée",
-                  .body = duration_hours_minutes(tick.worked) +
+                  .body = format_duration_hm(tick.worked) +
                           " chronométrées aujourd'hui. Ouvre la Journée pour clôturer et copier le résumé.",
                   .chrono = false,
                   .kind = ReminderKind::close,
@@ -46,7 +46,7 @@ std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, con
   }
   memory.forgotten_since = tick.since;
   return Reminder{.id = "forgotten-" + std::to_string(tick.since),
-                  .title = "Lot en cours depuis " + duration_hours_minutes(std::max<std::int64_t>(0, elapsed)),
+                  .title = "Lot en cours depuis " + format_duration_hm(elapsed),
                   .body = tick.label_with_subtask +
                           " tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.",
                   .chrono = true,
@@ -75,7 +75,7 @@ std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const T
   const std::string lot = tick.subtask ? tick.label + " › " + *tick.subtask : tick.label;
   return Reminder{.id = "timer-" + std::to_string(countdown.until),
                   .title = "La minuterie est terminée",
-                  .body = lot + " · " + duration_hours_minutes(std::max<std::int64_t>(0, tick.now - tick.since)) +
+                  .body = lot + " · " + format_duration_hm(tick.now - tick.since) +
                           ". Elle devait s'arrêter " + local_moment(zone, countdown.until, tick.now).at_text() + ".",
                   .chrono = true,
                   .kind = ReminderKind::timer,
@@ -106,13 +106,6 @@ std::optional<Reminder> absence_reminder(const ReminderSettings& settings, const
 }
 
 }  // namespace
-
-std::string duration_hours_minutes(std::int64_t seconds) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld h %02lld", static_cast<long long>(seconds / 3600),
-                static_cast<long long>(seconds % 3600 / 60));
-  return text;
-}
 
 std::string clock_hh_mm(std::int64_t seconds_of_day) {
   const std::int64_t s = day_remainder(seconds_of_day);

@@ -88,8 +88,6 @@ struct LocalMoment {
 };
 LocalMoment local_moment(const LocalZone& zone, std::int64_t instant, std::int64_t now);
 
-// "7 h 05" for a number of seconds.
-std::string duration_hours_minutes(std::int64_t seconds);
 // "09:05" for seconds after local midnight, any value brought into one day first.
 std::string clock_hh_mm(std::int64_t seconds_of_day);
 

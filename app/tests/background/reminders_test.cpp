@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "background/reminders.h"
+#include "reports/french_text.h"
 #include "test_db.h"
 
 namespace pendro::testing {
@@ -292,8 +293,8 @@ TEST(Reminders, TextFormats) {
       << "the second 02:30 of the night summer time ends";
   EXPECT_EQ(local_moment(paris(), paris_at("2026-10-20 12:00"), now).text(), "mardi à 12:00");
   EXPECT_EQ(local_moment(paris(), paris_at("2026-10-19 12:00"), now).text(), "lundi 19 octobre à 12:00");
-  EXPECT_EQ(duration_hours_minutes(0), "0 h 00");
-  EXPECT_EQ(duration_hours_minutes(25 * 3600 + 59), "25 h 00");
+  EXPECT_EQ(format_duration_hm(0), "0 h 00");
+  EXPECT_EQ(format_duration_hm(25 * 3600 + 59), "25 h 00");
   EXPECT_EQ(clock_hh_mm(-60), "23:59");
   EXPECT_EQ(clock_hh_mm(86400 + 3661), "01:01");
 }
