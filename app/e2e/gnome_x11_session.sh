@@ -35,18 +35,12 @@ nudge() { drive "{\"cmd\":\"settings_set\",\"args\":{\"key\":\"absence_minutes\"
 # The chord as the user types it, keys pressed and released one after the other.
 chord() { xdotool key --delay 150 super+k; sleep 0.3; xdotool key Return; }
 wait_for 40 page_said 'shortcuts ' || fail "the page never read the settings: $(grep -o 'PENDRO-E2E shortcuts-failed.*' "$log")"
-# The chord's grab is in place once the ticker has switched it on.
-sleep 2
 
 if told 'available=true super-kept=true'; then
   pass "under mutter with its default overview key (Super_L) the page is told that the desktop keeps Super"
 else
   fail "under mutter with its default overview key the page was told '$(last_told)'"
 fi
-chord
-sleep 2
-running && fail "Super+K then Enter reached the program while mutter keeps Super" \
-  || pass "while mutter keeps Super, Super+K then Enter does not reach the program (what the tab explains)"
 
 # The user frees the key as the tab says: the next read knows it, with no restart.
 gsettings set org.gnome.mutter overlay-key ''
@@ -59,7 +53,9 @@ fi
 chord
 wait_for 10 running && pass "with the overview key cleared, Super+K then Enter starts the last lot again" \
   || fail "with the overview key cleared, Super+K then Enter did nothing: $(grep -o 'pendro : .*' "$log" | tail -n1)"
+drive '{"cmd":"stop","args":{}}' >/dev/null
 
+# Given back, the key is mutter's again: the same chord, its grab still in place, never arrives.
 gsettings set org.gnome.mutter overlay-key 'Super_L'
 nudge 15
 if wait_for 20 told 'available=true super-kept=true'; then
@@ -67,6 +63,11 @@ if wait_for 20 told 'available=true super-kept=true'; then
 else
   fail "the overview key given back, the page was told '$(last_told)'"
 fi
+sleep 1
+chord
+sleep 2
+running && fail "Super+K then Enter reached the program while mutter keeps Super" \
+  || pass "while mutter keeps Super, Super+K then Enter does not reach the program (what the tab explains)"
 
 drive '{"cmd":"stop","args":{}}' >/dev/null
 timeout 10 gapplication action com.brovi.pendro quit
