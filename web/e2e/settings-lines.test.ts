@@ -3,6 +3,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { emitShellEvent, installFakeShell } from './support/fake-shell';
+import { cutTexts } from './support/in-page';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom, SUPER_KEPT_SHELL } from './support/settings-lines';
 
@@ -49,6 +50,10 @@ describe('lines added by settings controls', () => {
       await page.waitForFunction(lineInView, '.panel .mono.path', WAIT);
       assert.equal(await command.evaluate((line) => getComputedStyle(line).userSelect), 'text', 'the command can be copied');
       await shot(page, `settings-shortcuts-super-kept-${language}`);
+      // The settings window's narrowest width still shows the whole command.
+      await page.setViewportSize({ width: 640, height: 640 });
+      await page.waitForTimeout(300);
+      assert.deepEqual(await page.evaluate(cutTexts), [], `at 640 px (${language})`);
       await page.close();
     });
   }
