@@ -1,10 +1,11 @@
-// Lines that a settings control adds (a path, a failure) in Chromium: brought into view, and
-// saying what the native side said.
+// Lines that a settings control or the native side's answer adds (a path, a failure, a key the
+// desktop keeps) in Chromium: brought into view, and saying what the native side said.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { emitShellEvent, installFakeShell } from './support/fake-shell';
-import { openSettingsWindow, usePreview, WAIT } from './support/preview';
-import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
+import { cutTexts } from './support/in-page';
+import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
+import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom, SUPER_KEPT_SHELL } from './support/settings-lines';
 
 const preview = usePreview();
 
@@ -32,6 +33,30 @@ describe('lines added by settings controls', () => {
     assert.equal(await page.getByText('Try again', { exact: false }).count(), 0);
     await page.close();
   });
+
+  for (const [language, tab, said] of [
+    ['en', 'Shortcuts', 'GNOME keeps the Super key for its overview, so Super+K does not reach Pendro.'],
+    ['fr', 'Raccourcis', 'GNOME garde la touche Super pour sa vue d’ensemble : Super+K n’arrive pas jusqu’à Pendro.'],
+  ] as const) {
+    it(`shortcuts (${language}): where the desktop keeps Super, the chord's row says so and gives the command that frees it`, async () => {
+      const page = await preview.browser.open('idle', language, (p) => installFakeShell(p, SUPER_KEPT_SHELL));
+      await page.locator('.subtitle').first().waitFor(WAIT);
+      await emitShellEvent(page, 'pendro://open-tab', 'projects');
+      await page.setViewportSize({ width: 760, height: 640 });
+      await page.getByRole('tab', { name: tab, exact: true }).click();
+      await page.getByText(said, { exact: false }).waitFor(WAIT);
+      const command = page.locator('.panel .mono.path');
+      assert.equal(await command.textContent(), "gsettings set org.gnome.mutter overlay-key ''");
+      await page.waitForFunction(lineInView, '.panel .mono.path', WAIT);
+      assert.equal(await command.evaluate((line) => getComputedStyle(line).userSelect), 'text', 'the command can be copied');
+      await shot(page, `settings-shortcuts-super-kept-${language}`);
+      // The settings window's narrowest width still shows the whole command.
+      await page.setViewportSize({ width: 640, height: 640 });
+      await page.waitForTimeout(300);
+      assert.deepEqual(await page.evaluate(cutTexts), [], `at 640 px (${language})`);
+      await page.close();
+    });
+  }
 
   it('leaves no console error', () => {
     assert.deepEqual(preview.browser.problems, []);

@@ -28,6 +28,8 @@ async function main() {
   for (const name of ['pendro://changed', 'pendro://open-tab', 'pendro://quit-requested', 'pendro://project-switch-requested']) {
     await shell.listen(name, (e) => report('event', e.event, e.payload));
   }
+  // The settings are read again at each change, as the settings screen does.
+  await shell.listen('pendro://changed', () => shortcuts(shell));
   // The test's cue to start a lot, so that the tray menu shows the running state.
   await shell.listen('pendro://open-settings', async (e) => {
     report('event', e.event, e.payload);
@@ -98,9 +100,20 @@ async function main() {
   } catch (e) {
     report('snapshot-failed', e);
   }
+  await shortcuts(shell);
   // The session starts with no file manager on the bus and no application for folders.
   await reveal(shell, 'reveal-first');
   await update(shell);
+}
+
+// What the Shortcuts tab is told of the system-wide chord.
+async function shortcuts(shell) {
+  try {
+    const s = await shell.invoke('settings_snapshot', { scope: 'values' });
+    report('shortcuts', `available=${s.global_shortcuts_available} super-kept=${s.super_key_kept_by_desktop}`);
+  } catch (e) {
+    report('shortcuts-failed', e);
+  }
 }
 
 // Shows the database file in the file manager, as the General tab's button does.

@@ -157,6 +157,10 @@ class Platform {
   virtual void set_shortcut_handler(ShortcutHandler) {}
   // Whether this session lets the program register system-wide shortcuts at all (any thread).
   virtual bool global_shortcuts_available() { return false; }
+  // Whether the window manager keeps the Super key for itself (GNOME's overview key on X11), so
+  // that a Super+K grab never fires though it was accepted. Read anew at each call (any thread):
+  // the user may change the desktop's setting while the program runs.
+  virtual bool super_key_kept_by_desktop() { return false; }
 
   // --- Input ----------------------------------------------------------------------------------
   // Seconds since the user's last keyboard or pointer input; 0 where the desktop cannot tell, and

@@ -187,7 +187,7 @@ TEST_F(SettingsCommandsTest, SnapshotReadsStoredTextsByTheirRules) {
                                             "forgotten_lot_minutes", "timer_ring", "timer_sound",
                                             "timer_reminder_minutes", "absence_minutes", "project_prompt",
                                             "auto_close_days", "claude_code", "claude_desktop",
-                                            "global_shortcuts_available"}));
+                                            "global_shortcuts_available", "super_key_kept_by_desktop"}));
   EXPECT_TRUE(ordered["claude_code"].is_object());
   EXPECT_TRUE(ordered["claude_desktop"].is_string());
 }
@@ -198,6 +198,16 @@ TEST_F(SettingsCommandsTest, SnapshotSaysWhetherTheSessionGivesGlobalShortcuts) 
   EXPECT_EQ(values()["global_shortcuts_available"], false);
   // The setting itself is unchanged: the chord comes back wherever the session allows it.
   EXPECT_EQ(values()["global_shortcuts"], true);
+}
+
+TEST_F(SettingsCommandsTest, SnapshotSaysWhetherTheDesktopKeepsSuperAsOftenAsItIsRead) {
+  EXPECT_EQ(values()["super_key_kept_by_desktop"], false);
+  // The user's desktop setting may change while the program runs: each read asks again.
+  platform_.set_super_key_kept_by_desktop(true);
+  EXPECT_EQ(values()["super_key_kept_by_desktop"], true);
+  EXPECT_EQ(values()["global_shortcuts"], true);
+  platform_.set_super_key_kept_by_desktop(false);
+  EXPECT_EQ(values()["super_key_kept_by_desktop"], false);
 }
 
 TEST_F(SettingsCommandsTest, RefusedValueRollsBackTheSettleStepToo) {

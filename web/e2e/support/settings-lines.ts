@@ -26,3 +26,12 @@ export const LINK_REFUSING_SHELL = {
   system_info: { os: 'Debian GNU/Linux 12' },
   open_link: { reject: { code: 'open_failed', message: LINK_REFUSED } },
 } as const;
+
+/** Stand-in shell answers: a session with X11 grabs whose window manager keeps Super (GNOME on X11). */
+export const SUPER_KEPT_SHELL = {
+  prepare_settings: { side: 'right', width: 760, height: 640 },
+  settings_snapshot: {
+    project_prompt: true, launch_at_login: false, rest_pattern: '', global_shortcuts: true,
+    global_shortcuts_available: true, super_key_kept_by_desktop: true,
+  },
+} as const;

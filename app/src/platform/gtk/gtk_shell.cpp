@@ -20,6 +20,7 @@
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
+#include "shell/window_manager_keys.h"
 #include "background/menu_actions.h"
 
 namespace pendro {
@@ -606,6 +607,20 @@ void GtkShell::set_shortcut_handler(ShortcutHandler handler) {
 }
 
 bool GtkShell::global_shortcuts_available() { return x11_grabs_ || (portal_ && portal_->offered()); }
+
+bool GtkShell::super_key_kept_by_desktop() {
+  // Only X11 grabs compete with the window manager's own; through the portal the desktop itself
+  // delivers the chord.
+  if (!x11_grabs_) return false;
+  bool kept = false;
+  run_main_and_wait([&] {
+    std::string window_manager = x11_window_manager_name().value_or("");
+    std::optional<std::string> overlay_key;
+    if (reads_mutter_overlay_key(window_manager)) overlay_key = desktop_setting_text("org.gnome.mutter", "overlay-key");
+    kept = super_key_kept_by_window_manager(window_manager, overlay_key);
+  });
+  return kept;
+}
 
 double GtkShell::idle_seconds() {
   if (auto seconds = x11_idle_seconds()) return *seconds;

@@ -166,6 +166,8 @@ export interface SettingsSnapshot {
   claude_desktop: ClaudeDesktopState | null;
   /** False when the session gives no system-wide shortcut (neither X11 grabs nor the desktop portal). */
   global_shortcuts_available?: boolean;
+  /** True when the window manager keeps the Super key for itself (GNOME's overview on X11): Super+K never arrives. */
+  super_key_kept_by_desktop?: boolean;
 }
 
 export type SettingsScope = 'all' | 'values';

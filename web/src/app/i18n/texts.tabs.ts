@@ -263,6 +263,7 @@ const ROWS: readonly Row[] = [
   ['settings.shortcuts.global.title', 'Global shortcuts (Super+K)', 'Raccourcis globaux (Super+K)'],
   ['settings.shortcuts.global.hint', 'Super+K, then a key, from any application.', 'Super+K, puis une touche, depuis n’importe quelle application.'],
   ['settings.shortcuts.global.unavailable', 'Not available in this session: it offers neither X11 key grabs nor the desktop portal’s global shortcuts.', 'Indisponible dans cette session : ni les raccourcis X11 ni ceux du portail du bureau n’y sont offerts.'],
+  ['settings.shortcuts.global.superKept', 'GNOME keeps the Super key for its overview, so Super+K does not reach Pendro. To use these shortcuts, free the key with this command in a terminal (the overview stays on Activities):', 'GNOME garde la touche Super pour sa vue d’ensemble : Super+K n’arrive pas jusqu’à Pendro. Pour utiliser ces raccourcis, libère la touche avec cette commande dans un terminal (la vue d’ensemble reste sur Activités) :'],
   ['settings.shortcuts.window', 'In the window', 'Dans la fenêtre'],
   ['settings.shortcuts.global', 'Anywhere, after Super+K', 'Partout, après Super+K'],
   ['settings.keys.start', 'Start the lot, or switch lot', 'Lancer le lot, ou changer de lot'],

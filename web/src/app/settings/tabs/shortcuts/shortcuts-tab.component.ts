@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, inject, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent } from '../../../../ui';
 import type { SettingsSnapshot } from '../../../bridge/wire';
 import { LanguageService } from '../../../i18n';
@@ -22,6 +22,9 @@ const WINDOW: readonly Shortcut[] = [
   { caps: [{ key: 'settings.keys.esc' }], text: 'settings.keys.escape' },
 ];
 
+// GNOME's own way to give the Super key back to other programs' shortcuts.
+const FREE_SUPER = "gsettings set org.gnome.mutter overlay-key ''";
+
 const GLOBAL: readonly Shortcut[] = [
   { caps: [{ text: 'S' }], text: 'settings.keys.gStop' },
   { caps: [{ key: 'keys.enter' }], text: 'settings.keys.gRestart' },
@@ -34,11 +37,13 @@ const GLOBAL: readonly Shortcut[] = [
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent],
   template: `
-    <p-setting-row [pPop]="0" labelId="s-global" [title]="t()('settings.shortcuts.global.title')"
-                   [hint]="t()(snapshot().global_shortcuts_available === false ? 'settings.shortcuts.global.unavailable' : 'settings.shortcuts.global.hint')">
-      <p-switch [checked]="snapshot().global_shortcuts" labelledby="s-global" [disabled]="store.stale()"
-                (toggled)="store.set('global_shortcuts', $event)" />
-    </p-setting-row>
+    <div [pPop]="0">
+      <p-setting-row labelId="s-global" [title]="t()('settings.shortcuts.global.title')" [hint]="t()(hintKey())">
+        <p-switch [checked]="snapshot().global_shortcuts" labelledby="s-global" [disabled]="store.stale()"
+                  (toggled)="store.set('global_shortcuts', $event)" />
+      </p-setting-row>
+      @if (superKept()) { <div class="mono path">{{ FREE_SUPER }}</div> }
+    </div>
     @for (group of groups; track group.title; let i = $index) {
       <section [pPop]="i + 1" [class.dim]="group.global && !snapshot().global_shortcuts">
         <p-section-title [title]="t()(group.title)" />
@@ -63,12 +68,20 @@ const GLOBAL: readonly Shortcut[] = [
       border: 1px solid var(--color-border-default); background: var(--color-bg-raised);
     }
     .dim { opacity: .45; }
+    .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; color: var(--color-text-secondary); }
   `,
   ],
 })
 export class ShortcutsTabComponent {
   readonly snapshot = input.required<SettingsSnapshot>();
   protected readonly store = inject(SettingsStore);
+  protected readonly FREE_SUPER = FREE_SUPER;
+  /** The session gives global shortcuts, but the window manager keeps Super: the grab never fires. */
+  protected readonly superKept = computed(() => this.snapshot().global_shortcuts_available !== false && this.snapshot().super_key_kept_by_desktop === true);
+  protected readonly hintKey = computed(() => {
+    if (this.snapshot().global_shortcuts_available === false) return 'settings.shortcuts.global.unavailable';
+    return this.superKept() ? 'settings.shortcuts.global.superKept' : 'settings.shortcuts.global.hint';
+  });
   protected readonly t = inject(LanguageService).t;
   protected readonly groups = [
     { title: 'settings.shortcuts.window', global: false, list: WINDOW },

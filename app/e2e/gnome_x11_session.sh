@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# One run of gnome_x11_run.sh, inside its D-Bus session. Argument: the executable. mutter and the
+# program share the desktop's settings through a keyfile in the test's own home, so that the test
+# can change mutter's overview key (org.gnome.mutter overlay-key) as a user would with gsettings.
+set -uo pipefail
+exe=$1
+. "$(dirname "$0")/support.sh"
+export PENDRO_UPDATE_URL=http://127.0.0.1:9/pendro/latest.json
+export GSETTINGS_BACKEND=keyfile
+driver=$(dirname "$exe")/pendro-driver
+# drive COMMAND [SECONDS_AGO]: one command through the driver, at that time.
+drive() { printf '%s\n' "$1" | "$driver" --db "$PENDRO_DB" --zone UTC --now "$(($(date +%s) - ${2:-0}))" 2>&1; }
+
+start_display
+mutter --x11 --replace --sm-disable >"$tmp/mutter.log" 2>&1 &
+pids+=($!)
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 20 wm_ready || { echo "mutter did not start"; tail -n 10 "$tmp/mutter.log"; exit 1; }
+[ "$(gsettings get org.gnome.mutter overlay-key)" = "'Super_L'" ] || fail "mutter's overview key is not GNOME's default: $(gsettings get org.gnome.mutter overlay-key)"
+
+# A lot worked on a moment ago, now stopped: Super+K then Enter starts it again.
+drive '{"cmd":"start","args":{"request":{"name":"Relecture GNOME"}}}' 600 >"$tmp/driver.log"
+drive '{"cmd":"stop","args":{}}' 60 >>"$tmp/driver.log"
+grep -q '"err"' "$tmp/driver.log" && fail "the driver could not prepare the lot: $(cat "$tmp/driver.log")"
+running() { drive '{"cmd":"snapshot","args":{}}' | grep -q '"state":"running"'; }
+
+log=$tmp/pendro.log
+"$exe" >"$log" 2>&1 &
+pid=$!
+# told STATE: the last thing the page was told of the chord, as the Shortcuts tab reads it.
+told() { [ "$(grep -o 'PENDRO-E2E shortcuts .*' "$log" | tail -n1)" = "PENDRO-E2E shortcuts $1" ]; }
+last_told() { grep -o 'PENDRO-E2E shortcuts .*' "$log" | tail -n1; }
+# A change in the database makes the page read the settings again, as the settings screen does.
+nudge() { drive "{\"cmd\":\"settings_set\",\"args\":{\"key\":\"absence_minutes\",\"value\":\"$1\"}}" >/dev/null; }
+# The chord as the user types it, keys pressed and released one after the other.
+chord() { xdotool key --delay 150 super+k; sleep 0.3; xdotool key Return; }
+wait_for 40 page_said 'shortcuts ' || fail "the page never read the settings: $(grep -o 'PENDRO-E2E shortcuts-failed.*' "$log")"
+
+if told 'available=true super-kept=true'; then
+  pass "under mutter with its default overview key (Super_L) the page is told that the desktop keeps Super"
+else
+  fail "under mutter with its default overview key the page was told '$(last_told)'"
+fi
+
+# The user frees the key as the tab says: the next read knows it, with no restart.
+gsettings set org.gnome.mutter overlay-key ''
+nudge 10
+if wait_for 20 told 'available=true super-kept=false'; then
+  pass "with the overview key cleared the page is told that Super+K can work"
+else
+  fail "with the overview key cleared the page was told '$(last_told)'"
+fi
+chord
+wait_for 10 running && pass "with the overview key cleared, Super+K then Enter starts the last lot again" \
+  || fail "with the overview key cleared, Super+K then Enter did nothing: $(grep -o 'pendro : .*' "$log" | tail -n1)"
+drive '{"cmd":"stop","args":{}}' >/dev/null
+
+# Given back, the key is mutter's again: the same chord, its grab still in place, never arrives.
+gsettings set org.gnome.mutter overlay-key 'Super_L'
+nudge 15
+if wait_for 20 told 'available=true super-kept=true'; then
+  pass "the overview key given back, the page is told again that the desktop keeps Super"
+else
+  fail "the overview key given back, the page was told '$(last_told)'"
+fi
+sleep 1
+chord
+sleep 2
+running && fail "Super+K then Enter reached the program while mutter keeps Super" \
+  || pass "while mutter keeps Super, Super+K then Enter does not reach the program (what the tab explains)"
+
+drive '{"cmd":"stop","args":{}}' >/dev/null
+timeout 10 gapplication action com.brovi.pendro quit
+check_exit "$pid" "asked to quit, the program"
+finish "app/e2e/gnome-x11" mutter "$tmp/mutter.log"
