@@ -75,8 +75,9 @@ cmake --install "$build_dir" --prefix "$door/staging/tree" >/dev/null
 if [ -e "$prefix" ]; then mv "$prefix" "$staging/old"; fi
 mv "$staging/tree" "$prefix"
 
-# The desktop entry names the program by its full path; the AppStream file sits where the user's
-# software tools look for it; the icons join the user's hicolor theme. Those two are links into the
+# The desktop entry names the program by its full path; the AppStream file joins the user's
+# metainfo folder (which Debian 12's AppStream tools do not read: the applications menu is what
+# shows the program); the icons join the user's hicolor theme. Those two are links into the
 # install folder: the updater puts a new folder under the same path, so what the desktop shows of
 # the program (its version, its release notes, its icon) follows each update.
 mkdir -p "$data_home/applications" "$data_home/metainfo"
