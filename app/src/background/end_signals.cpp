@@ -2,15 +2,12 @@
 
 #include <memory>
 
-#include "background/menu_actions.h"
 #include "bridge/app_state.h"
 #include "platform/platform.h"
 
 namespace pendro {
 
-void install_end_signal_handler(AppState& app) { install_end_signal_handler(app, spawn_detached); }
-
-void install_end_signal_handler(AppState& app, QuitSpawner spawn) {
+void install_end_signal_handler(AppState& app, SpawnAction spawn) {
   // Only the main thread reads and sets it: the handler runs there.
   auto quitting = std::make_shared<bool>(false);
   app.platform.set_end_signal_handler([&app, spawn = std::move(spawn), quitting](int signal_number) {

@@ -5,19 +5,15 @@
 // the lot goes on counting for the next start.
 #pragma once
 
-#include <functional>
+#include "background/menu_actions.h"
 
 namespace pendro {
 
 struct AppState;
 
-// Starts `work` on a short-lived thread; tests run it inline or hold it.
-using QuitSpawner = std::function<void(std::function<void()>)>;
-
 // Routes the platform's end signals. The first one quits (off the main thread, since the quit
 // waits for running writes); any later one ends the program at once, for a user who will not
-// wait for that quit.
-void install_end_signal_handler(AppState& app);
-void install_end_signal_handler(AppState& app, QuitSpawner spawn);
+// wait for that quit. `spawn` starts the quit's thread; tests hold it.
+void install_end_signal_handler(AppState& app, SpawnAction spawn = spawn_detached);
 
 }  // namespace pendro
