@@ -23,8 +23,33 @@ while [ $# -gt 0 ]; do
     *) echo "install.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+# The desktop entry's values, whatever the folder's name holds. A string value escapes its
+# backslashes and control characters; an Exec argument is quoted whole, with " ` $ and \ escaped
+# inside the quotes and % doubled (a field code otherwise), and then written as a string value.
+desktop_string() {
+  local value=${1//'\'/'\\'}
+  value=${value//$'\n'/'\n'}
+  value=${value//$'\t'/'\t'}
+  value=${value//$'\r'/'\r'}
+  printf '%s' "$value"
+}
+exec_argument() {
+  local arg=${1//'\'/'\\'}
+  arg=${arg//'"'/'\"'}
+  arg=${arg//'`'/'\`'}
+  arg=${arg//'$'/'\$'}
+  arg=${arg//'%'/'%%'}
+  printf '"%s"' "$arg"
+}
+
 # Absolute: the desktop entry and the links below name the folder from anywhere.
 prefix=$(realpath -ms "$prefix")
+# The menu entry names the program with '%' written '%%', as the entry's format asks, but GLib's
+# menus look for the program under the name still written so and drop the entry: nothing would
+# launch it.
+case $prefix in
+  *%*) echo "install.sh: the install folder's path holds '%', with which the applications menu cannot start Pendro; choose another folder with --prefix" >&2; exit 2 ;;
+esac
 app_id=com.brovi.pendro
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 
@@ -40,19 +65,33 @@ fi
 parent=$(dirname "$prefix")
 mkdir -p "$parent"
 staging=$(mktemp -d "$parent/.pendro-install-XXXXXX")
-trap 'rm -rf "$staging"' EXIT
-cmake --install "$build_dir" --prefix "$staging/tree" >/dev/null
+# CMake's install step reads a backslash in its destination as an escape: it installs through a
+# link whose name holds none, and the files land beside the old folder all the same.
+door=$(mktemp -d "${TMPDIR:-/tmp}/pendro-install-XXXXXX")
+trap 'rm -rf "$staging" "$door"' EXIT
+ln -s "$staging" "$door/staging"
+cmake --install "$build_dir" --prefix "$door/staging/tree" >/dev/null
 [ -x "$staging/tree/bin/pendro-desktop" ] || { echo "install.sh: the build holds no pendro-desktop" >&2; exit 1; }
 if [ -e "$prefix" ]; then mv "$prefix" "$staging/old"; fi
 mv "$staging/tree" "$prefix"
 
-# The desktop entry names the program by its full path; the AppStream file sits where the user's
-# software tools look for it; the icons join the user's hicolor theme. Those two are links into the
+# The desktop entry names the program by its full path; the AppStream file joins the user's
+# metainfo folder (which Debian 12's AppStream tools do not read: the applications menu is what
+# shows the program); the icons join the user's hicolor theme. Those two are links into the
 # install folder: the updater puts a new folder under the same path, so what the desktop shows of
 # the program (its version, its release notes, its icon) follows each update.
 mkdir -p "$data_home/applications" "$data_home/metainfo"
-sed -e "s|^Exec=.*|Exec=\"$prefix/bin/pendro-desktop\"|" -e "/^Exec=/a TryExec=$prefix/bin/pendro-desktop" \
-  "$prefix/share/applications/$app_id.desktop" >"$data_home/applications/$app_id.desktop"
+program=$prefix/bin/pendro-desktop
+while IFS= read -r line || [ -n "$line" ]; do
+  case $line in
+    Exec=*)
+      printf 'Exec=%s\n' "$(desktop_string "$(exec_argument "$program")")"
+      printf 'TryExec=%s\n' "$(desktop_string "$program")"
+      ;;
+    TryExec=*) ;;
+    *) printf '%s\n' "$line" ;;
+  esac
+done <"$prefix/share/applications/$app_id.desktop" >"$data_home/applications/$app_id.desktop"
 ln -sfn "$prefix/share/metainfo/$app_id.metainfo.xml" "$data_home/metainfo/$app_id.metainfo.xml"
 for icon in "$prefix"/share/icons/hicolor/*/apps/$app_id.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")

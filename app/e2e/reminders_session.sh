@@ -5,7 +5,8 @@
 # leave C alone, and B's notification is taken off the screen. C's own "Arrêter le lot" still works.
 # The tray menu's projects: choosing another one while a lot runs hands over to the page and ticks
 # nothing new; with no lot running the choice is made and the tick moves. Quitting, whether the lot
-# is stopped or kept, closes the countdown's notification before the program ends.
+# is stopped or kept, closes the countdown's notification before the program ends; so does the end
+# of the session (SIGTERM, SIGHUP), which keeps the lot. A second signal ends the program at once.
 set -uo pipefail
 bin=$1
 . "$(dirname "$0")/support.sh"
@@ -130,5 +131,56 @@ for answer in "arrêter" "garder"; do
   fi
   drive '{"cmd":"stop"}' >>"$tmp/driver.log"
 done
+
+# --- The session's end: SIGTERM at logout or a service's stop, SIGHUP when the terminal goes ------
+# As "quit and keep the lot": the countdown's buttons leave with the program, the lot goes on.
+# (SIGINT is ignored by a shell's background job, as this program is here.)
+rings() {  # LOT: starts the program on a lot whose countdown has just rung; its notification's id
+  start_lot "$1" 3
+  log=$tmp/pendro-${1// /-}.log
+  "$bin/pendro-e2e" >"$log" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  rang() { nth_notify "$(notify_count)" | grep -q "$1"; }
+  wait_for 20 rang "$1" || { fail "no countdown notification for $1"; kill "$pid" 2>/dev/null; return 1; }
+  id=$(notify_count)
+}
+for sig in TERM HUP; do
+  lot="Fin de session $sig"
+  if rings "$lot"; then
+    kill -s "$sig" "$pid"
+    check_exit "$pid" "SIG$sig"
+    closed "$id" && pass "SIG$sig closes the countdown's notification before the program ends" \
+      || fail "notification $id is still shown after SIG$sig"
+    [ "$(running)" = "$lot" ] && pass "SIG$sig leaves the lot running" || fail "running after SIG$sig: '$(running)'"
+  fi
+  drive '{"cmd":"stop"}' >>"$tmp/driver.log"
+done
+
+# A button's write waits on a database another program holds: the first SIGTERM waits for it, the
+# second does not.
+if rings "Fin impatiente"; then
+  /usr/bin/python3 -c 'import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN IMMEDIATE")
+print("held", flush=True)
+time.sleep(5)' "$PENDRO_DB" >"$tmp/holder.log" &
+  pids+=($!)
+  wait_for 5 grep -q held "$tmp/holder.log" || fail "the database could not be held"
+  invoke "$id" pendro.extend
+  sleep 0.5
+  kill -TERM "$pid"
+  sleep 0.5
+  if kill -0 "$pid" 2>/dev/null; then
+    pass "the first SIGTERM waits for the running write"
+    kill -TERM "$pid"
+    gone() { ! kill -0 "$pid"; }
+    wait_for 1 gone && pass "a second SIGTERM ends the program at once" || fail "the program outlived a second SIGTERM by 1 s"
+  else
+    fail "the program ended at the first SIGTERM while a write was running"
+  fi
+  wait "$pid" 2>/dev/null
+  drive '{"cmd":"stop"}' >>"$tmp/driver.log"
+fi
 
 finish app/e2e/reminders "notification server" "$tmp/notify.log"

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "background/chord.h"
+#include "background/end_signals.h"
 #include "platform/child_process.h"
 #include "store/db.h"
 #include "bridge/dispatcher.h"
@@ -57,6 +58,7 @@ void on_startup(GApplication* app, gpointer data) {
     }
     AppState& state = program->dispatcher->state();
     install_notification_handler(state);
+    install_end_signal_handler(state);
     program->chord_thread = ChordThread::start(state, program->chords);
     program->ticker_thread = TickerThread::start(state, program->chords);
   } catch (const std::exception& e) {

@@ -84,4 +84,38 @@ if command -v desktop-file-validate >/dev/null; then
   [ -z "$out" ] && pass "the user's entry is valid" || fail "desktop-file-validate: $out"
 fi
 
+# A folder whose name holds what the entry's format, a shell and CMake each read specially: the
+# entry stays valid and the desktop's own launcher (GLib, through gio) starts the installed program
+# from it, here a stand-in that writes down how it was called.
+odd=$tmp/'My Apps/R&D "q" \ $x `b` ;#'"'"'(|)*?~<>=
+tab	new
+line'/pendro
+odd_data=$tmp/odd-data
+HOME=$home XDG_DATA_HOME=$odd_data bash "$repo/scripts/install.sh" --no-build --build-dir "$build" --prefix "$odd" \
+  >"$tmp/user.log" 2>&1 || fail "install.sh into an odd folder: $(cat "$tmp/user.log")"
+entry=$odd_data/applications/$id.desktop
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$entry" 2>&1)
+  [ -z "$out" ] && pass "the entry for an odd folder is valid" || fail "desktop-file-validate: $out"
+fi
+if [ -x "$odd/bin/pendro-desktop" ]; then
+  mv "$odd/bin/pendro-desktop" "$tmp/real-program"
+  printf '#!/bin/sh\nprintf "%%s" "$0" >"$1"\n' >"$odd/bin/pendro-desktop"
+  chmod +x "$odd/bin/pendro-desktop"
+fi
+# The stand-in is told where to write through the entry's Exec, as a last argument.
+sed -i "s|^Exec=.*|& \"$tmp/launched\"|" "$entry"
+gio launch "$entry" >"$tmp/gio.log" 2>&1 || fail "gio launch: $(cat "$tmp/gio.log")"
+for _ in $(seq 1 50); do [ -s "$tmp/launched" ] && break; sleep 0.1; done
+[ "$(cat "$tmp/launched" 2>/dev/null)" = "$odd/bin/pendro-desktop" ] \
+  && pass "the menu entry starts the program installed in an odd folder" \
+  || fail "the entry started '$(cat "$tmp/launched" 2>/dev/null)'; it reads: $(grep Exec "$entry")"
+# The one character the menus cannot take: refused before anything is installed.
+HOME=$home XDG_DATA_HOME=$tmp/percent-data bash "$repo/scripts/install.sh" --no-build --build-dir "$build" \
+  --prefix "$tmp/100%/pendro" >"$tmp/user.log" 2>&1
+status=$?
+[ $status -ne 0 ] && grep -q "'%'" "$tmp/user.log" && [ ! -e "$tmp/100%" ] && [ ! -e "$tmp/percent-data" ] \
+  && pass "a folder with '%' is refused, and nothing is installed" \
+  || fail "with '%': status $status, $(cat "$tmp/user.log"); made: $(ls "$tmp")"
+
 finish install_tree_test

@@ -43,6 +43,10 @@ void quit_app(AppState& app) {
     app.platform.emit_event("pendro://quit-requested", nullptr);
     return;
   }
+  exit_after_writes(app);
+}
+
+void exit_after_writes(AppState& app) {
   app.inflight.wait_idle();
   app.platform.request_exit(0);
 }

@@ -1,4 +1,5 @@
 // Quitting from the page's quit dialog (the menu's Quit is one of the menu actions).
+#include "background/menu_actions.h"
 #include "bridge/action_frame.h"
 #include "bridge/command.h"
 #include "commands/shell_handlers.h"
@@ -16,8 +17,7 @@ nlohmann::ordered_json cmd_quit(CommandContext& ctx) {
     });
   }
   // The action's in-flight count has ended, so the wait does not wait for this command itself.
-  ctx.app.inflight.wait_idle();
-  ctx.app.platform.request_exit(0);
+  exit_after_writes(ctx.app);
   return nullptr;
 }
 

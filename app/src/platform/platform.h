@@ -84,6 +84,8 @@ inline constexpr const char* kNotificationDefaultAction = "DefaultActionIdentifi
 using NotificationHandler = std::function<void(const std::string& request_id, const std::string& action_id)>;
 // (shortcut identifier, pressed: true, released: false), on the thread that delivers shortcuts.
 using ShortcutHandler = std::function<void(std::uint32_t shortcut_id, bool pressed)>;
+// (signal number), on the main thread: one of the signals a desktop ends its programs with.
+using EndSignalHandler = std::function<void(int signal_number)>;
 
 class Platform {
  public:
@@ -171,6 +173,12 @@ class Platform {
   // Asks the event loop to exit with `status`; ends the process at once when the loop cannot take
   // the request. The first request wins.
   virtual void request_exit(int status) = 0;
+  // Where SIGTERM, SIGINT and SIGHUP go from now on (a session's logout, a service's stop, Ctrl+C,
+  // a closed terminal), on the main thread rather than inside a signal handler; set once at start.
+  // Until then, and where nothing is set, they end the program as they do by default.
+  virtual void set_end_signal_handler(EndSignalHandler) {}
+  // Ends the process at once as `signal_number` does by default: no wait, no clean-up.
+  virtual void end_at_once(int signal_number);
   // The running executable's path, or the system's description of why it is unknown.
   virtual std::filesystem::path own_exe_path(std::string& error) = 0;
   // Runs a program with an argument vector (argv[0] is the program's path, never a shell),

@@ -2,10 +2,20 @@
 #include "platform/child_process.h"
 #include "platform/platform.h"
 
+#include <csignal>
+#include <cstdlib>
+
 namespace pendro {
 
 ChildResult Platform::run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
   return run_child_process(argv, limit);
+}
+
+void Platform::end_at_once(int signal_number) {
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+  // A signal whose default is not to end the program: its conventional status.
+  std::_Exit(128 + signal_number);
 }
 
 }  // namespace pendro

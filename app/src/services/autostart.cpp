@@ -23,7 +23,8 @@ std::filesystem::path XdgAutostart::default_folder() {
 
 std::string desktop_exec_quote(const std::string& path) {
   // Inside double quotes the Exec rules escape " ` $ and \ with a backslash; the file format then
-  // escapes every backslash once more.
+  // escapes every backslash once more, and writes the control characters that would end the line
+  // or the value as escapes.
   std::string out = "\"";
   for (char c : path) {
     if (c == '"' || c == '`' || c == '$') {
@@ -33,6 +34,12 @@ std::string desktop_exec_quote(const std::string& path) {
       out += "\\\\\\\\";
     } else if (c == '%') {
       out += "%%";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
     } else {
       out += c;
     }

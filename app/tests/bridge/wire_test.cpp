@@ -85,6 +85,14 @@ TEST(Autostart, EntryIsWrittenReadAndRemoved) {
   EXPECT_FALSE(autostart.enabled());
   EXPECT_FALSE(std::filesystem::exists(autostart.entry_path()));
 
+  // Whatever a folder's name holds, the line names that program and stays one line, written as
+  // the install script writes the menu entry's.
+  const std::pair<std::string, std::string> paths[] = {
+      {"/opt/R&D \"q\" \\ $x `b` 50%/pendro", R"("/opt/R&D \\"q\\" \\\\ \\$x \\`b\\` 50%%/pendro")"},
+      {"/opt/new\nline\ttab\r/pendro", R"("/opt/new\nline\ttab\r/pendro")"},
+  };
+  for (const auto& [path, exec] : paths) EXPECT_EQ(desktop_exec_quote(path), exec) << path;
+
   // A folder that cannot be created reports why.
   std::ofstream(dir.path() / "file") << "";
   XdgAutostart blocked(dir.path() / "file" / "autostart", "/usr/bin/pendro");

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <thread>
 
 #include "bridge_fixture.h"
+#include "background/end_signals.h"
 #include "background/menu_actions.h"
 
 namespace pendro::testing {
@@ -106,6 +109,31 @@ TEST_F(QuitTest, MenuQuitWhilePausedIdleOrUnreadableExits) {
   }
   quit_app(dispatcher_.state());
   EXPECT_EQ(platform_.inspect()["exits"], json::array({0}));
+}
+
+// A logout, a service's stop, Ctrl+C or a closed terminal: the quit that keeps the lot running.
+TEST_F(QuitTest, AnEndSignalQuitsKeepingTheLotOnceWritesEndAndASecondEndsAtOnce) {
+  std::vector<std::function<void()>> quits;
+  install_end_signal_handler(dispatcher_.state(), [&](std::function<void()> work) { quits.push_back(std::move(work)); });
+  ok("start", named("Relecture"));
+  InFlightGuard write = dispatcher_.state().inflight.begin();
+
+  platform_.deliver_end_signal(SIGTERM);
+  ASSERT_EQ(quits.size(), 1u) << "the quit must leave the main thread, it waits for running writes";
+  std::thread quitting(quits.front());
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(platform_.exits(), std::vector<int>{}) << "exit requested while a write was running";
+  EXPECT_EQ(platform_.ended_at_once(), std::vector<int>{});
+
+  // The user will not wait: the next signal ends the program at once, however it is sent.
+  platform_.deliver_end_signal(SIGINT);
+  EXPECT_EQ(platform_.ended_at_once(), std::vector<int>{SIGINT});
+  EXPECT_EQ(quits.size(), 1u);
+
+  write.end();
+  quitting.join();
+  EXPECT_EQ(platform_.exits(), std::vector<int>{0});
+  EXPECT_EQ(open_entries(), 1);
 }
 
 TEST(InFlight, GuardsEndOnceAndWaitersWakeAtZero) {

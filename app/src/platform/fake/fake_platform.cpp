@@ -234,6 +234,16 @@ void FakePlatform::set_notification_handler(NotificationHandler handler) {
   notification_handler_ = std::move(handler);
 }
 
+void FakePlatform::set_end_signal_handler(EndSignalHandler handler) {
+  std::lock_guard lock(mutex_);
+  end_signal_handler_ = std::move(handler);
+}
+
+void FakePlatform::end_at_once(int signal_number) {
+  std::lock_guard lock(mutex_);
+  ended_at_once_.push_back(signal_number);
+}
+
 void FakePlatform::set_menu_bar_title(const std::optional<std::string>& title) {
   std::lock_guard lock(mutex_);
   desktop_.titles.push_back(title);
@@ -332,6 +342,25 @@ void FakePlatform::respond_to_notification(const std::string& request_id, const 
     handler = notification_handler_;
   }
   if (handler) handler(request_id, action_id);
+}
+
+void FakePlatform::deliver_end_signal(int signal_number) {
+  EndSignalHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    handler = end_signal_handler_;
+  }
+  // Unhandled, the signal would end the program as by default.
+  if (handler) {
+    handler(signal_number);
+  } else {
+    end_at_once(signal_number);
+  }
+}
+
+std::vector<int> FakePlatform::ended_at_once() const {
+  std::lock_guard lock(mutex_);
+  return ended_at_once_;
 }
 
 FakePlatform::DesktopLog FakePlatform::take_desktop() {

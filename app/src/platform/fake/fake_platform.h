@@ -44,6 +44,9 @@ class FakePlatform : public Platform {
   void post_notification(const NotificationRequest& request) override;
   void withdraw_notification(const std::string& request_id) override;
   void set_notification_handler(NotificationHandler handler) override;
+  void set_end_signal_handler(EndSignalHandler handler) override;
+  // Records the signal instead of ending the test.
+  void end_at_once(int signal_number) override;
   void set_menu_bar_title(const std::optional<std::string>& title) override;
   PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;
   PlatformError register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
@@ -78,6 +81,10 @@ class FakePlatform : public Platform {
   // What the user does: presses a registered shortcut, answers a notification.
   void press_shortcut(std::uint32_t shortcut_id);
   void respond_to_notification(const std::string& request_id, const std::string& action_id);
+  // What the system does: delivers SIGTERM, SIGINT or SIGHUP to the program (on the main thread).
+  void deliver_end_signal(int signal_number);
+  // The signals that ended the program at once, in order.
+  std::vector<int> ended_at_once() const;
 
   // What the menu-bar item, notifications and shortcuts were asked since the last call, then
   // forgotten. Shortcut calls read "+<Super>k" (register) or "-<Super>k" (release), failed or not.
@@ -132,6 +139,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> registered_;
   NotificationHandler notification_handler_;
   ShortcutHandler shortcut_handler_;
+  EndSignalHandler end_signal_handler_;
+  std::vector<int> ended_at_once_;
   void reset_log();
 };
 

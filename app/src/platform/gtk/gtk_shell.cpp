@@ -535,6 +535,10 @@ void GtkShell::request_exit(int status) {
   post_main([this] { g_application_quit(G_APPLICATION(app_)); });
 }
 
+void GtkShell::set_end_signal_handler(EndSignalHandler handler) {
+  run_main_and_wait([&] { end_signals_ = std::make_unique<EndSignals>(std::move(handler)); });
+}
+
 void GtkShell::request_restart() {
   restart_requested_ = true;
   request_exit(0);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/end_signals_gtk.h"
 #include "platform/gtk/held_keys_gtk.h"
 #include "platform/gtk/notifications_gtk.h"
 #include "platform/gtk/portal_shortcuts.h"
@@ -61,6 +62,7 @@ class GtkShell final : public Platform {
   void run_on_main_and_wait(std::function<void()> work) override;
   void request_notification_authorization() override;
   void request_exit(int status) override;
+  void set_end_signal_handler(EndSignalHandler handler) override;
   std::filesystem::path own_exe_path(std::string& error) override;
   ChildResult run_child(const std::vector<std::string>& argv) override;
   bool launch_at_login_enabled() override;
@@ -151,6 +153,8 @@ class GtkShell final : public Platform {
   // Set at setup: X11 key grabs work here; else the portal, when it offers the interface.
   bool x11_grabs_ = false;
   std::unique_ptr<PortalShortcuts> portal_;
+  // SIGTERM, SIGINT and SIGHUP, once the program listens to them (main thread).
+  std::unique_ptr<EndSignals> end_signals_;
   bool resizable_ = false;
   int requested_width_ = 0, requested_height_ = 0;
   // What the window's surface holds besides the page: client-side title bar and shadows (Wayland),
