@@ -400,6 +400,51 @@ export async function bandByKeyboard(page: KeyPage): Promise<void> {
   assert.equal(await screenFocused(page), 'settings: tab Day', 'the band gone, the focus is on the selected tab');
 }
 
+/** Makes the next mouse press take no focus and leave the page holding it. Runs in the page. */
+function nextPressTakesNoFocus(): void {
+  const press = (e: MouseEvent) => {
+    e.preventDefault();
+    (document.activeElement as HTMLElement | null)?.blur();
+  };
+  addEventListener('mousedown', press, { capture: true, once: true });
+}
+
+/**
+ * A pointer click on a button that does not take the focus, as WebKit on macOS has it and as the
+ * program's window was seen to do (the test browsers focus a clicked button): the press leaves the
+ * focus on the page, so what opens from it must find its opener by what was pressed.
+ */
+async function clickTakingNoFocus(page: KeyPage, selector: string): Promise<void> {
+  await page.evaluate(nextPressTakesNoFocus, undefined);
+  await page.pointer(selector);
+}
+
+/**
+ * The Day tab (in English), with the pointer: the forgotten-entry dialog and the closing pane's
+ * question, opened by a click that leaves the focus on the page, give the focus back to the
+ * button clicked when Escape closes them.
+ */
+export async function questionsByPointer(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await clickTakingNoFocus(page, 'app-day-tab .buttons > p-button button');
+  await settle(300);
+  assert.equal((await page.evaluate(focusPlace, undefined)).inDialog, true, 'the dialog takes the focus');
+  await act(page, 'Escape', 300);
+  assert.equal(await dayFocus(page), 'day: Add a forgotten entry', 'Escape gives the focus back to the button clicked');
+
+  await clickTakingNoFocus(page, 'app-day-tab .footer button');
+  await settle(500);
+  await clickTakingNoFocus(page, 'app-day-summary .actions p-button:last-child button');
+  await settle(300);
+  assert.equal(await dayFocus(page), 'day: Cancel', 'the question opens on its safe choice');
+  await act(page, 'Escape');
+  assert.equal(await dayFocus(page), 'day: Close the day', 'Escape gives the focus back to the button clicked');
+  await page.pointer('app-day-summary .actions p-button:last-child button');
+  await settle(300);
+  await act(page, 'Escape');
+  assert.equal(await dayFocus(page), 'day: Close the day', 'the same after a click the engine lets take the focus');
+}
+
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
 export interface KeyboardRun {
   scenario: string;
@@ -435,6 +480,10 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'running-lot band: Pause and Resume keep the focus, Stop hands it to the selected tab',
     runs: [{ scenario: 'day', window: 'settings', ready: 'app-chrono-band p-button', walk: bandByKeyboard }],
+  },
+  {
+    title: 'day tab: a dialog or a question opened with the pointer gives the focus back to its button on Escape',
+    runs: [{ scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: questionsByPointer }],
   },
   {
     title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',
