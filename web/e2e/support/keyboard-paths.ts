@@ -378,6 +378,20 @@ export async function settingsAndBackByKeyboard(page: KeyPage): Promise<void> {
   assert.equal(await screenFocused(page), 'popover: More actions', 'Escape on the quit question gives the focus back to the menu’s button');
 }
 
+/** The project picker (in English): its "Manage projects…" row opens the Projects tab, and Escape comes back to the picker's button. */
+export async function manageProjectsAndBack(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Choose the project/);
+  const trigger = await screenFocused(page);
+  await act(page, 'Enter');
+  await act(page, 'End');
+  assert.match(await screenFocused(page), /^popover: Manage projects…/);
+  await toScreen(page, 'Enter', 'expanded');
+  assert.equal(await screenFocused(page), 'settings: tab Projects', 'the Projects tab shows, focused');
+  await toScreen(page, 'Escape', 'compact');
+  assert.equal(await screenFocused(page), trigger, 'back on the picker’s button: its row is gone with the list');
+}
+
 /** Whether the running lot is paused, as the band shows it. Runs in the page. */
 const bandPaused = () => !!document.querySelector('app-chrono-band .clock.paused');
 
@@ -475,7 +489,10 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   },
   {
     title: 'popover and settings: the focus follows the screen, on the chosen tab and back on the control that opened it',
-    runs: [{ scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: settingsAndBackByKeyboard }],
+    runs: [
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: settingsAndBackByKeyboard },
+      { scenario: 'projects-picker', window: 'popover', ready: 'app-project-picker .trigger', walk: manageProjectsAndBack },
+    ],
   },
   {
     title: 'running-lot band: Pause and Resume keep the focus, Stop hands it to the selected tab',
