@@ -297,6 +297,168 @@ export async function projectEditByKeyboard(page: KeyPage): Promise<void> {
   assert.equal(await page.evaluate(where, undefined), edit, 'Save gives the focus back to the project’s Edit');
 }
 
+/**
+ * Where the focus is: on which screen, in the running-lot band or on a sidebar tab, and the
+ * control's name; "page" when nothing but the page holds it. Runs in the page.
+ */
+function screenFocus(): string {
+  const el = document.activeElement as HTMLElement | null;
+  if (!el || el === document.body || el === document.documentElement) return 'page';
+  const screen = el.closest('app-settings') ? 'settings' : el.closest('app-popover') ? 'popover' : el.tagName.toLowerCase();
+  const where = el.closest('app-chrono-band') ? 'band ' : el.getAttribute('role') === 'tab' ? 'tab ' : '';
+  const own = (el.getAttribute('aria-label') ?? el.textContent ?? '').trim().replace(/\s+/g, ' ');
+  return `${screen}: ${where}${own}`;
+}
+
+const screenFocused = (page: KeyPage) => page.evaluate(screenFocus, undefined);
+
+/** The window's phase once it rests: "expanded" on the settings screen, "compact" on the popover. Runs in the page. */
+function restingPhase(): string | null {
+  const phase = document.querySelector('[data-phase]')?.getAttribute('data-phase') ?? null;
+  return phase === 'expanded' || phase === 'compact' ? phase : null;
+}
+
+/** Presses keys that move the window to the other screen and waits for it to rest there. */
+async function toScreen(page: KeyPage, keys: string, phase: 'expanded' | 'compact'): Promise<void> {
+  await page.press(keys);
+  for (let waited = 0; (await page.evaluate(restingPhase, undefined)) !== phase; waited += 50) {
+    if (waited > 3_000) throw new Error(`${keys}: the window did not come to ${phase}`);
+    await settle(50);
+  }
+  await settle(150);
+}
+
+/** Shift+Tab until the focus is on the control so named, as `screenFocus` names it. */
+async function backTo(page: KeyPage, name: string, limit = 20): Promise<void> {
+  for (let i = 0; i < limit && (await screenFocused(page)) !== name; i++) await page.press('Shift+Tab');
+  assert.equal(await screenFocused(page), name);
+}
+
+/**
+ * The running popover (in English): the Day and Settings buttons, and Ctrl+comma, open the
+ * settings with the focus on the chosen tab; Escape and "‹ Timer" come back to the button that
+ * opened them (the menu's button for its "Settings…"), or to the popover's first control after
+ * the shortcut; the quit question asked from the menu gives the focus back to the menu's button.
+ */
+export async function settingsAndBackByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Day$/);
+  await toScreen(page, 'Enter', 'expanded');
+  assert.equal(await screenFocused(page), 'settings: tab Day', 'the Day button opens the settings on the Day tab, focused');
+  await toScreen(page, 'Escape', 'compact');
+  assert.equal(await screenFocused(page), 'popover: Day', 'Escape comes back to the Day button');
+
+  await page.press('Tab');
+  assert.equal(await screenFocused(page), 'popover: Settings');
+  await toScreen(page, 'Enter', 'expanded');
+  assert.equal(await screenFocused(page), 'settings: tab General', 'the Settings button opens the General tab, focused');
+  await backTo(page, 'settings: Back to the timer');
+  await toScreen(page, 'Enter', 'compact');
+  assert.equal(await screenFocused(page), 'popover: Settings', '“‹ Timer” comes back to the Settings button');
+
+  await toScreen(page, 'Control+,', 'expanded');
+  assert.equal(await screenFocused(page), 'settings: tab General', 'Ctrl+comma opens the General tab, focused');
+  await toScreen(page, 'Escape', 'compact');
+  assert.equal(await screenFocused(page), 'popover: Day', 'opened by the shortcut, the settings give the focus to the popover’s first control');
+
+  await tabTo(page, /^More actions$/);
+  await act(page, 'Enter');
+  await tabTo(page, /^Settings…$/, 6);
+  await toScreen(page, 'Enter', 'expanded');
+  assert.equal(await screenFocused(page), 'settings: tab General');
+  await toScreen(page, 'Escape', 'compact');
+  assert.equal(await screenFocused(page), 'popover: More actions', 'from the menu’s “Settings…”, back on the menu’s button');
+
+  await act(page, 'Enter');
+  await act(page, 'ArrowUp');
+  assert.equal(await screenFocused(page), 'popover: Quit Pendro');
+  await act(page, 'Enter', 300);
+  assert.equal(await screenFocused(page), 'popover: Cancel', 'the quit question opens on Cancel');
+  await act(page, 'Escape', 300);
+  assert.equal(await screenFocused(page), 'popover: More actions', 'Escape on the quit question gives the focus back to the menu’s button');
+}
+
+/** The project picker (in English): its "Manage projects…" row opens the Projects tab, and Escape comes back to the picker's button. */
+export async function manageProjectsAndBack(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Choose the project/);
+  const trigger = await screenFocused(page);
+  await act(page, 'Enter');
+  await act(page, 'End');
+  assert.match(await screenFocused(page), /^popover: Manage projects…/);
+  await toScreen(page, 'Enter', 'expanded');
+  assert.equal(await screenFocused(page), 'settings: tab Projects', 'the Projects tab shows, focused');
+  await toScreen(page, 'Escape', 'compact');
+  assert.equal(await screenFocused(page), trigger, 'back on the picker’s button: its row is gone with the list');
+}
+
+/** Whether the running lot is paused, as the band shows it. Runs in the page. */
+const bandPaused = () => !!document.querySelector('app-chrono-band .clock.paused');
+
+/**
+ * The settings over a running lot (in English): the band's Pause and Resume keep the focus on the
+ * toggled control, so Enter toggles again; its Stop hands the focus to the selected tab.
+ */
+export async function bandByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^settings: band Pause$/, 40, screenFocus);
+  await act(page, 'Enter', 400);
+  assert.deepEqual([await screenFocused(page), await page.evaluate(bandPaused, undefined)], ['settings: band Resume', true], 'Pause leaves the focus on Resume');
+  await act(page, 'Enter', 400);
+  assert.deepEqual([await screenFocused(page), await page.evaluate(bandPaused, undefined)], ['settings: band Pause', false], 'Enter again resumes');
+  await act(page, 'Space', 400);
+  assert.deepEqual([await screenFocused(page), await page.evaluate(bandPaused, undefined)], ['settings: band Resume', true], 'Space pauses again');
+  await backTo(page, 'settings: band Stop', 4);
+  await act(page, 'Enter', 600);
+  assert.equal(await page.evaluate(() => document.querySelector('app-chrono-band .clock') === null, undefined), true, 'the lot is stopped');
+  assert.equal(await screenFocused(page), 'settings: tab Day', 'the band gone, the focus is on the selected tab');
+}
+
+/** Makes the next mouse press take no focus and leave the page holding it. Runs in the page. */
+function nextPressTakesNoFocus(): void {
+  const press = (e: MouseEvent) => {
+    e.preventDefault();
+    (document.activeElement as HTMLElement | null)?.blur();
+  };
+  addEventListener('mousedown', press, { capture: true, once: true });
+}
+
+/**
+ * A pointer click on a button that does not take the focus, as WebKit on macOS has it and as the
+ * program's window was seen to do (the test browsers focus a clicked button): the press leaves the
+ * focus on the page, so what opens from it must find its opener by what was pressed.
+ */
+async function clickTakingNoFocus(page: KeyPage, selector: string): Promise<void> {
+  await page.evaluate(nextPressTakesNoFocus, undefined);
+  await page.pointer(selector);
+}
+
+/**
+ * The Day tab (in English), with the pointer: the forgotten-entry dialog and the closing pane's
+ * question, opened by a click that leaves the focus on the page, give the focus back to the
+ * button clicked when Escape closes them.
+ */
+export async function questionsByPointer(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await clickTakingNoFocus(page, 'app-day-tab .buttons > p-button button');
+  await settle(300);
+  assert.equal((await page.evaluate(focusPlace, undefined)).inDialog, true, 'the dialog takes the focus');
+  await act(page, 'Escape', 300);
+  assert.equal(await dayFocus(page), 'day: Add a forgotten entry', 'Escape gives the focus back to the button clicked');
+
+  await clickTakingNoFocus(page, 'app-day-tab .footer button');
+  await settle(500);
+  await clickTakingNoFocus(page, 'app-day-summary .actions p-button:last-child button');
+  await settle(300);
+  assert.equal(await dayFocus(page), 'day: Cancel', 'the question opens on its safe choice');
+  await act(page, 'Escape');
+  assert.equal(await dayFocus(page), 'day: Close the day', 'Escape gives the focus back to the button clicked');
+  await page.pointer('app-day-summary .actions p-button:last-child button');
+  await settle(300);
+  await act(page, 'Escape');
+  assert.equal(await dayFocus(page), 'day: Close the day', 'the same after a click the engine lets take the focus');
+}
+
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
 export interface KeyboardRun {
   scenario: string;
@@ -324,6 +486,21 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
       { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: closingByKeyboard },
       { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: dayFormsByKeyboard },
     ],
+  },
+  {
+    title: 'popover and settings: the focus follows the screen, on the chosen tab and back on the control that opened it',
+    runs: [
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: settingsAndBackByKeyboard },
+      { scenario: 'projects-picker', window: 'popover', ready: 'app-project-picker .trigger', walk: manageProjectsAndBack },
+    ],
+  },
+  {
+    title: 'running-lot band: Pause and Resume keep the focus, Stop hands it to the selected tab',
+    runs: [{ scenario: 'day', window: 'settings', ready: 'app-chrono-band p-button', walk: bandByKeyboard }],
+  },
+  {
+    title: 'day tab: a dialog or a question opened with the pointer gives the focus back to its button on Escape',
+    runs: [{ scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: questionsByPointer }],
   },
   {
     title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',

@@ -7,12 +7,15 @@ import { readFocusRing, RingReading, THEME_PAIRS } from './focus-rings';
 export interface KeyPage {
   press(keys: string): Promise<void>;
   evaluate<T, A>(fn: (arg: A) => T, arg: A): Promise<T>;
+  /** A pointer click on the first element the selector matches, as a user's mouse gives it. */
+  pointer(selector: string): Promise<void>;
 }
 
 export function playwrightKeys(page: Page): KeyPage {
   return guarded({
     press: (keys) => page.keyboard.press(keys),
     evaluate: (fn, arg) => page.evaluate(fn as never, arg) as never,
+    pointer: (selector) => page.locator(selector).first().click(),
   });
 }
 
@@ -35,6 +38,7 @@ export function guarded(page: KeyPage): KeyPage {
   return {
     guarded: true,
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    pointer: (selector) => page.pointer(selector),
     async press(keys) {
       const before = await page.evaluate(focusedName, undefined);
       await page.press(keys);

@@ -38,6 +38,8 @@ export interface WebKitPage {
   waitFor(selector: string, timeout?: number): Promise<void>;
   /** Clicks the visible control of that role whose accessible name is exactly `name`. */
   click(role: 'tab' | 'button' | 'radio', name: string): Promise<void>;
+  /** A pointer click on the first element the selector matches (WebKitGTK gives a clicked button no focus). */
+  pointer(selector: string): Promise<void>;
   /** The accessible names of the controls of a role, in document order. */
   names(role: 'tab' | 'button' | 'radio'): Promise<string[]>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
@@ -219,6 +221,9 @@ export function useWebKit(): WebKit {
       const found = (await page.evaluate(findControl, [role, name] as const)) as unknown as WebElement[];
       if (found.length === 0) throw new Error(`no ${role} named ${name}`);
       await found[0].click();
+    },
+    async pointer(selector) {
+      await driver.findElement(By.css(selector)).click();
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);

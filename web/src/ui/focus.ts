@@ -58,3 +58,39 @@ export function refocusOnChange<T>(watch: () => T, target: (now: T, before: T | 
     if (changed && refocus(pick) === 'wait') refocusIfLost(injector, pick);
   });
 }
+
+/** What a user can press to open something. */
+const CONTROL = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="menuitem"], [role="option"], [tabindex]';
+
+let lastControl: WeakRef<HTMLElement> | null = null;
+
+function noteControl(e: Event): void {
+  const control = (e.target as Element | null)?.closest?.(CONTROL);
+  if (control instanceof HTMLElement) lastControl = new WeakRef(control);
+}
+
+/**
+ * For the page's life: notes the control the user last pressed or moved the focus to. A button
+ * clicked with the pointer may take no focus (WebKit's rule on macOS, and seen in the program's
+ * own window), so what a click opened can only find its opener this way.
+ */
+export function trackPressedControls(doc: Document): () => void {
+  doc.addEventListener('pointerdown', noteControl, true);
+  doc.addEventListener('focusin', noteControl, true);
+  return () => {
+    doc.removeEventListener('pointerdown', noteControl, true);
+    doc.removeEventListener('focusin', noteControl, true);
+    lastControl = null;
+  };
+}
+
+/**
+ * The control that opened what is opening now, to give the focus back to when it closes: the one
+ * last pressed or focused when it is still there, else the control that holds the focus.
+ */
+export function openerControl(): HTMLElement | null {
+  const noted = lastControl?.deref();
+  if (noted?.isConnected) return noted;
+  const el = globalThis.document?.activeElement;
+  return el instanceof HTMLElement && !focusLost() ? el : null;
+}

@@ -3,6 +3,7 @@ import { IconComponent } from '../../ui';
 import { LanguageService } from '../i18n';
 import { ScreenService } from '../services/screen.service';
 import { StopwatchStore } from '../stores/stopwatch-store';
+import { SettingsOpener } from './settings-opener';
 
 interface MenuItem {
   key: string;
@@ -66,6 +67,7 @@ export class MoreMenuComponent {
   protected readonly t = inject(LanguageService).t;
   protected readonly store = inject(StopwatchStore);
   private readonly screen = inject(ScreenService);
+  private readonly opener = inject(SettingsOpener);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly trigger = viewChild.required<ElementRef<HTMLButtonElement>>('trigger');
 
@@ -78,7 +80,7 @@ export class MoreMenuComponent {
     if (state === 'paused') items.push({ key: 'menu.resume', icon: 'play', act: () => void this.store.resume(), lotAction: true });
     if (state !== 'idle') items.push({ key: 'menu.stop', icon: 'stop', act: () => void this.store.stop(), lotAction: true });
     items.push({
-      key: 'menu.settings', icon: 'settings', act: () => void this.screen.openSettings(), lotAction: false,
+      key: 'menu.settings', icon: 'settings', act: () => this.openSettings(), lotAction: false,
       separatorBefore: state !== 'idle',
     });
     items.push({
@@ -90,6 +92,12 @@ export class MoreMenuComponent {
 
   protected toggle(): void {
     this.open.update((o) => !o);
+  }
+
+  /** Back from the settings, the focus comes to the menu's button: its item is gone with the panel. */
+  private openSettings(): void {
+    this.opener.openFrom('app-more-menu .trigger');
+    void this.screen.openSettings();
   }
 
   protected choose(item: MenuItem): void {

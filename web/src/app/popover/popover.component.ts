@@ -1,7 +1,7 @@
 import {
-  afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector,
+  afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector,
 } from '@angular/core';
-import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange } from '../../ui';
+import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { shellCloseWindow } from '../bridge/shell-interface';
 import { formatDayLabel, lotSummary, lotTitle } from '../format';
@@ -22,6 +22,7 @@ import { ProjectPickerComponent } from './project-picker.component';
 import { ProjectSwitchDialogComponent } from './project-switch-dialog.component';
 import { QuitDialogComponent } from './quit-dialog.component';
 import { RunningViewComponent } from './running-view.component';
+import { SettingsOpener } from './settings-opener';
 import { StartViewComponent } from './start-view.component';
 
 @Component({
@@ -51,6 +52,7 @@ export class PopoverComponent {
   private readonly insideShell = inject(INSIDE_SHELL);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly injector = inject(Injector);
+  private readonly opener = inject(SettingsOpener);
 
   /** What fills the popover: its change may take away the control that held the focus. */
   private readonly shown = computed(() => {
@@ -114,15 +116,23 @@ export class PopoverComponent {
   });
 
   constructor() {
+    const back = this.opener.comeBack();
+    inject(DestroyRef).onDestroy(() => this.opener.leave());
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
     // The running view coming in place of the form (a start, a switch) takes it on its first
     // action; opened on a running lot, the popover leaves the focus alone, so no stray key stops it.
+    // Back from the settings, the control that opened them has it again, else the form's name,
+    // else the first control; the quit question, asked from the menu, gives it back to the menu.
     refocusOnChange(() => this.shown(), (shown, before) => {
-      const main = this.host.nativeElement.querySelector('.main');
-      if (shown === 'start' || shown === 'switch') return main?.querySelector('app-start-view input');
+      const host = this.host.nativeElement;
+      if (shown === 'quit' || shown === 'project-switch') return null;
+      const form = shown === 'start' || shown === 'switch' ? host.querySelector('.main app-start-view input') : null;
+      if (before === undefined && back !== undefined) return (back ? host.querySelector(back) : null) ?? form ?? tabStops(host)[0];
+      if (form) return form;
+      if (before === 'quit') return host.querySelector('app-more-menu .trigger');
       const fromForm = before === 'start' || before === 'switch';
-      return (shown === 'running' || shown === 'paused') && fromForm ? main?.querySelector('app-running-view .actions button') : null;
+      return (shown === 'running' || shown === 'paused') && fromForm ? host.querySelector('.main app-running-view .actions button') : null;
     });
   }
 
@@ -133,10 +143,12 @@ export class PopoverComponent {
   }
 
   protected openDay(): void {
+    this.opener.openFrom('p-button.day button');
     void this.screen.openSettings(true, 'day');
   }
 
   protected openSettings(): void {
+    this.opener.openFrom('p-button.settings button');
     void this.screen.openSettings();
   }
 
@@ -162,6 +174,7 @@ export class PopoverComponent {
     if (quitting) return;
     if (isSettingsShortcut(e)) {
       e.preventDefault();
+      this.opener.openFrom(null);
       void this.screen.openSettings();
       return;
     }

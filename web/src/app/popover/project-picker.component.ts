@@ -8,6 +8,7 @@ import { ScreenService } from '../services/screen.service';
 import { StopwatchStore } from '../stores/stopwatch-store';
 import { shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
+import { SettingsOpener } from './settings-opener';
 
 @Component({
   selector: 'app-project-picker',
@@ -88,6 +89,7 @@ export class ProjectPickerComponent {
   protected readonly t = this.lang.t;
   protected readonly picker = inject(ProjectPicker);
   private readonly screen = inject(ScreenService);
+  private readonly opener = inject(SettingsOpener);
   private readonly store = inject(StopwatchStore);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly injector = inject(Injector);
@@ -111,7 +113,9 @@ export class ProjectPickerComponent {
     this.find<HTMLElement>('.trigger')?.focus();
   }
 
+  /** Back from the settings, the focus comes to the picker's button: the row is gone with the list. */
   protected manage(): void {
+    this.opener.openFrom('app-project-picker .trigger');
     this.picker.collapse();
     void this.screen.openSettings(true, 'projects');
   }

@@ -3,7 +3,7 @@ import {
   untracked, ViewContainerRef, viewChild,
 } from '@angular/core';
 import { NgComponentOutlet } from '@angular/common';
-import { ThemeService } from '../../ui';
+import { ThemeService, trackPressedControls } from '../../ui';
 import { PendroApi } from '../bridge/pendro-api';
 import { LanguageService } from '../i18n';
 import { ScreenService } from '../services/screen.service';
@@ -85,7 +85,9 @@ export class RootComponent {
       }
     });
 
+    const untrack = trackPressedControls(this.document);
     inject(DestroyRef).onDestroy(() => {
+      untrack();
       if (this.sequenceTimer !== null) clearTimeout(this.sequenceTimer);
     });
   }

@@ -1,4 +1,5 @@
 import { computed, DestroyRef, Directive, inject, output } from '@angular/core';
+import { openerControl } from '../../../ui';
 import { errorText, LanguageService } from '../../i18n';
 import { DayStore } from '../stores';
 
@@ -22,10 +23,10 @@ export abstract class DayDialog {
   constructor() {
     // An error left over from the tab is not this dialog's.
     this.day.dismissError();
-    // Closed, the dialog hands the focus back to the control that opened it.
-    const opener = globalThis.document?.activeElement as HTMLElement | null | undefined;
+    // Closed, the dialog hands the focus back to the control that opened it, clicked or pressed.
+    const opener = openerControl();
     inject(DestroyRef).onDestroy(() => {
-      if (opener?.isConnected && opener !== document.body) opener.focus();
+      if (opener?.isConnected) opener.focus();
     });
   }
 

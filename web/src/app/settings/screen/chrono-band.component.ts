@@ -39,11 +39,9 @@ export interface BandView {
         <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
       }
       <p-button size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop()">{{ t()('running.stop') }}</p-button>
-      @if (v.paused) {
-        <p-button size="sm" variant="ghost" icon="play" [disabled]="store.busy()" (pressed)="store.resume()">{{ t()('running.resume') }}</p-button>
-      } @else {
-        <p-button size="sm" variant="ghost" icon="pause" [disabled]="store.busy()" (pressed)="store.pause()">{{ t()('running.pause') }}</p-button>
-      }
+      <!-- One button for both, so that the focus stays on it: Enter after Pause resumes. -->
+      <p-button size="sm" variant="ghost" [icon]="v.paused ? 'play' : 'pause'" [disabled]="store.busy()"
+                (pressed)="v.paused ? store.resume() : store.pause()">{{ t()(v.paused ? 'running.resume' : 'running.pause') }}</p-button>
       <p-button size="sm" variant="ghost" icon="swap" [disabled]="store.busy()" (pressed)="switchLot()">{{ t()('running.switch') }}</p-button>
       <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
       </span>

@@ -1,6 +1,6 @@
 import { NgComponentOutlet } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked } from '@angular/core';
-import { AlertComponent, IconComponent, PopDirective, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
+import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, ElementRef, inject, signal, untracked } from '@angular/core';
+import { AlertComponent, IconComponent, PopDirective, refocusOnChange, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
 import { isStaleCode } from '../../bridge/bridge-error';
 import { lotSummary } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
@@ -48,6 +48,8 @@ export class SettingsComponent {
   protected readonly picker = inject(ProjectPicker);
 
   protected readonly tab = signal<SettingsTabId>(this.entryTab());
+  /** Whether the focus was last in the running-lot band, until it moves to another control. */
+  private bandHeldFocus = false;
 
   protected readonly tabs = computed(() => sidebarTabs(this.t(), this.updater.updateAvailable()));
   protected readonly title = computed(() => this.t()(labelKeyOf(this.tab())));
@@ -113,6 +115,19 @@ export class SettingsComponent {
       }
     });
 
+    // The window grows into the settings with the focus on the chosen tab, and it comes back there
+    // when what held it goes: the band of a stopped lot, a question over the screen answered. A
+    // band that goes while the focus is elsewhere (the day closed from its pane) leaves it alone.
+    const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
+    refocusOnChange(
+      () => (this.quitSummary() !== null ? 'quit' : this.switchSummary() !== null ? 'switch' : this.showBand() ? 'band' : 'tabs'),
+      (shown, before) => {
+        const bandWent = before === 'band' && shown === 'tabs';
+        if (shown === 'quit' || shown === 'switch' || (bandWent && !this.bandHeldFocus)) return null;
+        return host.querySelector(`#settings-tab-${this.tab()}`);
+      },
+    );
+
     inject(DestroyRef).onDestroy(() => {
       this.settings.reset();
       this.day.reset();
@@ -120,6 +135,12 @@ export class SettingsComponent {
       this.stats.reset();
       this.catalog.reset();
     });
+  }
+
+  protected bandFocus(e: FocusEvent): void {
+    // A control removed with the focus (the band of a stopped lot) sends a focusout to nowhere.
+    if (e.type === 'focusin') this.bandHeldFocus = true;
+    else if (e.relatedTarget !== null) this.bandHeldFocus = false;
   }
 
   protected select(id: string): void {

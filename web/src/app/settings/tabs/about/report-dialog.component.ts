@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, signal, viewChild } from '@angular/core';
-import { AlertComponent, ButtonComponent, FieldComponent, KeepFocusDirective, Option, SegmentedComponent, SettingRowComponent, SwitchComponent } from '../../../../ui';
+import { AlertComponent, ButtonComponent, FieldComponent, KeepFocusDirective, openerControl, Option, SegmentedComponent, SettingRowComponent, SwitchComponent } from '../../../../ui';
 import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
 import { errorText, LanguageService } from '../../../i18n';
@@ -107,7 +107,7 @@ export class ReportDialogComponent {
   show(): void {
     const dialog = this.dialog().nativeElement;
     if (dialog.open) return;
-    this.returnFocus = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    this.returnFocus = openerControl();
     dialog.showModal();
     dialog.querySelector<HTMLElement>('textarea, input, button')?.focus();
   }
