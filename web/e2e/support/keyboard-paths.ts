@@ -414,6 +414,32 @@ export async function bandByKeyboard(page: KeyPage): Promise<void> {
   assert.equal(await screenFocused(page), 'settings: tab Day', 'the band gone, the focus is on the selected tab');
 }
 
+/**
+ * A ringing countdown (in English): "+ 15 min" and "Keep going without an end" go with the ring,
+ * and the control that takes their place holds the focus, in the popover and in the settings' band.
+ */
+export async function ringingByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Extend by 15 minutes$/);
+  await act(page, 'Enter', 500);
+  assert.equal(await focused(page), 'Pause', 'after “+ 15 min” the focus is on Pause, in its place');
+}
+
+export async function ringingContinueByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Keep going without an end$/);
+  await act(page, 'Enter', 500);
+  assert.equal(await focused(page), 'Pause', 'once the countdown is cleared the focus is on Pause');
+}
+
+export async function bandRingingByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await toScreen(page, 'Control+,', 'expanded');
+  await tabTo(page, /^settings: band \+ 15 min$/, 40, screenFocus);
+  await act(page, 'Enter', 500);
+  assert.equal(await screenFocused(page), 'settings: band Stop', 'after “+ 15 min” the focus is on Stop, now first in its place');
+}
+
 /** Makes the next mouse press take no focus and leave the page holding it. Runs in the page. */
 function nextPressTakesNoFocus(): void {
   const press = (e: MouseEvent) => {
@@ -497,6 +523,14 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'running-lot band: Pause and Resume keep the focus, Stop hands it to the selected tab',
     runs: [{ scenario: 'day', window: 'settings', ready: 'app-chrono-band p-button', walk: bandByKeyboard }],
+  },
+  {
+    title: 'a ringing countdown: the control that takes the place of “+ 15 min” holds the focus',
+    runs: [
+      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: ringingByKeyboard },
+      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: ringingContinueByKeyboard },
+      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: bandRingingByKeyboard },
+    ],
   },
   {
     title: 'day tab: a dialog or a question opened with the pointer gives the focus back to its button on Escape',

@@ -1,5 +1,5 @@
-import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
-import { BadgeComponent, ButtonComponent, IconComponent, RollComponent } from '../../ui';
+import { ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
+import { BadgeComponent, ButtonComponent, IconComponent, refocusOnChange, RollComponent } from '../../ui';
 import { formatClock, formatCountdown, formatHm, formatTimeOfDay, lotTitle } from '../format';
 import { LanguageService } from '../i18n';
 import { countdownText } from '../stores/countdown';
@@ -55,7 +55,7 @@ import { TodayListComponent } from './today-list.component';
                     (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
         } @else {
           <!-- One button for both, so that the focus stays on it: Enter after Pause resumes. -->
-          <p-button variant="ghost" [icon]="status.state === 'paused' ? 'play' : 'pause'" [disabled]="store.busy()"
+          <p-button class="toggle" variant="ghost" [icon]="status.state === 'paused' ? 'play' : 'pause'" [disabled]="store.busy()"
                     (pressed)="status.state === 'paused' ? store.resume() : store.pause()">
             {{ t()(status.state === 'paused' ? 'running.resume' : 'running.pause') }}
           </p-button>
@@ -122,6 +122,15 @@ export class RunningViewComponent {
     return status && status.state !== 'idle' ? status : null;
   });
   protected readonly ringing = computed(() => this.store.countdown()?.ringing ?? false);
+  private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
+
+  constructor() {
+    // "+ 15 min" and "Keep going without an end" go once the countdown no longer rings: Pause
+    // takes their place under the focus, else Enter pressed again would reach the page.
+    refocusOnChange(this.ringing, (now, before) =>
+      before === true && !now ? this.host.nativeElement.querySelector('.actions .toggle button') : null,
+    );
+  }
   protected readonly title = computed(() => {
     const status = this.active();
     return status ? lotTitle(status.lot) : '';

@@ -1,5 +1,5 @@
-import { ChangeDetectionStrategy, Component, computed, inject, output } from '@angular/core';
-import { BadgeComponent, ButtonComponent } from '../../../ui';
+import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, output } from '@angular/core';
+import { BadgeComponent, ButtonComponent, refocusOnChange } from '../../../ui';
 import { formatClock, formatCountdown, formatHm, lotTitle } from '../../format';
 import { LanguageService } from '../../i18n';
 import { ScreenService } from '../../services/screen.service';
@@ -38,7 +38,7 @@ export interface BandView {
       @if (v.ringing) {
         <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
       }
-      <p-button size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop()">{{ t()('running.stop') }}</p-button>
+      <p-button class="stop" size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop()">{{ t()('running.stop') }}</p-button>
       <!-- One button for both, so that the focus stays on it: Enter after Pause resumes. -->
       <p-button size="sm" variant="ghost" [icon]="v.paused ? 'play' : 'pause'" [disabled]="store.busy()"
                 (pressed)="v.paused ? store.resume() : store.pause()">{{ t()(v.paused ? 'running.resume' : 'running.pause') }}</p-button>
@@ -68,6 +68,7 @@ export class ChronoBandComponent {
   protected readonly t = this.lang.t;
   protected readonly store = inject(StopwatchStore);
   private readonly screen = inject(ScreenService);
+  private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
   readonly closeDay = output<void>();
 
@@ -113,6 +114,14 @@ export class ChronoBandComponent {
     }
     return this.lang.fill(this.t()('running.timer.paused'), { elapsed: timer.elapsed });
   });
+
+  constructor() {
+    // "+ 15 min" goes once the countdown no longer rings: Stop, now first in its place, takes the focus.
+    refocusOnChange(
+      () => this.view()?.ringing ?? false,
+      (now, before) => (before === true && !now ? this.host.nativeElement.querySelector('p-button.stop button') : null),
+    );
+  }
 
   protected switchLot(): void {
     this.store.openSwitch();
