@@ -14,7 +14,7 @@ import {
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import {
-  ADD_ENTRY, checkLowerEdgeClicks, checkSideways, dialogSideways, ENTRY_CHIPS, FIRST_RECENT, PointerClick, pressedChips, sidewaysScrolls,
+  ADD_ENTRY, checkDialogScroll, checkEdgeClicks, checkSideways, dialogScroll, ENTRY_CHIPS, FIRST_RECENT, PointerClick, pressedChips, sidewaysScrolls,
   START_CHIPS,
 } from './support/scroll-rows';
 import { shot, usePreview, WAIT } from './support/preview';
@@ -103,25 +103,28 @@ describe('layout at the window sizes the program uses', () => {
   }
 
   for (const language of LANGUAGES) {
-    it(`rows of chips (${language}): a click at a chip's lower edge chooses it, in the popover and the forgotten-entry dialog`, async () => {
+    it(`rows of chips (${language}): a click near a chip's edges chooses it, in the popover and the forgotten-entry dialog`, async () => {
       const popover = await preview.browser.open('idle', language);
       await popover.locator(`${START_CHIPS} p-chip`).first().waitFor(WAIT);
       await popover.waitForTimeout(400);
       const clickOn = (page: Page): PointerClick => (x, y) => page.mouse.click(x, y);
-      await checkLowerEdgeClicks((fn, arg) => popover.evaluate(fn, arg), clickOn(popover), START_CHIPS, `popover (${language})`);
+      await checkEdgeClicks((fn, arg) => popover.evaluate(fn, arg), clickOn(popover), START_CHIPS, `popover (${language})`);
       await popover.close();
 
-      for (const width of [760, 640]) {
+      // The settings window at its default size and at its smallest, where the dialog scrolls up and down.
+      for (const { width, height } of [SETTINGS_WINDOW, { width: 640, height: 560 }]) {
         const page = await openSettings('day', language, width);
+        await page.setViewportSize({ width, height });
         await page.getByRole('button', { name: ADD_ENTRY[language], exact: true }).click();
         await page.locator(FIRST_RECENT).first().click();
         const evaluate: Evaluate = (fn, arg) => page.evaluate(fn, arg);
         await page.waitForFunction(`document.querySelector('${ENTRY_CHIPS} [aria-pressed="true"]') != null`, null, WAIT);
         assert.deepEqual(await evaluate(pressedChips, ENTRY_CHIPS), ['Front']);
-        await checkLowerEdgeClicks(evaluate, clickOn(page), ENTRY_CHIPS, `${width} px (${language})`);
-        assert.deepEqual(await evaluate(dialogSideways), { by: 0, at: 0 }, `${width} px (${language})`);
-        checkSideways(await evaluate(sidewaysScrolls), false, `${width} px (${language})`);
-        await shot(page, `layout-entry-dialog-${width}-${language}`);
+        const where = `${width} × ${height} (${language})`;
+        await checkEdgeClicks(evaluate, clickOn(page), ENTRY_CHIPS, where);
+        checkDialogScroll(await evaluate(dialogScroll), false, where);
+        checkSideways(await evaluate(sidewaysScrolls), false, where);
+        await shot(page, `layout-entry-dialog-${width}x${height}-${language}`);
         await page.close();
       }
     });

@@ -6,7 +6,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { LANGUAGES, POPOVER_WINDOW, SETTINGS_WINDOW } from './support/layout-cases';
 import {
-  ADD_ENTRY, checkLowerEdgeClicks, checkSideways, dialogSideways, ENTRY_CHIPS, FIRST_RECENT, pressedChips, sidewaysScrolls, START_CHIPS,
+  ADD_ENTRY, checkDialogScroll, checkEdgeClicks, checkSideways, dialogScroll, ENTRY_CHIPS, FIRST_RECENT, pressedChips, sidewaysScrolls, START_CHIPS,
 } from './support/scroll-rows';
 import { useWebKit } from './support/webkit';
 
@@ -21,35 +21,38 @@ function clickOn(selector: string): boolean {
   return target != null;
 }
 
-const SIZES = [SETTINGS_WINDOW, { width: 640, height: SETTINGS_WINDOW.height }];
+/** The settings window at its default size and at its smallest, where the dialog scrolls up and down. */
+const SIZES = [SETTINGS_WINDOW, { width: 640, height: 560 }];
 
 describe('rows of chips that scroll sideways, in WebKitGTK with overlay scrollbars', () => {
   for (const language of LANGUAGES) {
-    it(`popover start form (${language}): a click at a chip's lower edge chooses it`, async () => {
+    it(`popover start form (${language}): a click near a chip's edges chooses it`, async () => {
       const page = await webkit.open('idle', language, POPOVER_WINDOW);
       await page.waitFor(`${START_CHIPS} p-chip`);
       await settle(400);
-      await checkLowerEdgeClicks(page.evaluate, page.pointerClick, START_CHIPS, language);
+      await checkEdgeClicks(page.evaluate, page.pointerClick, START_CHIPS, language);
       checkSideways(await page.evaluate(sidewaysScrolls), true, language);
     });
 
     for (const size of SIZES) {
-      it(`forgotten-entry dialog at ${size.width} px (${language}): a click at a chip's lower edge chooses it, the dialog never scrolls sideways`, async () => {
+      const where = `${size.width} × ${size.height}`;
+      it(`forgotten-entry dialog at ${where} (${language}): a click near a chip's edges chooses it, the dialog never scrolls sideways`, async () => {
         const row = ENTRY_CHIPS;
         const page = await webkit.open('day', language, size);
-        await page.waitFor('[role="tablist"]');
+        await page.waitFor('app-day-tab footer');
+        await settle(500);
         await page.click('button', ADD_ENTRY[language]);
         await page.waitFor(FIRST_RECENT);
         // A task ID of four subtasks: the main one is chosen until another is.
         assert.ok(await page.evaluate(clickOn, FIRST_RECENT));
         for (let i = 0; i < 30 && (await page.evaluate(pressedChips, row)).length === 0; i++) await settle(100);
         assert.deepEqual(await page.evaluate(pressedChips, row), ['Front']);
-        await page.shot(`scroll-rows-entry-${size.width}-${language}`);
+        await page.shot(`scroll-rows-entry-${size.width}x${size.height}-${language}`);
 
-        await checkLowerEdgeClicks(page.evaluate, page.pointerClick, row, `${size.width} px (${language})`);
-        assert.deepEqual(await page.evaluate(dialogSideways), { by: 0, at: 0 }, `${size.width} px (${language})`);
-        checkSideways(await page.evaluate(sidewaysScrolls), true, `${size.width} px (${language})`);
-        await page.shot(`scroll-rows-entry-${size.width}-${language}-end`);
+        await checkEdgeClicks(page.evaluate, page.pointerClick, row, `${where} (${language})`);
+        checkDialogScroll(await page.evaluate(dialogScroll), true, `${where} (${language})`);
+        checkSideways(await page.evaluate(sidewaysScrolls), true, `${where} (${language})`);
+        await page.shot(`scroll-rows-entry-${size.width}x${size.height}-${language}-end`);
       });
     }
   }

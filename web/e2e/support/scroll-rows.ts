@@ -57,19 +57,23 @@ export const ENTRY_CHIPS = '[role="dialog"] .chips';
 /** The dialog's first recent parent: a task ID with four subtasks, the main one chosen at first. */
 export const FIRST_RECENT = '[role="dialog"] p-recent-pill button';
 
-export interface ChipPoint {
+export interface ChipPoints {
   name: string;
-  /** Where the pointer clicks: the middle of the chip, 2 px above its lower edge (CSS px of the window). */
-  x: number;
-  y: number;
+  /** Where the pointer clicks, in CSS px of the window: 2 px above the chip's lower edge at its middle, 3 px inside its end at mid-height. */
+  lower: { x: number; y: number };
+  end: { x: number; y: number };
 }
 
-/** Runs in the page: brings a chip of the row into view and tells where its lower edge is. */
-export function chipLowerEdge([row, index]: readonly [string, number]): ChipPoint {
+/** Runs in the page: brings a chip of the row into view and tells where its edges are. */
+export function chipEdges([row, index]: readonly [string, number]): ChipPoints {
   const chip = document.querySelectorAll<HTMLElement>(`${row} p-chip button`)[index]!;
   chip.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   const box = chip.getBoundingClientRect();
-  return { name: (chip.textContent ?? '').trim(), x: Math.round(box.left + box.width / 2), y: Math.floor(box.bottom - 2) };
+  return {
+    name: (chip.textContent ?? '').trim(),
+    lower: { x: Math.round(box.left + box.width / 2), y: Math.floor(box.bottom - 2) },
+    end: { x: Math.floor(box.right - 3), y: Math.round(box.top + box.height / 2) },
+  };
 }
 
 /** Runs in the page: the chips of the row that are pressed, by name. */
@@ -82,10 +86,34 @@ export function chipNames(row: string): string[] {
   return [...document.querySelectorAll<HTMLElement>(`${row} p-chip button`)].map((b) => (b.textContent ?? '').trim());
 }
 
-/** Runs in the page: how far the dialog scrolls sideways, and where it is scrolled to. */
-export function dialogSideways(): { by: number; at: number } {
+export interface DialogScroll {
+  /** How far it scrolls sideways, and where it is scrolled to. */
+  sideways: number;
+  left: number;
+  /** Whether it scrolls up and down, and the width its scrollbar then takes beside the content (0 when drawn over it). */
+  down: boolean;
+  room: number;
+}
+
+/** Runs in the page: how the dialog scrolls. */
+export function dialogScroll(): DialogScroll {
   const dialog = document.querySelector<HTMLElement>('[role="dialog"]')!;
-  return { by: dialog.scrollWidth - dialog.clientWidth, at: dialog.scrollLeft };
+  const style = getComputedStyle(dialog);
+  return {
+    sideways: dialog.scrollWidth - dialog.clientWidth,
+    left: dialog.scrollLeft,
+    down: dialog.scrollHeight > dialog.clientHeight,
+    room: dialog.offsetWidth - dialog.clientWidth - parseFloat(style.borderLeftWidth) - parseFloat(style.borderRightWidth),
+  };
+}
+
+/**
+ * The dialog never scrolls sideways; with `scrollbarsTakeRoom` (WebKitGTK), when it scrolls up and
+ * down its scrollbar has room of its own beside the fields and buttons.
+ */
+export function checkDialogScroll(found: DialogScroll, scrollbarsTakeRoom: boolean, what: string): void {
+  assert.deepEqual({ sideways: found.sideways, left: found.left }, { sideways: 0, left: 0 }, `the dialog scrolled sideways (${what})`);
+  if (scrollbarsTakeRoom && found.down) assert.ok(found.room >= 1, `the dialog's scrollbar draws over its fields (${what})`);
 }
 
 /** Clicks with the pointer at a point of the page (CSS px from the window's top left). */
@@ -93,22 +121,31 @@ export type PointerClick = (x: number, y: number) => Promise<void>;
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
+/** Runs in the page: chooses a chip of the row without the pointer. */
+export function chooseChip([row, index]: readonly [string, number]): void {
+  document.querySelectorAll<HTMLElement>(`${row} p-chip button`)[index]!.click();
+}
+
 /**
- * Brings each chip of the row into view and clicks it 2 px above its lower edge, from the second to
- * the last and then the first (in the dialog, the one chosen at first): each must be chosen alone.
+ * Brings each chip of the row into view and clicks it near its lower edge, then near its end (where
+ * the scrollbar of a box scrolling up and down would draw), each time after its neighbour was
+ * chosen: each click must choose its chip alone.
  */
-export async function checkLowerEdgeClicks(evaluate: Evaluate, click: PointerClick, row: string, what: string): Promise<void> {
+export async function checkEdgeClicks(evaluate: Evaluate, click: PointerClick, row: string, what: string): Promise<void> {
   const count = (await evaluate(chipNames, row)).length;
   assert.ok(count >= 5, `${count} chips (${what})`);
   const chosen: Record<string, string[]> = {};
   const expected: Record<string, string[]> = {};
-  for (const index of [...Array.from({ length: count - 1 }, (_, i) => i + 1), 0]) {
-    const point = await evaluate(chipLowerEdge, [row, index] as const);
-    await settle(200);
-    await click(point.x, point.y);
-    await settle(200);
-    chosen[point.name] = await evaluate(pressedChips, row);
-    expected[point.name] = [point.name];
+  for (let index = 0; index < count; index++) {
+    for (const at of ['lower', 'end'] as const) {
+      await evaluate(chooseChip, [row, (index + 1) % count] as const);
+      const point = await evaluate(chipEdges, [row, index] as const);
+      await settle(200);
+      await click(point[at].x, point[at].y);
+      await settle(150);
+      chosen[`${point.name} (${at})`] = await evaluate(pressedChips, row);
+      expected[`${point.name} (${at})`] = [point.name];
+    }
   }
-  assert.deepEqual(chosen, expected, `the chips chosen after a click at each one's lower edge (${what})`);
+  assert.deepEqual(chosen, expected, `the chips chosen after a click near each one's edges (${what})`);
 }

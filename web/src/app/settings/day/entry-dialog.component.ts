@@ -17,7 +17,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
   imports: [ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent],
   template: `
     <div class="backdrop" (click)="cancel()"></div>
-    <section class="dialog" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="entry-title" (keydown.escape)="escape($event)">
+    <section class="dialog scroll-y" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="entry-title" (keydown.escape)="escape($event)">
       <h2 id="entry-title">{{ t()('day.dialog.title') }}</h2>
       <p class="help">{{ t()('day.dialog.help') }}</p>
 
