@@ -139,8 +139,9 @@ export async function checkEdgeClicks(evaluate: Evaluate, click: PointerClick, r
   for (let index = 0; index < count; index++) {
     for (const at of ['lower', 'end'] as const) {
       await evaluate(chooseChip, [row, (index + 1) % count] as const);
+      await settle(150);
       const point = await evaluate(chipEdges, [row, index] as const);
-      await settle(200);
+      await settle(100);
       await click(point[at].x, point[at].y);
       await settle(150);
       chosen[`${point.name} (${at})`] = await evaluate(pressedChips, row);
