@@ -6,7 +6,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { LANGUAGES, POPOVER_WINDOW, SETTINGS_WINDOW } from './support/layout-cases';
 import {
-  ADD_ENTRY, checkDialogScroll, checkEdgeClicks, checkSideways, dialogScroll, ENTRY_CHIPS, FIRST_RECENT, pressedChips, sidewaysScrolls, START_CHIPS,
+  ADD_ENTRY, checkDialogScroll, checkEdgeClicks, checkSideways, dialogScroll, ENTRY_CHIPS, FIRST_RECENT, pressedChips, rowScroll, sidewaysScrolls, START_CHIPS,
 } from './support/scroll-rows';
 import { useWebKit } from './support/webkit';
 
@@ -48,6 +48,13 @@ describe('rows of chips that scroll sideways, in WebKitGTK with overlay scrollba
         for (let i = 0; i < 30 && (await page.evaluate(pressedChips, row)).length === 0; i++) await settle(100);
         assert.deepEqual(await page.evaluate(pressedChips, row), ['Front']);
         await page.shot(`scroll-rows-entry-${size.width}x${size.height}-${language}`);
+
+        // The pointer reaches the last chips through the row's own scrollbar, under the chips.
+        const start = await page.evaluate(rowScroll, row);
+        assert.ok(start.left === 0 && start.max > 0, JSON.stringify(start));
+        await page.pointerClick(start.track.x, start.track.y);
+        await settle(500);
+        assert.equal((await page.evaluate(rowScroll, row)).left, start.max, `the row scrolled to its end (${where}, ${language})`);
 
         await checkEdgeClicks(page.evaluate, page.pointerClick, row, `${where} (${language})`);
         checkDialogScroll(await page.evaluate(dialogScroll), true, `${where} (${language})`);

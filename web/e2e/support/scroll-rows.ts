@@ -76,6 +76,13 @@ export function chipEdges([row, index]: readonly [string, number]): ChipPoints {
   };
 }
 
+/** Runs in the page: where the row is scrolled to and how far it goes, and a point of its scrollbar near its end. */
+export function rowScroll(row: string): { left: number; max: number; track: { x: number; y: number } } {
+  const box = document.querySelector<HTMLElement>(row)!;
+  const rect = box.getBoundingClientRect();
+  return { left: box.scrollLeft, max: box.scrollWidth - box.clientWidth, track: { x: Math.floor(rect.right - 20), y: Math.floor(rect.bottom - 2) } };
+}
+
 /** Runs in the page: the chips of the row that are pressed, by name. */
 export function pressedChips(row: string): string[] {
   return [...document.querySelectorAll<HTMLElement>(`${row} p-chip button[aria-pressed="true"]`)].map((b) => (b.textContent ?? '').trim());
