@@ -13,6 +13,10 @@ import {
 } from './support/layout-cases';
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
+import {
+  ADD_ENTRY, checkDialogScroll, checkEdgeClicks, checkSideways, dialogScroll, ENTRY_CHIPS, FIRST_RECENT, PointerClick, pressedChips, sidewaysScrolls,
+  START_CHIPS,
+} from './support/scroll-rows';
 import { shot, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -32,6 +36,7 @@ describe('layout at the window sizes the program uses', () => {
         await page.locator(POPOVER_DRAWN).first().waitFor(WAIT);
         await page.waitForTimeout(400);
         assert.deepEqual(await page.evaluate(cutTexts), [], `${scenario} (${language})`);
+        checkSideways(await page.evaluate(sidewaysScrolls), false, `${scenario} (${language})`);
         if (scenario === 'timer-running') {
           await page.getByText(language === 'fr' ? 'minuterie en cours' : 'countdown running').first().waitFor(WAIT);
           await shot(page, `layout-popover-timer-${language}`);
@@ -50,6 +55,7 @@ describe('layout at the window sizes the program uses', () => {
         assert.deepEqual(await page.evaluate(cutTexts), [], `${name} (${language})`);
         assert.deepEqual(await page.evaluate(brokenFigures, FIGURES), [], `${name} (${language})`);
         assert.deepEqual(await page.evaluate(unpaddedCards), [], `${name} (${language})`);
+        checkSideways(await page.evaluate(sidewaysScrolls), false, `${name} (${language})`);
       }
       // The parent tasks tab's form to add one is a card like the others.
       await page.getByRole('tab', { name: PARENT_TASKS[language], exact: true }).click();
@@ -90,8 +96,37 @@ describe('layout at the window sizes the program uses', () => {
       const modes = await dialog.locator('p-chip').allTextContents();
       assert.equal(modes.length, 5);
       assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      checkSideways(await page.evaluate(sidewaysScrolls), false, language);
       await shot(page, `layout-day-absence-${language}`);
       await page.close();
+    });
+  }
+
+  for (const language of LANGUAGES) {
+    it(`rows of chips (${language}): a click near a chip's edges chooses it, in the popover and the forgotten-entry dialog`, async () => {
+      const popover = await preview.browser.open('idle', language);
+      await popover.locator(`${START_CHIPS} p-chip`).first().waitFor(WAIT);
+      await popover.waitForTimeout(400);
+      const clickOn = (page: Page): PointerClick => (x, y) => page.mouse.click(x, y);
+      await checkEdgeClicks((fn, arg) => popover.evaluate(fn, arg), clickOn(popover), START_CHIPS, `popover (${language})`);
+      await popover.close();
+
+      // The settings window at its default size and at its smallest, where the dialog scrolls up and down.
+      for (const { width, height } of [SETTINGS_WINDOW, { width: 640, height: 560 }]) {
+        const page = await openSettings('day', language, width);
+        await page.setViewportSize({ width, height });
+        await page.getByRole('button', { name: ADD_ENTRY[language], exact: true }).click();
+        await page.locator(FIRST_RECENT).first().click();
+        const evaluate: Evaluate = (fn, arg) => page.evaluate(fn, arg);
+        await page.waitForFunction(`document.querySelector('${ENTRY_CHIPS} [aria-pressed="true"]') != null`, null, WAIT);
+        assert.deepEqual(await evaluate(pressedChips, ENTRY_CHIPS), ['Front']);
+        const where = `${width} × ${height} (${language})`;
+        await checkEdgeClicks(evaluate, clickOn(page), ENTRY_CHIPS, where);
+        checkDialogScroll(await evaluate(dialogScroll), false, where);
+        checkSideways(await evaluate(sidewaysScrolls), false, where);
+        await shot(page, `layout-entry-dialog-${width}x${height}-${language}`);
+        await page.close();
+      }
     });
   }
 

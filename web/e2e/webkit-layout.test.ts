@@ -13,6 +13,7 @@ import {
 } from './support/layout-cases';
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
+import { checkSideways, sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
@@ -32,15 +33,19 @@ describe('layout in WebKitGTK', () => {
     it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
       // Every state's faults at once: one run tells all there is to mend.
       const cut: Record<string, string[]> = {};
+      const sideways: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await webkit.open(scenario, language, POPOVER);
         await page.waitFor(POPOVER_DRAWN);
         await settle(400);
         const texts = await page.evaluate(cutTexts);
         if (texts.length > 0) cut[scenario] = texts;
+        const scrolls = sidewaysFaults(await page.evaluate(sidewaysScrolls), true);
+        if (scrolls.length > 0) sideways[scenario] = scrolls;
         if (texts.length > 0 || scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
       }
       assert.deepEqual(cut, {}, language);
+      assert.deepEqual(sideways, {}, `boxes that scroll sideways other than rows of chips with room for their scrollbar (${language})`);
     });
 
     it(`larger text (${language}): no text over an icon or another text in the popover's header`, async () => {
@@ -70,10 +75,13 @@ describe('layout in WebKitGTK', () => {
       await page.waitFor('[role="tablist"]');
       const tabs = await page.names('tab');
       assert.ok(tabs.length >= 5, tabs.join(', '));
-      const faults: Record<string, { cut: string[]; broken: string[]; unpadded: string[] }> = {};
+      const faults: Record<string, { cut: string[]; broken: string[]; unpadded: string[]; sideways: string[] }> = {};
       const look = async (name: string) => {
-        const found = { cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES), unpadded: await page.evaluate(unpaddedCards) };
-        if (found.cut.length + found.broken.length + found.unpadded.length > 0) faults[name] = found;
+        const found = {
+          cut: await page.evaluate(cutTexts), broken: await page.evaluate(brokenFigures, FIGURES), unpadded: await page.evaluate(unpaddedCards),
+          sideways: sidewaysFaults(await page.evaluate(sidewaysScrolls), true),
+        };
+        if (found.cut.length + found.broken.length + found.unpadded.length + found.sideways.length > 0) faults[name] = found;
       };
       for (const [index, name] of tabs.entries()) {
         await page.click('tab', name);
@@ -88,7 +96,7 @@ describe('layout in WebKitGTK', () => {
       await settle(300);
       await look(ADD_PARENT[language]);
       await page.shot(`layout-settings-640-add-parent-${language}`);
-      assert.deepEqual(faults, {}, `texts cut, figures broken and cards without padding, by tab (${language})`);
+      assert.deepEqual(faults, {}, `texts cut, figures broken, cards without padding and boxes scrolling sideways, by tab (${language})`);
 
       // A ringing countdown adds its time and "+ 15 min" to the band: the buttons go under the title.
       const ringing = await webkit.open('timer-ringing', language, SETTINGS_NARROW);
@@ -108,6 +116,7 @@ describe('layout in WebKitGTK', () => {
       await settle(300);
       assert.equal(await page.evaluate(() => document.querySelectorAll('[role="dialog"] p-chip').length), 5);
       assert.deepEqual(await page.evaluate(cutTexts), [], language);
+      checkSideways(await page.evaluate(sidewaysScrolls), true, language);
       await page.shot(`layout-day-absence-${language}`);
     });
 

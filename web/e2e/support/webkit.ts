@@ -9,7 +9,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
-import { Builder, By, Key, WebDriver, WebElement } from 'selenium-webdriver';
+import { Builder, By, Key, Origin, WebDriver, WebElement } from 'selenium-webdriver';
 import { fakeShell } from './fake-shell';
 import { ARTIFACTS, DIST, WAIT } from './preview';
 import { serveFolder, StaticServer } from './static-server';
@@ -42,6 +42,11 @@ export interface WebKitPage {
   pointer(selector: string): Promise<void>;
   /** The accessible names of the controls of a role, in document order. */
   names(role: 'tab' | 'button' | 'radio'): Promise<string[]>;
+  /**
+   * Moves the pointer to a point of the page (CSS px from the window's top left) as a mouse does,
+   * from a little to its left, and clicks there.
+   */
+  pointerClick(x: number, y: number): Promise<void>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
   press(keys: string): Promise<void>;
   /** Gives the page's window another size. */
@@ -178,6 +183,10 @@ export function useWebKit(): WebKit {
     };
     delete env['WAYLAND_DISPLAY'];
     await mkdir(join(home, 'run'), { mode: 0o700 });
+    // GNOME's default, whatever the machine's own settings: scrollbars of scrolling boxes are drawn
+    // over the content's edge, as thin lines that widen under the pointer, and take its clicks there.
+    await mkdir(join(home, 'config/gtk-3.0'), { recursive: true });
+    await writeFile(join(home, 'config/gtk-3.0/settings.ini'), '[Settings]\ngtk-overlay-scrolling=true\n');
     const webDriver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
     children.push(webDriver);
     const url = `http://127.0.0.1:${port}`;
@@ -224,6 +233,11 @@ export function useWebKit(): WebKit {
     },
     async pointer(selector) {
       await driver.findElement(By.css(selector)).click();
+    },
+    async pointerClick(x, y) {
+      // The page's frame stands at the window's top left: its points are the window's.
+      const at = { origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) };
+      await driver.actions().move({ ...at, x: Math.max(0, at.x - 20) }).pause(100).move(at).pause(100).click().perform();
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);

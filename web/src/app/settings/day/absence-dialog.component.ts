@@ -11,7 +11,7 @@ import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, form
   imports: [ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective],
   template: `
     <div class="backdrop" (click)="cancel()"></div>
-    <section class="dialog" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="absence-title" (keydown.escape)="escape($event)">
+    <section class="dialog scroll-y" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="absence-title" (keydown.escape)="escape($event)">
       <h2 id="absence-title">{{ t()('day.absence.title') }}</h2>
       <p class="help">{{ t()('day.absence.help') }}</p>
       <div class="choices" role="group" [attr.aria-label]="t()('day.absence.kind')">

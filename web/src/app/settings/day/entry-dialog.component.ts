@@ -17,7 +17,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
   imports: [ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent],
   template: `
     <div class="backdrop" (click)="cancel()"></div>
-    <section class="dialog" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="entry-title" (keydown.escape)="escape($event)">
+    <section class="dialog scroll-y" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="entry-title" (keydown.escape)="escape($event)">
       <h2 id="entry-title">{{ t()('day.dialog.title') }}</h2>
       <p class="help">{{ t()('day.dialog.help') }}</p>
 
@@ -36,7 +36,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
       }
 
       <p-section-title variant="step" [step]="2" [title]="t()('start.subtask.title')" [hint]="t()('day.dialog.subtaskHelp')" />
-      <div class="chips" pScrollFade="x" role="group" [attr.aria-label]="t()('start.subtask.choices')">
+      <div class="chips scroll-x" pScrollFade="x" role="group" [attr.aria-label]="t()('start.subtask.choices')">
         @for (name of chips(); track name) {
           <p-chip [value]="name" [selected]="name === pick().chip" (chosen)="pickChip($event)" />
         }
