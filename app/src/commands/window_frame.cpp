@@ -41,8 +41,10 @@ SettingsFrameState expanded_frame(AppState& app) {
   if (!window) throw ArgumentError(kUnreadableFrame);  // a plain-text rejection
   // The stored size is the page's: the title bar and borders come on top of it, and the whole
   // frame is what must fit the screen.
-  const Size wanted = frame_size_for(stored_settings_size(app), app.platform.window_decorations());
+  const Size page = stored_settings_size(app);
+  const Size wanted = frame_size_for(page, app.platform.window_decorations());
   SettingsFrameState computed = settings_frame_for(*window, wanted, app.platform.screen_visible_frame());
+  computed.wanted = page;
   std::lock_guard lock(slot.mutex);
   if (slot.state.mode == FrameMode::none) slot.state = computed;
   return slot.state;
@@ -163,9 +165,11 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
     platform.set_window_frame(size_only);
     return nullptr;
   }
+  // Both sizes measured alike, on the page: a side the screen cut and the user left alone keeps
+  // the size asked for, so a width the user changed on a low screen is kept with it.
   const FrameInsets decorations = platform.window_decorations();
   if (std::optional<std::string> size =
-          size_to_remember(page_of(*current, decorations), page_of(state.settings, decorations))) {
+          size_to_remember(page_of(*current, decorations), page_of(state.settings, decorations), state.wanted)) {
     try {
       DbLease lease = bridge_open_db(app);
       Db& db = lease;

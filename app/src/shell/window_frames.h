@@ -19,14 +19,16 @@ namespace pendro {
 // edge stays); 2: none prepared.
 enum class FrameMode : std::uint8_t { grow_right = 0, grow_left = 1, none = 2 };
 
+struct Size {
+  double width = 0, height = 0;
+};
+
 struct SettingsFrameState {
   Frame compact;
   Frame settings;
   FrameMode mode = FrameMode::none;
-};
-
-struct Size {
-  double width = 0, height = 0;
+  // The page size the opening asked for (the stored one or the default), before the screen cut it.
+  Size wanted;
 };
 
 inline constexpr Size kDefaultSettingsSize = {760, 640};
@@ -53,9 +55,12 @@ Size settings_min_size(const Frame& settings_page);
 SettingsFrameState settings_frame_for(const Frame& compact, Size wanted,
                                       const std::optional<Frame>& work_area);
 
-// The text to store in `expanded_window_size` when closing, or none when the user did not resize
-// the settings window by a point or left it under the smallest stored size.
-std::optional<std::string> size_to_remember(const Frame& current, const Frame& settings);
+// The text to store in `expanded_window_size` when closing, from the page's size now and the one
+// the settings window took when it opened. Each side is the user's when they changed it by a point
+// and left it at least at the smallest stored size; a side they did not change (or the screen kept
+// under that size) keeps the size the opening asked for, not the one a small screen cut it to.
+// None when no side is the user's.
+std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, Size wanted);
 
 // Where the compact window returns: its saved frame when the settings window was not moved,
 // else its saved size at the edge the user left, kept inside the work area.
@@ -147,14 +152,17 @@ inline SettingsFrameState settings_frame_for(const Frame& c, Size wanted, const 
   return out;
 }
 
-inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& settings) {
-  const bool resized = std::abs(current.width - settings.width) >= 1 ||
-                       std::abs(current.height - settings.height) >= 1;
-  const double w = std::round(current.width);
-  const double h = std::round(current.height);
-  if (!resized || w < kSettingsMinSize.width || h < kSettingsMinSize.height) return std::nullopt;
-  return std::to_string(static_cast<std::int64_t>(w)) + "x" +
-         std::to_string(static_cast<std::int64_t>(h));
+inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, Size wanted) {
+  auto users = [](double now, double then, double least) -> std::optional<double> {
+    const double side = std::round(now);
+    if (std::abs(now - then) < 1 || side < least) return std::nullopt;
+    return side;
+  };
+  const std::optional<double> w = users(current.width, taken.width, kSettingsMinSize.width);
+  const std::optional<double> h = users(current.height, taken.height, kSettingsMinSize.height);
+  if (!w && !h) return std::nullopt;
+  return std::to_string(static_cast<std::int64_t>(w.value_or(std::round(wanted.width)))) + "x" +
+         std::to_string(static_cast<std::int64_t>(h.value_or(std::round(wanted.height))));
 }
 
 inline Frame compact_frame_on_close(const Frame& c, const SettingsFrameState& state,

@@ -119,5 +119,20 @@ TEST_F(SettingsWindowTest, ASizeTheWindowManagerImposedIsNotStoredOneTheUserGave
   EXPECT_EQ(stored_size(), "1000x653");
 }
 
+TEST_F(SettingsWindowTest, AWidthGivenOnALowScreenIsKeptWithTheHeightAskedFor) {
+  // 1024 x 600: the page gets 547 of the 640 asked for under the title bar.
+  platform_.set_window_manager(kTitleBar);
+  platform_.set_window(Frame{600, 8, 340, 584}, Frame{0, 0, 1024, 600});
+  ok("open_settings");
+  EXPECT_EQ(last_frame(), nlohmann::json({180.0, 8.0, 760.0, 584.0}));
+  platform_.set_window(Frame{180, 8, 900, 584}, Frame{0, 0, 1024, 600});  // widened by hand
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "900x640");
+  // Reopened: the width given, the height the screen leaves, within the margins.
+  EXPECT_EQ(call("prepare_settings").json, R"({"side":"left","width":900.0,"height":547.0})");
+  ok("open_settings");
+  EXPECT_EQ(last_frame(), nlohmann::json({116.0, 8.0, 900.0, 584.0}));
+}
+
 }  // namespace
 }  // namespace pendro::testing

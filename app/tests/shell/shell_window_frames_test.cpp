@@ -54,14 +54,36 @@ TEST(SettingsFrame, FittedIntoTheWorkArea) {
   EXPECT_EQ(free.mode, FrameMode::grow_right);
 }
 
-TEST(SettingsFrame, SizeRememberedOnlyAfterAResize) {
-  const Frame settings = {100, 40, 760, 640};
-  EXPECT_EQ(size_to_remember(settings, settings), std::nullopt);
-  EXPECT_EQ(size_to_remember({100, 40, 760.6, 640.4}, settings), std::nullopt);  // under a point
-  EXPECT_EQ(size_to_remember({100, 40, 1000, 800}, settings), "1000x800");
-  EXPECT_EQ(size_to_remember({100, 40, 900.5, 700.49}, settings), "901x700");
-  EXPECT_EQ(size_to_remember({100, 40, 639.4, 800}, settings), std::nullopt);  // too narrow
-  EXPECT_EQ(size_to_remember({100, 40, 639.5, 800}, settings), "640x800");
+TEST(SettingsFrame, SizeRememberedSideBySideAfterAResize) {
+  struct Case {
+    Frame taken;  // the page when the settings window opened
+    Size wanted;  // the page size the opening asked for
+    Frame now;
+    std::optional<std::string> stored;
+  } cases[] = {
+      // Room enough: the page took the size asked for.
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 760, 640}, std::nullopt},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 760.6, 640.4}, std::nullopt},  // under a point
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 1000, 800}, "1000x800"},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 900.5, 700.49}, "901x700"},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 639.5, 800}, "640x800"},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 639.4, 640}, std::nullopt},  // too narrow, nothing else
+      // A side left under the smallest stored size is not the user's: it keeps the one asked for.
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 639.4, 800}, "760x800"},
+      // 600 high under a 37-point title bar: the screen cut the page to 547 of the 640 asked for.
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 760, 547}, std::nullopt},
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 900, 547}, "900x640"},
+      {{8, 45, 760, 547}, {900, 700}, {8, 45, 1000, 547}, "1000x700"},
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 900, 555}, "900x640"},  // taller, still under 560
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 760, 560}, "760x560"},
+      // A stored size the screen cut on both sides, left alone or narrowed.
+      {{8, 45, 1350, 715}, {1350, 752}, {8, 45, 1350, 715}, std::nullopt},
+      {{8, 45, 1350, 715}, {1350, 752}, {8, 45, 1200, 715}, "1200x752"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.now.width) + "x" + std::to_string(c.now.height));
+    EXPECT_EQ(size_to_remember(c.now, c.taken, c.wanted), c.stored);
+  }
 }
 
 TEST(SettingsFrame, CompactFrameOnClose) {
