@@ -39,10 +39,10 @@ SettingsFrameState expanded_frame(AppState& app) {
   if (current.mode != FrameMode::none) return current;
   std::optional<Frame> window = app.platform.window_frame();
   if (!window) throw ArgumentError(kUnreadableFrame);  // a plain-text rejection
-  // The stored size is the page's: the title bar and borders come on top of it, and the whole
-  // frame is what must fit the screen.
+  // The stored size is the page's: zoomed by the desktop's text scale, with the title bar and
+  // borders on top of it, and the whole frame is what must fit the screen.
   const Size page = stored_settings_size(app);
-  const Size wanted = frame_size_for(page, app.platform.window_decorations());
+  const Size wanted = frame_size_for(page, app.platform.window_decorations(), app.platform.page_zoom());
   SettingsFrameState computed = settings_frame_for(*window, wanted, app.platform.screen_visible_frame());
   computed.wanted = page;
   std::lock_guard lock(slot.mutex);
@@ -111,7 +111,7 @@ Frame settled_frame(Platform& platform, const Frame& asked) {
 nlohmann::ordered_json cmd_prepare_settings(CommandContext& ctx) {
   SettingsFrameState state = expanded_frame(ctx.app);
   // The page lays itself out in this size while the window grows: the frame less its decorations.
-  const Frame page = page_of(state.settings, ctx.app.platform.window_decorations());
+  const Frame page = page_of(state.settings, ctx.app.platform.window_decorations(), ctx.app.platform.page_zoom());
   nlohmann::ordered_json out;
   out["side"] = std::string(side_text(state.mode));
   out["width"] = page.width;
@@ -127,8 +127,9 @@ nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
   } else {
     platform.set_window_frame(state.settings);
   }
-  const Size least = settings_min_size(page_of(state.settings, platform.window_decorations()));
-  platform.set_window_min_size(least.width, least.height);
+  const double zoom = platform.page_zoom();
+  const Size least = settings_min_size(page_of(state.settings, platform.window_decorations(), zoom));
+  platform.set_window_min_size(least.width * zoom, least.height * zoom);
   platform.set_window_resizable(true);
   // What the window manager imposed is no choice of the user's: the size closing compares with,
   // to know whether the user resized the window, is the one the window took. A step of the
@@ -168,8 +169,9 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
   // Both sizes measured alike, on the page: a side the screen cut and the user left alone keeps
   // the size asked for, so a width the user changed on a low screen is kept with it.
   const FrameInsets decorations = platform.window_decorations();
-  if (std::optional<std::string> size =
-          size_to_remember(page_of(*current, decorations), page_of(state.settings, decorations), state.wanted)) {
+  const double zoom = platform.page_zoom();
+  if (std::optional<std::string> size = size_to_remember(page_of(*current, decorations, zoom),
+                                                         page_of(state.settings, decorations, zoom), state.wanted)) {
     try {
       DbLease lease = bridge_open_db(app);
       Db& db = lease;

@@ -41,10 +41,16 @@ inline constexpr int kFrameStepMillis = 16;
 Size wanted_settings_size(const std::optional<std::string>& stored);
 
 // The sizes the user chooses and the program stores are the page's, whatever the window manager
-// draws around it; the frames placed on the screen include that frame. `page_of` keeps the frame's
-// position and takes the decorations off its size.
-Size frame_size_for(Size page, const FrameInsets& decorations);
-Frame page_of(const Frame& frame, const FrameInsets& decorations);
+// draws around it and however the web engine zooms the page (`zoom` window pixels to a page
+// pixel, from the desktop's text scale); the frames placed on the screen include that frame.
+// `page_of` keeps the frame's position and takes the decorations off its size; without a zoom both
+// speak of the web view's own size in window pixels.
+Size frame_size_for(Size page, const FrameInsets& decorations, double zoom = 1);
+Frame page_of(const Frame& frame, const FrameInsets& decorations, double zoom = 1);
+
+// The popover's web view size in window pixels: its page size zoomed, cut where its whole frame
+// would leave the work area with the 8-point margins (never under 120 high); none: not cut.
+Size compact_view_size(Size page, double zoom, const FrameInsets& decorations, const std::optional<Frame>& work_area);
 
 // The smallest page while the settings window shows: 640 x 560, or less when the settings frame
 // had to be made smaller to fit the screen (the window manager would grow it past the screen).
@@ -114,12 +120,22 @@ inline Size wanted_settings_size(const std::optional<std::string>& stored) {
   return {static_cast<double>(*w), static_cast<double>(*h)};
 }
 
-inline Size frame_size_for(Size page, const FrameInsets& d) {
-  return {page.width + d.left + d.right, page.height + d.top + d.bottom};
+inline Size frame_size_for(Size page, const FrameInsets& d, double zoom) {
+  return {page.width * zoom + d.left + d.right, page.height * zoom + d.top + d.bottom};
 }
 
-inline Frame page_of(const Frame& f, const FrameInsets& d) {
-  return {f.x, f.y, std::max(f.width - d.left - d.right, 0.0), std::max(f.height - d.top - d.bottom, 0.0)};
+inline Frame page_of(const Frame& f, const FrameInsets& d, double zoom) {
+  return {f.x, f.y, std::max(f.width - d.left - d.right, 0.0) / zoom,
+          std::max(f.height - d.top - d.bottom, 0.0) / zoom};
+}
+
+inline Size compact_view_size(Size page, double zoom, const FrameInsets& d, const std::optional<Frame>& area) {
+  Size view = {page.width * zoom, page.height * zoom};
+  if (!area) return view;
+  const double m = kFrameMargin;
+  view.width = std::max(std::min(view.width, area->width - 2 * m - d.left - d.right), 0.0);
+  view.height = std::max(std::min(view.height, area->height - 2 * m - d.top - d.bottom), 120.0);
+  return view;
 }
 
 inline Size settings_min_size(const Frame& page) {

@@ -134,5 +134,43 @@ TEST_F(SettingsWindowTest, AWidthGivenOnALowScreenIsKeptWithTheHeightAskedFor) {
   EXPECT_EQ(last_frame(), nlohmann::json({116.0, 8.0, 900.0, 584.0}));
 }
 
+TEST_F(SettingsWindowTest, TheWindowGrowsByTheTextScaleAndTheSizeStaysThePages) {
+  constexpr Frame kTall = {0, 0, 2560, 1440};
+  struct Case {
+    double zoom;
+    Frame area;
+    std::string answer;
+    Frame settings;
+    std::pair<double, double> least;
+  } cases[] = {
+      {1, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 760, 677}, {640, 560}},
+      {1.25, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 950, 837}, {800, 700}},
+      {1.5, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 1140, 997}, {960, 840}},
+      {2, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 1520, 1317}, {1280, 1120}},
+      // Cut by a 768-high screen at 1.5: 752 points of frame, (752 - 37) / 1.5 page pixels.
+      {1.5, {0, 0, 1366, 768}, R"({"side":"right","width":760.0,"height":476.6666666666667})", {100, 8, 1140, 752}, {960, 715}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    db().exec("DELETE FROM settings WHERE key = 'expanded_window_size'");
+    platform_.set_window_manager(kTitleBar);
+    platform_.set_page_zoom(c.zoom);
+    platform_.set_window(Frame{100, 8, 340 * c.zoom, 560 * c.zoom + 37}, c.area);
+    EXPECT_EQ(call("prepare_settings").json, c.answer);
+    ok("open_settings");
+    EXPECT_EQ(last_frame(), nlohmann::json({c.settings.x, c.settings.y, c.settings.width, c.settings.height}));
+    EXPECT_EQ(platform_.window_min_size(), c.least);
+    ok("close_settings");
+    EXPECT_EQ(stored_size(), "");
+  }
+  // A resize at 1.5 is stored in the page's pixels, and read back as such.
+  platform_.set_window(Frame{100, 8, 340 * 1.5, 560 * 1.5 + 37}, kTall);
+  ok("open_settings");
+  platform_.set_window(Frame{100, 8, 1350, 1087}, kTall);
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "900x700");
+  EXPECT_EQ(call("prepare_settings").json, R"({"side":"right","width":900.0,"height":700.0})");
+}
+
 }  // namespace
 }  // namespace pendro::testing

@@ -52,6 +52,16 @@ FrameInsets FakePlatform::window_decorations() {
   return decorations_;
 }
 
+double FakePlatform::page_zoom() {
+  std::lock_guard lock(mutex_);
+  return zoom_;
+}
+
+void FakePlatform::set_page_zoom(double zoom) {
+  std::lock_guard lock(mutex_);
+  zoom_ = zoom;
+}
+
 std::optional<Frame> FakePlatform::screen_visible_frame() {
   std::lock_guard lock(mutex_);
   return screen_;
