@@ -86,14 +86,15 @@ bool same_frame(const Frame& a, const Frame& b) {
 }
 
 // The frame the window took once the window manager answered: the one asked for, or the one the
-// manager imposed (smaller, or elsewhere, by its own rules) once it held for a moment.
+// manager imposed (smaller, or elsewhere, by its own rules), once it held for a moment. The frame
+// asked for must hold too: the answer to an earlier step of the animation may still come after it.
 Frame settled_frame(Platform& platform, const Frame& asked) {
   const auto start = std::chrono::steady_clock::now();
   Frame last = asked;
   auto last_change = start;
   for (;;) {
     std::optional<Frame> now = platform.window_frame();
-    if (!now || same_frame(*now, asked)) return asked;
+    if (!now) return asked;
     const auto time = std::chrono::steady_clock::now();
     if (!same_frame(*now, last)) {
       last = *now;

@@ -119,6 +119,16 @@ TEST_F(SettingsWindowTest, ASizeTheWindowManagerImposedIsNotStoredOneTheUserGave
   EXPECT_EQ(stored_size(), "1000x653");
 }
 
+TEST_F(SettingsWindowTest, ALateAnswerToAnEarlierStepIsNoSizeTheUserGave) {
+  popover_at(100);
+  // The last step is read back once as asked, then the answer to an earlier step lands.
+  platform_.answer_late_after(Frame{100, 40, 760, 640}, 1, Frame{100, 40, 758, 640});
+  ok("open_settings");
+  EXPECT_EQ(platform_.window_frame(), (Frame{100, 40, 760, 640}));  // asked once more
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "");
+}
+
 TEST_F(SettingsWindowTest, AWidthGivenOnALowScreenIsKeptWithTheHeightAskedFor) {
   // 1024 x 600: the page gets 547 of the 640 asked for under the title bar.
   platform_.set_window_manager(kTitleBar);

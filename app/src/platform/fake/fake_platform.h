@@ -68,6 +68,9 @@ class FakePlatform : public Platform {
   void set_window_manager(FrameInsets decorations, double max_width = 0, double max_height = 0);
   // The desktop's text scale, as the web engine zooms the page by it.
   void set_page_zoom(double zoom);
+  // A window manager whose answer to an earlier step comes late: once `frame` was set and read
+  // `reads` times, the window has the frame `late` (once).
+  void answer_late_after(Frame frame, int reads, Frame late);
   // The smallest web view size last asked for ({0, 0} when none).
   std::pair<double, double> window_min_size();
   void set_idle_seconds(double seconds);
@@ -124,6 +127,10 @@ class FakePlatform : public Platform {
   FrameInsets decorations_;
   double max_width_ = 0, max_height_ = 0;
   double zoom_ = 1;
+  std::optional<Frame> late_after_;
+  int late_reads_ = 0;
+  Frame late_frame_;
+  bool late_due_ = false;
   std::pair<double, double> min_size_{0, 0};
   DesktopLog desktop_;
   double idle_ = 0;
