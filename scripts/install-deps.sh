@@ -15,7 +15,7 @@ packages=(
   chromium webkit2gtk-driver
   xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11 python3 python3-dbusmock python3-dbus libglib2.0-bin
   minisign appstream desktop-file-utils
-  weston mutter
+  weston mutter xsettingsd
   sway grim
 )
 

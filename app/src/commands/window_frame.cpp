@@ -39,10 +39,12 @@ SettingsFrameState expanded_frame(AppState& app) {
   if (current.mode != FrameMode::none) return current;
   std::optional<Frame> window = app.platform.window_frame();
   if (!window) throw ArgumentError(kUnreadableFrame);  // a plain-text rejection
-  // The stored size is the page's: the title bar and borders come on top of it, and the whole
-  // frame is what must fit the screen.
-  const Size wanted = frame_size_for(stored_settings_size(app), app.platform.window_decorations());
+  // The stored size is the page's: zoomed by the desktop's text scale, with the title bar and
+  // borders on top of it, and the whole frame is what must fit the screen.
+  const Size page = stored_settings_size(app);
+  const Size wanted = frame_size_for(page, app.platform.window_decorations(), app.platform.page_zoom());
   SettingsFrameState computed = settings_frame_for(*window, wanted, app.platform.screen_visible_frame());
+  computed.wanted = page;
   std::lock_guard lock(slot.mutex);
   if (slot.state.mode == FrameMode::none) slot.state = computed;
   return slot.state;
@@ -84,14 +86,15 @@ bool same_frame(const Frame& a, const Frame& b) {
 }
 
 // The frame the window took once the window manager answered: the one asked for, or the one the
-// manager imposed (smaller, or elsewhere, by its own rules) once it held for a moment.
+// manager imposed (smaller, or elsewhere, by its own rules), once it held for a moment. The frame
+// asked for must hold too: the answer to an earlier step of the animation may still come after it.
 Frame settled_frame(Platform& platform, const Frame& asked) {
   const auto start = std::chrono::steady_clock::now();
   Frame last = asked;
   auto last_change = start;
   for (;;) {
     std::optional<Frame> now = platform.window_frame();
-    if (!now || same_frame(*now, asked)) return asked;
+    if (!now) return asked;
     const auto time = std::chrono::steady_clock::now();
     if (!same_frame(*now, last)) {
       last = *now;
@@ -109,7 +112,7 @@ Frame settled_frame(Platform& platform, const Frame& asked) {
 nlohmann::ordered_json cmd_prepare_settings(CommandContext& ctx) {
   SettingsFrameState state = expanded_frame(ctx.app);
   // The page lays itself out in this size while the window grows: the frame less its decorations.
-  const Frame page = page_of(state.settings, ctx.app.platform.window_decorations());
+  const Frame page = page_of(state.settings, ctx.app.platform.window_decorations(), ctx.app.platform.page_zoom());
   nlohmann::ordered_json out;
   out["side"] = std::string(side_text(state.mode));
   out["width"] = page.width;
@@ -125,8 +128,9 @@ nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
   } else {
     platform.set_window_frame(state.settings);
   }
-  const Size least = settings_min_size(page_of(state.settings, platform.window_decorations()));
-  platform.set_window_min_size(least.width, least.height);
+  const double zoom = platform.page_zoom();
+  const Size least = settings_min_size(page_of(state.settings, platform.window_decorations(), zoom));
+  platform.set_window_min_size(least.width * zoom, least.height * zoom);
   platform.set_window_resizable(true);
   // What the window manager imposed is no choice of the user's: the size closing compares with,
   // to know whether the user resized the window, is the one the window took. A step of the
@@ -163,9 +167,12 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
     platform.set_window_frame(size_only);
     return nullptr;
   }
+  // Both sizes measured alike, on the page: a side the screen cut and the user left alone keeps
+  // the size asked for, so a width the user changed on a low screen is kept with it.
   const FrameInsets decorations = platform.window_decorations();
-  if (std::optional<std::string> size =
-          size_to_remember(page_of(*current, decorations), page_of(state.settings, decorations))) {
+  const double zoom = platform.page_zoom();
+  if (std::optional<std::string> size = size_to_remember(page_of(*current, decorations, zoom),
+                                                         page_of(state.settings, decorations, zoom), state.wanted)) {
     try {
       DbLease lease = bridge_open_db(app);
       Db& db = lease;

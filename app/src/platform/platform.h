@@ -105,6 +105,9 @@ class Platform {
   virtual std::optional<Frame> window_frame() { return std::nullopt; }
   // What the window's frame adds around its page; nothing when nothing is drawn around it.
   virtual FrameInsets window_decorations() { return {}; }
+  // How many window pixels the web view gives one pixel of the page (the desktop's text scale,
+  // applied by the web engine); 1 when it does not zoom.
+  virtual double page_zoom() { return 1; }
   // The usable area of the screen that holds the window, or none.
   virtual std::optional<Frame> screen_visible_frame() { return std::nullopt; }
   // Moves and resizes the window so that its whole frame, decorations included, is `frame`; may be
@@ -112,7 +115,7 @@ class Platform {
   virtual void set_window_frame(const Frame&) {}
   // Whether the user may resize the window; while not, it keeps the size it was last given.
   virtual void set_window_resizable(bool /*resizable*/) {}
-  // The smallest size the user may give the window's page; 0 x 0 removes it.
+  // The smallest size the user may give the window's web view, in window pixels; 0 x 0 removes it.
   virtual void set_window_min_size(double /*width*/, double /*height*/) {}
 
   // --- Main thread ----------------------------------------------------------------------------

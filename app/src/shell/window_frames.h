@@ -19,14 +19,16 @@ namespace pendro {
 // edge stays); 2: none prepared.
 enum class FrameMode : std::uint8_t { grow_right = 0, grow_left = 1, none = 2 };
 
+struct Size {
+  double width = 0, height = 0;
+};
+
 struct SettingsFrameState {
   Frame compact;
   Frame settings;
   FrameMode mode = FrameMode::none;
-};
-
-struct Size {
-  double width = 0, height = 0;
+  // The page size the opening asked for (the stored one or the default), before the screen cut it.
+  Size wanted;
 };
 
 inline constexpr Size kDefaultSettingsSize = {760, 640};
@@ -39,10 +41,16 @@ inline constexpr int kFrameStepMillis = 16;
 Size wanted_settings_size(const std::optional<std::string>& stored);
 
 // The sizes the user chooses and the program stores are the page's, whatever the window manager
-// draws around it; the frames placed on the screen include that frame. `page_of` keeps the frame's
-// position and takes the decorations off its size.
-Size frame_size_for(Size page, const FrameInsets& decorations);
-Frame page_of(const Frame& frame, const FrameInsets& decorations);
+// draws around it and however the web engine zooms the page (`zoom` window pixels to a page
+// pixel, from the desktop's text scale); the frames placed on the screen include that frame.
+// `page_of` keeps the frame's position and takes the decorations off its size; without a zoom both
+// speak of the web view's own size in window pixels.
+Size frame_size_for(Size page, const FrameInsets& decorations, double zoom = 1);
+Frame page_of(const Frame& frame, const FrameInsets& decorations, double zoom = 1);
+
+// The popover's web view size in window pixels: its page size zoomed, cut where its whole frame
+// would leave the work area with the 8-point margins (never under 120 high); none: not cut.
+Size compact_view_size(Size page, double zoom, const FrameInsets& decorations, const std::optional<Frame>& work_area);
 
 // The smallest page while the settings window shows: 640 x 560, or less when the settings frame
 // had to be made smaller to fit the screen (the window manager would grow it past the screen).
@@ -53,9 +61,12 @@ Size settings_min_size(const Frame& settings_page);
 SettingsFrameState settings_frame_for(const Frame& compact, Size wanted,
                                       const std::optional<Frame>& work_area);
 
-// The text to store in `expanded_window_size` when closing, or none when the user did not resize
-// the settings window by a point or left it under the smallest stored size.
-std::optional<std::string> size_to_remember(const Frame& current, const Frame& settings);
+// The text to store in `expanded_window_size` when closing, from the page's size now and the one
+// the settings window took when it opened. Each side is the user's when they changed it by a point
+// and left it at least at the smallest stored size; a side they did not change (or the screen kept
+// under that size) keeps the size the opening asked for, not the one a small screen cut it to.
+// None when no side is the user's.
+std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, Size wanted);
 
 // Where the compact window returns: its saved frame when the settings window was not moved,
 // else its saved size at the edge the user left, kept inside the work area.
@@ -109,12 +120,22 @@ inline Size wanted_settings_size(const std::optional<std::string>& stored) {
   return {static_cast<double>(*w), static_cast<double>(*h)};
 }
 
-inline Size frame_size_for(Size page, const FrameInsets& d) {
-  return {page.width + d.left + d.right, page.height + d.top + d.bottom};
+inline Size frame_size_for(Size page, const FrameInsets& d, double zoom) {
+  return {page.width * zoom + d.left + d.right, page.height * zoom + d.top + d.bottom};
 }
 
-inline Frame page_of(const Frame& f, const FrameInsets& d) {
-  return {f.x, f.y, std::max(f.width - d.left - d.right, 0.0), std::max(f.height - d.top - d.bottom, 0.0)};
+inline Frame page_of(const Frame& f, const FrameInsets& d, double zoom) {
+  return {f.x, f.y, std::max(f.width - d.left - d.right, 0.0) / zoom,
+          std::max(f.height - d.top - d.bottom, 0.0) / zoom};
+}
+
+inline Size compact_view_size(Size page, double zoom, const FrameInsets& d, const std::optional<Frame>& area) {
+  Size view = {page.width * zoom, page.height * zoom};
+  if (!area) return view;
+  const double m = kFrameMargin;
+  view.width = std::max(std::min(view.width, area->width - 2 * m - d.left - d.right), 0.0);
+  view.height = std::max(std::min(view.height, area->height - 2 * m - d.top - d.bottom), 120.0);
+  return view;
 }
 
 inline Size settings_min_size(const Frame& page) {
@@ -147,14 +168,17 @@ inline SettingsFrameState settings_frame_for(const Frame& c, Size wanted, const 
   return out;
 }
 
-inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& settings) {
-  const bool resized = std::abs(current.width - settings.width) >= 1 ||
-                       std::abs(current.height - settings.height) >= 1;
-  const double w = std::round(current.width);
-  const double h = std::round(current.height);
-  if (!resized || w < kSettingsMinSize.width || h < kSettingsMinSize.height) return std::nullopt;
-  return std::to_string(static_cast<std::int64_t>(w)) + "x" +
-         std::to_string(static_cast<std::int64_t>(h));
+inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, Size wanted) {
+  auto users = [](double now, double then, double least) -> std::optional<double> {
+    const double side = std::round(now);
+    if (std::abs(now - then) < 1 || side < least) return std::nullopt;
+    return side;
+  };
+  const std::optional<double> w = users(current.width, taken.width, kSettingsMinSize.width);
+  const std::optional<double> h = users(current.height, taken.height, kSettingsMinSize.height);
+  if (!w && !h) return std::nullopt;
+  return std::to_string(static_cast<std::int64_t>(w.value_or(std::round(wanted.width)))) + "x" +
+         std::to_string(static_cast<std::int64_t>(h.value_or(std::round(wanted.height))));
 }
 
 inline Frame compact_frame_on_close(const Frame& c, const SettingsFrameState& state,

@@ -119,5 +119,68 @@ TEST_F(SettingsWindowTest, ASizeTheWindowManagerImposedIsNotStoredOneTheUserGave
   EXPECT_EQ(stored_size(), "1000x653");
 }
 
+TEST_F(SettingsWindowTest, ALateAnswerToAnEarlierStepIsNoSizeTheUserGave) {
+  popover_at(100);
+  // The last step is read back once as asked, then the answer to an earlier step lands.
+  platform_.answer_late_after(Frame{100, 40, 760, 640}, 1, Frame{100, 40, 758, 640});
+  ok("open_settings");
+  EXPECT_EQ(platform_.window_frame(), (Frame{100, 40, 760, 640}));  // asked once more
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "");
+}
+
+TEST_F(SettingsWindowTest, AWidthGivenOnALowScreenIsKeptWithTheHeightAskedFor) {
+  // 1024 x 600: the page gets 547 of the 640 asked for under the title bar.
+  platform_.set_window_manager(kTitleBar);
+  platform_.set_window(Frame{600, 8, 340, 584}, Frame{0, 0, 1024, 600});
+  ok("open_settings");
+  EXPECT_EQ(last_frame(), nlohmann::json({180.0, 8.0, 760.0, 584.0}));
+  platform_.set_window(Frame{180, 8, 900, 584}, Frame{0, 0, 1024, 600});  // widened by hand
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "900x640");
+  // Reopened: the width given, the height the screen leaves, within the margins.
+  EXPECT_EQ(call("prepare_settings").json, R"({"side":"left","width":900.0,"height":547.0})");
+  ok("open_settings");
+  EXPECT_EQ(last_frame(), nlohmann::json({116.0, 8.0, 900.0, 584.0}));
+}
+
+TEST_F(SettingsWindowTest, TheWindowGrowsByTheTextScaleAndTheSizeStaysThePages) {
+  constexpr Frame kTall = {0, 0, 2560, 1440};
+  struct Case {
+    double zoom;
+    Frame area;
+    std::string answer;
+    Frame settings;
+    std::pair<double, double> least;
+  } cases[] = {
+      {1, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 760, 677}, {640, 560}},
+      {1.25, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 950, 837}, {800, 700}},
+      {1.5, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 1140, 997}, {960, 840}},
+      {2, kTall, R"({"side":"right","width":760.0,"height":640.0})", {100, 8, 1520, 1317}, {1280, 1120}},
+      // Cut by a 768-high screen at 1.5: 752 points of frame, (752 - 37) / 1.5 page pixels.
+      {1.5, {0, 0, 1366, 768}, R"({"side":"right","width":760.0,"height":476.6666666666667})", {100, 8, 1140, 752}, {960, 715}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    db().exec("DELETE FROM settings WHERE key = 'expanded_window_size'");
+    platform_.set_window_manager(kTitleBar);
+    platform_.set_page_zoom(c.zoom);
+    platform_.set_window(Frame{100, 8, 340 * c.zoom, 560 * c.zoom + 37}, c.area);
+    EXPECT_EQ(call("prepare_settings").json, c.answer);
+    ok("open_settings");
+    EXPECT_EQ(last_frame(), nlohmann::json({c.settings.x, c.settings.y, c.settings.width, c.settings.height}));
+    EXPECT_EQ(platform_.window_min_size(), c.least);
+    ok("close_settings");
+    EXPECT_EQ(stored_size(), "");
+  }
+  // A resize at 1.5 is stored in the page's pixels, and read back as such.
+  platform_.set_window(Frame{100, 8, 340 * 1.5, 560 * 1.5 + 37}, kTall);
+  ok("open_settings");
+  platform_.set_window(Frame{100, 8, 1350, 1087}, kTall);
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "900x700");
+  EXPECT_EQ(call("prepare_settings").json, R"({"side":"right","width":900.0,"height":700.0})");
+}
+
 }  // namespace
 }  // namespace pendro::testing

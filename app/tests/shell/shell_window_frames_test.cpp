@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/page_zoom.h"
 #include "shell/window_frames.h"
 
 namespace pendro {
@@ -54,14 +55,94 @@ TEST(SettingsFrame, FittedIntoTheWorkArea) {
   EXPECT_EQ(free.mode, FrameMode::grow_right);
 }
 
-TEST(SettingsFrame, SizeRememberedOnlyAfterAResize) {
-  const Frame settings = {100, 40, 760, 640};
-  EXPECT_EQ(size_to_remember(settings, settings), std::nullopt);
-  EXPECT_EQ(size_to_remember({100, 40, 760.6, 640.4}, settings), std::nullopt);  // under a point
-  EXPECT_EQ(size_to_remember({100, 40, 1000, 800}, settings), "1000x800");
-  EXPECT_EQ(size_to_remember({100, 40, 900.5, 700.49}, settings), "901x700");
-  EXPECT_EQ(size_to_remember({100, 40, 639.4, 800}, settings), std::nullopt);  // too narrow
-  EXPECT_EQ(size_to_remember({100, 40, 639.5, 800}, settings), "640x800");
+TEST(SettingsFrame, SizeRememberedSideBySideAfterAResize) {
+  struct Case {
+    Frame taken;  // the page when the settings window opened
+    Size wanted;  // the page size the opening asked for
+    Frame now;
+    std::optional<std::string> stored;
+  } cases[] = {
+      // Room enough: the page took the size asked for.
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 760, 640}, std::nullopt},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 760.6, 640.4}, std::nullopt},  // under a point
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 1000, 800}, "1000x800"},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 900.5, 700.49}, "901x700"},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 639.5, 800}, "640x800"},
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 639.4, 640}, std::nullopt},  // too narrow, nothing else
+      // A side left under the smallest stored size is not the user's: it keeps the one asked for.
+      {{100, 40, 760, 640}, {760, 640}, {100, 40, 639.4, 800}, "760x800"},
+      // 600 high under a 37-point title bar: the screen cut the page to 547 of the 640 asked for.
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 760, 547}, std::nullopt},
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 900, 547}, "900x640"},
+      {{8, 45, 760, 547}, {900, 700}, {8, 45, 1000, 547}, "1000x700"},
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 900, 555}, "900x640"},  // taller, still under 560
+      {{8, 45, 760, 547}, {760, 640}, {8, 45, 760, 560}, "760x560"},
+      // A stored size the screen cut on both sides, left alone or narrowed.
+      {{8, 45, 1350, 715}, {1350, 752}, {8, 45, 1350, 715}, std::nullopt},
+      {{8, 45, 1350, 715}, {1350, 752}, {8, 45, 1200, 715}, "1200x752"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.now.width) + "x" + std::to_string(c.now.height));
+    EXPECT_EQ(size_to_remember(c.now, c.taken, c.wanted), c.stored);
+  }
+}
+
+TEST(SettingsFrame, PageAndFrameAtTheDesktopsTextScale) {
+  const FrameInsets title = {0, 37, 0, 0};
+  struct Case {
+    double zoom;
+    Size frame;
+  } cases[] = {{1, {760, 677}}, {1.25, {950, 837}}, {1.5, {1140, 997}}, {2, {1520, 1317}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    const Size frame = frame_size_for({760, 640}, title, c.zoom);
+    EXPECT_DOUBLE_EQ(frame.width, c.frame.width);
+    EXPECT_DOUBLE_EQ(frame.height, c.frame.height);
+    const Frame page = page_of({8, 8, frame.width, frame.height}, title, c.zoom);
+    EXPECT_DOUBLE_EQ(page.width, 760);
+    EXPECT_DOUBLE_EQ(page.height, 640);
+    EXPECT_EQ(page.x, 8);
+  }
+  // What a screen cut, in the page's own pixels: 584 points under a 37-point bar at 1.5.
+  EXPECT_DOUBLE_EQ(page_of({8, 8, 1008, 584}, title, 1.5).height, (584 - 37) / 1.5);
+}
+
+TEST(SettingsFrame, PopoverGrowsByTheTextScaleWithinTheWorkArea) {
+  const FrameInsets title = {0, 37, 0, 0};
+  const Frame tall = {0, 0, 1920, 1200}, low = {0, 0, 1366, 768}, small = {0, 0, 1024, 600};
+  struct Case {
+    double zoom;
+    std::optional<Frame> area;
+    Size view;
+  } cases[] = {
+      {1, tall, {340, 560}},     {1.25, tall, {425, 700}},  {1.5, tall, {510, 840}},
+      {2, tall, {680, 1120}},    {1, std::nullopt, {340, 560}}, {2, std::nullopt, {680, 1120}},
+      {1.5, low, {510, 768 - 16 - 37}},  // cut by the screen: the page scrolls
+      {1, small, {340, 600 - 16 - 37}},
+      {2, Frame{0, 0, 600, 150}, {600 - 16, 120}},  // never under 120 high
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zoom) + (c.area ? " on " + std::to_string(c.area->height) : " no area"));
+    const Size view = compact_view_size({340, 560}, c.zoom, title, c.area);
+    EXPECT_DOUBLE_EQ(view.width, c.view.width);
+    EXPECT_DOUBLE_EQ(view.height, c.view.height);
+  }
+}
+
+TEST(PageZoom, FollowsTheFontResolutionAsTheEngineDoes) {
+  struct Case {
+    double current, dpi, zoom;
+  } cases[] = {
+      {1, 96, 1},      {1, 120, 1.25}, {1, 144, 1.5},   {1, 192, 2},     {1.5, 96, 1},
+      {1, 97, 1},      // within 2 %: the engine keeps its zoom
+      {1.5, 146, 1.5}, {1.5, 120, 1.25},
+      {1.5, -1, 1.5},  // unknown resolution: unchanged
+      {1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.current) + " at " + std::to_string(c.dpi));
+    EXPECT_DOUBLE_EQ(follow_page_zoom(c.current, c.dpi), c.zoom);
+  }
 }
 
 TEST(SettingsFrame, CompactFrameOnClose) {

@@ -44,12 +44,33 @@ void FakePlatform::show_popover() {
 
 std::optional<Frame> FakePlatform::window_frame() {
   std::lock_guard lock(mutex_);
+  if (late_due_ && late_reads_-- <= 0) {
+    late_due_ = false;
+    window_ = late_frame_;
+  }
   return window_;
+}
+
+void FakePlatform::answer_late_after(Frame frame, int reads, Frame late) {
+  std::lock_guard lock(mutex_);
+  late_after_ = frame;
+  late_reads_ = reads;
+  late_frame_ = late;
 }
 
 FrameInsets FakePlatform::window_decorations() {
   std::lock_guard lock(mutex_);
   return decorations_;
+}
+
+double FakePlatform::page_zoom() {
+  std::lock_guard lock(mutex_);
+  return zoom_;
+}
+
+void FakePlatform::set_page_zoom(double zoom) {
+  std::lock_guard lock(mutex_);
+  zoom_ = zoom;
 }
 
 std::optional<Frame> FakePlatform::screen_visible_frame() {
@@ -59,6 +80,10 @@ std::optional<Frame> FakePlatform::screen_visible_frame() {
 
 void FakePlatform::set_window_frame(const Frame& frame) {
   std::lock_guard lock(mutex_);
+  if (late_after_ && *late_after_ == frame) {
+    late_after_.reset();
+    late_due_ = true;
+  }
   window_ = frame;
   if (max_width_ > 0) window_->width = std::min(window_->width, max_width_);
   if (max_height_ > 0) window_->height = std::min(window_->height, max_height_);

@@ -26,6 +26,7 @@ class FakePlatform : public Platform {
   void show_popover() override;
   std::optional<Frame> window_frame() override;
   FrameInsets window_decorations() override;
+  double page_zoom() override;
   std::optional<Frame> screen_visible_frame() override;
   void set_window_frame(const Frame& frame) override;
   void set_window_min_size(double width, double height) override;
@@ -69,7 +70,12 @@ class FakePlatform : public Platform {
   // A window manager's frame around the page, and the largest frame the manager lets the window
   // take (0: no limit on that side): a larger frame asked for is cut down to it.
   void set_window_manager(FrameInsets decorations, double max_width = 0, double max_height = 0);
-  // The smallest page size last asked for ({0, 0} when none).
+  // The desktop's text scale, as the web engine zooms the page by it.
+  void set_page_zoom(double zoom);
+  // A window manager whose answer to an earlier step comes late: once `frame` was set and read
+  // `reads` times, the window has the frame `late` (once).
+  void answer_late_after(Frame frame, int reads, Frame late);
+  // The smallest web view size last asked for ({0, 0} when none).
   std::pair<double, double> window_min_size();
   void set_idle_seconds(double seconds);
   void set_global_shortcuts_available(bool available);
@@ -129,6 +135,11 @@ class FakePlatform : public Platform {
   std::optional<Frame> screen_;
   FrameInsets decorations_;
   double max_width_ = 0, max_height_ = 0;
+  double zoom_ = 1;
+  std::optional<Frame> late_after_;
+  int late_reads_ = 0;
+  Frame late_frame_;
+  bool late_due_ = false;
   std::pair<double, double> min_size_{0, 0};
   DesktopLog desktop_;
   double idle_ = 0;

@@ -20,6 +20,7 @@
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
+#include "shell/page_zoom.h"
 #include "shell/window_manager_keys.h"
 #include "background/menu_actions.h"
 
@@ -54,6 +55,14 @@ gboolean on_window_drawn(GtkWidget*, cairo_t*, gpointer shown) {
 
 void on_window_allocated(GtkWidget*, GdkRectangle*, gpointer self) {
   static_cast<GtkShell*>(self)->measure_decorations();
+}
+
+void on_font_resolution(GObject*, GParamSpec*, gpointer self) { static_cast<GtkShell*>(self)->follow_text_scale(); }
+
+// Mapped: the window manager's frame around it is known now, and counts in what must fit.
+gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkShell*>(self)->fit_compact();
+  return FALSE;
 }
 
 gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -180,6 +189,8 @@ GMenu* gmenu_from(const std::vector<MenuEntry>& entries) {
 GtkShell::GtkShell(GtkApplication* app, const AssetTable& assets) : app_(app), assets_(assets) {}
 
 GtkShell::~GtkShell() {
+  if (GtkSettings* settings = gtk_settings_get_default()) g_signal_handlers_disconnect_by_data(settings, this);
+  if (GdkScreen* screen = gdk_screen_get_default()) g_signal_handlers_disconnect_by_data(screen, this);
   if (tray_menu_) g_object_unref(tray_menu_);
   if (indicator_) g_object_unref(indicator_);
 }
@@ -248,6 +259,37 @@ void GtkShell::create_window() {
   apply_fixed_size(cfg.width, cfg.height);
   // Realised now, shown only by the tray item or a second launch.
   gtk_widget_realize(GTK_WIDGET(window_));
+  g_signal_connect_after(window_, "map-event", G_CALLBACK(on_mapped), this);
+  // The web view zooms its page by the font resolution (GTK's gtk-xft-dpi, GDK_DPI_SCALE applied)
+  // and follows its changes: the window follows them too.
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(on_font_resolution), this);
+  }
+  if (GdkScreen* screen = gdk_screen_get_default()) {
+    g_signal_connect(screen, "notify::resolution", G_CALLBACK(on_font_resolution), this);
+  }
+  follow_text_scale();
+  fit_compact();
+}
+
+void GtkShell::follow_text_scale() {
+  GdkScreen* screen = gdk_screen_get_default();
+  if (!screen) return;
+  const double before = zoom_.load();
+  const double zoom = follow_page_zoom(before, gdk_screen_get_resolution(screen));
+  if (zoom == before) return;
+  zoom_.store(zoom);
+  if (window_) fit_compact();
+}
+
+void GtkShell::fit_compact() {
+  if (!window_ || (dispatcher_ && dispatcher_->state().settings_frame.prepared())) return;
+  const WindowConfig& cfg = app_config().window;
+  const Size view = compact_view_size({double(cfg.width), double(cfg.height)}, zoom_.load(), decorations_on_main(),
+                                      work_area_on_main());
+  const int width = std::max(1, static_cast<int>(view.width + 0.5));
+  const int height = std::max(1, static_cast<int>(view.height + 0.5));
+  if (width != requested_width_ || height != requested_height_) apply_fixed_size(width, height);
 }
 
 void GtkShell::apply_fixed_size(int width, int height) {
@@ -449,6 +491,7 @@ void GtkShell::show_popover_on_main() {
   // rectangle to place the popover under: it opens where it stood (placed by the window manager
   // the first time).
   startup_mark("popover-shown");
+  fit_compact();
   draw_pending_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present_with_time(window_, gtk_get_current_event_time());
@@ -458,20 +501,22 @@ FrameInsets GtkShell::decorations_on_main() {
   FrameInsets insets;
   GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
   if (!gdk || !web_view_) return insets;
-  // The frame the window manager draws (X11: its _NET_FRAME_EXTENTS; Wayland: the surface, with
-  // the title bar and the shadow the toolkit draws), and where the page lies inside it.
+  // The frame the window manager draws (X11: its _NET_FRAME_EXTENTS; Wayland: the surface itself)
+  // around the window's own surface, then what the toolkit draws inside that surface around the
+  // page (a client-side title bar, shadows). Neither reads the page's allocation, which lags a
+  // resize until the next layout: just mapped, it may still hold the size before.
   GdkRectangle frame;
   gdk_window_get_frame_extents(gdk, &frame);
   int origin_x = 0, origin_y = 0, page_x = 0, page_y = 0;
   gdk_window_get_origin(gdk, &origin_x, &origin_y);
   gtk_widget_translate_coordinates(GTK_WIDGET(web_view_), GTK_WIDGET(window_), 0, 0, &page_x, &page_y);
-  GtkAllocation page;
-  gtk_widget_get_allocation(GTK_WIDGET(web_view_), &page);
-  const int left = origin_x + page_x - frame.x, top = origin_y + page_y - frame.y;
-  insets.left = std::max(0, left);
-  insets.top = std::max(0, top);
-  insets.right = std::max(0, frame.width - left - page.width);
-  insets.bottom = std::max(0, frame.height - top - page.height);
+  const int left = origin_x - frame.x, top = origin_y - frame.y;
+  const int right = frame.width - left - gdk_window_get_width(gdk);
+  const int bottom = frame.height - top - gdk_window_get_height(gdk);
+  insets.left = std::max(0, left + page_x);
+  insets.top = std::max(0, top + page_y);
+  insets.right = std::max(0, right + decoration_width_ - page_x);
+  insets.bottom = std::max(0, bottom + decoration_height_ - page_y);
   return insets;
 }
 
@@ -495,19 +540,21 @@ FrameInsets GtkShell::window_decorations() {
   return insets;
 }
 
+std::optional<Frame> GtkShell::work_area_on_main() {
+  if (!window_) return std::nullopt;
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr;
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return Frame{double(area.x), double(area.y), double(area.width), double(area.height)};
+}
+
 std::optional<Frame> GtkShell::screen_visible_frame() {
   std::optional<Frame> frame;
-  run_on_main_and_wait([&] {
-    if (!window_) return;
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-    GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr;
-    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) return;
-    GdkRectangle area;
-    gdk_monitor_get_workarea(monitor, &area);
-    frame = Frame{double(area.x), double(area.y), double(area.width), double(area.height)};
-  });
+  run_on_main_and_wait([&] { frame = work_area_on_main(); });
   return frame;
 }
 

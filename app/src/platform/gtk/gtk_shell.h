@@ -53,6 +53,7 @@ class GtkShell final : public Platform {
   void show_popover() override;
   std::optional<Frame> window_frame() override;
   FrameInsets window_decorations() override;
+  double page_zoom() override { return zoom_.load(); }
   std::optional<Frame> screen_visible_frame() override;
   void set_window_frame(const Frame& frame) override;
   // While not resizable the window keeps exactly the size it was last given.
@@ -121,6 +122,12 @@ class GtkShell final : public Platform {
   // After each allocation of the window: the room its own decorations take (main thread).
   void measure_decorations();
 
+  // The desktop's font resolution was read again: the web view's zoom may follow it (main thread).
+  void follow_text_scale();
+  // The popover's size: its page size at the web view's zoom, within the work area; left alone
+  // while a settings frame is prepared, which sizes the window itself (main thread).
+  void fit_compact();
+
  private:
   void create_window();
   void create_tray();
@@ -130,6 +137,7 @@ class GtkShell final : public Platform {
   void apply_fixed_size(int width, int height);
   void apply_size_hints();
   FrameInsets decorations_on_main();
+  std::optional<Frame> work_area_on_main();
   XdgAutostart autostart();
 
   GtkApplication* app_;
@@ -161,6 +169,8 @@ class GtkShell final : public Platform {
   // none where the window manager draws the frame (main thread).
   int decoration_width_ = 0, decoration_height_ = 0;
   std::optional<Size> min_size_;
+  // Window pixels per page pixel, as the web view zooms (written on the main thread).
+  std::atomic<double> zoom_{1};
   std::string icon_dir_;
   std::atomic<bool> exit_requested_{false};
   std::atomic<int> exit_status_{0};
