@@ -40,6 +40,8 @@ export interface WebKitPage {
   click(role: 'tab' | 'button' | 'radio', name: string): Promise<void>;
   /** The accessible names of the controls of a role, in document order. */
   names(role: 'tab' | 'button' | 'radio'): Promise<string[]>;
+  /** Presses the pointer's main button at a point of the page's window and releases it, as the user clicks there. */
+  clickAt(x: number, y: number): Promise<void>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
   press(keys: string): Promise<void>;
   /** Gives the page's window another size. */
@@ -222,6 +224,10 @@ export function useWebKit(): WebKit {
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);
+    },
+    async clickAt(x, y) {
+      // The page's frame sits at the window's top left corner: its points are the window's.
+      await driver.actions().move({ x: Math.round(x), y: Math.round(y), origin: 'viewport' }).press().release().perform();
     },
     async press(keys) {
       const names = keys.split('+').map((name) => (Key as unknown as Record<string, string>)[KEY_NAMES[name] ?? name] ?? name);
