@@ -18,6 +18,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/tooltip_hold.h"
 #include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
 #include "background/menu_actions.h"
@@ -241,6 +242,7 @@ void GtkShell::create_window() {
   GtkWidget* view = GTK_WIDGET(page_->create_view());
   web_view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), this);
+  hold_tooltips_after_presses(view);
   gtk_container_add(GTK_CONTAINER(window_), view);
   gtk_widget_show(view);
   resizable_ = cfg.resizable;
