@@ -76,6 +76,34 @@ else
   fail "screenshot $shot looks blank (deviation $spread, $colours colours)"
 fi
 
+# --- Tooltips ----------------------------------------------------------------------------------
+# GTK draws a tooltip as a window of its own, of the tooltip type, mapped while it shows.
+tooltip_shown() {
+  local id
+  for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && xwininfo -id "$id" | grep -q IsViewable && return 0
+  done
+  return 1
+}
+if [ -n "$win" ]; then
+  xdotool mousemove --window "$win" 60 120 && sleep 0.2 && xdotool mousemove --window "$win" 70 125
+  wait_for 5 tooltip_shown && pass "a control's title shows as a tooltip" || fail "no tooltip over a titled control"
+  # Clicked as a hand clicks, the pointer trembling by a pixel between press and release; the page
+  # puts another view in the control's place.
+  xdotool mousedown 1 && sleep 0.05 && xdotool mousemove_relative 1 0 && sleep 0.05 && xdotool mouseup 1
+  wait_for 5 page_said 'view-opened' || fail "the click did not open the view"
+  sleep 1.5
+  if tooltip_shown; then
+    import -window root "$artifacts/tooltip-left-behind.png"
+    fail "the pressed control's tooltip stays over the view it opened"
+  else
+    pass "the pressed control's tooltip leaves with the view it opened"
+  fi
+  xdotool mousemove --window "$win" 70 320 && sleep 0.2 && xdotool mousemove --window "$win" 75 325
+  wait_for 5 tooltip_shown && pass "moved onto another control, its tooltip shows" || fail "no tooltip over a control after the click"
+  xdotool mousemove 0 0
+fi
+
 # --- Tray item and its menu --------------------------------------------------------------------
 if wait_for 10 tray props; then
   pass "the tray item registered: $(tray props | tr '\n' ' ')"
