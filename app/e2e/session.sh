@@ -90,7 +90,8 @@ if [ -n "$win" ]; then
   wait_for 5 tooltip_shown && pass "a control's title shows as a tooltip" || fail "no tooltip over a titled control"
   # Clicked as a hand clicks, the pointer trembling by a pixel between press and release; the page
   # puts another view in the control's place.
-  xdotool mousedown 1 && sleep 0.05 && xdotool mousemove_relative 1 0 && sleep 0.05 && xdotool mouseup 1
+  tremble_click() { xdotool mousedown 1 && sleep 0.05 && xdotool mousemove_relative 1 0 && sleep 0.05 && xdotool mouseup 1; }
+  tremble_click
   wait_for 5 page_said 'view-opened' || fail "the click did not open the view"
   sleep 1.5
   if tooltip_shown; then
@@ -101,6 +102,16 @@ if [ -n "$win" ]; then
   fi
   xdotool mousemove --window "$win" 70 320 && sleep 0.2 && xdotool mousemove --window "$win" 75 325
   wait_for 5 tooltip_shown && pass "moved onto another control, its tooltip shows" || fail "no tooltip over a control after the click"
+  # Pressed, this one changes its title: the old one must not come back as its tooltip.
+  tremble_click
+  wait_for 5 page_said 'retitled' || fail "the click did not change the control's title"
+  sleep 1.5
+  if tooltip_shown; then
+    import -window root "$artifacts/tooltip-old-title.png"
+    fail "the pressed control's old title stays as its tooltip"
+  else
+    pass "the pressed control's old title leaves with the press"
+  fi
   xdotool mousemove 0 0
 fi
 

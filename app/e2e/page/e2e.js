@@ -10,7 +10,7 @@ function report(...parts) {
 }
 
 // The test's control that opens another view in its place: a heading without a tooltip, and a
-// button with one further down.
+// button with one further down, which names what a press does (as the Day tab's slot toggles do).
 function openView() {
   const view = document.getElementById('view');
   view.replaceChildren();
@@ -19,8 +19,12 @@ function openView() {
   const day = document.createElement('button');
   day.id = 'day';
   day.type = 'button';
-  day.title = 'Jour';
+  day.title = 'Afficher les créneaux';
   day.textContent = 'Jour';
+  day.addEventListener('click', () => {
+    day.title = day.title === 'Afficher les créneaux' ? 'Masquer les créneaux' : 'Afficher les créneaux';
+    report('retitled', day.title);
+  });
   view.append(heading, day);
   report('view-opened');
 }
