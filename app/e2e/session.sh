@@ -112,7 +112,8 @@ if [ -n "$win" ]; then
   else
     pass "the pressed control's old title leaves with the press"
   fi
-  xdotool mousemove 0 0
+  # Out of the window, into a corner of the screen it does not reach.
+  xdotool mousemove 1270 790
 fi
 
 # --- Tray item and its menu --------------------------------------------------------------------
@@ -133,9 +134,21 @@ if wait_for 10 tray props; then
     >"$XDG_DATA_HOME/applications/e2e-folders.desktop"
   printf '[Default Applications]\ninode/directory=e2e-folders.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
   sleep 1
+  # A tooltip showing when the program changes the view with no input in the window leaves at once.
+  win=$(visible | head -n1)
+  xdotool mousemove --window "$win" 120 320 && sleep 0.2 && xdotool mousemove --window "$win" 125 325
+  wait_for 5 tooltip_shown || fail "no tooltip over a titled control before Réglages…"
   tray click "Réglages…"
   wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
     || fail "no pendro://open-settings in the page"
+  sleep 1.5
+  if tooltip_shown; then
+    import -window root "$artifacts/tooltip-over-settings.png"
+    fail "a tooltip stays over the settings Réglages… opened"
+  else
+    pass "a tooltip showing leaves when Réglages… opens the settings"
+  fi
+  xdotool mousemove 1270 790
   wait_for 10 page_said 'started' && pass "the page started a lot" || fail "the page could not start a lot"
   # GIO hands a local folder over as its path or its URI.
   folder_shown() { case "$(cat "$tmp/folders-opened")" in "$tmp" | "file://$tmp") true ;; *) false ;; esac; }

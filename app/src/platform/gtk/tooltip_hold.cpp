@@ -7,6 +7,8 @@ namespace pendro::gtk {
 
 namespace {
 
+constexpr const char* kHoldKey = "pendro-tooltip-hold";
+
 struct TooltipHold {
   bool held = false;
   // Where the pointer was at the press, in root coordinates.
@@ -15,6 +17,8 @@ struct TooltipHold {
 };
 
 TooltipHold& hold_of(gpointer data) { return *static_cast<TooltipHold*>(data); }
+
+TooltipHold* hold_on(GtkWidget* view) { return static_cast<TooltipHold*>(g_object_get_data(G_OBJECT(view), kHoldKey)); }
 
 void hold_at_pointer(GtkWidget* view, TooltipHold& hold) {
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
@@ -32,8 +36,8 @@ gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
-gboolean on_key(GtkWidget* view, GdkEventKey*, gpointer data) {
-  hold_at_pointer(view, hold_of(data));
+gboolean on_key(GtkWidget* window, GdkEventKey*, gpointer view) {
+  if (TooltipHold* hold = hold_on(GTK_WIDGET(view))) hold_at_pointer(window, *hold);
   return FALSE;
 }
 
@@ -55,16 +59,25 @@ gboolean on_query(GtkWidget* view, gint, gint, gboolean, GtkTooltip*, gpointer d
 
 }  // namespace
 
-void hold_tooltips_after_presses(GtkWidget* view) {
+void hold_tooltips_after_presses(GtkWindow* window, GtkWidget* view) {
   auto hold = std::make_unique<TooltipHold>();
   gpointer data = hold.get();
-  // Freed with the view.
-  g_object_set_data_full(G_OBJECT(view), "pendro-tooltip-hold", hold.release(),
+  // Freed with the view; the window's handler, given the view, goes with it.
+  g_object_set_data_full(G_OBJECT(view), kHoldKey, hold.release(),
                          [](gpointer p) { delete static_cast<TooltipHold*>(p); });
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button), data);
-  g_signal_connect(view, "key-press-event", G_CALLBACK(on_key), data);
+  // On the window, before it runs its accelerators (Ctrl+Q asks the quit question).
+  g_signal_connect_object(window, "key-press-event", G_CALLBACK(on_key), view, GConnectFlags{});
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), data);
   g_signal_connect(view, "query-tooltip", G_CALLBACK(on_query), data);
+}
+
+void hold_tooltips(GtkWidget* view) {
+  TooltipHold* hold = hold_on(view);
+  if (!hold) return;
+  hold_at_pointer(view, *hold);
+  // Asked again now, GTK finds no tooltip to show and takes down the one showing.
+  gtk_widget_trigger_tooltip_query(view);
 }
 
 }  // namespace pendro::gtk
