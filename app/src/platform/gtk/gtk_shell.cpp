@@ -177,9 +177,11 @@ GMenu* gmenu_from(const std::vector<MenuEntry>& entries) {
   return menu;
 }
 
+// The events for which the page shows another view.
 bool changes_view(const std::string& event) {
-  static constexpr std::string_view kViewEvents[] = {"pendro://open-settings", "pendro://close-settings", "pendro://open-tab",
-                                                     "pendro://quit-requested", "pendro://project-switch-requested"};
+  static constexpr std::string_view kViewEvents[] = {"pendro://open-settings",  "pendro://close-settings",
+                                                     "pendro://open-tab",       "pendro://quit-requested",
+                                                     "pendro://project-switch-requested"};
   return std::find(std::begin(kViewEvents), std::end(kViewEvents), event) != std::end(kViewEvents);
 }
 
@@ -433,7 +435,7 @@ void GtkShell::hide_popover() {
 
 void GtkShell::emit_event(const std::string& name, const nlohmann::json& payload) {
   post_main([this, name, payload] {
-    // The page shows another view for these with no input in the window: a tooltip showing would stay.
+    // No input in the window comes with these: a tooltip showing would stay over the new view.
     if (web_view_ && changes_view(name)) hold_tooltips(GTK_WIDGET(web_view_));
     if (page_) page_->emit(name, payload);
   });
