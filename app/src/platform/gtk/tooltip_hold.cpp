@@ -20,12 +20,14 @@ TooltipHold& hold_of(gpointer data) { return *static_cast<TooltipHold*>(data); }
 
 TooltipHold* hold_on(GtkWidget* view) { return static_cast<TooltipHold*>(g_object_get_data(G_OBJECT(view), kHoldKey)); }
 
-void hold_at_pointer(GtkWidget* view, TooltipHold& hold) {
+// False when the display has no pointer (a compositor without a seat): there are no tooltips then.
+bool hold_at_pointer(GtkWidget* view, TooltipHold& hold) {
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return;
+  if (!pointer) return false;
   gdk_device_get_position_double(pointer, nullptr, &hold.x, &hold.y);
   hold.held = true;
+  return true;
 }
 
 gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -74,8 +76,7 @@ void hold_tooltips_after_presses(GtkWindow* window, GtkWidget* view) {
 
 void hold_tooltips(GtkWidget* view) {
   TooltipHold* hold = hold_on(view);
-  if (!hold) return;
-  hold_at_pointer(view, *hold);
+  if (!hold || !hold_at_pointer(view, *hold)) return;
   // Asked again now, GTK finds no tooltip to show and takes down the one showing.
   gtk_widget_trigger_tooltip_query(view);
 }
