@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/app/e2e/preflight.sh"
-require app/e2e pendro-e2e -- Xvfb dbus-run-session import xdotool
+require app/e2e pendro-e2e -- Xvfb dbus-run-session import xdotool xwininfo xprop
 exe=$build/bin/pendro-e2e
 # The session bus daemon's own chatter stays out of the report; the steps write to standard output.
 exec timeout --kill-after=10 300 dbus-run-session -- bash "$here/app/e2e/session.sh" "$exe" "$here/artifacts/e2e" 2>/dev/null

@@ -76,6 +76,46 @@ else
   fail "screenshot $shot looks blank (deviation $spread, $colours colours)"
 fi
 
+# --- Tooltips ----------------------------------------------------------------------------------
+# GTK draws a tooltip as a window of its own, of the tooltip type, mapped while it shows.
+tooltip_shown() {
+  local id
+  for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && xwininfo -id "$id" | grep -q IsViewable && return 0
+  done
+  return 1
+}
+if [ -n "$win" ]; then
+  xdotool mousemove --window "$win" 60 120 && sleep 0.2 && xdotool mousemove --window "$win" 70 125
+  wait_for 5 tooltip_shown && pass "a control's title shows as a tooltip" || fail "no tooltip over a titled control"
+  # Clicked as a hand clicks, the pointer trembling by a pixel between press and release; the page
+  # puts another view in the control's place.
+  tremble_click() { xdotool mousedown 1 && sleep 0.05 && xdotool mousemove_relative 1 0 && sleep 0.05 && xdotool mouseup 1; }
+  tremble_click
+  wait_for 5 page_said 'view-opened' || fail "the click did not open the view"
+  sleep 1.5
+  if tooltip_shown; then
+    import -window root "$artifacts/tooltip-left-behind.png"
+    fail "the pressed control's tooltip stays over the view it opened"
+  else
+    pass "the pressed control's tooltip leaves with the view it opened"
+  fi
+  xdotool mousemove --window "$win" 70 320 && sleep 0.2 && xdotool mousemove --window "$win" 75 325
+  wait_for 5 tooltip_shown && pass "moved onto another control, its tooltip shows" || fail "no tooltip over a control after the click"
+  # Pressed, this one changes its title: the old one must not come back as its tooltip.
+  tremble_click
+  wait_for 5 page_said 'retitled' || fail "the click did not change the control's title"
+  sleep 1.5
+  if tooltip_shown; then
+    import -window root "$artifacts/tooltip-old-title.png"
+    fail "the pressed control's old title stays as its tooltip"
+  else
+    pass "the pressed control's old title leaves with the press"
+  fi
+  # Out of the window, into a corner of the screen it does not reach.
+  xdotool mousemove 1270 790
+fi
+
 # --- Tray item and its menu --------------------------------------------------------------------
 if wait_for 10 tray props; then
   pass "the tray item registered: $(tray props | tr '\n' ' ')"
@@ -94,9 +134,21 @@ if wait_for 10 tray props; then
     >"$XDG_DATA_HOME/applications/e2e-folders.desktop"
   printf '[Default Applications]\ninode/directory=e2e-folders.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
   sleep 1
+  # A tooltip showing when the program changes the view with no input in the window leaves at once.
+  win=$(visible | head -n1)
+  xdotool mousemove --window "$win" 120 320 && sleep 0.2 && xdotool mousemove --window "$win" 125 325
+  wait_for 5 tooltip_shown || fail "no tooltip over a titled control before Réglages…"
   tray click "Réglages…"
   wait_for 10 page_said 'event pendro://open-settings' && pass "Réglages… reaches the page as pendro://open-settings" \
     || fail "no pendro://open-settings in the page"
+  sleep 1.5
+  if tooltip_shown; then
+    import -window root "$artifacts/tooltip-over-settings.png"
+    fail "a tooltip stays over the settings Réglages… opened"
+  else
+    pass "a tooltip showing leaves when Réglages… opens the settings"
+  fi
+  xdotool mousemove 1270 790
   wait_for 10 page_said 'started' && pass "the page started a lot" || fail "the page could not start a lot"
   # GIO hands a local folder over as its path or its URI.
   folder_shown() { case "$(cat "$tmp/folders-opened")" in "$tmp" | "file://$tmp") true ;; *) false ;; esac; }

@@ -9,8 +9,29 @@ function report(...parts) {
   list.appendChild(item);
 }
 
+// The test's control that opens another view in its place: a heading without a tooltip, and a
+// button with one further down, which names what a press does (as the Day tab's slot toggles do).
+function openView() {
+  const view = document.getElementById('view');
+  view.replaceChildren();
+  const heading = document.createElement('h2');
+  heading.textContent = 'Général';
+  const day = document.createElement('button');
+  day.id = 'day';
+  day.type = 'button';
+  day.title = 'Afficher les créneaux';
+  day.textContent = 'Jour';
+  day.addEventListener('click', () => {
+    day.title = day.title === 'Afficher les créneaux' ? 'Masquer les créneaux' : 'Afficher les créneaux';
+    report('retitled', day.title);
+  });
+  view.append(heading, day);
+  report('view-opened');
+}
+
 async function main() {
   const shell = window.__PENDRO__;
+  document.getElementById('opens').addEventListener('click', openView);
   report('shim', typeof shell);
   // Whether the window holds the keyboard, for compositors that tell a client nothing else.
   window.addEventListener('focus', () => report('window-focus'));

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "services/autostart.h"
 #include "platform/child_process.h"
@@ -18,6 +20,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/tooltip_hold.h"
 #include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
 #include "shell/page_zoom.h"
@@ -184,6 +187,14 @@ GMenu* gmenu_from(const std::vector<MenuEntry>& entries) {
   return menu;
 }
 
+// The events for which the page shows another view.
+bool changes_view(const std::string& event) {
+  static constexpr std::string_view kViewEvents[] = {"pendro://open-settings",  "pendro://close-settings",
+                                                     "pendro://open-tab",       "pendro://quit-requested",
+                                                     "pendro://project-switch-requested"};
+  return std::find(std::begin(kViewEvents), std::end(kViewEvents), event) != std::end(kViewEvents);
+}
+
 }  // namespace
 
 GtkShell::GtkShell(GtkApplication* app, const AssetTable& assets) : app_(app), assets_(assets) {}
@@ -253,6 +264,7 @@ void GtkShell::create_window() {
   GtkWidget* view = GTK_WIDGET(page_->create_view());
   web_view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), this);
+  hold_tooltips_after_presses(window_, view);
   gtk_container_add(GTK_CONTAINER(window_), view);
   gtk_widget_show(view);
   resizable_ = cfg.resizable;
@@ -466,6 +478,8 @@ void GtkShell::hide_popover() {
 
 void GtkShell::emit_event(const std::string& name, const nlohmann::json& payload) {
   post_main([this, name, payload] {
+    // No input in the window comes with these: a tooltip showing would stay over the new view.
+    if (web_view_ && changes_view(name)) hold_tooltips(GTK_WIDGET(web_view_));
     if (page_) page_->emit(name, payload);
   });
 }

@@ -30,6 +30,12 @@ export function clearOfFade(start: number, end: number, size: number, offset: nu
   return 0;
 }
 
+function isTextField(el: HTMLElement): boolean {
+  if (el.tagName === 'TEXTAREA' || el.isContentEditable) return true;
+  if (el.tagName !== 'INPUT') return false;
+  return !['button', 'checkbox', 'radio', 'range', 'color', 'file', 'submit', 'reset', 'image'].includes((el as HTMLInputElement).type);
+}
+
 /** Fades only the edges behind which content is scrolled away. */
 @Directive({
   selector: '[pScrollFade]',
@@ -42,7 +48,7 @@ export function clearOfFade(start: number, end: number, size: number, offset: nu
     '(focusin)': 'focused($event)',
     '(focusout)': 'following = null',
     '(pointerdown)': 'pressing = true',
-    '(document:pointerup)': 'pressing = false',
+    '(document:pointerup)': 'released()',
     '(document:pointercancel)': 'pressing = false',
   },
 })
@@ -93,17 +99,37 @@ export class ScrollFadeDirective {
   /** Whether the pointer is held down, pressed inside. */
   protected pressing = false;
 
+  /** A text field the pointer pressed into focus, brought clear of the fades once the click is over. */
+  private pressedField: HTMLElement | null = null;
+
   /**
    * A control inside that takes the focus from the keyboard is scrolled clear of the fading edges,
    * ring included. One the pointer is pressing is left where it is: moved away from under the
-   * pointer before its release, it would never see the click.
+   * pointer before its release, it would never see the click. A text field is brought clear after
+   * the click, since what is typed next must be seen.
    */
   protected focused(e: FocusEvent): void {
     const target = e.target as HTMLElement | null;
     if (!target || target === this.host.nativeElement || typeof target.getBoundingClientRect !== 'function') return;
-    if (this.pressing) return;
+    if (this.pressing) {
+      this.pressedField = isTextField(target) ? target : null;
+      return;
+    }
     this.following = target;
     this.reveal(target);
+  }
+
+  protected released(): void {
+    this.pressing = false;
+    const field = this.pressedField;
+    this.pressedField = null;
+    if (!field) return;
+    // The click follows the release in the same task: the field moves only after it landed.
+    setTimeout(() => {
+      if (!field.isConnected || field !== document.activeElement) return;
+      this.following = field;
+      this.reveal(field);
+    });
   }
 
   private reveal(target: HTMLElement): void {

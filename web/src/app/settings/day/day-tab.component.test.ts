@@ -34,3 +34,40 @@ describe('day tab reached from another tab', () => {
     fixture.destroy();
   });
 });
+
+describe('day tab groups of slots', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it.each([
+    ['en', 'Show the slots of ', 'Hide the slots of '],
+    ['fr', 'Afficher les créneaux de ', 'Masquer les créneaux de '],
+  ])('the toggle is titled with what a press does, opening or closing (%s)', async (language, show, hide) => {
+    localStorage.setItem('pendro:lang', language);
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+    await wait(300);
+    const fixture = TestBed.createComponent(SettingsComponent);
+    const host = fixture.nativeElement as HTMLElement;
+    const settle = async () => {
+      await fixture.whenStable();
+      await wait(300);
+      await fixture.whenStable();
+    };
+    await settle();
+    host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
+    await settle();
+    const toggle = () => host.querySelector<HTMLButtonElement>('app-day-tab button.toggle')!;
+    const names = () => [toggle().title, toggle().getAttribute('aria-label')];
+    const lot = toggle().title.slice(show.length);
+    expect(names()).toEqual([show + lot, show + lot]);
+    toggle().click();
+    await settle();
+    expect(names()).toEqual([hide + lot, hide + lot]);
+    toggle().click();
+    await settle();
+    expect(names()).toEqual([show + lot, show + lot]);
+    fixture.destroy();
+  });
+});

@@ -13,6 +13,7 @@ import { StopwatchStore } from '../../stores/stopwatch-store';
 import { CatalogStore, DayStore, SettingsStore, StatsStore, WeekStore } from '../stores';
 import { SETTINGS_TAB_COMPONENTS, SettingsTabId } from '../tab-registry';
 import { ChronoBandComponent } from './chrono-band.component';
+import { KeptScrollDirective, PanelScroll } from './kept-scroll.directive';
 import {
   CATALOG_TABS, isCloseWindowShortcut, isSettingsTab, labelKeyOf, sidebarTabs, SNAPSHOT_TABS, STANDALONE_TABS, STORE_TABS,
 } from './settings-tabs';
@@ -24,9 +25,10 @@ export type SettingsState = 'ready' | 'error' | 'loading';
   selector: 'app-settings',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    AlertComponent, ChronoBandComponent, IconComponent, NgComponentOutlet, PopDirective, ProjectSwitchDialogComponent, QuitDialogComponent,
+    AlertComponent, ChronoBandComponent, IconComponent, KeptScrollDirective, NgComponentOutlet, PopDirective, ProjectSwitchDialogComponent, QuitDialogComponent,
     ScrollFadeDirective, SidebarTabsComponent,
   ],
+  providers: [PanelScroll],
   host: {
     '(document:keydown)': 'key($event)',
     '(window:focus)': 'settings.refreshOnFocus()',

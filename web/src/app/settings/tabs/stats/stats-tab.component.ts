@@ -7,7 +7,6 @@ import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { StatsPeriod, StatsStore } from '../../stores';
 import { ReportErrorComponent } from '../shared/report-error.component';
-import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
   absences, count, dayLabel, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
@@ -20,7 +19,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
 @Component({
   selector: 'app-stats-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent, IconComponent, IntoViewDirective, PopDirective, ReportErrorComponent, ScrollFadeDirective, SegmentedComponent],
+  imports: [ButtonComponent, IconComponent, PopDirective, ReportErrorComponent, ScrollFadeDirective, SegmentedComponent],
   template: `
     <div class="head" [pPop]="0">
       <p-segmented [options]="ranges()" [value]="store.range()" [label]="t()('stats.range')" [disabled]="!store.loaded()"
@@ -194,12 +193,12 @@ type RhythmView = 'grid' | 'days' | 'hours';
           <section class="card" [pPop]="6">
             <span class="title">{{ t()('stats.export.title') }}</span>
             <span class="muted">{{ t()('stats.export.hint') }}</span>
-            <div class="actions">
+            <div class="actions export">
               <p-button variant="secondary" size="sm" icon="file-text" [disabled]="store.exporting()" (pressed)="store.exportPeriod('csv')">{{ t()('stats.export.csv') }}</p-button>
               <p-button variant="secondary" size="sm" icon="file-text" [disabled]="store.exporting()" (pressed)="store.exportPeriod('json')">{{ t()('stats.export.json') }}</p-button>
+              @if (store.exported(); as path) { <span class="muted mono exported" role="status">{{ lang.fill(t()('stats.export.done'), { path }) }}</span> }
+              @if (store.exportUnshown(); as path) { <span class="muted exported" role="alert">{{ lang.fill(t()('stats.export.unshown'), { path }) }}</span> }
             </div>
-            @if (store.exported(); as path) { <span class="muted mono" role="status" pIntoView>{{ lang.fill(t()('stats.export.done'), { path }) }}</span> }
-            @if (store.exportUnshown(); as path) { <span class="muted" role="alert" pIntoView>{{ lang.fill(t()('stats.export.unshown'), { path }) }}</span> }
           </section>
         </div>
       }
@@ -209,6 +208,10 @@ type RhythmView = 'grid' | 'days' | 'hours';
     TAB_STYLES,
     `
     :host { height: 100%; }
+    /* The export's line stands beside the buttons, growing downwards: above or below them, it would move
+       them from under the pointer between two exports. */
+    .export { flex-wrap: nowrap; align-items: flex-start; }
+    .exported { flex: 1; min-width: 0; overflow-wrap: anywhere; padding-top: 2px; }
     .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; padding-right: var(--space-xs); container-type: inline-size; }
     /* A column takes at least its figure's width; four do not fit beside each other in a narrow window. */
     .figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }

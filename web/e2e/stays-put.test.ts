@@ -1,0 +1,65 @@
+// What the user put somewhere stays there: a text field clicked at the end of the start form comes
+// whole into view, the export buttons keep their place when the export's line shows, and a tab's
+// scroll outlives a question asked over the settings.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { emitShellEvent, installFakeShell } from './support/fake-shell';
+import { SETTINGS_WINDOW } from './support/layout-cases';
+import { shot, usePreview, WAIT } from './support/preview';
+import { exportButtons, fieldAtAreaEnd, focusedHidden, GENERAL_SHELL, panelScroll } from './support/stays-put';
+
+const preview = usePreview();
+
+describe('things stay where the user put them', () => {
+  it('start form: the subtask name field clicked at the form\'s end comes whole into view, above the summary', async () => {
+    const page = await preview.browser.open('idle', 'en');
+    await page.getByText('Hours will go to').waitFor(WAIT);
+    await page.waitForTimeout(500);
+    const point = await page.evaluate(fieldAtAreaEnd, 'Subtask name');
+    await page.mouse.click(point.x, point.y);
+    await page.waitForTimeout(600);
+    assert.equal(await page.evaluate(() => (document.activeElement as HTMLInputElement).placeholder), 'Subtask name');
+    assert.deepEqual(await page.evaluate(focusedHidden), []);
+    await shot(page, 'stays-put-start-field');
+    await page.close();
+  });
+
+  it('stats: the line of an export does not move the export buttons, so JSON right after CSV is where it was', async () => {
+    const page = await preview.browser.open('stats', 'en');
+    await page.setViewportSize(SETTINGS_WINDOW);
+    await page.getByText('Hours per week').waitFor(WAIT);
+    await page.waitForTimeout(500);
+    const before = await page.evaluate(exportButtons, true);
+    assert.equal(before.length, 2);
+    const centre = (i: number) => ({ x: (before[i].left + before[i].right) / 2, y: (before[i].top + before[i].bottom) / 2 });
+    await page.mouse.click(centre(0).x, centre(0).y);
+    await page.getByText('Exported:', { exact: false }).waitFor(WAIT);
+    await page.waitForTimeout(600);
+    assert.deepEqual(await page.evaluate(exportButtons, false), before);
+    await page.mouse.click(centre(1).x, centre(1).y);
+    await page.getByText(/Exported: .*\.json$/).waitFor(WAIT);
+    await shot(page, 'stays-put-export');
+    await page.close();
+  });
+
+  it('settings › general: cancelling the project question over it keeps the tab where it was scrolled', async () => {
+    const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, GENERAL_SHELL));
+    await page.locator('.subtitle').first().waitFor(WAIT);
+    await page.setViewportSize(SETTINGS_WINDOW);
+    await emitShellEvent(page, 'pendro://open-tab', 'general');
+    await page.locator('app-chrono-band').waitFor(WAIT);
+    await page.locator('[role="tabpanel"] p-stepper').first().waitFor(WAIT);
+    await page.waitForTimeout(400);
+    const scrolled = await page.evaluate(panelScroll, 240);
+    assert.equal(scrolled, 240, 'the tab scrolls');
+    // The scroll event comes with the next frame, as it does after the user's wheel.
+    await page.waitForTimeout(200);
+    await emitShellEvent(page, 'pendro://project-switch-requested', 2);
+    const dialog = page.getByRole('alertdialog');
+    await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await page.getByRole('tablist').waitFor(WAIT);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(panelScroll, null), 240);
+    await page.close();
+  });
+});

@@ -1,0 +1,68 @@
+// In-page measures of what must stay where the user put it: a field clicked at the edge of a scrolling
+// form, the export buttons after an export, a tab's scroll across a question. Each function is
+// self-contained: it runs in the page, in Chromium and in WebKitGTK alike.
+import type { Box } from './in-page';
+import { PROJECT_SWITCH_SHELL } from './layout-cases';
+
+/**
+ * Scrolls the area holding the text field of that placeholder so that only the field's top shows
+ * above the area's end, and says where to click on what shows of it.
+ */
+export function fieldAtAreaEnd(placeholder: string): { x: number; y: number } {
+  const field = [...document.querySelectorAll<HTMLInputElement>('input')].find((i) => i.placeholder === placeholder)!;
+  const area = field.closest<HTMLElement>('.scroll-y')!;
+  area.scrollTop += field.getBoundingClientRect().top - (area.getBoundingClientRect().bottom - 16);
+  const box = field.getBoundingClientRect();
+  return { x: box.left + 24, y: box.top + 6 };
+}
+
+/**
+ * How the focused control is hidden, if it is: another element taking the pointer at its centre or
+ * its lower edge, or its lower edge within the fade of its scrolling area (unless scrolled to the end).
+ */
+export function focusedHidden(): string[] {
+  // The depth of a scrolling area's fading edge.
+  const fade = 24;
+  const el = document.activeElement as HTMLElement;
+  const box = el.getBoundingClientRect();
+  const found: string[] = [];
+  for (const [name, y] of [['centre', box.top + box.height / 2], ['lower edge', box.bottom - 2]] as const) {
+    const hit = document.elementFromPoint(box.left + box.width / 2, y);
+    if (!hit || (hit !== el && !el.contains(hit))) found.push(`${name} under ${hit ? hit.className || hit.tagName : 'nothing'}`);
+  }
+  const area = el.closest<HTMLElement>('.scroll-y');
+  if (area && area.scrollTop + area.clientHeight < area.scrollHeight - 1) {
+    const end = area.getBoundingClientRect().top + area.clientTop + area.clientHeight;
+    if (box.bottom > end - fade) found.push(`lower edge ${Math.round(box.bottom - (end - fade))} px into the fade`);
+  }
+  return found;
+}
+
+/** The export buttons' boxes, CSV then JSON, the stats tab first scrolled to its end when `toEnd`. */
+export function exportButtons(toEnd: boolean): Box[] {
+  const body = document.querySelector<HTMLElement>('app-stats-tab .body')!;
+  if (toEnd) body.scrollTop = body.scrollHeight;
+  const buttons = [...document.querySelectorAll<HTMLElement>('app-stats-tab button')].filter((b) => ['CSV', 'JSON'].includes((b.textContent ?? '').trim()));
+  return buttons.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  });
+}
+
+/** Scrolls the settings tab's panel to `top` (none: leaves it) and says where it stands. */
+export function panelScroll(top: number | null): number {
+  const panel = document.querySelector<HTMLElement>('[role="tabpanel"]')!;
+  if (top != null) panel.scrollTop = top;
+  return panel.scrollTop;
+}
+
+/** The stand-in shell of the project question over the settings, with every setting the General tab shows. */
+export const GENERAL_SHELL = {
+  ...PROJECT_SWITCH_SHELL,
+  settings_snapshot: {
+    daily_goal_minutes: 450, work_days: [1, 2, 3, 4, 5], rest_pattern: '', close_reminder: '18:00', rounding_minutes: 0,
+    auto_close_days: false, absence_minutes: 10, forgotten_lot_minutes: 120, timer_ring: true, timer_sound: 'Glass',
+    timer_reminder_minutes: 5, launch_at_login: false, project_prompt: true, menu_title_show: true, menu_title_seconds: false,
+    global_shortcuts: true,
+  },
+} as const;

@@ -1,0 +1,64 @@
+// The same checks in WebKitGTK, the engine the program draws with: a text field clicked at the end
+// of the start form comes whole into view, the export buttons keep their place when the export's line
+// shows, and a tab's scroll outlives a question asked over the settings.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { emitInPage } from './support/fake-shell';
+import { POPOVER_WINDOW, SETTINGS_WINDOW } from './support/layout-cases';
+import { exportButtons, fieldAtAreaEnd, focusedHidden, GENERAL_SHELL, panelScroll } from './support/stays-put';
+import { useWebKit } from './support/webkit';
+
+const webkit = useWebKit();
+
+const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The text of the stats tab's export line, once there is one. */
+const exportLine = () => document.querySelector('app-stats-tab [role="status"]')?.textContent?.trim() ?? '';
+
+describe('things stay where the user put them, in WebKitGTK', () => {
+  it('start form: the subtask name field clicked at the form\'s end comes whole into view, above the summary', async () => {
+    const page = await webkit.open('idle', 'en', POPOVER_WINDOW);
+    await page.waitFor('app-start-view .summary');
+    await settle(500);
+    const point = await page.evaluate(fieldAtAreaEnd, 'Subtask name');
+    await page.pointerClick(point.x, point.y);
+    await settle(600);
+    assert.equal(await page.evaluate(() => (document.activeElement as HTMLInputElement).placeholder), 'Subtask name');
+    assert.deepEqual(await page.evaluate(focusedHidden), []);
+    await page.shot('stays-put-start-field');
+  });
+
+  it('stats: the line of an export does not move the export buttons, so JSON right after CSV is where it was', async () => {
+    const page = await webkit.open('stats', 'en', SETTINGS_WINDOW);
+    await page.waitFor('app-stats-tab .body');
+    await settle(600);
+    const before = await page.evaluate(exportButtons, true);
+    assert.equal(before.length, 2);
+    const centre = (i: number) => [(before[i].left + before[i].right) / 2, (before[i].top + before[i].bottom) / 2] as const;
+    await page.pointerClick(...centre(0));
+    await settle(800);
+    assert.match(await page.evaluate(exportLine), /^Exported: .*\.csv$/);
+    assert.deepEqual(await page.evaluate(exportButtons, false), before);
+    await page.pointerClick(...centre(1));
+    await settle(800);
+    assert.match(await page.evaluate(exportLine), /^Exported: .*\.json$/);
+    await page.shot('stays-put-export');
+  });
+
+  it('settings › general: cancelling the project question over it keeps the tab where it was scrolled', async () => {
+    const page = await webkit.open('idle', 'en', SETTINGS_WINDOW, GENERAL_SHELL);
+    await page.waitFor('.subtitle');
+    await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
+    await page.waitFor('[role="tabpanel"] p-stepper');
+    await settle(400);
+    assert.equal(await page.evaluate(panelScroll, 240), 240, 'the tab scrolls');
+    await settle(200);
+    await page.evaluate(emitInPage, ['pendro://project-switch-requested', 2] as const);
+    await page.waitFor('[role="alertdialog"]');
+    await settle(300);
+    await page.click('button', 'Cancel');
+    await page.waitFor('[role="tablist"]');
+    await settle(300);
+    assert.equal(await page.evaluate(panelScroll, null), 240);
+  });
+});
