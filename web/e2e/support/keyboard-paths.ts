@@ -418,18 +418,13 @@ export async function bandByKeyboard(page: KeyPage): Promise<void> {
  * A ringing countdown (in English): "+ 15 min" and "Keep going without an end" go with the ring,
  * and the control that takes their place holds the focus, in the popover and in the settings' band.
  */
-export async function ringingByKeyboard(page: KeyPage): Promise<void> {
-  page = guarded(page);
-  await tabTo(page, /^Extend by 15 minutes$/);
-  await act(page, 'Enter', 500);
-  assert.equal(await focused(page), 'Pause', 'after “+ 15 min” the focus is on Pause, in its place');
-}
-
-export async function ringingContinueByKeyboard(page: KeyPage): Promise<void> {
-  page = guarded(page);
-  await tabTo(page, /^Keep going without an end$/);
-  await act(page, 'Enter', 500);
-  assert.equal(await focused(page), 'Pause', 'once the countdown is cleared the focus is on Pause');
+function ringGoneByKeyboard(control: RegExp, what: string): (page: KeyPage) => Promise<void> {
+  return async (page) => {
+    page = guarded(page);
+    await tabTo(page, control);
+    await act(page, 'Enter', 500);
+    assert.equal(await focused(page), 'Pause', `after “${what}” the focus is on Pause, in its place`);
+  };
 }
 
 export async function bandRingingByKeyboard(page: KeyPage): Promise<void> {
@@ -527,8 +522,8 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'a ringing countdown: the control that takes the place of “+ 15 min” holds the focus',
     runs: [
-      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: ringingByKeyboard },
-      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: ringingContinueByKeyboard },
+      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: ringGoneByKeyboard(/^Extend by 15 minutes$/, '+ 15 min') },
+      { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: ringGoneByKeyboard(/^Keep going without an end$/, 'Keep going without an end') },
       { scenario: 'timer-ringing', window: 'popover', ready: 'app-running-view .actions button', walk: bandRingingByKeyboard },
     ],
   },
