@@ -124,6 +124,9 @@ async function ringInView(page: KeyPage, what: string): Promise<void> {
   assert.deepEqual(reading?.cut ?? [], [], `${what}: its ring is whole and clear of the fading edges`);
 }
 
+/** Whether the focused control draws its ring (one theme is enough: only its presence counts). */
+const ringShows = async (page: KeyPage) => (await page.evaluate(readFocusRing, [['dark', 'pendro']] as const))?.missing === false;
+
 /** Types text one key at a time, as a user does. */
 async function type(page: KeyPage, text: string): Promise<void> {
   for (const key of text) await page.press(key);
@@ -378,6 +381,37 @@ export async function settingsAndBackByKeyboard(page: KeyPage): Promise<void> {
   assert.equal(await screenFocused(page), 'popover: More actions', 'Escape on the quit question gives the focus back to the menu’s button');
 }
 
+/** Clicks with the pointer and waits for the window to rest on the screen the click opens. */
+async function clickToScreen(page: KeyPage, selector: string, phase: 'expanded' | 'compact'): Promise<void> {
+  await page.pointer(selector);
+  for (let waited = 0; (await page.evaluate(restingPhase, undefined)) !== phase; waited += 50) {
+    if (waited > 3_000) throw new Error(`${selector}: the window did not come to ${phase}`);
+    await settle(50);
+  }
+  await settle(150);
+}
+
+/**
+ * The running popover (in English), with the pointer then the keyboard: the settings opened and
+ * closed by clicks leave the focus where it belongs without a ring (a click shows none); then
+ * Ctrl+comma, Down and Escape each move the focus by script from a control that showed no ring,
+ * and each place they take shows its ring.
+ */
+export async function ringsAfterClicksAndKeys(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await clickToScreen(page, 'p-button.settings button', 'expanded');
+  assert.deepEqual([await screenFocused(page), await ringShows(page)], ['settings: tab General', false], 'a click opens the General tab, focused without a ring');
+  await clickToScreen(page, 'app-settings .back', 'compact');
+  assert.deepEqual([await screenFocused(page), await ringShows(page)], ['popover: Settings', false], 'a click on “‹ Timer” comes back to the Settings button without a ring');
+
+  await toScreen(page, 'Control+,', 'expanded');
+  assert.deepEqual([await screenFocused(page), await ringShows(page)], ['settings: tab General', true], 'Ctrl+comma puts the focus, ring drawn, on the General tab');
+  await act(page, 'ArrowDown');
+  assert.deepEqual([await screenFocused(page), await ringShows(page)], ['settings: tab Appearance', true], 'Down moves the focus, ring drawn, to the next tab');
+  await toScreen(page, 'Escape', 'compact');
+  assert.deepEqual([await screenFocused(page), await ringShows(page)], ['popover: Day', true], 'Escape comes back to the popover with the ring drawn');
+}
+
 /** The project picker (in English): its "Manage projects…" row opens the Projects tab, and Escape comes back to the picker's button. */
 export async function manageProjectsAndBack(page: KeyPage): Promise<void> {
   page = guarded(page);
@@ -509,9 +543,10 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
     ],
   },
   {
-    title: 'popover and settings: the focus follows the screen, on the chosen tab and back on the control that opened it',
+    title: 'popover and settings: the focus follows the screen, on the chosen tab and back on the control that opened it, its ring drawn after a key and not after a click',
     runs: [
       { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: settingsAndBackByKeyboard },
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: ringsAfterClicksAndKeys },
       { scenario: 'projects-picker', window: 'popover', ready: 'app-project-picker .trigger', walk: manageProjectsAndBack },
     ],
   },

@@ -34,7 +34,7 @@ function refocus(target: () => Element | null | undefined): 'done' | 'wait' {
   const el = untracked(target) as (HTMLElement & { disabled?: boolean }) | null | undefined;
   if (!el) return 'done';
   if (el.disabled === true) return 'wait';
-  el.focus({ preventScroll: true });
+  focusControl(el, { preventScroll: true });
   return 'done';
 }
 
@@ -93,4 +93,39 @@ export function openerControl(): HTMLElement | null {
   if (noted?.isConnected) return noted;
   const el = globalThis.document?.activeElement;
   return el instanceof HTMLElement && !focusLost() ? el : null;
+}
+
+/** Whether the user's last input was a key rather than a pointer press. */
+let keyed = false;
+
+/** Keys that only ready a shortcut: pressing one alone is no move of the keyboard user's. */
+const MODIFIERS = new Set(['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock']);
+
+function noteKey(e: KeyboardEvent): void {
+  if (!MODIFIERS.has(e.key)) keyed = true;
+}
+
+function notePointer(): void {
+  keyed = false;
+}
+
+/** For the page's life: notes whether the last input was a key or a pointer press, for `focusControl`. */
+export function trackInputModality(doc: Document): () => void {
+  doc.addEventListener('keydown', noteKey, true);
+  doc.addEventListener('pointerdown', notePointer, true);
+  return () => {
+    doc.removeEventListener('keydown', noteKey, true);
+    doc.removeEventListener('pointerdown', notePointer, true);
+    keyed = false;
+  };
+}
+
+/**
+ * Puts the focus on a control from script. After a key its ring is drawn: WebKit draws it for a
+ * focus moved by script only when the control left behind showed one, Chromium only after a key
+ * pressed without Ctrl or Alt, so a shortcut or an arrow key would leave a keyboard user not
+ * seeing where the focus went. After a click the engine decides, and draws none.
+ */
+export function focusControl(el: HTMLElement | null | undefined, options: FocusOptions = {}): void {
+  el?.focus(keyed ? ({ ...options, focusVisible: true } as FocusOptions) : options);
 }

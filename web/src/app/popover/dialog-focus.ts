@@ -1,4 +1,5 @@
 import { afterNextRender, ElementRef, inject } from '@angular/core';
+import { focusControl } from '../../ui';
 
 /**
  * Opens an alert dialog with the focus on its Cancel button, so that a stray Enter changes
@@ -6,5 +7,5 @@ import { afterNextRender, ElementRef, inject } from '@angular/core';
  */
 export function focusCancelOnOpen(): void {
   const host = inject<ElementRef<HTMLElement>>(ElementRef);
-  afterNextRender(() => host.nativeElement.querySelector<HTMLButtonElement>('.cancel button')?.focus());
+  afterNextRender(() => focusControl(host.nativeElement.querySelector<HTMLButtonElement>('.cancel button')));
 }

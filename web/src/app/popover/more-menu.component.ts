@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, signal, viewChild } from '@angular/core';
-import { IconComponent } from '../../ui';
+import { IconComponent, focusControl } from '../../ui';
 import { LanguageService } from '../i18n';
 import { ScreenService } from '../services/screen.service';
 import { StopwatchStore } from '../stores/stopwatch-store';
@@ -116,7 +116,7 @@ export class MoreMenuComponent {
       e.preventDefault();
       e.stopPropagation();
       this.open.set(false);
-      this.trigger().nativeElement.focus();
+      focusControl(this.trigger().nativeElement);
       return;
     }
     if (e.key !== 'ArrowDown' && e.key !== 'ArrowUp') return;
@@ -126,6 +126,6 @@ export class MoreMenuComponent {
     const at = buttons.indexOf(document.activeElement as HTMLButtonElement);
     const step = e.key === 'ArrowDown' ? 1 : -1;
     const next = at < 0 ? (step > 0 ? 0 : buttons.length - 1) : (at + step + buttons.length) % buttons.length;
-    buttons[next].focus();
+    focusControl(buttons[next]);
   }
 }

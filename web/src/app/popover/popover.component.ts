@@ -1,7 +1,7 @@
 import {
   afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector,
 } from '@angular/core';
-import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops } from '../../ui';
+import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops, focusControl } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { shellCloseWindow } from '../bridge/shell-interface';
 import { formatDayLabel, lotSummary, lotTitle } from '../format';
@@ -139,7 +139,7 @@ export class PopoverComponent {
   /** "Stop the running lot?" answered Cancel: the focus goes back to the project picker. */
   protected cancelSwitch(): void {
     this.picker.cancel();
-    afterNextRender(() => this.host.nativeElement.querySelector<HTMLElement>('app-project-picker .trigger')?.focus(), { injector: this.injector });
+    afterNextRender(() => focusControl(this.host.nativeElement.querySelector<HTMLElement>('app-project-picker .trigger')), { injector: this.injector });
   }
 
   protected openDay(): void {

@@ -1,5 +1,5 @@
 import { afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
-import { ButtonComponent } from '../../ui';
+import { ButtonComponent, focusControl } from '../../ui';
 import type { ProjectInfo } from '../bridge/wire';
 import { LanguageService } from '../i18n';
 import { ProjectIntro } from '../services/project-intro';
@@ -119,6 +119,6 @@ export class ProjectIntroViewComponent {
   }
 
   private focusSelected(): void {
-    this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked')?.focus({ preventScroll: true });
+    focusControl(this.host.nativeElement.querySelector<HTMLInputElement>('input[type=radio]:checked'), { preventScroll: true });
   }
 }

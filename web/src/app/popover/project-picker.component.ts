@@ -1,6 +1,6 @@
 import { afterNextRender, ChangeDetectionStrategy, Component, ElementRef, inject, Injector } from '@angular/core';
 import type { ProjectInfo } from '../bridge/wire';
-import { IconComponent } from '../../ui';
+import { IconComponent, focusControl } from '../../ui';
 import { formatHm } from '../format';
 import { LanguageService } from '../i18n';
 import { ProjectPicker } from '../services/project-picker';
@@ -104,13 +104,13 @@ export class ProjectPickerComponent {
   protected toggle(): void {
     const opening = !this.picker.open();
     this.picker.toggle();
-    if (opening) afterNextRender(() => this.find<HTMLElement>('.row[aria-selected="true"]')?.focus(), { injector: this.injector });
+    if (opening) afterNextRender(() => focusControl(this.find<HTMLElement>('.row[aria-selected="true"]')), { injector: this.injector });
   }
 
   /** The list closes: the focus goes back to the button that opened it. */
   protected choose(id: number): void {
     this.picker.choose(id);
-    this.find<HTMLElement>('.trigger')?.focus();
+    focusControl(this.find<HTMLElement>('.trigger'));
   }
 
   /** Back from the settings, the focus comes to the picker's button: the row is gone with the list. */
@@ -131,7 +131,7 @@ export class ProjectPickerComponent {
       e.preventDefault();
       e.stopPropagation();
       this.picker.collapse();
-      this.find<HTMLElement>('.trigger')?.focus();
+      focusControl(this.find<HTMLElement>('.trigger'));
       return;
     }
     const rows = [...this.host.nativeElement.querySelectorAll<HTMLButtonElement>('.row')];
@@ -146,7 +146,7 @@ export class ProjectPickerComponent {
       default: return;
     }
     e.preventDefault();
-    rows[next].focus();
+    focusControl(rows[next]);
   }
 
   private find<T extends Element>(selector: string): T | null {

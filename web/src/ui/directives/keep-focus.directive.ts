@@ -1,4 +1,5 @@
 import { Directive, ElementRef, inject } from '@angular/core';
+import { focusControl } from '../focus';
 
 const FOCUSABLE = [
   'a[href]', 'button:not([disabled])', 'input:not([disabled]):not([type="hidden"])', 'select:not([disabled])',
@@ -40,10 +41,10 @@ export class KeepFocusDirective {
     const active = document.activeElement;
     if (backwards && active === first) {
       e.preventDefault();
-      last.focus();
+      focusControl(last);
     } else if (!backwards && active === last) {
       e.preventDefault();
-      first.focus();
+      focusControl(first);
     }
   }
 }

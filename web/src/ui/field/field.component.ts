@@ -1,6 +1,7 @@
 import {
   ChangeDetectionStrategy, Component, computed, ElementRef, input, model, output, viewChild,
 } from '@angular/core';
+import { focusControl } from '../focus';
 
 let nextFieldNumber = 0;
 
@@ -73,7 +74,7 @@ export class FieldComponent {
   );
 
   focus(): void {
-    this.control()?.nativeElement.focus();
+    focusControl(this.control()?.nativeElement);
   }
 
   protected enter(e: KeyboardEvent): void {

@@ -1,6 +1,7 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, input, output, viewChildren } from '@angular/core';
 import { Option } from '../options';
 import { hasCommandModifier, rovingIndex } from '../roving';
+import { focusControl } from '../focus';
 
 @Component({
   selector: 'p-segmented',
@@ -64,6 +65,6 @@ export class SegmentedComponent<T = unknown> {
     if (next === null) return;
     e.preventDefault();
     this.choose(next);
-    buttons[next]?.focus();
+    focusControl(buttons[next]);
   }
 }

@@ -3,6 +3,7 @@ import { ScrollFadeDirective } from '../directives/scroll-fade.directive';
 import { IconComponent } from '../icon/icon.component';
 import { SidebarTab } from '../options';
 import { hasCommandModifier, rovingIndex } from '../roving';
+import { focusControl } from '../focus';
 
 @Component({
   selector: 'p-sidebar-tabs',
@@ -74,6 +75,6 @@ export class SidebarTabsComponent {
     if (next === null) return;
     e.preventDefault();
     this.selected.set(tabs[next].id);
-    this.buttons()[next]?.nativeElement.focus();
+    focusControl(this.buttons()[next]?.nativeElement);
   }
 }

@@ -1,5 +1,5 @@
 import { afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, output } from '@angular/core';
-import { focusLost } from '../focus';
+import { focusLost, focusControl } from '../focus';
 import { Option } from '../options';
 import { RollComponent } from '../roll/roll.component';
 
@@ -51,8 +51,8 @@ export class StepperComponent<T = unknown> {
       const more = this.moreDisabled();
       const [lessButton, moreButton] = this.host.nativeElement.querySelectorAll('button');
       if (this.holder !== document.activeElement && !focusLost()) return;
-      if (less && this.holder === lessButton && !more) moreButton.focus();
-      else if (more && this.holder === moreButton && !less) lessButton.focus();
+      if (less && this.holder === lessButton && !more) focusControl(moreButton);
+      else if (more && this.holder === moreButton && !less) focusControl(lessButton);
     });
   }
 

@@ -1,5 +1,5 @@
 import { computed, DestroyRef, Directive, inject, output } from '@angular/core';
-import { openerControl } from '../../../ui';
+import { openerControl, focusControl } from '../../../ui';
 import { errorText, LanguageService } from '../../i18n';
 import { DayStore } from '../stores';
 
@@ -26,7 +26,7 @@ export abstract class DayDialog {
     // Closed, the dialog hands the focus back to the control that opened it, clicked or pressed.
     const opener = openerControl();
     inject(DestroyRef).onDestroy(() => {
-      if (opener?.isConnected) opener.focus();
+      if (opener?.isConnected) focusControl(opener);
     });
   }
 

@@ -4,7 +4,7 @@ import {
 } from '@angular/core';
 import {
   AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, refocusOnChange, RollComponent,
-  ScrollFadeDirective, SectionTitleComponent,
+  ScrollFadeDirective, SectionTitleComponent, focusControl,
 } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
@@ -340,7 +340,7 @@ export class DayTabComponent {
   }
 
   private focusSoon(target: () => Element | null | undefined): void {
-    afterNextRender(() => (target() as HTMLElement | null | undefined)?.focus(), { injector: this.injector });
+    afterNextRender(() => focusControl(target() as HTMLElement | null | undefined), { injector: this.injector });
   }
 
   // Breaks

@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, signal, viewChild } from '@angular/core';
-import { AlertComponent, ButtonComponent, FieldComponent, KeepFocusDirective, openerControl, Option, SegmentedComponent, SettingRowComponent, SwitchComponent } from '../../../../ui';
+import { AlertComponent, ButtonComponent, FieldComponent, KeepFocusDirective, openerControl, Option, SegmentedComponent, SettingRowComponent, SwitchComponent, focusControl } from '../../../../ui';
 import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
 import { errorText, LanguageService } from '../../../i18n';
@@ -109,7 +109,7 @@ export class ReportDialogComponent {
     if (dialog.open) return;
     this.returnFocus = openerControl();
     dialog.showModal();
-    dialog.querySelector<HTMLElement>('textarea, input, button')?.focus();
+    focusControl(dialog.querySelector<HTMLElement>('textarea, input, button'));
   }
 
   close(): void {
@@ -117,7 +117,7 @@ export class ReportDialogComponent {
     if (dialog.open) dialog.close();
     this.linkError.set(null);
     if (this.status() === 'sent') this.again();
-    this.returnFocus?.focus();
+    focusControl(this.returnFocus);
     this.returnFocus = null;
   }
 

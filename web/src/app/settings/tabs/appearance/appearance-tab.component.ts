@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
 import {
   Accent, hasCommandModifier, IconComponent, PopDirective, rovingIndex, SectionTitleComponent, SettingRowComponent, SwitchComponent,
-  ThemePreference, ThemeService,
+  ThemePreference, ThemeService, focusControl,
 } from '../../../../ui';
 import { LanguageService } from '../../../i18n';
 import { TAB_STYLES } from '../shared/tab-styles';
@@ -108,6 +108,6 @@ export class AppearanceTabComponent {
 
   private focus(group: string, index: number): void {
     const tiles = (this.host.nativeElement as HTMLElement).querySelectorAll<HTMLElement>(`[data-group="${group}"]`);
-    tiles[index]?.focus();
+    focusControl(tiles[index]);
   }
 }

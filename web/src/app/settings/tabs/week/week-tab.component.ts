@@ -1,5 +1,5 @@
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal } from '@angular/core';
-import { ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective } from '../../../../ui';
+import { ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, focusControl } from '../../../../ui';
 import type { WeekDayEntry } from '../../../bridge/wire';
 import { formatHm, formatTimeOfDay, lotColor, lotTitle, parseLocalDate } from '../../../format';
 import { LanguageService } from '../../../i18n';
@@ -258,7 +258,7 @@ export class WeekTabComponent {
     await (weeks === 0 ? this.store.current() : this.store.shift(weeks));
     afterNextRender(
       () => {
-        if (pressed?.disabled || pressed?.getAttribute('aria-disabled') === 'true') this.host.nativeElement.querySelector<HTMLButtonElement>('.prev button')?.focus();
+        if (pressed?.disabled || pressed?.getAttribute('aria-disabled') === 'true') focusControl(this.host.nativeElement.querySelector<HTMLButtonElement>('.prev button'));
       },
       { injector: this.injector },
     );
