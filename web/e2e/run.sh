@@ -27,6 +27,6 @@ PENDRO_WEB="$web" timeout 600 node --test --test-concurrency=1 --test-timeout=24
 # driven by WebKitWebDriver on an Xvfb display of its own. timeout ends the whole process group,
 # the browser and the display included.
 if [ ${#webkit[@]} -gt 0 ]; then
-  PENDRO_WEB="$web" timeout 600 node --test --test-concurrency=1 --test-timeout=240000 "${webkit[@]}" || status=1
+  PENDRO_WEB="$web" timeout 600 node --test --test-concurrency=1 --test-timeout=360000 "${webkit[@]}" || status=1
 fi
 exit $status

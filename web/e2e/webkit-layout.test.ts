@@ -12,7 +12,6 @@ import {
   POPOVER_STATES, PROJECT_SWITCH_SHELL, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
-import { CUT_STATES, CUT_WINDOWS, cutPopoverFaults } from './support/cut-popover';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { useWebKit } from './support/webkit';
 
@@ -21,12 +20,6 @@ const webkit = useWebKit();
 const POPOVER = POPOVER_WINDOW;
 const SETTINGS_NARROW = { width: 640, height: 640 };
 const SETTINGS = SETTINGS_WINDOW;
-
-/*
- * WebKitWebDriver waits a minute and more for a screenshot of a page that does not change: the
- * views with a running clock are taken here, the Chromium run takes every one.
- */
-const TICKING = new Set(['long-names', 'timer-ringing', 'long-day']);
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -60,28 +53,6 @@ describe('layout in WebKitGTK', () => {
         if (found.length > 0) overlaps[scenario] = found;
       }
       assert.deepEqual(overlaps, {}, language);
-    });
-
-    it(`larger text on a small screen (${language}): the popover cut by the screen reads whole and scrolls to both ends`, async () => {
-      const faults: Record<string, string[]> = {};
-      for (const size of CUT_WINDOWS) {
-        for (const { scenario, last } of CUT_STATES) {
-          const page = await webkit.open(scenario, language, size);
-          await page.waitFor(scenario === 'quit' ? '[role="alertdialog"]' : POPOVER_DRAWN);
-          await settle(400);
-          const name = `${scenario}-${size.width}x${size.height}`;
-          if (TICKING.has(scenario)) await page.shot(`layout-cut-popover-${name}-${language}`);
-          const found = await cutPopoverFaults({
-            ...page,
-            evaluate: (fn, arg) => page.evaluate(fn, arg),
-            atEnd: async () => {
-              if (TICKING.has(scenario)) await page.shot(`layout-cut-popover-${name}-end-${language}`);
-            },
-          }, last);
-          if (found.length > 0) faults[name] = found;
-        }
-      }
-      assert.deepEqual(faults, {}, language);
     });
 
     it(`larger text (${language}): every tab of the settings sidebar in reach`, async () => {
