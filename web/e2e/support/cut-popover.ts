@@ -1,6 +1,6 @@
 // The popover in a window the screen cuts (larger text on a small screen), the same way in
 // Chromium and in WebKitGTK: what it holds reads whole and apart, and the wheel reaches both ends.
-import { brokenWords, cutFieldTexts, cutTexts, hiddenTexts, overlappingTexts, showsWhole } from './in-page';
+import { brokenWords, cutFieldTexts, cutTexts, hiddenTexts, overlappingTexts, showsWhole, squeezedNames } from './in-page';
 
 /** What the checks need of a browser page; both engines' pages give it. */
 export interface CutPage {
@@ -32,6 +32,7 @@ export const CUT_STATES = [
   { scenario: 'permissions', last: '.skip' },
   { scenario: 'project-startup', last: '.links button:last-child' },
   { scenario: 'quit', last: '[role="alertdialog"] .cancel button' },
+  { scenario: 'projects-picker-running', last: 'app-today-list li:last-child' },
 ] as const;
 
 /** The top of the popover: the header's title, or the question's when a question takes its place. */
@@ -58,7 +59,8 @@ async function turn(page: CutPage, dy: number): Promise<void> {
 
 /**
  * The faults of one state in a cut window, empty when there are none: texts cut, hidden, over one
- * another or broken inside a word; fields too narrow for their text; the end of the content out of
+ * another or broken inside a word; fields too narrow for their text, names squeezed to an
+ * ellipsis; the end of the content out of
  * the wheel's reach; the header out of reach once the keyboard went down.
  */
 export async function cutPopoverFaults(page: CutPage, last: string): Promise<string[]> {
@@ -71,6 +73,7 @@ export async function cutPopoverFaults(page: CutPage, last: string): Promise<str
   add('hidden', await page.evaluate(hiddenTexts, 'app-popover'));
   add('over one another', await page.evaluate(overlappingTexts, 'app-popover'));
   add('field too narrow', await page.evaluate(cutFieldTexts, 'app-popover'));
+  add('name squeezed to nothing', await page.evaluate(squeezedNames, 'app-popover'));
 
   await turn(page, 700);
   if (!(await page.evaluate(showsWhole, last))) faults.push(`the wheel does not bring ${last} into view`);

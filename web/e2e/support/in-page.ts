@@ -413,3 +413,16 @@ export function showsWhole(selector: string): boolean {
   const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
   return !!hit && (el.contains(hit) || hit.contains(el));
 }
+
+/** Names that give way with an ellipsis but show less than three letters' room of themselves. */
+export function squeezedNames(scope: string): string[] {
+  const found: string[] = [];
+  for (const el of document.querySelectorAll<HTMLElement>(`${scope} *`)) {
+    const style = getComputedStyle(el);
+    const text = (el.textContent ?? '').trim();
+    if (style.textOverflow !== 'ellipsis' || text === '' || el.getClientRects().length === 0 || el.closest('.sr-only')) continue;
+    const least = Math.min(el.scrollWidth, 3 * parseFloat(style.fontSize));
+    if (el.clientWidth < least - 1) found.push(text);
+  }
+  return found;
+}
