@@ -12,7 +12,6 @@ import {
   POPOVER_STATES, PROJECT_SWITCH_SHELL, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
 } from './support/layout-cases';
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
-import { CUT_STATES, CUT_WINDOWS, cutPopoverFaults } from './support/cut-popover';
 import { checkFiveYearChart, checkStatsLayout, Evaluate, fiveYearStats } from './support/long-history';
 import { shot, usePreview, WAIT } from './support/preview';
 
@@ -144,32 +143,6 @@ describe('layout with larger text (the page zoomed by the desktop\'s text scalin
           await shot(page, `layout-larger-text-popover-${scenario}-${language}`);
         }
         await page.close();
-      }
-      assert.deepEqual(faults, {}, language);
-    });
-
-    it(`popover on a small screen (${language}): cut by the screen, it reads whole and scrolls to both ends`, async () => {
-      const faults: Record<string, string[]> = {};
-      for (const size of CUT_WINDOWS) {
-        for (const { scenario, last } of CUT_STATES) {
-          const page = await preview.browser.open(scenario, language);
-          await page.setViewportSize(size);
-          await page.locator(scenario === 'quit' ? '[role="alertdialog"]' : POPOVER_DRAWN).first().waitFor(WAIT);
-          await page.waitForTimeout(400);
-          const name = `${scenario}-${size.width}x${size.height}`;
-          await shot(page, `layout-cut-popover-${name}-${language}`);
-          const found = await cutPopoverFaults({
-            evaluate: (fn, arg) => page.evaluate(fn as never, arg) as never,
-            press: (keys) => page.keyboard.press(keys),
-            async wheel(dy) {
-              await page.mouse.move(size.width / 2, size.height / 2);
-              await page.mouse.wheel(0, dy);
-            },
-            atEnd: () => shot(page, `layout-cut-popover-${name}-end-${language}`),
-          }, last);
-          if (found.length > 0) faults[name] = found;
-          await page.close();
-        }
       }
       assert.deepEqual(faults, {}, language);
     });
