@@ -252,31 +252,51 @@ export function unreachableTabs(): string[] {
 /**
  * Within the boxes matching `scope`: texts drawn over an icon or over another text, as
  * "text / what it overlaps". Texts are the boxes of their visible lines; icons are the drawn
- * icons and the product mark.
+ * icons and the product mark; of each, only what the boxes that clip it let show.
  */
 export function overlappingTexts(scope: string): string[] {
   const slack = 0.5;
   const found: string[] = [];
   type Item = { name: string; box: DOMRect; node: Node };
   const hidden = (el: Element | null) => !el || !!el.closest('.sr-only, [hidden]') || getComputedStyle(el).visibility === 'hidden';
+  // What shows of a box: the part inside every box around it that clips (a scrolling list, a
+  // rolling figure's cell) and inside the window; null when nothing does.
+  const shown = (box: DOMRect, from: Element): DOMRect | null => {
+    let [left, top, right, bottom] = [box.left, box.top, box.right, Math.min(box.bottom, window.innerHeight)];
+    for (let el: Element | null = from; el && el !== document.documentElement; el = el.parentElement) {
+      const style = getComputedStyle(el);
+      if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+      const edge = el.getBoundingClientRect();
+      left = Math.max(left, edge.left + el.clientLeft);
+      right = Math.min(right, edge.left + el.clientLeft + el.clientWidth);
+      top = Math.max(top, edge.top + el.clientTop);
+      bottom = Math.min(bottom, edge.top + el.clientTop + el.clientHeight);
+    }
+    return right - left > 0 && bottom - top > 0 ? new DOMRect(left, top, right - left, bottom - top) : null;
+  };
   for (const root of document.querySelectorAll<HTMLElement>(scope)) {
     const texts: Item[] = [];
     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const text = node.textContent!.trim();
-      if (text === '' || hidden(node.parentElement)) continue;
+      // A rolling figure's digits pass over one another while they roll, inside their cell.
+      if (text === '' || hidden(node.parentElement) || node.parentElement!.closest('p-roll')) continue;
       const range = document.createRange();
       range.selectNodeContents(node);
-      for (const box of range.getClientRects()) if (box.width > 0 && box.height > 0) texts.push({ name: text, box, node });
+      for (const line of range.getClientRects()) {
+        const box = line.width > 0 && line.height > 0 ? shown(line, node.parentElement!) : null;
+        if (box) texts.push({ name: text, box, node });
+      }
     }
     const icons: Item[] = [...root.querySelectorAll<HTMLElement>('p-icon, .mark')]
       .filter((el) => !hidden(el))
       .map((el) => {
         const button = el.closest('button');
         const name = button?.getAttribute('aria-label') ?? button?.textContent?.trim() ?? el.className;
-        return { name: `the icon of ${name}`, box: el.getBoundingClientRect(), node: el };
+        const box = el.getBoundingClientRect();
+        return { name: `the icon of ${name}`, box: box.width > 0 && box.height > 0 ? shown(box, el.parentElement!) : null, node: el };
       })
-      .filter((i) => i.box.width > 0 && i.box.height > 0);
+      .filter((i): i is Item => i.box !== null);
     // A text's box is its font's whole height, which may reach past its line into the next one's:
     // two texts collide only when a quarter of the smaller one's height is shared.
     const meet = (a: DOMRect, b: DOMRect, tall: number) =>
@@ -289,4 +309,120 @@ export function overlappingTexts(scope: string): string[] {
     });
   }
   return [...new Set(found)];
+}
+
+/**
+ * Words laid out on more than one line within the boxes matching `scope`, as "word (its text)". A
+ * word is what lies between spaces, hyphens and slashes; very long ones (paths, IDs) may give way.
+ */
+export function brokenWords(scope: string): string[] {
+  const longest = 24;
+  const found: string[] = [];
+  for (const root of document.querySelectorAll(scope)) {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent!;
+      if (text.trim() === '' || node.parentElement!.closest('.sr-only, [hidden], p-roll')) continue;
+      for (const word of text.matchAll(/[^\s\-/–—]+/g)) {
+        if (word[0].length > longest) continue;
+        const range = document.createRange();
+        range.setStart(node, word.index);
+        range.setEnd(node, word.index + word[0].length);
+        const boxes = [...range.getClientRects()].filter((r) => r.width > 0);
+        // Two boxes that share less than half their height stand on different lines.
+        const apart = boxes.some((a) => boxes.some((b) => Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) < Math.min(a.height, b.height) / 2));
+        if (apart) found.push(`${word[0]} (${text.trim()})`);
+      }
+    }
+  }
+  return [...new Set(found)];
+}
+
+/**
+ * Texts within `scope` partly or wholly hidden by a box that clips without scrolling for the user
+ * (overflow hidden or clip): a line squeezed under the next one, or content past the window's
+ * bottom that nothing scrolls to. What a box the user can scroll hides is not hidden: it scrolls.
+ */
+export function hiddenTexts(scope: string): string[] {
+  const found: string[] = [];
+  for (const root of document.querySelectorAll(scope)) {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const parent = node.parentElement!;
+      const text = node.textContent!.trim();
+      // A rolling figure's cells clip the digits that roll away on purpose.
+      if (text === '' || parent.closest('.sr-only, [hidden], p-roll') || getComputedStyle(parent).visibility === 'hidden') continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const line of range.getClientRects()) {
+        if (line.width === 0 || line.height === 0) continue;
+        let top = line.top;
+        let bottom = line.bottom;
+        // Up to the first box the user scrolls: that one brings it into view, whatever clips further out.
+        let scrolled = false;
+        for (let box: HTMLElement | null = parent; box && box !== document.documentElement && !scrolled; box = box.parentElement) {
+          const overflow = getComputedStyle(box).overflowY;
+          scrolled = overflow === 'auto' || overflow === 'scroll';
+          if (overflow !== 'hidden' && overflow !== 'clip') continue;
+          const edge = box.getBoundingClientRect();
+          top = Math.max(top, edge.top + box.clientTop);
+          bottom = Math.min(bottom, edge.top + box.clientTop + box.clientHeight);
+        }
+        if (!scrolled) bottom = Math.min(bottom, window.innerHeight);
+        // A font's box reaches past a tight line a little: a quarter of it hidden is a fault.
+        if (Math.max(0, bottom - top) < line.height * 0.75) {
+          found.push(text);
+          break;
+        }
+      }
+    }
+  }
+  return [...new Set(found)];
+}
+
+/** Fields whose value, or placeholder while empty, is wider than the room the field gives it. */
+export function cutFieldTexts(scope: string): string[] {
+  const found: string[] = [];
+  const context = document.createElement('canvas').getContext('2d')!;
+  for (const input of document.querySelectorAll<HTMLInputElement>(`${scope} input:not([type="radio"]):not([type="checkbox"])`)) {
+    const text = input.value || input.placeholder;
+    if (text === '' || input.getClientRects().length === 0) continue;
+    const style = getComputedStyle(input);
+    context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    if (context.measureText(text).width > room + 0.5) found.push(text);
+  }
+  return found;
+}
+
+/**
+ * Whether the element matching `selector` shows whole: inside the window and every box around it
+ * that clips, and the topmost element at its centre.
+ */
+export function showsWhole(selector: string): boolean {
+  const el = document.querySelector<HTMLElement>(selector);
+  if (!el) return false;
+  const r = el.getBoundingClientRect();
+  const slack = 0.5;
+  if (r.height === 0 || r.top < -slack || r.bottom > window.innerHeight + slack) return false;
+  for (let box = el.parentElement; box && box !== document.documentElement; box = box.parentElement) {
+    if (getComputedStyle(box).overflowY === 'visible') continue;
+    const edge = box.getBoundingClientRect();
+    if (r.top < edge.top + box.clientTop - slack || r.bottom > edge.top + box.clientTop + box.clientHeight + slack) return false;
+  }
+  const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return !!hit && (el.contains(hit) || hit.contains(el));
+}
+
+/** Names that give way with an ellipsis but show less than three letters' room of themselves. */
+export function squeezedNames(scope: string): string[] {
+  const found: string[] = [];
+  for (const el of document.querySelectorAll<HTMLElement>(`${scope} *`)) {
+    const style = getComputedStyle(el);
+    const text = (el.textContent ?? '').trim();
+    if (style.textOverflow !== 'ellipsis' || text === '' || el.getClientRects().length === 0 || el.closest('.sr-only')) continue;
+    const least = Math.min(el.scrollWidth, 3 * parseFloat(style.fontSize));
+    if (el.clientWidth < least - 1) found.push(text);
+  }
+  return found;
 }

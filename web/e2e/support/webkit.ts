@@ -49,6 +49,8 @@ export interface WebKitPage {
   pointerClick(x: number, y: number): Promise<void>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
   press(keys: string): Promise<void>;
+  /** Turns the mouse wheel by `dy` pixels with the pointer over the middle of the window. */
+  wheel(dy: number): Promise<void>;
   /** Gives the page's window another size. */
   resize(width: number, height: number): Promise<void>;
   /** Saves what the window shows under the artifacts folder, named `webkit-<name>.png`. */
@@ -250,6 +252,13 @@ export function useWebKit(): WebKit {
       actions = actions.sendKeys(names[names.length - 1]);
       for (const m of modifiers.reverse()) actions = actions.keyUp(m);
       await actions.perform();
+    },
+    async wheel(dy) {
+      const [width, height] = (await driver.executeScript('return [innerWidth, innerHeight];')) as [number, number];
+      await driver.actions().scroll(Math.round(width / 2), Math.round(height / 2), 0, dy).perform();
+      // WebKitWebDriver keeps the wheel's travel so far and turns only the difference: released,
+      // the next turn goes its whole way.
+      await driver.actions().clear();
     },
     async resize(width, height) {
       await driver.executeScript('arguments[0].style.width = arguments[1] + "px"; arguments[0].style.height = arguments[2] + "px";', await frame(), width, height);

@@ -41,8 +41,9 @@ interface StepView {
     :host { display: flex; flex-direction: column; gap: var(--space-sm); }
     .intro { margin: 0; font-size: var(--font-size-md); color: var(--color-text-secondary); line-height: 1.45; }
     .steps { list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column; gap: var(--space-xs); }
+    /* In a narrow window the button goes under the texts, which keep their words whole. */
     .step {
-      display: flex; align-items: center; gap: var(--space-sm); padding: var(--space-sm);
+      display: flex; flex-wrap: wrap; align-items: center; gap: var(--space-sm); padding: var(--space-sm);
       border: 1px solid var(--color-border-default); border-radius: var(--radius-card); background: var(--color-bg-surface);
     }
     .number {
@@ -51,7 +52,8 @@ interface StepView {
       font-size: var(--font-size-xs); font-weight: 700;
     }
     .done .number { background: color-mix(in srgb, var(--color-status-success) 18%, transparent); color: var(--color-text-success); }
-    .text { display: flex; flex-direction: column; flex: 1; min-width: 0; gap: 2px; }
+    .text { display: flex; flex-direction: column; flex: 1 1 9em; min-width: 0; gap: 2px; }
+    .step p-button { margin-left: auto; }
     .title { font-size: var(--font-size-md); font-weight: 700; }
     .hint { font-size: var(--font-size-xs); color: var(--color-text-muted); line-height: 1.4; }
     .skip {

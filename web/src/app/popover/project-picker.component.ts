@@ -53,15 +53,16 @@ import { SettingsOpener } from './settings-opener';
   `,
   styles: `
     :host { position: relative; display: block; }
+    /* In a narrow window the name keeps a few letters: the day's time goes under it. */
     .trigger {
-      display: flex; align-items: center; gap: var(--space-xs); width: 100%; min-height: 34px; padding: 0 var(--space-sm);
+      display: flex; flex-wrap: wrap; align-items: center; gap: 2px var(--space-xs); width: 100%; min-height: 34px; padding: 4px var(--space-sm);
       border: 1px solid var(--color-border-default); border-radius: var(--radius-control); background: var(--color-bg-surface);
       color: var(--color-text-primary); font: inherit; font-size: var(--font-size-md); cursor: pointer; text-align: left;
     }
     .trigger:focus-visible, .row:focus-visible { outline: none; box-shadow: var(--focus-ring); }
     .caption { font-family: var(--font-mono); font-size: var(--font-size-2xs); letter-spacing: 0.17em; color: var(--color-text-muted); }
     .dot { width: 8px; height: 8px; border-radius: 50%; flex-shrink: 0; }
-    .name { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+    .name { font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: min(5em, 100%); }
     .today { margin-left: auto; font-family: var(--font-mono); font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; }
     .chevron { color: var(--color-icon-default); font-size: 12px; }
     .list {

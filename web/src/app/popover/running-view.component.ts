@@ -97,9 +97,15 @@ import { TodayListComponent } from './today-list.component';
       border: 1px solid var(--color-status-warning); background: color-mix(in srgb, var(--color-status-warning) 12%, transparent);
       font-size: var(--font-size-sm);
     }
-    /* Three buttons and a key hint share 308 px: narrower padding keeps every label whole. */
-    .actions { display: flex; gap: var(--space-xs); margin-top: var(--space-xs); --button-padding: var(--space-sm); }
-    .actions .stop { flex: 1; }
+    /*
+     * Three buttons and a key hint share 308 px: narrower padding keeps every label whole. In a
+     * narrower window no button gets narrower than its longest word: those that no longer fit
+     * beside Stop go to a line under it.
+     */
+    .actions { display: flex; flex-wrap: wrap; gap: var(--space-xs); margin-top: var(--space-xs); --button-padding: var(--space-sm); }
+    .actions p-button { flex: 1 0 auto; }
+    .actions p-button:last-child { flex: none; }
+    .actions .stop { flex: 1000 0 0; min-width: min-content; }
     .continue {
       align-self: center; border: none; background: none; color: var(--color-text-tertiary); font: inherit;
       font-size: var(--font-size-sm); cursor: pointer; text-decoration: underline; text-underline-offset: 3px;

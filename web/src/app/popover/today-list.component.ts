@@ -44,6 +44,10 @@ const ROW_COLOURS = ['--color-project-blue', '--color-project-coral', '--color-p
     }
     .duration { font-family: var(--font-mono); font-size: var(--font-size-sm); color: var(--color-text-secondary); white-space: nowrap; }
     .open .duration { color: var(--color-text-success); }
+    /* A window shorter than the popover's: every row shows, the popover's frame scrolls them. */
+    @media (max-height: 559px) {
+      .rows { max-height: none; overflow: visible; }
+    }
   `,
 })
 export class TodayListComponent {

@@ -42,10 +42,12 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
     .primary:focus-visible, .danger:focus-visible { box-shadow: var(--glow-button); outline: 2px solid var(--color-focus-ring); outline-offset: 2px; }
     /*
      * The icon and the label stay together; only the key hint may go to a line of its own. A label
-     * is never cut: with no room left even alone, it wraps between its words.
+     * is never cut: with no room left even alone, it wraps between its words. Its narrowest is its
+     * longest word, so that a row of buttons makes room for it; a word breaks only where a window
+     * leaves no room for it at all.
      */
     .face { display: inline-flex; align-items: center; gap: inherit; min-width: 0; }
-    .label { min-width: 0; white-space: normal; overflow-wrap: anywhere; text-align: center; }
+    .label { min-width: 0; white-space: normal; overflow-wrap: break-word; text-align: center; }
     .label:empty { display: none; }
     button.compact { min-height: 32px; padding: 0 var(--space-sm); }
     button.sm { min-height: 22px; padding: 0 var(--space-xs); font-size: var(--font-size-xs); gap: var(--space-2xs); border-radius: var(--radius-sm); }
