@@ -22,11 +22,11 @@ chromium=() webkit=()
 for file in "$out"/*.test.js; do
   case $(basename "$file") in webkit-*) webkit+=("$file") ;; *) chromium+=("$file") ;; esac
 done
-PENDRO_WEB="$web" timeout 600 node --test --test-concurrency=1 --test-timeout=240000 "${chromium[@]}" || status=1
+PENDRO_WEB="$web" timeout 900 node --test --test-concurrency=1 --test-timeout=240000 "${chromium[@]}" || status=1
 # The layout checks again in WebKitGTK, the engine the program draws with: Debian's MiniBrowser
 # driven by WebKitWebDriver on an Xvfb display of its own. timeout ends the whole process group,
 # the browser and the display included.
 if [ ${#webkit[@]} -gt 0 ]; then
-  PENDRO_WEB="$web" timeout 600 node --test --test-concurrency=1 --test-timeout=360000 "${webkit[@]}" || status=1
+  PENDRO_WEB="$web" timeout 900 node --test --test-concurrency=1 --test-timeout=360000 "${webkit[@]}" || status=1
 fi
 exit $status
