@@ -52,6 +52,10 @@ Frame page_of(const Frame& frame, const FrameInsets& decorations, double zoom = 
 // would leave the work area with the 8-point margins (never under 120 high); none: not cut.
 Size compact_view_size(Size page, double zoom, const FrameInsets& decorations, const std::optional<Frame>& work_area);
 
+// A frame's size fitted into the work area less the 8-point margins: never wider than that room,
+// never lower than it unless `least_height` asks for more.
+Size fitted_size(Size frame, const Frame& work_area, double least_height);
+
 // The smallest page while the settings window shows: 640 x 560, or less when the settings frame
 // had to be made smaller to fit the screen (the window manager would grow it past the screen).
 Size settings_min_size(const Frame& settings_page);
@@ -129,13 +133,16 @@ inline Frame page_of(const Frame& f, const FrameInsets& d, double zoom) {
           std::max(f.height - d.top - d.bottom, 0.0) / zoom};
 }
 
-inline Size compact_view_size(Size page, double zoom, const FrameInsets& d, const std::optional<Frame>& area) {
-  Size view = {page.width * zoom, page.height * zoom};
-  if (!area) return view;
+inline Size fitted_size(Size frame, const Frame& a, double least_height) {
   const double m = kFrameMargin;
-  view.width = std::max(std::min(view.width, area->width - 2 * m - d.left - d.right), 0.0);
-  view.height = std::max(std::min(view.height, area->height - 2 * m - d.top - d.bottom), 120.0);
-  return view;
+  return {std::max(std::min(frame.width, a.width - 2 * m), 0.0), std::max(std::min(frame.height, a.height - 2 * m), least_height)};
+}
+
+inline Size compact_view_size(Size page, double zoom, const FrameInsets& d, const std::optional<Frame>& area) {
+  if (!area) return {page.width * zoom, page.height * zoom};
+  // The page never under 120 high, as the settings frame is never under 120.
+  const Size fitted = fitted_size(frame_size_for(page, d, zoom), *area, 120 + d.top + d.bottom);
+  return {std::max(fitted.width - d.left - d.right, 0.0), fitted.height - d.top - d.bottom};
 }
 
 inline Size settings_min_size(const Frame& page) {
@@ -152,10 +159,9 @@ inline SettingsFrameState settings_frame_for(const Frame& c, Size wanted, const 
   }
   const Frame& a = *area;
   const double m = kFrameMargin;
-  const double w = std::max(std::min(wanted.width, a.width - 2 * m), 0.0);
+  const auto [w, h] = fitted_size(wanted, a, 120);
   const double x_lo = a.x + m;
   const double x_hi = std::max(a.x + a.width - m - w, a.x + m);
-  const double h = std::max(std::min(wanted.height, a.height - 2 * m), 120.0);
   const double y_lo = a.y + m;
   const double y_hi = std::max(a.y + a.height - m - h, a.y + m);
 
