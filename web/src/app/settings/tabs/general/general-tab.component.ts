@@ -127,7 +127,6 @@ type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'projec
     }
     .day[aria-pressed="true"] { background: var(--color-accent-fill); border-color: var(--color-accent-fill); color: var(--color-text-on-accent); }
     .day:disabled { opacity: .5; cursor: default; }
-    .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; color: var(--color-text-secondary); }
   `,
   ],
 })

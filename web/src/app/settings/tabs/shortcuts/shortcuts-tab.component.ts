@@ -68,7 +68,6 @@ const GLOBAL: readonly Shortcut[] = [
       border: 1px solid var(--color-border-default); background: var(--color-bg-raised);
     }
     .dim { opacity: .45; }
-    .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; color: var(--color-text-secondary); }
   `,
   ],
 })

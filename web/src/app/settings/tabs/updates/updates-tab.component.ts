@@ -99,7 +99,6 @@ const CLOCK_MS = 30_000;
     .progress span { display: block; height: 100%; background: var(--color-accent-fill); }
     .problem { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md);
                border: 1px solid var(--color-status-danger); font-size: var(--font-size-sm); }
-    .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; color: var(--color-text-secondary); }
   `,
   ],
 })
