@@ -12,10 +12,7 @@ driver=$(dirname "$exe")/pendro-driver
 drive() { printf '%s\n' "$1" | "$driver" --db "$PENDRO_DB" --zone UTC --now "$(($(date +%s) - ${2:-0}))" 2>&1; }
 
 start_display
-mutter --x11 --replace --sm-disable >"$tmp/mutter.log" 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 20 wm_ready || { echo "mutter did not start"; tail -n 10 "$tmp/mutter.log"; exit 1; }
+start_mutter_x11
 [ "$(gsettings get org.gnome.mutter overlay-key)" = "'Super_L'" ] || fail "mutter's overview key is not GNOME's default: $(gsettings get org.gnome.mutter overlay-key)"
 
 # A lot worked on a moment ago, now stopped: Super+K then Enter starts it again.

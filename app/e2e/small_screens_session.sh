@@ -13,10 +13,7 @@ driver=$(dirname "$exe")/pendro-driver
 margin=8
 
 start_display "$screen"
-mutter --x11 --replace --sm-disable >"$tmp/mutter.log" 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 20 wm_ready || { echo "mutter did not start"; tail -n 10 "$tmp/mutter.log"; exit 1; }
+start_mutter_x11
 
 # The database exists (with its tables) before the program starts; the stored size goes straight in.
 printf '%s\n' '{"cmd":"settings_set","args":{"key":"absence_minutes","value":"5"}}' |

@@ -62,6 +62,15 @@ start_display() {
   export DISPLAY=:$(head -n1 "$tmp/display")
 }
 
+# mutter as the display's X11 window manager, drawing title bars as GNOME's X11 session does;
+# exits when it does not take the screen.
+start_mutter_x11() {
+  mutter --x11 --replace --sm-disable >"$tmp/mutter.log" 2>&1 &
+  pids+=($!)
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+  wait_for 20 wm_ready || { echo "mutter did not start"; tail -n 10 "$tmp/mutter.log"; exit 1; }
+}
+
 # A stand-in StatusNotifier watcher (python3-dbusmock), so that the tray item registers.
 start_tray_host() {
   /usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
