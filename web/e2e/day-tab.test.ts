@@ -2,6 +2,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
+import { pageClock } from './support/midday';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -10,6 +11,16 @@ const openDay = (scenario: string, language: 'fr' | 'en' = 'fr', prepare?: (page
   openSettingsWindow(preview.browser, scenario, language, prepare);
 
 describe('day tab in preview mode', () => {
+  it('day: whatever the hour of the run, the page reads noon of the run’s zone and the demo day has its entries', async () => {
+    const page = await openDay('day');
+    await page.locator('.groups [data-key^="entry-"]').first().waitFor(WAIT);
+    const clock = await page.evaluate(pageClock);
+    assert.deepEqual({ hour: clock.hour, zone: clock.zone }, { hour: new Date().getHours(), zone: process.env['TZ'] });
+    assert.ok(clock.hour >= 12 && clock.hour <= 13, `the run is at noon, not at ${clock.hour} h`);
+    assert.equal(clock.lots, 2, 'the demo day lists the lot that runs and the one finished before it');
+    await page.close();
+  });
+
   it('day: the demo day with its goal, timeline and entries; Escape leaves the settings window', async () => {
     const page = await openDay('day');
     await page.getByRole('tab', { name: 'Journée', selected: true }).waitFor(WAIT);

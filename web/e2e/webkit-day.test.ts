@@ -4,6 +4,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { emitInPage } from './support/fake-shell';
+import { pageClock } from './support/midday';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
 import { useWebKit, WebKitPage } from './support/webkit';
 
@@ -44,6 +45,15 @@ function typeInto([selector, value]: readonly [string, string]): void {
 }
 
 describe('day tab and settings lines in WebKitGTK', () => {
+  it('whatever the hour of the run, the page reads noon of the run’s zone and the demo day has its entries', async () => {
+    const page = await webkit.open('day', 'en', SETTINGS);
+    await page.waitFor('.groups [data-key^="entry-"]');
+    const clock = await page.evaluate(pageClock);
+    assert.deepEqual({ hour: clock.hour, zone: clock.zone }, { hour: new Date().getHours(), zone: process.env['TZ'] });
+    assert.ok(clock.hour >= 12 && clock.hour <= 13, `the run is at noon, not at ${clock.hour} h`);
+    assert.equal(clock.lots, 2, 'the demo day lists the lot that runs and the one finished before it');
+  });
+
   it('the Day tab reached from General shows today’s overview and its summary', async () => {
     const page = await webkit.open('settings-ai-off', 'en', SETTINGS);
     await page.waitFor('[role="tablist"]');

@@ -263,9 +263,9 @@ export async function dayFormsByKeyboard(page: KeyPage): Promise<void> {
   await act(page, 'Enter', 600);
   assert.equal(await dayFocus(page), 'day: Mark leave', 'with its button gone, Undo leaves the focus beside it');
 
-  // A forgotten entry added a few minutes after midnight (the entries of the day come later):
-  // the list grows above the button, and the focus comes back to it clear of the fading edge.
-  if (new Date().getHours() < 4) return;
+  // A forgotten entry added a few minutes after midnight (the entries of the day come later, the
+  // run being at noon): the list grows above the button, and the focus comes back to it clear of
+  // the fading edge.
   await page.press('Shift+Tab');
   assert.equal(await dayFocus(page), 'day: Add a forgotten entry');
   await act(page, 'Enter');

@@ -5,6 +5,7 @@ import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { serveFolder, StaticServer } from './static-server';
 import { Browser, launchBrowser } from './browser';
+import { runAtMidday } from './midday';
 
 const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
 export const DIST = join(WEB, 'dist/pendro/browser');
@@ -22,6 +23,7 @@ export function usePreview(): Preview {
   let server: StaticServer;
   let browser: Browser;
   before(async () => {
+    runAtMidday();
     await mkdir(ARTIFACTS, { recursive: true });
     server = await serveFolder(DIST);
     browser = await launchBrowser(server.origin);

@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { Builder, By, Key, Origin, WebDriver, WebElement } from 'selenium-webdriver';
 import { fakeShell } from './fake-shell';
+import { runAtMidday } from './midday';
 import { ARTIFACTS, DIST, WAIT } from './preview';
 import { serveFolder, StaticServer } from './static-server';
 
@@ -151,6 +152,7 @@ export function useWebKit(): WebKit {
 
   before(async () => {
     if (!existsSync(WEBKIT_DRIVER)) throw new Error(`${WEBKIT_DRIVER} missing: install Debian's webkit2gtk-driver (scripts/install-deps.sh)`);
+    runAtMidday();
     await mkdir(ARTIFACTS, { recursive: true });
     server = await serveFolder(DIST);
     server.extra.set(HOST_PAGE, '<!doctype html><html><body style="margin:0"></body></html>');

@@ -1,0 +1,31 @@
+// The demo day of the preview mode is built back from the page's clock (entries 2 and 3 hours ago,
+// a lot started 42 minutes ago) and only today's entries count: run a little after midnight, the
+// day tab has nothing to edit and the finished days lie ahead of now. The browsers and the test
+// process therefore share a whole-hour time zone in which the run starts at noon, so a run at any
+// hour of the day sees the same day, and nothing it does crosses midnight.
+
+/** The whole-hour zone ("Etc/GMT-3" is UTC+3) in which `now` falls between 12:00 and 12:59. */
+export function middayZone(now: Date = new Date()): string {
+  const offset = 12 - now.getUTCHours();
+  if (offset === 0) return 'Etc/GMT';
+  return offset > 0 ? `Etc/GMT-${offset}` : `Etc/GMT+${-offset}`;
+}
+
+/**
+ * Moves this test process, and every browser it starts afterwards (they inherit its
+ * environment), to the midday zone. Node reads a changed TZ at once.
+ */
+export function runAtMidday(): string {
+  const zone = middayZone();
+  process.env['TZ'] = zone;
+  return zone;
+}
+
+/** Runs in the page: its hour, its time zone and how many lots the day lists (a lot worked twice is one line). */
+export function pageClock(): { hour: number; zone: string; lots: number } {
+  return {
+    hour: new Date().getHours(),
+    zone: Intl.DateTimeFormat().resolvedOptions().timeZone,
+    lots: document.querySelectorAll('.groups > .row').length,
+  };
+}
