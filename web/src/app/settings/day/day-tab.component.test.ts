@@ -5,6 +5,11 @@ import { SettingsComponent } from '../screen/settings.component';
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('day tab reached from another tab', () => {
+  it('runs at noon of a whole-hour zone of its own, so the demo day has its entries whatever the hour of the run', () => {
+    expect(Intl.DateTimeFormat().resolvedOptions().timeZone).toMatch(/^Etc\/GMT/);
+    expect([12, 13]).toContain(new Date().getHours());
+  });
+
   afterEach(() => {
     TestBed.resetTestingModule();
     localStorage.clear();
