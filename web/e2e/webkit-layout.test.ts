@@ -110,7 +110,11 @@ describe('layout in WebKitGTK', () => {
 
     it(`day tab at 640 px (${language}): every choice of the leave dialog inside the dialog`, async () => {
       const page = await webkit.open('day', language, SETTINGS_NARROW);
-      await page.waitFor('[role="tablist"]');
+      // The day's overview and entries push the buttons down as they come: a click aimed before
+      // they are in lands on whatever took the button's place.
+      await page.waitFor('app-day-tab .overview');
+      await page.waitFor('app-day-tab .groups > .row');
+      await settle(300);
       await page.click('button', language === 'fr' ? 'Poser un congé' : 'Mark leave');
       await page.waitFor('[role="dialog"] p-chip');
       await settle(300);
