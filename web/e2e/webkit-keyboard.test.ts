@@ -6,7 +6,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { ringFaults } from './support/keyboard';
 import { dayRowsByKeyboard, FOCUS_WALKS, weekStepsByKeyboard } from './support/keyboard-paths';
-import { useWebKit } from './support/webkit';
+import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
 
@@ -54,8 +54,7 @@ describe('keyboard alone in WebKitGTK', () => {
     await settle(500);
     faults['running'] = await ringFaults(running, 40);
     const closing = await webkit.open('day', 'en', SETTINGS);
-    await closing.waitFor('app-day-tab .footer button');
-    await settle(300);
+    await waitForDemoDay(closing);
     await closing.click('button', 'Close the day');
     await closing.waitFor('app-day-summary .actions');
     await settle(500);

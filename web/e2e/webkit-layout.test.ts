@@ -14,7 +14,7 @@ import {
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { checkSideways, sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { useWebKit } from './support/webkit';
+import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
 
@@ -110,11 +110,7 @@ describe('layout in WebKitGTK', () => {
 
     it(`day tab at 640 px (${language}): every choice of the leave dialog inside the dialog`, async () => {
       const page = await webkit.open('day', language, SETTINGS_NARROW);
-      // The day's overview and entries push the buttons down as they come: a click aimed before
-      // they are in lands on whatever took the button's place.
-      await page.waitFor('app-day-tab .overview');
-      await page.waitFor('app-day-tab .groups > .row');
-      await settle(300);
+      await waitForDemoDay(page);
       await page.click('button', language === 'fr' ? 'Poser un congé' : 'Mark leave');
       await page.waitFor('[role="dialog"] p-chip');
       await settle(300);

@@ -8,7 +8,7 @@ import { LANGUAGES, POPOVER_WINDOW, SETTINGS_WINDOW } from './support/layout-cas
 import {
   ADD_ENTRY, checkDialogScroll, checkEdgeClicks, checkSideways, dialogScroll, ENTRY_CHIPS, FIRST_RECENT, pressedChips, rowScroll, sidewaysScrolls, START_CHIPS,
 } from './support/scroll-rows';
-import { useWebKit } from './support/webkit';
+import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
 
@@ -39,8 +39,7 @@ describe('rows of chips that scroll sideways, in WebKitGTK with overlay scrollba
       it(`forgotten-entry dialog at ${where} (${language}): a click near a chip's edges chooses it, the dialog never scrolls sideways`, async () => {
         const row = ENTRY_CHIPS;
         const page = await webkit.open('day', language, size);
-        await page.waitFor('app-day-tab footer');
-        await settle(500);
+        await waitForDemoDay(page);
         await page.click('button', ADD_ENTRY[language]);
         await page.waitFor(FIRST_RECENT);
         // A task ID of four subtasks: the main one is chosen until another is.

@@ -142,6 +142,17 @@ async function waitForDriver(url: string, driver: ChildProcess): Promise<void> {
   throw new Error('WebKitWebDriver did not answer');
 }
 
+/**
+ * Waits until the demo day of the "day" scenario is in: its overview and entries push the Day
+ * tab's buttons down as they come, and a click aimed before then lands on what took a button's
+ * place (WebDriver, unlike Playwright, does not check what a click will hit).
+ */
+export async function waitForDemoDay(page: WebKitPage): Promise<void> {
+  await page.waitFor('app-day-tab .overview');
+  await page.waitFor('app-day-tab .groups > .row');
+  await pause(300);
+}
+
 /** The built page served, WebKitWebDriver and one MiniBrowser session, shared by a test file. */
 export function useWebKit(): WebKit {
   const children: ChildProcess[] = [];
