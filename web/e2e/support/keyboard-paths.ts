@@ -321,14 +321,19 @@ function restingPhase(): string | null {
   return phase === 'expanded' || phase === 'compact' ? phase : null;
 }
 
-/** Presses keys that move the window to the other screen and waits for it to rest there. */
-async function toScreen(page: KeyPage, keys: string, phase: 'expanded' | 'compact'): Promise<void> {
-  await page.press(keys);
+/** Waits for the window to rest on the screen of that phase; `what` names the move in the failure. */
+async function restOn(page: KeyPage, phase: 'expanded' | 'compact', what: string): Promise<void> {
   for (let waited = 0; (await page.evaluate(restingPhase, undefined)) !== phase; waited += 50) {
-    if (waited > 3_000) throw new Error(`${keys}: the window did not come to ${phase}`);
+    if (waited > 3_000) throw new Error(`${what}: the window did not come to ${phase}`);
     await settle(50);
   }
   await settle(150);
+}
+
+/** Presses keys that move the window to the other screen and waits for it to rest there. */
+async function toScreen(page: KeyPage, keys: string, phase: 'expanded' | 'compact'): Promise<void> {
+  await page.press(keys);
+  await restOn(page, phase, keys);
 }
 
 /** Shift+Tab until the focus is on the control so named, as `screenFocus` names it. */
@@ -384,11 +389,7 @@ export async function settingsAndBackByKeyboard(page: KeyPage): Promise<void> {
 /** Clicks with the pointer and waits for the window to rest on the screen the click opens. */
 async function clickToScreen(page: KeyPage, selector: string, phase: 'expanded' | 'compact'): Promise<void> {
   await page.pointer(selector);
-  for (let waited = 0; (await page.evaluate(restingPhase, undefined)) !== phase; waited += 50) {
-    if (waited > 3_000) throw new Error(`${selector}: the window did not come to ${phase}`);
-    await settle(50);
-  }
-  await settle(150);
+  await restOn(page, phase, selector);
 }
 
 /**
