@@ -44,7 +44,7 @@ SettingsFrameState expanded_frame(AppState& app) {
   const Size page = stored_settings_size(app);
   const Size wanted = frame_size_for(page, app.platform.window_decorations(), app.platform.page_zoom());
   SettingsFrameState computed = settings_frame_for(*window, wanted, app.platform.screen_visible_frame());
-  computed.wanted = page;
+  computed.wanted = {page};
   std::lock_guard lock(slot.mutex);
   if (slot.state.mode == FrameMode::none) slot.state = computed;
   return slot.state;
@@ -122,30 +122,70 @@ nlohmann::ordered_json cmd_prepare_settings(CommandContext& ctx) {
 
 nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
   SettingsFrameState state = expanded_frame(ctx.app);
+  SettingsFrameSlot& slot = ctx.app.settings_frame;
   Platform& platform = ctx.app.platform;
   if (std::optional<Frame> now = platform.window_frame()) {
     animate_window_frame(ctx.app, *now, state.settings);
   } else {
     platform.set_window_frame(state.settings);
   }
-  const double zoom = platform.page_zoom();
-  const Size least = settings_min_size(page_of(state.settings, platform.window_decorations(), zoom));
-  platform.set_window_min_size(least.width * zoom, least.height * zoom);
-  platform.set_window_resizable(true);
-  // What the window manager imposed is no choice of the user's: the size closing compares with,
-  // to know whether the user resized the window, is the one the window took. A step of the
-  // animation that the manager answered late may have the last word: the frame is asked once more.
-  Frame taken = settled_frame(platform, state.settings);
-  if (!same_frame(taken, state.settings)) {
-    platform.set_window_frame(state.settings);
-    taken = settled_frame(platform, state.settings);
-  }
-  if (!same_frame(taken, state.settings)) {
-    std::lock_guard lock(ctx.app.settings_frame.mutex);
-    SettingsFrameState& slot = ctx.app.settings_frame.state;
-    if (slot.mode == state.mode && slot.settings == state.settings) slot.settings = taken;
+  // A text scale that moved meanwhile gave the settings frame a new size (and stopped the
+  // animation): the window takes that one, however often it moves before the window settles.
+  for (int round = 0; round < 3; ++round) {
+    if (SettingsFrameState latest = slot.copy(); latest.mode == state.mode) state = latest;
+    const double zoom = platform.page_zoom();
+    const Size least = least_view_size(page_of(state.settings, platform.window_decorations(), zoom), zoom);
+    platform.set_window_min_size(least.width, least.height);
+    platform.set_window_resizable(true);
+    // What the window manager imposed is no choice of the user's: the size closing compares with,
+    // to know whether the user resized the window, is the one the window took. A step of the
+    // animation that the manager answered late may have the last word: the frame is asked once more.
+    Frame taken = settled_frame(platform, state.settings);
+    if (!same_frame(taken, state.settings)) {
+      platform.set_window_frame(state.settings);
+      taken = settled_frame(platform, state.settings);
+    }
+    std::lock_guard lock(slot.mutex);
+    SettingsFrameState& now = slot.state;
+    if (now.mode != state.mode) break;  // closed meanwhile
+    if (now.settings == state.settings) {
+      if (!same_frame(taken, state.settings)) now.settings = taken;
+      now.shown = true;
+      break;
+    }
   }
   return nullptr;
+}
+
+// On the main thread, when the desktop's text scale moved while a settings frame is prepared: the
+// page keeps its size, so the window, its minimum and the frames saved take the new scale.
+void follow_text_scale(AppState& app, Size popover_page, double before, double after) {
+  SettingsFrameSlot& slot = app.settings_frame;
+  Platform& platform = app.platform;
+  for (int round = 0; round < 3; ++round) {
+    const SettingsFrameState state = slot.copy();
+    if (state.mode == FrameMode::none) return;
+    std::optional<Frame> current = platform.window_frame();
+    if (!current) return;
+    const FrameInsets decorations = platform.window_decorations();
+    const ZoomedSettings zoomed =
+        settings_at_zoom(state, *current, popover_page, decorations, before, after, platform.screen_visible_frame());
+    {
+      std::lock_guard lock(slot.mutex);
+      const SettingsFrameState& now = slot.state;
+      // Closed, opened or resized to a new frame meanwhile: read again.
+      if (now.mode != state.mode || now.shown != state.shown || !(now.settings == state.settings)) continue;
+      slot.state = zoomed.state;
+    }
+    // An opening still on its way to the frame of the old scale stops there; the opening then puts
+    // the window in the new frame.
+    slot.animation.fetch_add(1, std::memory_order_acq_rel);
+    if (!state.shown) return;
+    platform.set_window_frame(zoomed.window);
+    const Size least = least_view_size(page_of(zoomed.state.settings, decorations, after), after);
+    platform.set_window_min_size(least.width, least.height);
+    return;
+  }
 }
 
 nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
@@ -172,7 +212,8 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
   const FrameInsets decorations = platform.window_decorations();
   const double zoom = platform.page_zoom();
   if (std::optional<std::string> size = size_to_remember(page_of(*current, decorations, zoom),
-                                                         page_of(state.settings, decorations, zoom), state.wanted)) {
+                                                         page_of(state.settings, decorations, zoom), state.wanted,
+                                                         zoom)) {
     try {
       DbLease lease = bridge_open_db(app);
       Db& db = lease;

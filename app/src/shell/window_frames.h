@@ -23,12 +23,21 @@ struct Size {
   double width = 0, height = 0;
 };
 
+// The page size the settings window is meant to have: the one the opening asked for (the stored
+// one or the default), before the screen cut it, with the sides the user gave since it showed.
+// A side given is stored on closing even when it was not changed again.
+struct MeantSize {
+  Size size;
+  bool width_given = false, height_given = false;
+};
+
 struct SettingsFrameState {
   Frame compact;
   Frame settings;
   FrameMode mode = FrameMode::none;
-  // The page size the opening asked for (the stored one or the default), before the screen cut it.
-  Size wanted;
+  MeantSize wanted;
+  // The window took the settings frame and the user may resize it.
+  bool shown = false;
 };
 
 inline constexpr Size kDefaultSettingsSize = {760, 640};
@@ -48,6 +57,16 @@ Size wanted_settings_size(const std::optional<std::string>& stored);
 Size frame_size_for(Size page, const FrameInsets& decorations, double zoom = 1);
 Frame page_of(const Frame& frame, const FrameInsets& decorations, double zoom = 1);
 
+// A page length in whole window pixels, rounded up: the engine gives the page the whole pixels of
+// its own that fit in the view, so a length rounded down would leave the page a pixel short (a
+// minimum under itself).
+double view_length(double page, double zoom);
+
+// A page length read back from the view, as a whole number: the length whose `view_length` the view
+// has, where there is one, so that any whole length given (the minimum included) reads back as
+// itself at any zoom; else the nearest (halves away from zero).
+double whole_page_length(double page, double zoom);
+
 // The popover's web view size in window pixels: its page size zoomed, cut where its whole frame
 // would leave the work area with the 8-point margins (never under 120 high); none: not cut.
 Size compact_view_size(Size page, double zoom, const FrameInsets& decorations, const std::optional<Frame>& work_area);
@@ -60,17 +79,38 @@ Size fitted_size(Size frame, const Frame& work_area, double least_height);
 // had to be made smaller to fit the screen (the window manager would grow it past the screen).
 Size settings_min_size(const Frame& settings_page);
 
+// The same in whole window pixels at the zoom, rounded up: a window the window manager holds at its
+// minimum never gives the page less, nor reads back under it.
+Size least_view_size(const Frame& settings_page, double zoom);
+
 // The settings frame and the side it grows on, from the compact frame, the wanted size and the
 // monitor's work area (absent: no fitting, grow right).
 SettingsFrameState settings_frame_for(const Frame& compact, Size wanted,
                                       const std::optional<Frame>& work_area);
 
-// The text to store in `expanded_window_size` when closing, from the page's size now and the one
-// the settings window took when it opened. Each side is the user's when they changed it by a point
-// and left it at least at the smallest stored size; a side they did not change (or the screen kept
-// under that size) keeps the size the opening asked for, not the one a small screen cut it to.
-// None when no side is the user's.
-std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, Size wanted);
+// The page size meant, from the page's size now and the one the settings window took (both read at
+// `zoom`). Each side is the user's when they changed it by a point and left it at least at the
+// smallest stored size; a side they did not change (or the screen kept under that size) keeps the
+// size meant before, not the one a small screen cut it to.
+MeantSize meant_size(const Frame& current, const Frame& taken, const MeantSize& before, double zoom = 1);
+
+// The text to store in `expanded_window_size` when closing: the size meant, when a side of it is
+// the user's; none otherwise.
+std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, const MeantSize& wanted,
+                                            double zoom = 1);
+
+// The frames of a prepared settings window once the desktop's text scale moved from `before` to
+// `after`: the page keeps the size meant (the user's sides included), the window and the saved
+// settings frame take it at the new scale, fitted into the work area, each keeping the edge it grows
+// from; the saved compact frame takes the popover's page (`compact_page`) at the new scale. Until
+// the window showed the settings frame, the window is left where the opening takes it.
+struct ZoomedSettings {
+  SettingsFrameState state;
+  Frame window;
+};
+ZoomedSettings settings_at_zoom(const SettingsFrameState& state, const Frame& current, Size compact_page,
+                                const FrameInsets& decorations, double before, double after,
+                                const std::optional<Frame>& work_area);
 
 // Where the compact window returns: its saved frame when the settings window was not moved,
 // else its saved size at the edge the user left, kept inside the work area.
@@ -101,6 +141,9 @@ inline std::optional<std::uint32_t> parse_u32(std::string_view text) {
   return value;
 }
 
+// Window pixels computed from a page length carry rounding noise: a hair past a whole pixel is it.
+inline constexpr double kPixelNoise = 1e-6;
+
 inline std::string_view trim(std::string_view s) {
   const char* blanks = " \t\n\r\f\v";
   auto first = s.find_first_not_of(blanks);
@@ -124,8 +167,17 @@ inline Size wanted_settings_size(const std::optional<std::string>& stored) {
   return {static_cast<double>(*w), static_cast<double>(*h)};
 }
 
+inline double view_length(double page, double zoom) { return std::ceil(page * zoom - frame_detail::kPixelNoise); }
+
+inline double whole_page_length(double page, double zoom) {
+  const double view = page * zoom;
+  const double whole = std::floor(page + frame_detail::kPixelNoise);
+  if (std::abs(view_length(whole, zoom) - view) < frame_detail::kPixelNoise * std::max(1.0, view)) return whole;
+  return std::round(page);
+}
+
 inline Size frame_size_for(Size page, const FrameInsets& d, double zoom) {
-  return {page.width * zoom + d.left + d.right, page.height * zoom + d.top + d.bottom};
+  return {view_length(page.width, zoom) + d.left + d.right, view_length(page.height, zoom) + d.top + d.bottom};
 }
 
 inline Frame page_of(const Frame& f, const FrameInsets& d, double zoom) {
@@ -139,7 +191,7 @@ inline Size fitted_size(Size frame, const Frame& a, double least_height) {
 }
 
 inline Size compact_view_size(Size page, double zoom, const FrameInsets& d, const std::optional<Frame>& area) {
-  if (!area) return {page.width * zoom, page.height * zoom};
+  if (!area) return {view_length(page.width, zoom), view_length(page.height, zoom)};
   // The page never under 120 high, as the settings frame is never under 120.
   const Size fitted = fitted_size(frame_size_for(page, d, zoom), *area, 120 + d.top + d.bottom);
   return {std::max(fitted.width - d.left - d.right, 0.0), fitted.height - d.top - d.bottom};
@@ -148,6 +200,22 @@ inline Size compact_view_size(Size page, double zoom, const FrameInsets& d, cons
 inline Size settings_min_size(const Frame& page) {
   return {std::min(kSettingsMinSize.width, page.width), std::min(kSettingsMinSize.height, page.height)};
 }
+
+inline Size least_view_size(const Frame& page, double zoom) {
+  const Size least = settings_min_size(page);
+  return {view_length(least.width, zoom), view_length(least.height, zoom)};
+}
+
+namespace frame_detail {
+
+// A frame kept inside the work area less the margins, on both axes (its size as it is).
+inline Frame kept_inside(const Frame& f, const Frame& a) {
+  const double m = kFrameMargin;
+  return {std::clamp(f.x, a.x + m, std::max(a.x + a.width - m - f.width, a.x + m)),
+          std::clamp(f.y, a.y + m, std::max(a.y + a.height - m - f.height, a.y + m)), f.width, f.height};
+}
+
+}  // namespace frame_detail
 
 inline SettingsFrameState settings_frame_for(const Frame& c, Size wanted, const std::optional<Frame>& area) {
   SettingsFrameState out;
@@ -160,31 +228,61 @@ inline SettingsFrameState settings_frame_for(const Frame& c, Size wanted, const 
   const Frame& a = *area;
   const double m = kFrameMargin;
   const auto [w, h] = fitted_size(wanted, a, 120);
-  const double x_lo = a.x + m;
-  const double x_hi = std::max(a.x + a.width - m - w, a.x + m);
-  const double y_lo = a.y + m;
-  const double y_hi = std::max(a.y + a.height - m - h, a.y + m);
-
   const double room_right = (a.x + a.width - m) - c.x;
   const double room_left = (c.x + c.width) - (a.x + m);
   const bool left = std::min(w, room_left) > room_right;
   const double wanted_x = left ? c.x + c.width - w : c.x;
-  out.settings = {std::clamp(wanted_x, x_lo, x_hi), std::clamp(c.y, y_lo, y_hi), w, h};
+  out.settings = frame_detail::kept_inside({wanted_x, c.y, w, h}, a);
   out.mode = left ? FrameMode::grow_left : FrameMode::grow_right;
   return out;
 }
 
-inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, Size wanted) {
-  auto users = [](double now, double then, double least) -> std::optional<double> {
-    const double side = std::round(now);
+inline MeantSize meant_size(const Frame& current, const Frame& taken, const MeantSize& before, double zoom) {
+  auto users = [zoom](double now, double then, double least) -> std::optional<double> {
+    const double side = whole_page_length(now, zoom);
     if (std::abs(now - then) < 1 || side < least) return std::nullopt;
     return side;
   };
-  const std::optional<double> w = users(current.width, taken.width, kSettingsMinSize.width);
-  const std::optional<double> h = users(current.height, taken.height, kSettingsMinSize.height);
-  if (!w && !h) return std::nullopt;
-  return std::to_string(static_cast<std::int64_t>(w.value_or(std::round(wanted.width)))) + "x" +
-         std::to_string(static_cast<std::int64_t>(h.value_or(std::round(wanted.height))));
+  MeantSize meant = before;
+  if (auto w = users(current.width, taken.width, kSettingsMinSize.width)) {
+    meant.size.width = *w;
+    meant.width_given = true;
+  }
+  if (auto h = users(current.height, taken.height, kSettingsMinSize.height)) {
+    meant.size.height = *h;
+    meant.height_given = true;
+  }
+  return meant;
+}
+
+inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, const MeantSize& wanted,
+                                                   double zoom) {
+  const MeantSize meant = meant_size(current, taken, wanted, zoom);
+  if (!meant.width_given && !meant.height_given) return std::nullopt;
+  return std::to_string(static_cast<std::int64_t>(std::round(meant.size.width))) + "x" +
+         std::to_string(static_cast<std::int64_t>(std::round(meant.size.height)));
+}
+
+inline ZoomedSettings settings_at_zoom(const SettingsFrameState& state, const Frame& current, Size compact_page,
+                                       const FrameInsets& d, double before, double after,
+                                       const std::optional<Frame>& area) {
+  ZoomedSettings out{state, state.settings};
+  // What the user gave is read at the scale they gave it; before the window showed, nothing yet.
+  if (state.shown) {
+    out.state.wanted = meant_size(page_of(current, d, before), page_of(state.settings, d, before), state.wanted, before);
+  }
+  // Each frame keeps the edge it grows from and its top, then stays inside the work area.
+  auto resized = [&](const Frame& f, Size size) {
+    const double x = state.mode == FrameMode::grow_left ? f.x + f.width - size.width : f.x;
+    const Frame moved = {x, f.y, size.width, size.height};
+    return area ? frame_detail::kept_inside(moved, *area) : moved;
+  };
+  Size settings = frame_size_for(out.state.wanted.size, d, after);
+  if (area) settings = fitted_size(settings, *area, 120);
+  out.state.settings = resized(state.settings, settings);
+  out.window = state.shown ? resized(current, settings) : out.state.settings;
+  out.state.compact = resized(state.compact, frame_size_for(compact_view_size(compact_page, after, d, area), d));
+  return out;
 }
 
 inline Frame compact_frame_on_close(const Frame& c, const SettingsFrameState& state,
@@ -202,11 +300,7 @@ inline Frame compact_frame_on_close(const Frame& c, const SettingsFrameState& st
     x = c.x;
   }
   if (unmoved) return k;
-  const Frame& a = *area;
-  const double m = kFrameMargin;
-  x = std::clamp(x, a.x + m, std::max(a.x + a.width - m - k.width, a.x + m));
-  const double y = std::clamp(c.y, a.y + m, std::max(a.y + a.height - m - k.height, a.y + m));
-  return {x, y, k.width, k.height};
+  return frame_detail::kept_inside({x, c.y, k.width, k.height}, *area);
 }
 
 inline double ease_in_out(double t) {

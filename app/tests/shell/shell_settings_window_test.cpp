@@ -1,7 +1,10 @@
 // The settings window's commands as the page calls them, against the recording platform.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "book_command_fixture.h"
+#include "commands/window_frame.h"
 
 namespace pendro::testing {
 namespace {
@@ -180,6 +183,69 @@ TEST_F(SettingsWindowTest, TheWindowGrowsByTheTextScaleAndTheSizeStaysThePages) 
   ok("close_settings");
   EXPECT_EQ(stored_size(), "900x700");
   EXPECT_EQ(call("prepare_settings").json, R"({"side":"right","width":900.0,"height":700.0})");
+}
+
+// 96, 100, 110, 115, 120, 144 and 192 dots per inch.
+constexpr double kZooms[] = {1, 100 / 96.0, 110 / 96.0, 115 / 96.0, 1.25, 1.5, 2};
+
+TEST_F(SettingsWindowTest, AWindowShrunkToItsMinimumIsStoredAsItAtAnyTextScale) {
+  constexpr Frame kTall = {0, 0, 2560, 1440};
+  for (double zoom : kZooms) {
+    SCOPED_TRACE(zoom);
+    db().exec("DELETE FROM settings WHERE key = 'expanded_window_size'");
+    platform_.set_window_manager(kTitleBar);
+    platform_.set_page_zoom(zoom);
+    platform_.set_window(Frame{100, 8, std::ceil(340 * zoom), std::ceil(560 * zoom) + 37}, kTall);
+    ok("open_settings");
+    // Shrunk by hand as far as the window manager lets it, in whole pixels as X11 counts them.
+    const auto [width, height] = platform_.window_min_size();
+    const double w = std::floor(width), h = std::floor(height);
+    EXPECT_GE(w / zoom, 640);  // the page never under its own minimum
+    EXPECT_GE(h / zoom, 560);
+    platform_.set_window(Frame{100, 8, w, h + 37}, kTall);
+    ok("close_settings");
+    EXPECT_EQ(stored_size(), "640x560");
+  }
+}
+
+TEST_F(SettingsWindowTest, ATextScaleChangedWhileTheSettingsShowIsFollowedAtOnce) {
+  constexpr Frame kScreen = {0, 0, 1366, 768};
+  constexpr Size kPopover = {340, 560};
+  AppState& app = dispatcher_.state();
+  platform_.set_window_manager(kTitleBar);
+  platform_.set_window(Frame{100, 8, 340, 597}, kScreen);
+  ok("open_settings");
+  // 96 to 144 dpi: the page keeps its 760 wide, as high as the screen leaves, and its minimum.
+  platform_.set_page_zoom(1.5);
+  follow_text_scale(app, kPopover, 1, 1.5);
+  EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 1140.0, 752.0}));
+  EXPECT_EQ(platform_.window_min_size(), std::make_pair(960.0, 715.0));
+  // Closed: the popover comes back at its size for 1.5; nothing was the user's.
+  ok("close_settings");
+  EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 510.0, 752.0}));
+  EXPECT_EQ(stored_size(), "");
+
+  // Opened at 1.5, then back to 1: the whole 760 x 640 page again, the minimum 640 x 560.
+  ok("open_settings");
+  EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 1140.0, 752.0}));
+  platform_.set_page_zoom(1);
+  follow_text_scale(app, kPopover, 1.5, 1);
+  EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 760.0, 677.0}));
+  EXPECT_EQ(platform_.window_min_size(), std::make_pair(640.0, 560.0));
+  // A size the user gives, then 144 dpi again: the page keeps it as far as the screen allows, and it
+  // is stored in the page's pixels.
+  platform_.set_window(Frame{100, 8, 900, 737}, kScreen);
+  platform_.set_page_zoom(1.5);
+  follow_text_scale(app, kPopover, 1, 1.5);
+  EXPECT_EQ(last_frame(), nlohmann::json({8.0, 8.0, 1350.0, 752.0}));
+  ok("close_settings");
+  EXPECT_EQ(stored_size(), "900x700");
+  EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 510.0, 752.0}));
+
+  // No settings frame prepared: the popover is the shell's to fit; nothing moves here.
+  platform_.inspect();
+  follow_text_scale(app, kPopover, 1.5, 1);
+  EXPECT_TRUE(platform_.inspect()["frames"].empty());
 }
 
 }  // namespace

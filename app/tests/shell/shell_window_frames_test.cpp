@@ -57,8 +57,8 @@ TEST(SettingsFrame, FittedIntoTheWorkArea) {
 
 TEST(SettingsFrame, SizeRememberedSideBySideAfterAResize) {
   struct Case {
-    Frame taken;  // the page when the settings window opened
-    Size wanted;  // the page size the opening asked for
+    Frame taken;       // the page when the settings window opened
+    MeantSize wanted;  // the page size the opening asked for, and the sides the user gave since
     Frame now;
     std::optional<std::string> stored;
   } cases[] = {
@@ -80,6 +80,9 @@ TEST(SettingsFrame, SizeRememberedSideBySideAfterAResize) {
       // A stored size the screen cut on both sides, left alone or narrowed.
       {{8, 45, 1350, 715}, {1350, 752}, {8, 45, 1350, 715}, std::nullopt},
       {{8, 45, 1350, 715}, {1350, 752}, {8, 45, 1200, 715}, "1200x752"},
+      // A height the user gave before the text scale moved is stored though not changed since.
+      {{8, 8, 1350, 476}, {{900, 700}, false, true}, {8, 8, 1350, 476}, "900x700"},
+      {{8, 8, 1350, 476}, {{900, 700}, false, true}, {8, 8, 1200, 476}, "1200x700"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.now.width) + "x" + std::to_string(c.now.height));
@@ -105,6 +108,90 @@ TEST(SettingsFrame, PageAndFrameAtTheDesktopsTextScale) {
   }
   // What a screen cut, in the page's own pixels: 584 points under a 37-point bar at 1.5.
   EXPECT_DOUBLE_EQ(page_of({8, 8, 1008, 584}, title, 1.5).height, (584 - 37) / 1.5);
+}
+
+// The text scales met on desktops: 96, 100, 110, 115, 120, 144 and 192 dots per inch.
+constexpr double kZooms[] = {1, 100 / 96.0, 110 / 96.0, 115 / 96.0, 1.25, 1.5, 2};
+
+TEST(SettingsFrame, TheMinimumInWholePixelsReadsBackAsItselfAtAnyTextScale) {
+  const FrameInsets title = {0, 37, 0, 0};
+  const Size least[] = {{640, 560}, {667, 584}, {734, 642}, {767, 671}, {800, 700}, {960, 840}, {1280, 1120}};
+  for (std::size_t i = 0; i < std::size(kZooms); ++i) {
+    const double zoom = kZooms[i];
+    SCOPED_TRACE(zoom);
+    // Rounded up: 560 x 1.146 = 641.7 gives 642 window pixels, not 641 (a page of 559).
+    const Size view = least_view_size({0, 0, 760, 640}, zoom);
+    EXPECT_EQ(view.width, least[i].width);
+    EXPECT_EQ(view.height, least[i].height);
+    // A window shrunk by hand as far as it goes: the smallest size, stored as such.
+    const Frame taken = {8, 8, view_length(760, zoom), view_length(640, zoom) + 37};
+    const Frame smallest = {8, 8, view.width, view.height + 37};
+    EXPECT_EQ(size_to_remember(page_of(smallest, title, zoom), page_of(taken, title, zoom), {{760, 640}}, zoom),
+              "640x560");
+    // Any whole page length comes back as itself through the window's pixels.
+    for (double length : {120.0, 340.0, 559.0, 641.0, 761.0, 900.0, 1350.0}) {
+      EXPECT_EQ(whole_page_length(view_length(length, zoom) / zoom, zoom), length) << length;
+      EXPECT_GE(view_length(length, zoom) / zoom, length - 1e-9) << length;  // the page never a pixel short
+    }
+  }
+  // Lengths no zoom made are rounded, halves away from zero.
+  EXPECT_EQ(whole_page_length(900.5, 1), 901);
+  EXPECT_EQ(whole_page_length(700.49, 1), 700);
+  EXPECT_EQ(whole_page_length(961 / 1.5, 1.5), 641);
+  // A screen that cut the settings frame: its minimum is the frame's own size, not a pixel more.
+  EXPECT_EQ(least_view_size({0, 0, 760, 715 / 1.5}, 1.5).height, 715);
+}
+
+TEST(SettingsFrame, ATextScaleChangedWhileTheSettingsShowKeepsThePageSize) {
+  const FrameInsets title = {0, 37, 0, 0};
+  const Frame screen = {0, 0, 1366, 768};
+  const Size popover = {340, 560};
+  // Opened at 1 from a popover at x = 100 and shown: 760 x 640 under the title bar.
+  SettingsFrameState at1 = settings_frame_for({100, 8, 340, 597}, frame_size_for({760, 640}, title), screen);
+  at1.wanted = {{760, 640}};
+  at1.shown = true;
+  ASSERT_EQ(at1.settings, (Frame{100, 8, 760, 677}));
+
+  // To 1.5: 1140 wide, as high as the screen leaves; the popover to come back 510 wide.
+  ZoomedSettings up = settings_at_zoom(at1, at1.settings, popover, title, 1, 1.5, screen);
+  EXPECT_EQ(up.window, (Frame{100, 8, 1140, 752}));
+  EXPECT_EQ(up.state.settings, up.window);
+  EXPECT_EQ(up.state.compact, (Frame{100, 8, 510, 752}));
+  EXPECT_EQ(size_to_remember(page_of(up.window, title, 1.5), page_of(up.state.settings, title, 1.5), up.state.wanted, 1.5),
+            std::nullopt);
+  // And back to 1: the size asked for again, not the one the screen cut at 1.5.
+  ZoomedSettings down = settings_at_zoom(up.state, up.window, popover, title, 1.5, 1, screen);
+  EXPECT_EQ(down.window, at1.settings);
+  EXPECT_EQ(down.state.compact, (Frame{100, 8, 340, 597}));
+
+  // Resized by the user to a 900 x 700 page, then to 1.5: the page keeps it as far as the screen
+  // allows (the window pushed back inside), and the size is still the user's when closed.
+  ZoomedSettings resized = settings_at_zoom(at1, {100, 8, 900, 737}, popover, title, 1, 1.5, screen);
+  EXPECT_EQ(resized.window, (Frame{8, 8, 1350, 752}));
+  EXPECT_EQ(size_to_remember(page_of(resized.window, title, 1.5), page_of(resized.state.settings, title, 1.5),
+                             resized.state.wanted, 1.5),
+            "900x700");
+  // Back to 1, the whole 900 x 700 page again.
+  ZoomedSettings back = settings_at_zoom(resized.state, resized.window, popover, title, 1.5, 1, screen);
+  EXPECT_EQ(back.window, (Frame{8, 8, 900, 737}));
+
+  // Grown to the left and moved by the user: the right edge where the user left it stays (the top
+  // pushed back up: the frame now takes the screen's height).
+  SettingsFrameState left = settings_frame_for({1000, 8, 340, 597}, frame_size_for({760, 640}, title), screen);
+  left.wanted = {{760, 640}};
+  left.shown = true;
+  ASSERT_EQ(left.mode, FrameMode::grow_left);
+  ZoomedSettings left_up = settings_at_zoom(left, {500, 20, 760, 677}, popover, title, 1, 1.25, screen);
+  EXPECT_EQ(left_up.window, (Frame{1260 - 950, 8, 950, 752}));
+  EXPECT_EQ(left_up.state.compact, (Frame{1340 - 425, 8, 425, 737}));
+
+  // Not shown yet (the window still growing): the window is left to the opening, which takes the
+  // new frame; what the window measures then is no size of the user's.
+  SettingsFrameState growing = at1;
+  growing.shown = false;
+  ZoomedSettings early = settings_at_zoom(growing, {100, 8, 500, 600}, popover, title, 1, 1.5, screen);
+  EXPECT_EQ(early.window, (Frame{100, 8, 1140, 752}));
+  EXPECT_FALSE(early.state.wanted.width_given || early.state.wanted.height_given);
 }
 
 TEST(SettingsFrame, PopoverGrowsByTheTextScaleWithinTheWorkArea) {

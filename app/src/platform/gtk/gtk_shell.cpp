@@ -13,6 +13,7 @@
 #include "services/autostart.h"
 #include "platform/child_process.h"
 #include "bridge/dispatcher.h"
+#include "commands/window_frame.h"
 #include "platform/gtk/desktop_open.h"
 #include "platform/gtk/desktop_session.h"
 #include "platform/gtk/idle_dbus.h"
@@ -291,6 +292,14 @@ void GtkShell::follow_text_scale() {
   const double zoom = follow_page_zoom(before, gdk_screen_get_resolution(screen));
   if (zoom == before) return;
   zoom_.store(zoom);
+  if (dispatcher_) {
+    try {
+      const WindowConfig& popover = app_config().window;
+      pendro::follow_text_scale(dispatcher_->state(), {double(popover.width), double(popover.height)}, before, zoom);
+    } catch (...) {
+      // Called from GTK's signal handlers: the window keeps its size until it is opened again.
+    }
+  }
   if (window_) fit_compact();
 }
 
@@ -321,15 +330,32 @@ void GtkShell::apply_size_hints() {
     hints.min_height = hints.max_height = requested_height_ + decoration_height_;
     mask = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
   } else if (min_size_) {
-    hints.min_width = static_cast<int>(min_size_->width) + decoration_width_;
-    hints.min_height = static_cast<int>(min_size_->height) + decoration_height_;
+    const auto [width, height] = held_min_size();
+    held_min_width_ = width;
+    held_min_height_ = height;
+    hints.min_width = width + decoration_width_;
+    hints.min_height = height + decoration_height_;
     mask = GDK_HINT_MIN_SIZE;
   }
   gtk_window_set_geometry_hints(window_, nullptr, &hints, static_cast<GdkWindowHints>(mask));
 }
 
+std::pair<int, int> GtkShell::held_min_size() {
+  // A minimum over the window's present size has the window manager grow the window to it at once,
+  // and a larger size asked for with it (the settings following a text scale) is then lost: the
+  // minimum holds from the moment the window is that large.
+  int width = 0, height = 0;
+  gtk_window_get_size(window_, &width, &height);
+  return {std::min(static_cast<int>(min_size_->width), width), std::min(static_cast<int>(min_size_->height), height)};
+}
+
 void GtkShell::measure_decorations() {
   if (!window_ || !web_view_) return;
+  if (resizable_ && min_size_ && held_min_size() != std::pair{held_min_width_, held_min_height_}) {
+    defer_main([this] {
+      if (resizable_ && min_size_) apply_size_hints();
+    });
+  }
   // Both from the same allocation: the window's covers its whole surface, the page's only itself.
   GtkAllocation outer, page;
   gtk_widget_get_allocation(GTK_WIDGET(window_), &outer);

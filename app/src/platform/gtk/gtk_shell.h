@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/end_signals_gtk.h"
 #include "platform/gtk/held_keys_gtk.h"
@@ -136,6 +137,7 @@ class GtkShell final : public Platform {
   void show_popover_on_main();
   void apply_fixed_size(int width, int height);
   void apply_size_hints();
+  std::pair<int, int> held_min_size();
   FrameInsets decorations_on_main();
   std::optional<Frame> work_area_on_main();
   XdgAutostart autostart();
@@ -169,6 +171,8 @@ class GtkShell final : public Platform {
   // none where the window manager draws the frame (main thread).
   int decoration_width_ = 0, decoration_height_ = 0;
   std::optional<Size> min_size_;
+  // The minimum given to the window manager: min_size_, held down to the window's present size.
+  int held_min_width_ = 0, held_min_height_ = 0;
   // Window pixels per page pixel, as the web view zooms (written on the main thread).
   std::atomic<double> zoom_{1};
   std::string icon_dir_;
