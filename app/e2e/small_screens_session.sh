@@ -88,8 +88,9 @@ view_size() { xdotool getwindowgeometry "$(visible | head -n1)" | awk '/Geometry
 # The room the page last said it had, in its own pixels.
 page_size() { grep -o 'PENDRO-E2E page-size [0-9x]*' "$log" | tail -n1 | awk '{print $3}'; }
 title_bar() { xprop -id "$(visible | head -n1)" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ',' | awk '{print $3 + $4}'; }
-# scaled LENGTH: a page length in window pixels at the desktop's text scale.
-scaled() { awk -v l="$1" -v z="$zoom" 'BEGIN {printf "%d", l * z + 0.5}'; }
+# scaled LENGTH: a page length in window pixels at the desktop's text scale, rounded up (the page
+# gets whole pixels of its own).
+scaled() { awk -v l="$1" -v z="$zoom" 'BEGIN {v = l * z; r = int(v); if (r < v - 1e-6) r++; print r}'; }
 zoom=$(awk -v d="${dpi:-96}" 'BEGIN {print d / 96}')
 least() { [ "$1" -lt "$2" ] && echo "$1" || echo "$2"; }
 
@@ -176,11 +177,64 @@ if room_for_resize && open_settings; then
   [ "$(setting)" = "900x700" ] && pass "a size the user gave is stored (900x700)" || fail "after the user's resize the stored size is '$(setting)'"
 fi
 
+# set_dpi DPI: the settings daemon gives a new font resolution, as when the user changes the text
+# scale while the program runs.
+set_dpi() {
+  printf 'Xft/DPI %d\n' $(($1 * 1024)) >"$tmp/xsettingsd.conf"
+  kill -HUP "$xsettingsd_pid"
+  zoom=$(awk -v d="$1" 'BEGIN {print d / 96}')
+}
+# The smallest web view the window manager is asked to keep, "WxH".
+least_hint() { xprop -id "$(visible | head -n1)" WM_NORMAL_HINTS | awk '/minimum size/ {print $(NF - 2) "x" $NF}'; }
+
+# The text scale changed while the settings show: they follow at once, the page keeping its size
+# and its minimum; the popover they shrink back to takes its own size for the scale of the moment.
+if [ "$screen" = 1366x768 ] && [ -n "$dpi" ]; then
+  room_h=$((screen_h - 2 * margin - $(title_bar)))
+  settings_follow() {
+    local d=$1 want least_want page_want
+    set_dpi "$d"
+    want="$(least "$(scaled 760)" $((screen_w - 2 * margin)))x$(least "$(scaled 640)" $room_h)"
+    settings_sized() { [ "$(view_size)" = "$want" ]; }
+    wait_for 10 settings_sized && pass "set to $d dpi while the settings show, their web view is $want" \
+      || fail "set to $d dpi while the settings show, their web view is $(view_size), not $want"
+    least_want="$(scaled 640)x$(least "$(scaled 560)" $room_h)"
+    [ "$(least_hint)" = "$least_want" ] && pass "and their minimum $least_want" \
+      || fail "at $d dpi the settings' minimum is $(least_hint), not $least_want"
+    page_want="760x$(least 640 $((room_h * 96 / d)))"
+    page_follows() { [ "$(page_size)" = "$page_want" ]; }
+    wait_for 5 page_follows && pass "and their page $page_want" || fail "at $d dpi the settings page is $(page_size), not $page_want"
+    close_with_keys
+    want_h=$(least "$(scaled 560)" $room_h)
+    wait_for 10 popover_sized && pass "closed with Ctrl+W, the popover's window is $(view_size) at $d dpi" \
+      || fail "closed with Ctrl+W at $d dpi, the popover's window is $(view_size), not $(scaled 340)x$want_h"
+    wait_for 5 page_wide && pass "and its page $(page_size)" || fail "closed at $d dpi, the popover's page is $(page_size)"
+  }
+  open_settings && settings_follow 96
+  open_settings && settings_follow 144
+  [ "$(setting)" = "$stored" ] && pass "the stored size stays '$stored'" || fail "the stored size became '$(setting)'"
+
+  # Shrunk by hand as far as they go at a scale the pixels do not divide: the smallest size is kept.
+  for d in 110 100 115; do
+    set_dpi "$d"
+    want_h=$(least "$(scaled 560)" $room_h)
+    wait_for 10 popover_sized || fail "at $d dpi the popover's window is $(view_size), not $(scaled 340)x$want_h"
+    wait_for 5 page_wide || fail "at $d dpi the popover's page is $(page_size), not 340 wide"
+    open_settings || continue
+    xdotool windowsize "$(visible | head -n1)" 200 200
+    smallest() { [ "$(view_size)" = "$(scaled 640)x$(scaled 560)" ]; }
+    wait_for 5 smallest && pass "at $d dpi the settings shrink to $(view_size) and no further" \
+      || fail "at $d dpi the settings shrink to $(view_size), not $(scaled 640)x$(scaled 560)"
+    close_with_keys
+    [ "$(setting)" = 640x560 ] && pass "at $d dpi the smallest settings size is stored as 640x560" \
+      || fail "at $d dpi the smallest settings size is stored as '$(setting)', not 640x560"
+    store_size "$stored"
+  done
+fi
+
 # The desktop's text scale changes while the program runs: the popover follows it.
 if [ -n "$dpi" ]; then
-  printf 'Xft/DPI %d\n' $((96 * 1024)) >"$tmp/xsettingsd.conf"
-  kill -HUP "$xsettingsd_pid"
-  zoom=1
+  set_dpi 96
   want_h=$(least 560 $((screen_h - 2 * margin - $(title_bar))))
   wait_for 10 popover_sized && pass "back at a text scale of 1 the popover's window is $(view_size)" \
     || fail "back at a text scale of 1 the popover's window is $(view_size), not 340x$want_h"
