@@ -96,6 +96,8 @@ export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<strin
   await page.pointer(walk.press);
   await page.waitFor(walk.lands);
   // The running view's buttons are disabled while the start is written: the focus lands after.
-  await pause(600);
+  const landed = (view: string) => document.activeElement?.closest(view) != null;
+  for (let i = 0; i < 30 && !(await page.evaluate(landed, walk.lands)); i++) await pause(100);
+  await pause(200);
   return page.evaluate(offTop, undefined);
 }
