@@ -41,8 +41,8 @@ const FOCUS_RING = 4;
     '(document:keydown)': 'key($event)',
     '(window:focus)': 'focused()',
     '(focusin)': 'focusLanded($event)',
-    '(pointerdown)': 'revealFocus = false',
-    '(wheel)': 'revealFocus = false',
+    '(pointerdown)': 'userMoved()',
+    '(wheel)': 'userMoved()',
   },
   templateUrl: './popover.component.html',
   styleUrl: './popover.component.css',
@@ -73,7 +73,7 @@ export class PopoverComponent {
   /** The view in place: pausing or resuming keeps the running view where it was. */
   private readonly place = computed(() => (this.shown() === 'paused' ? 'running' : this.shown()));
   /** A view just took another's place: the control the focus lands on in it is brought into view. */
-  protected revealFocus = false;
+  private revealFocus = false;
 
 
   protected readonly subtitle = computed(() => {
@@ -168,6 +168,11 @@ export class PopoverComponent {
     if (!this.revealFocus) return;
     this.revealFocus = false;
     this.reveal(e.target);
+  }
+
+  /** The user's own press or wheel: from then on the frame is theirs to scroll. */
+  protected userMoved(): void {
+    this.revealFocus = false;
   }
 
   private reveal(target: EventTarget | null): void {
