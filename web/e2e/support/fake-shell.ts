@@ -57,6 +57,10 @@ export function fakeShell(more: Record<string, unknown>): void {
       emit(event: string, payload: unknown = null) {
         for (const handler of handlers[event] ?? []) handler({ event, id: 1, payload });
       },
+      /** Answers a command otherwise from now on, as the program does once its state changed. */
+      answer(cmd: string, value: unknown) {
+        answers[cmd] = value;
+      },
     },
   });
 }
@@ -77,4 +81,11 @@ export function emitInPage([name, value]: readonly [string, unknown]): void {
 
 export function emitShellEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
   return page.evaluate(emitInPage, [event, payload] as const);
+}
+
+/** Answers a command otherwise from now on, then tells the page its state changed; runs in the page. */
+export function changeInPage([cmd, value]: readonly [string, unknown]): void {
+  const shell = (window as unknown as { __fakeShell: { answer(c: string, v: unknown): void; emit(e: string): void } }).__fakeShell;
+  shell.answer(cmd, value);
+  shell.emit('pendro://changed');
 }

@@ -18,7 +18,8 @@ const PATIENCE = 30;
  * disabled for the time a write runs (the button that comes in place of another, disabled while
  * busy) cannot take the focus yet: it takes it at the render that enables it again. Nothing moves
  * once the user put the focus somewhere; no scrolling (a scrolling area brings a control it
- * focuses clear of its edges by itself, and the popover's frame must not scroll).
+ * focuses clear of its edges by itself, and the popover's frame brings one into view as little as
+ * it takes, where focusing would scroll it as far as the engine likes).
  */
 export function refocusIfLost(injector: Injector, target: () => Element | null | undefined): void {
   let renders = 0;

@@ -1,5 +1,6 @@
 import {
-  afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector,
+  afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector,
+  viewChild,
 } from '@angular/core';
 import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops, focusControl } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
@@ -25,6 +26,9 @@ import { RunningViewComponent } from './running-view.component';
 import { SettingsOpener } from './settings-opener';
 import { StartViewComponent } from './start-view.component';
 
+/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
+const FOCUS_RING = 4;
+
 @Component({
   selector: 'app-popover',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -36,6 +40,9 @@ import { StartViewComponent } from './start-view.component';
   host: {
     '(document:keydown)': 'key($event)',
     '(window:focus)': 'focused()',
+    '(focusin)': 'focusLanded($event)',
+    '(pointerdown)': 'userMoved()',
+    '(wheel)': 'userMoved()',
   },
   templateUrl: './popover.component.html',
   styleUrl: './popover.component.css',
@@ -53,6 +60,7 @@ export class PopoverComponent {
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly injector = inject(Injector);
   private readonly opener = inject(SettingsOpener);
+  private readonly frame = viewChild.required<ElementRef<HTMLElement>>('frame');
 
   /** What fills the popover: its change may take away the control that held the focus. */
   private readonly shown = computed(() => {
@@ -62,6 +70,10 @@ export class PopoverComponent {
     if (this.projectIntro.visible()) return 'project-intro';
     return this.store.snapshot() ? this.store.view() : 'loading';
   });
+  /** The view in place: pausing or resuming keeps the running view where it was. */
+  private readonly place = computed(() => (this.shown() === 'paused' ? 'running' : this.shown()));
+  /** A view just took another's place: the control the focus lands on in it is brought into view. */
+  private revealFocus = false;
 
 
   protected readonly subtitle = computed(() => {
@@ -118,6 +130,18 @@ export class PopoverComponent {
   constructor() {
     const back = this.opener.comeBack();
     inject(DestroyRef).onDestroy(() => this.opener.leave());
+    // Where the screen cuts the window the frame scrolls: a view that takes another's place opens
+    // at its top, not at the last one's scroll, which would hide its header and what it is about.
+    let before: string | undefined;
+    afterRenderEffect(() => {
+      const place = this.place();
+      const was = before;
+      before = place;
+      if (was === undefined || was === place) return;
+      this.frame().nativeElement.scrollTop = 0;
+      this.revealFocus = true;
+      this.reveal(document.activeElement);
+    });
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
     // The running view coming in place of the form (a start, a switch) takes it on its first
@@ -134,6 +158,32 @@ export class PopoverComponent {
       const fromForm = before === 'start' || before === 'switch';
       return (shown === 'running' || shown === 'paused') && fromForm ? host.querySelector('.main app-running-view .actions button') : null;
     });
+  }
+
+  /**
+   * The focus moved by script does not scroll (so that no view jumps under the pointer): the first
+   * control it lands on in a new view is brought into the frame's view, as little as it takes.
+   */
+  protected focusLanded(e: FocusEvent): void {
+    if (!this.revealFocus) return;
+    this.revealFocus = false;
+    this.reveal(e.target);
+  }
+
+  /** The user's own press or wheel: from then on the frame is theirs to scroll. */
+  protected userMoved(): void {
+    this.revealFocus = false;
+  }
+
+  private reveal(target: EventTarget | null): void {
+    const frame = this.frame().nativeElement;
+    if (!(target instanceof HTMLElement) || target === frame || !frame.contains(target)) return;
+    const top = frame.getBoundingClientRect().top + frame.clientTop;
+    const bottom = top + frame.clientHeight;
+    const box = target.getBoundingClientRect();
+    // Its ring too; a control taller than the frame shows its top.
+    if (box.bottom + FOCUS_RING > bottom) frame.scrollTop += Math.ceil(Math.min(box.bottom + FOCUS_RING - bottom, box.top - FOCUS_RING - top));
+    else if (box.top - FOCUS_RING < top) frame.scrollTop -= Math.ceil(top - (box.top - FOCUS_RING));
   }
 
   /** "Stop the running lot?" answered Cancel: the focus goes back to the project picker. */
@@ -158,6 +208,7 @@ export class PopoverComponent {
   }
 
   protected key(e: KeyboardEvent): void {
+    this.revealFocus = false;
     if (e.isComposing) return;
     const quitting = this.store.quitting();
     if (e.key === 'Escape') {

@@ -72,7 +72,9 @@ import { TodayListComponent } from './today-list.component';
     }
   `,
   styles: `
-    :host { display: flex; flex-direction: column; gap: var(--space-xs); min-height: 0; }
+    /* Every line keeps its height: today's list alone gives way, down to its least. */
+    :host { display: flex; flex-direction: column; gap: var(--space-xs); flex: 1 0 auto; }
+    :host > * { flex-shrink: 0; }
     .clock {
       font-family: var(--font-mono); font-size: var(--font-size-display); font-weight: 500; line-height: 1.1;
       letter-spacing: -0.02em; text-align: center; margin-top: var(--space-xs);
@@ -112,7 +114,7 @@ import { TodayListComponent } from './today-list.component';
     }
     .continue:hover:not(:disabled) { color: var(--color-text-primary); }
     .continue:disabled { opacity: var(--opacity-disabled); cursor: default; }
-    app-today-list { margin-top: var(--space-sm); }
+    app-today-list { margin-top: var(--space-sm); flex-grow: 1; }
   `,
 })
 export class RunningViewComponent {

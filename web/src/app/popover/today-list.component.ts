@@ -15,7 +15,7 @@ const ROW_COLOURS = ['--color-project-blue', '--color-project-coral', '--color-p
   template: `
     @if (today().rows.length) {
       <p-section-title [title]="lang.fill(t()('today.title'), { total: hm(today().total) })" />
-      <ul class="rows scroll-y" pScrollFade>
+      <ul class="rows scroll-y" [class.long]="today().rows.length > 2" pScrollFade>
         @for (row of today().rows; track row.lot.id) {
           <li class="row" [class.open]="row.open">
             <span class="swatch" [style.background]="colour(row)"></span>
@@ -31,9 +31,15 @@ const ROW_COLOURS = ['--color-project-blue', '--color-project-coral', '--color-p
     }
   `,
   styles: `
-    :host { display: flex; flex-direction: column; gap: var(--space-xs); min-height: 0; }
-    .rows { list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column; gap: 2px; max-height: 168px; }
-    .row { display: flex; align-items: center; gap: var(--space-xs); padding: 6px var(--space-xs); border-radius: var(--radius-sm); }
+    :host { display: flex; flex-direction: column; gap: var(--space-xs); }
+    /*
+     * The list takes the room the view leaves it, up to four rows. With more than two it gives way
+     * down to two rows and the top of the third (which says it scrolls); the popover scrolls
+     * below that. Rows have a fixed height for it.
+     */
+    .rows { list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column; gap: 2px; max-height: 168px; flex: none; }
+    .rows.long { flex: 1 1 102px; min-height: 102px; }
+    .row { display: flex; align-items: center; gap: var(--space-xs); height: 39px; padding: 0 var(--space-xs); border-radius: var(--radius-sm); flex-shrink: 0; }
     .row.open { background: var(--color-bg-surface); }
     .swatch { width: 8px; height: 8px; border-radius: 2px; flex-shrink: 0; }
     .text { display: flex; flex-direction: column; flex: 1; min-width: 0; }
@@ -46,7 +52,7 @@ const ROW_COLOURS = ['--color-project-blue', '--color-project-coral', '--color-p
     .open .duration { color: var(--color-text-success); }
     /* A window shorter than the popover's: every row shows, the popover's frame scrolls them. */
     @media (max-height: 559px) {
-      .rows { max-height: none; overflow: visible; }
+      .rows, .rows.long { max-height: none; min-height: 0; overflow: visible; flex: none; }
     }
   `,
 })
