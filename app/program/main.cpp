@@ -57,6 +57,7 @@ void on_startup(GApplication* app, gpointer data) {
       return;
     }
     AppState& state = program->dispatcher->state();
+    program->shell->follow_launch_at_login(state.temporary_roots);
     install_notification_handler(state);
     install_end_signal_handler(state);
     program->chord_thread = ChordThread::start(state, program->chords);

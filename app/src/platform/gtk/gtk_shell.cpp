@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "services/autostart.h"
+#include "services/install_location.h"
 #include "platform/child_process.h"
 #include "bridge/dispatcher.h"
 #include "platform/gtk/desktop_open.h"
@@ -615,6 +616,14 @@ XdgAutostart GtkShell::autostart() {
 }
 
 bool GtkShell::launch_at_login_enabled() { return autostart().enabled(); }
+
+void GtkShell::follow_launch_at_login(const std::vector<std::filesystem::path>& temporary_roots) {
+  std::string error;
+  std::filesystem::path exe = own_exe_path(error);
+  if (exe.empty() || !runs_from_installed_copy(exe, temporary_roots)) return;
+  // A failure leaves the entry as it was: the switch still reads it, and may set it again.
+  XdgAutostart(XdgAutostart::default_folder(), exe).follow_program();
+}
 
 PlatformError GtkShell::set_launch_at_login(bool enabled) {
   std::string error;

@@ -104,6 +104,11 @@ class GtkShell final : public Platform {
   void request_restart();
   bool restart_requested() const { return restart_requested_.load(); }
 
+  // At start: launch at login, when on, goes on starting this copy of the program rather than the
+  // one it was switched on from (Pendro installed anew in another folder). Left alone when this
+  // copy is not installed (a build folder, or one in `temporary_roots`, about to go).
+  void follow_launch_at_login(const std::vector<std::filesystem::path>& temporary_roots);
+
   // The exit status asked for, once the loop ended.
   int exit_status() const { return exit_status_.load(); }
   bool exit_requested() const { return exit_requested_.load(); }
