@@ -29,12 +29,13 @@ told() { [ "$(grep -o 'PENDRO-E2E shortcuts .*' "$log" | tail -n1)" = "PENDRO-E2
 last_told() { grep -o 'PENDRO-E2E shortcuts .*' "$log" | tail -n1; }
 # A change in the database makes the page read the settings again, as the settings screen does.
 nudge() { drive "{\"cmd\":\"settings_set\",\"args\":{\"key\":\"absence_minutes\",\"value\":\"$1\"}}" >/dev/null; }
-# The chord as the user types it, keys pressed and released one after the other.
-chord() { xdotool key --delay 150 super+k; sleep 0.3; xdotool key Return; }
+# chord [SUPER]: the chord as the user types it, keys pressed and released one after the other,
+# with the left Super key unless told (Super_R).
+chord() { xdotool key --delay 150 "${1:-super}+k"; sleep 0.3; xdotool key Return; }
 wait_for 40 page_said 'shortcuts ' || fail "the page never read the settings: $(grep -o 'PENDRO-E2E shortcuts-failed.*' "$log")"
 
-if told 'available=true super-kept=true'; then
-  pass "under mutter with its default overview key (Super_L) the page is told that the desktop keeps Super"
+if told 'available=true kept-super=left'; then
+  pass "under mutter with its default overview key (Super_L) the page is told that the desktop keeps the left Super key"
 else
   fail "under mutter with its default overview key the page was told '$(last_told)'"
 fi
@@ -42,7 +43,7 @@ fi
 # The user frees the key as the tab says: the next read knows it, with no restart.
 gsettings set org.gnome.mutter overlay-key ''
 nudge 10
-if wait_for 20 told 'available=true super-kept=false'; then
+if wait_for 20 told 'available=true kept-super=null'; then
   pass "with the overview key cleared the page is told that Super+K can work"
 else
   fail "with the overview key cleared the page was told '$(last_told)'"
@@ -55,8 +56,8 @@ drive '{"cmd":"stop","args":{}}' >/dev/null
 # Given back, the key is mutter's again: the same chord, its grab still in place, never arrives.
 gsettings set org.gnome.mutter overlay-key 'Super_L'
 nudge 15
-if wait_for 20 told 'available=true super-kept=true'; then
-  pass "the overview key given back, the page is told again that the desktop keeps Super"
+if wait_for 20 told 'available=true kept-super=left'; then
+  pass "the overview key given back, the page is told again that the desktop keeps the left Super key"
 else
   fail "the overview key given back, the page was told '$(last_told)'"
 fi
@@ -65,6 +66,38 @@ chord
 sleep 2
 running && fail "Super+K then Enter reached the program while mutter keeps Super" \
   || pass "while mutter keeps Super, Super+K then Enter does not reach the program (what the tab explains)"
+# ... but the right Super key is not mutter's: with it the chord works, as the tab says.
+chord Super_R
+wait_for 10 running && pass "while mutter keeps the left Super key, the right one's Super+K then Enter starts the lot" \
+  || fail "while mutter keeps the left Super key, the right one's chord did nothing"
+drive '{"cmd":"stop","args":{}}' >/dev/null
+
+# The overview key on the right, or written with a modifier (which mutter drops): the page is told
+# which key mutter keeps, and the other one's chord arrives.
+gsettings set org.gnome.mutter overlay-key 'Super_R'
+nudge 20
+if wait_for 20 told 'available=true kept-super=right'; then
+  pass "with the overview key Super_R the page is told that the desktop keeps the right Super key"
+else
+  fail "with the overview key Super_R the page was told '$(last_told)'"
+fi
+sleep 1
+chord
+wait_for 10 running && pass "with the overview key Super_R, the left Super key's chord starts the lot" \
+  || fail "with the overview key Super_R, the left Super key's chord did nothing"
+drive '{"cmd":"stop","args":{}}' >/dev/null
+gsettings set org.gnome.mutter overlay-key '<Alt>Super_L'
+nudge 25
+if wait_for 20 told 'available=true kept-super=left'; then
+  pass "with the overview key <Alt>Super_L the page is told that the desktop keeps the left Super key"
+else
+  fail "with the overview key <Alt>Super_L the page was told '$(last_told)'"
+fi
+sleep 1
+chord
+sleep 2
+running && fail "with the overview key <Alt>Super_L the left Super key's chord reached the program" \
+  || pass "with the overview key <Alt>Super_L, mutter keeps the left Super key: its chord does not arrive"
 
 drive '{"cmd":"stop","args":{}}' >/dev/null
 timeout 10 gapplication action com.brovi.pendro quit

@@ -682,11 +682,11 @@ void GtkShell::set_shortcut_handler(ShortcutHandler handler) {
 
 bool GtkShell::global_shortcuts_available() { return x11_grabs_ || (portal_ && portal_->offered()); }
 
-bool GtkShell::super_key_kept_by_desktop() {
+std::optional<SuperKey> GtkShell::super_key_kept_by_desktop() {
   // Only X11 grabs compete with the window manager's own; through the portal the desktop itself
   // delivers the chord.
-  if (!x11_grabs_) return false;
-  bool kept = false;
+  if (!x11_grabs_) return std::nullopt;
+  std::optional<SuperKey> kept;
   run_main_and_wait([&] {
     std::string window_manager = x11_window_manager_name().value_or("");
     std::optional<std::string> overlay_key;

@@ -86,7 +86,7 @@ class GtkShell final : public Platform {
   PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   void set_shortcut_handler(ShortcutHandler handler) override;
   bool global_shortcuts_available() override;
-  bool super_key_kept_by_desktop() override;
+  std::optional<SuperKey> super_key_kept_by_desktop() override;
   double idle_seconds() override;
 
   // --- Window (main thread) ----------------------------------------------------------------------
