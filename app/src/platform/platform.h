@@ -181,8 +181,8 @@ class Platform {
   // the request. The first request wins.
   virtual void request_exit(int status) = 0;
   // Where SIGTERM, SIGINT and SIGHUP go from now on (a session's logout, a service's stop, Ctrl+C,
-  // a closed terminal), on the main thread rather than inside a signal handler; set once at start.
-  // Until then, and where nothing is set, they end the program as they do by default.
+  // a closed terminal), on the main thread rather than inside a signal handler; set at start. Until
+  // then, and once an empty handler is set, they end the program as they do by default.
   virtual void set_end_signal_handler(EndSignalHandler) {}
   // Ends the process at once as `signal_number` does by default: no wait, no clean-up.
   virtual void end_at_once(int signal_number);

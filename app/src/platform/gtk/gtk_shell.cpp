@@ -598,7 +598,7 @@ void GtkShell::request_exit(int status) {
 }
 
 void GtkShell::set_end_signal_handler(EndSignalHandler handler) {
-  run_main_and_wait([&] { end_signals_ = std::make_unique<EndSignals>(std::move(handler)); });
+  run_main_and_wait([&] { end_signals_ = handler ? std::make_unique<EndSignals>(std::move(handler)) : nullptr; });
 }
 
 void GtkShell::request_restart() {
