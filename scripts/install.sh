@@ -50,6 +50,11 @@ prefix=$(realpath -ms "$prefix")
 case $prefix in
   *%*) echo "install.sh: the install folder's path holds '%', with which the applications menu cannot start Pendro; choose another folder with --prefix" >&2; exit 2 ;;
 esac
+# A desktop entry is UTF-8 text: the menus drop one that holds other bytes, Exec and all.
+if ! printf '%s' "$prefix" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+  echo "install.sh: the install folder's path is not valid UTF-8, which the applications menu cannot read; choose another folder with --prefix" >&2
+  exit 2
+fi
 app_id=com.brovi.pendro
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 

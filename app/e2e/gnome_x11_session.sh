@@ -29,42 +29,50 @@ told() { [ "$(grep -o 'PENDRO-E2E shortcuts .*' "$log" | tail -n1)" = "PENDRO-E2
 last_told() { grep -o 'PENDRO-E2E shortcuts .*' "$log" | tail -n1; }
 # A change in the database makes the page read the settings again, as the settings screen does.
 nudge() { drive "{\"cmd\":\"settings_set\",\"args\":{\"key\":\"absence_minutes\",\"value\":\"$1\"}}" >/dev/null; }
-# The chord as the user types it, keys pressed and released one after the other.
-chord() { xdotool key --delay 150 super+k; sleep 0.3; xdotool key Return; }
+# chord SUPER: the chord as the user types it, keys pressed and released one after the other.
+chord() { xdotool key --delay 150 "$1+k"; sleep 0.3; xdotool key Return; }
 wait_for 40 page_said 'shortcuts ' || fail "the page never read the settings: $(grep -o 'PENDRO-E2E shortcuts-failed.*' "$log")"
 
-if told 'available=true super-kept=true'; then
-  pass "under mutter with its default overview key (Super_L) the page is told that the desktop keeps Super"
+if told 'available=true kept-super=left'; then
+  pass "under mutter with its default overview key (Super_L) the page is told that the desktop keeps the left Super key"
 else
   fail "under mutter with its default overview key the page was told '$(last_told)'"
 fi
 
-# The user frees the key as the tab says: the next read knows it, with no restart.
-gsettings set org.gnome.mutter overlay-key ''
-nudge 10
-if wait_for 20 told 'available=true super-kept=false'; then
-  pass "with the overview key cleared the page is told that Super+K can work"
-else
-  fail "with the overview key cleared the page was told '$(last_told)'"
-fi
-chord
-wait_for 10 running && pass "with the overview key cleared, Super+K then Enter starts the last lot again" \
-  || fail "with the overview key cleared, Super+K then Enter did nothing: $(grep -o 'pendro : .*' "$log" | tail -n1)"
-drive '{"cmd":"stop","args":{}}' >/dev/null
+# overview KEY KEPT WHAT: the user sets mutter's overview key with gsettings; the next read of the
+# settings (no restart) must tell the page which Super key is kept (left, right or null).
+nudges=10
+overview() {
+  gsettings set org.gnome.mutter overlay-key "$1"
+  nudge $((nudges += 5))
+  if wait_for 20 told "available=true kept-super=$2"; then pass "$3"; else fail "$3: the page was told '$(last_told)'"; fi
+  sleep 1
+}
+# arrives SUPER WHAT / kept_away SUPER WHAT: the chord typed with that Super key (super: the left
+# one, Super_R: the right one) starts the last lot again, or never reaches the program.
+arrives() {
+  chord "$1"
+  wait_for 10 running && pass "$2" || fail "$2: the chord did nothing: $(grep -o 'pendro : .*' "$log" | tail -n1)"
+  drive '{"cmd":"stop","args":{}}' >/dev/null
+}
+kept_away() {
+  chord "$1"
+  sleep 2
+  running && fail "$2: the chord reached the program" || pass "$2"
+}
 
-# Given back, the key is mutter's again: the same chord, its grab still in place, never arrives.
-gsettings set org.gnome.mutter overlay-key 'Super_L'
-nudge 15
-if wait_for 20 told 'available=true super-kept=true'; then
-  pass "the overview key given back, the page is told again that the desktop keeps Super"
-else
-  fail "the overview key given back, the page was told '$(last_told)'"
-fi
-sleep 1
-chord
-sleep 2
-running && fail "Super+K then Enter reached the program while mutter keeps Super" \
-  || pass "while mutter keeps Super, Super+K then Enter does not reach the program (what the tab explains)"
+# The user frees the key as the tab says; then gives it back, and mutter's grab of the left key
+# takes the chord typed with it, not the one typed with the right key.
+overview '' null "with the overview key cleared the page is told that Super+K can work"
+arrives super "with the overview key cleared, Super+K then Enter starts the last lot again"
+overview Super_L left "the overview key given back, the page is told again that the desktop keeps the left Super key"
+kept_away super "while mutter keeps the left Super key, its Super+K then Enter does not reach the program (what the tab explains)"
+arrives Super_R "while mutter keeps the left Super key, the right one's Super+K then Enter starts the lot"
+# The key on the right, or written with a modifier (which mutter drops).
+overview Super_R right "with the overview key Super_R the page is told that the desktop keeps the right Super key"
+arrives super "with the overview key Super_R, the left Super key's chord starts the lot"
+overview '<Alt>Super_L' left "with the overview key <Alt>Super_L the page is told that the desktop keeps the left Super key"
+kept_away super "with the overview key <Alt>Super_L, mutter keeps the left Super key: its chord does not arrive"
 
 drive '{"cmd":"stop","args":{}}' >/dev/null
 timeout 10 gapplication action com.brovi.pendro quit

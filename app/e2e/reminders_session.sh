@@ -6,7 +6,8 @@
 # The tray menu's projects: choosing another one while a lot runs hands over to the page and ticks
 # nothing new; with no lot running the choice is made and the tick moves. Quitting, whether the lot
 # is stopped or kept, closes the countdown's notification before the program ends; so does the end
-# of the session (SIGTERM, SIGHUP), which keeps the lot. A second signal ends the program at once.
+# of the session (SIGTERM, SIGHUP), which keeps the lot. A second signal ends the program at once;
+# one during the menu's quit joins it.
 set -uo pipefail
 bin=$1
 . "$(dirname "$0")/support.sh"
@@ -157,16 +158,23 @@ for sig in TERM HUP; do
   drive '{"cmd":"stop"}' >>"$tmp/driver.log"
 done
 
-# A button's write waits on a database another program holds: the first SIGTERM waits for it, the
-# second does not.
-if rings "Fin impatiente"; then
+# hold_db SECONDS: another program holds the database's write lock that long, from now on.
+hold_db() {
+  rm -f "$tmp/holder.log"
   /usr/bin/python3 -c 'import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None)
 db.execute("BEGIN IMMEDIATE")
 print("held", flush=True)
-time.sleep(5)' "$PENDRO_DB" >"$tmp/holder.log" &
-  pids+=($!)
+time.sleep(float(sys.argv[2]))' "$PENDRO_DB" "$1" >"$tmp/holder.log" &
+  holder=$!
+  pids+=($holder)
   wait_for 5 grep -q held "$tmp/holder.log" || fail "the database could not be held"
+}
+
+# A button's write waits on a database another program holds: the first SIGTERM waits for it, the
+# second does not.
+if rings "Fin impatiente"; then
+  hold_db 5
   invoke "$id" pendro.extend
   sleep 0.5
   kill -TERM "$pid"
@@ -180,6 +188,29 @@ time.sleep(5)' "$PENDRO_DB" >"$tmp/holder.log" &
     fail "the program ended at the first SIGTERM while a write was running"
   fi
   wait "$pid" 2>/dev/null
+  wait "$holder"
+  drive '{"cmd":"stop"}' >>"$tmp/driver.log"
+fi
+
+# The menu's Quit while a button's write waits on a held database, then the session's end during
+# that quit's wait for the write: the signal joins the quit (status 0, the countdown's buttons
+# gone, the lot kept), whichever of the two quits ends the loop, and nothing outlives what it uses.
+if rings "Quitter puis fin"; then
+  hold_db 6
+  invoke "$id" pendro.extend
+  sleep 0.3
+  tray click "Quitter Pendro"
+  sleep 0.7
+  kill -0 "$pid" 2>/dev/null && pass "the menu's quit waits for the running write" \
+    || fail "the menu's quit did not wait for the running write"
+  kill -TERM "$pid"
+  check_exit "$pid" "SIGTERM during the menu's quit"
+  closed "$id" && pass "the quit the signal joined closes the countdown's notification" \
+    || fail "notification $id is still shown after the quit the signal joined"
+  [ "$(running)" = "Quitter puis fin" ] && pass "the quit the signal joined keeps the lot running" \
+    || fail "running after the quit the signal joined: '$(running)'"
+  grep -E 'Sanitizer|runtime error' "$log" >/dev/null && fail "the quit the signal joined: $(grep -E -m3 'Sanitizer|runtime error|#[0-9] ' "$log")"
+  wait "$holder"
   drive '{"cmd":"stop"}' >>"$tmp/driver.log"
 fi
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "background/action_threads.h"
 #include "background/chord.h"
 #include "background/end_signals.h"
 #include "platform/child_process.h"
@@ -57,6 +58,7 @@ void on_startup(GApplication* app, gpointer data) {
       return;
     }
     AppState& state = program->dispatcher->state();
+    program->shell->follow_launch_at_login(state.temporary_roots);
     install_notification_handler(state);
     install_end_signal_handler(state);
     program->chord_thread = ChordThread::start(state, program->chords);
@@ -141,10 +143,16 @@ int run(int argc, char** argv) {
     program.shell->set_loop_running(false);
     if (program.shell->exit_requested()) status = program.shell->exit_status();
     restart = program.shell->restart_requested();
+    // Before the loop turns again: the end signals' handler reaches the state freed below. The
+    // quit is under way, its wait for running writes spent: a signal now ends the program at once.
+    program.shell->set_end_signal_handler({});
   }
   if (program.failed) status = 1;
-  // The two threads may be waiting for a step on the main thread: it runs while they stop.
+  // The threads may be waiting for a step on the main thread: it runs while they stop.
   auto pump = [] { g_main_context_iteration(nullptr, FALSE); };
+  // The menus', notifications' and signals' actions still running (a quit that lost the race to
+  // another one, a button's write) reach that state too.
+  end_action_threads(pump);
   if (program.ticker_thread) program.ticker_thread->stop(pump);
   if (program.chord_thread) program.chord_thread->stop(pump);
   // The commands still running may wait on the main thread too (the window's frame): the loop

@@ -110,12 +110,18 @@ for _ in $(seq 1 50); do [ -s "$tmp/launched" ] && break; sleep 0.1; done
 [ "$(cat "$tmp/launched" 2>/dev/null)" = "$odd/bin/pendro-desktop" ] \
   && pass "the menu entry starts the program installed in an odd folder" \
   || fail "the entry started '$(cat "$tmp/launched" 2>/dev/null)'; it reads: $(grep Exec "$entry")"
-# The one character the menus cannot take: refused before anything is installed.
-HOME=$home XDG_DATA_HOME=$tmp/percent-data bash "$repo/scripts/install.sh" --no-build --build-dir "$build" \
-  --prefix "$tmp/100%/pendro" >"$tmp/user.log" 2>&1
-status=$?
-[ $status -ne 0 ] && grep -q "'%'" "$tmp/user.log" && [ ! -e "$tmp/100%" ] && [ ! -e "$tmp/percent-data" ] \
-  && pass "a folder with '%' is refused, and nothing is installed" \
-  || fail "with '%': status $status, $(cat "$tmp/user.log"); made: $(ls "$tmp")"
+# What the menus cannot take: a '%' (GLib looks for the program under its escaped name) and a name
+# that is not UTF-8 (the entry would not be text). Refused before anything is installed.
+check_refused() {  # WHAT FOLDER SAYS
+  local data=$tmp/refused-data status
+  HOME=$home XDG_DATA_HOME=$data bash "$repo/scripts/install.sh" --no-build --build-dir "$build" \
+    --prefix "$2/pendro" >"$tmp/user.log" 2>&1
+  status=$?
+  [ $status -ne 0 ] && grep -q "$3" "$tmp/user.log" && [ ! -e "$2" ] && [ ! -e "$data" ] \
+    && pass "a folder $1 is refused, and nothing is installed" \
+    || fail "$1: status $status, $(cat "$tmp/user.log"); made: $(ls "$tmp")"
+}
+check_refused "with '%'" "$tmp/100%" "'%'"
+check_refused "named in Latin-1" "$tmp/"$'caf\xe9' "not valid UTF-8"
 
 finish install_tree_test

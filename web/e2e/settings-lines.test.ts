@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { emitShellEvent, installFakeShell } from './support/fake-shell';
 import { cutTexts } from './support/in-page';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
-import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom, SUPER_KEPT_SHELL } from './support/settings-lines';
+import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom, SUPER_KEPT_SAID, superKeptShell } from './support/settings-lines';
 
 const preview = usePreview();
 
@@ -34,12 +34,13 @@ describe('lines added by settings controls', () => {
     await page.close();
   });
 
-  for (const [language, tab, said] of [
-    ['en', 'Shortcuts', 'GNOME keeps the Super key for its overview, so Super+K does not reach Pendro.'],
-    ['fr', 'Raccourcis', 'GNOME garde la touche Super pour sa vue d’ensemble : Super+K n’arrive pas jusqu’à Pendro.'],
+  for (const [language, tab] of [
+    ['en', 'Shortcuts'],
+    ['fr', 'Raccourcis'],
   ] as const) {
     it(`shortcuts (${language}): where the desktop keeps Super, the chord's row says so and gives the command that frees it`, async () => {
-      const page = await preview.browser.open('idle', language, (p) => installFakeShell(p, SUPER_KEPT_SHELL));
+      const said = SUPER_KEPT_SAID[language].left;
+      const page = await preview.browser.open('idle', language, (p) => installFakeShell(p, superKeptShell('left')));
       await page.locator('.subtitle').first().waitFor(WAIT);
       await emitShellEvent(page, 'pendro://open-tab', 'projects');
       await page.setViewportSize({ width: 760, height: 640 });

@@ -131,7 +131,7 @@ async function main() {
 async function shortcuts(shell) {
   try {
     const s = await shell.invoke('settings_snapshot', { scope: 'values' });
-    report('shortcuts', `available=${s.global_shortcuts_available} super-kept=${s.super_key_kept_by_desktop}`);
+    report('shortcuts', `available=${s.global_shortcuts_available} kept-super=${s.kept_super_key}`);
   } catch (e) {
     report('shortcuts-failed', e);
   }

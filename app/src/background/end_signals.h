@@ -13,7 +13,8 @@ struct AppState;
 
 // Routes the platform's end signals. The first one quits (off the main thread, since the quit
 // waits for running writes); any later one ends the program at once, for a user who will not
-// wait for that quit. `spawn` starts the quit's thread; tests hold it.
+// wait for that quit. `spawn` starts the quit's thread; tests hold it. The handler reaches `app`,
+// which takes it back from the platform when it goes.
 void install_end_signal_handler(AppState& app, SpawnAction spawn = spawn_detached);
 
 }  // namespace pendro

@@ -1,6 +1,5 @@
 #include "background/menu_actions.h"
 
-#include <thread>
 #include <variant>
 
 #include "bridge/app_state.h"
@@ -49,20 +48,6 @@ void quit_app(AppState& app) {
 void exit_after_writes(AppState& app) {
   app.inflight.wait_idle();
   app.platform.request_exit(0);
-}
-
-void spawn_detached(std::function<void()> work) {
-  try {
-    std::thread([work = std::move(work)] {
-      try {
-        work();
-      } catch (...) {
-        // Nothing leaves the thread (that would end the program): the action is lost.
-      }
-    }).detach();
-  } catch (...) {
-    // No thread could be made: the click is lost, as any other failure of a menu action.
-  }
 }
 
 void on_menu_event(AppState& app, const MenuWindow& window, std::string_view id,

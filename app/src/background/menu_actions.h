@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "background/action_threads.h"
+
 namespace pendro {
 
 struct AppState;
@@ -18,9 +20,8 @@ struct MenuWindow {
   std::function<bool()> settings_frame_prepared;    // Ctrl+W asks the page to close the settings view
 };
 
-// Starts `work` on a short-lived thread; tests run it inline.
+// Starts `work` on a short-lived thread (`spawn_detached`); tests run it inline.
 using SpawnAction = std::function<void(std::function<void()>)>;
-void spawn_detached(std::function<void()> work);
 
 void on_menu_event(AppState& app, const MenuWindow& window, std::string_view id,
                    const SpawnAction& spawn = spawn_detached);

@@ -11,4 +11,14 @@ AppState::AppState(Platform& platform, const LocalZone& zone, Clock clock, std::
       db_path(std::move(db_path)),
       temporary_roots(default_temporary_roots()) {}
 
+AppState::~AppState() {
+  // A signal from now on ends the program as it does by default; a notification's button does
+  // nothing.
+  try {
+    platform.set_end_signal_handler({});
+    platform.set_notification_handler({});
+  } catch (...) {
+  }
+}
+
 }  // namespace pendro

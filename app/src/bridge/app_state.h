@@ -23,6 +23,9 @@ std::int64_t system_now();
 
 struct AppState {
   AppState(Platform& platform, const LocalZone& zone, Clock clock, std::string db_path);
+  // Takes back the handlers given to the platform for this state (the end signals', the
+  // notifications'): none may run once it has gone.
+  ~AppState();
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 

@@ -230,8 +230,13 @@ nlohmann::ordered_json cmd_settings_snapshot(CommandContext& ctx) {
   out["claude_desktop"] = desktop ? WireJson(std::string(claude_desktop_text(*desktop))) : WireJson(nullptr);
   // The Shortcuts tab says so when this session can give no system-wide shortcut at all.
   json_field_bool(out, "global_shortcuts_available", ctx.app.platform.global_shortcuts_available());
-  // ... and when the window manager keeps Super for itself, where the chord's grab never fires.
-  json_field_bool(out, "super_key_kept_by_desktop", ctx.app.platform.super_key_kept_by_desktop());
+  // ... and which Super key the window manager keeps for itself, with which the chord's grab never
+  // fires (the other one still gives it): "left", "right" or null.
+  if (std::optional<SuperKey> kept = ctx.app.platform.super_key_kept_by_desktop()) {
+    json_field_str(out, "kept_super_key", *kept == SuperKey::left ? "left" : "right");
+  } else {
+    out["kept_super_key"] = nullptr;
+  }
   return out;
 }
 

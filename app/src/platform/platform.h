@@ -23,6 +23,9 @@ struct TrayMenuModel;  // shell/tray_menu_model.h
 // Nothing on success, else a printable description of the failure.
 using PlatformError = std::optional<std::string>;
 
+// A Super key by its place on the keyboard.
+enum class SuperKey { left, right };
+
 struct Rgb {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
@@ -162,10 +165,11 @@ class Platform {
   virtual void set_shortcut_handler(ShortcutHandler) {}
   // Whether this session lets the program register system-wide shortcuts at all (any thread).
   virtual bool global_shortcuts_available() { return false; }
-  // Whether the window manager keeps the Super key for itself (GNOME's overview key on X11), so
-  // that a Super+K grab never fires though it was accepted. Read anew at each call (any thread):
-  // the user may change the desktop's setting while the program runs.
-  virtual bool super_key_kept_by_desktop() { return false; }
+  // The Super key the window manager keeps for itself (GNOME's overview key on X11), if any: held
+  // down, it takes every other key away from a Super+K grab, which then never fires though it was
+  // accepted; the other Super key still gives the chord. Read anew at each call (any thread): the
+  // user may change the desktop's setting while the program runs.
+  virtual std::optional<SuperKey> super_key_kept_by_desktop() { return std::nullopt; }
 
   // --- Input ----------------------------------------------------------------------------------
   // Seconds since the user's last keyboard or pointer input; 0 where the desktop cannot tell, and
@@ -177,8 +181,8 @@ class Platform {
   // the request. The first request wins.
   virtual void request_exit(int status) = 0;
   // Where SIGTERM, SIGINT and SIGHUP go from now on (a session's logout, a service's stop, Ctrl+C,
-  // a closed terminal), on the main thread rather than inside a signal handler; set once at start.
-  // Until then, and where nothing is set, they end the program as they do by default.
+  // a closed terminal), on the main thread rather than inside a signal handler; set at start. Until
+  // then, and once an empty handler is set, they end the program as they do by default.
   virtual void set_end_signal_handler(EndSignalHandler) {}
   // Ends the process at once as `signal_number` does by default: no wait, no clean-up.
   virtual void end_at_once(int signal_number);

@@ -60,6 +60,44 @@ bool XdgAutostart::enabled() const {
   return true;
 }
 
+namespace {
+
+std::string entry_text(const std::string& exec) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Pendro\n"
+         "Comment=Chronomètre du temps de travail\n"
+         "Exec=" + exec + "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+// Whether `exec` is one quoted program path as `desktop_exec_quote` writes it, with no argument.
+bool one_quoted_path(const std::string& exec) {
+  if (exec.size() < 2 || exec.front() != '"' || exec.back() != '"') return false;
+  for (std::size_t i = 1; i + 1 < exec.size(); ++i) {
+    if (exec[i] == '"' && exec[i - 1] != '\\') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PlatformError XdgAutostart::follow_program() const {
+  if (folder_.empty() || exe_.empty()) return std::nullopt;
+  std::optional<std::string> text = read_small_file(entry_path(), 64u << 10);
+  if (!text) return std::nullopt;
+  const std::string key = "\nExec=";
+  std::size_t start = text->find(key);
+  if (start == std::string::npos) return std::nullopt;
+  start += key.size();
+  std::string exec = text->substr(start, text->find('\n', start) - start);
+  if (*text != entry_text(exec) || !one_quoted_path(exec) || exec == desktop_exec_quote(exe_.string())) {
+    return std::nullopt;
+  }
+  return set_enabled(true);
+}
+
 PlatformError XdgAutostart::set_enabled(bool enabled) const {
   if (folder_.empty()) return "dossier de démarrage introuvable (ni XDG_CONFIG_HOME ni HOME)";
   std::error_code ec;
@@ -74,13 +112,7 @@ PlatformError XdgAutostart::set_enabled(bool enabled) const {
   {
     std::ofstream file(partial, std::ios::trunc);
     if (!file) return "impossible d'écrire " + partial.string();
-    file << "[Desktop Entry]\n"
-         << "Type=Application\n"
-         << "Name=Pendro\n"
-         << "Comment=Chronomètre du temps de travail\n"
-         << "Exec=" << desktop_exec_quote(exe_.string()) << "\n"
-         << "Terminal=false\n"
-         << "X-GNOME-Autostart-enabled=true\n";
+    file << entry_text(desktop_exec_quote(exe_.string()));
     file.flush();
     if (!file) return "impossible d'écrire " + partial.string();
   }

@@ -1,10 +1,13 @@
-// Whether the window manager keeps the Super key for itself. GNOME's, mutter (alone or inside GNOME
+// Whether the window manager keeps a Super key for itself. GNOME's, mutter (alone or inside GNOME
 // Shell), grabs its overview key on X11: while that key is down every other key goes to mutter,
-// so no other program's Super+K grab ever fires, though the X server accepted it.
+// so no other program's Super+K grab fires with it, though the X server accepted the grab. The
+// grab is on that one key: the other Super key still gives the chord.
 #pragma once
 
 #include <optional>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace pendro {
 
@@ -13,7 +16,8 @@ namespace pendro {
 bool reads_mutter_overlay_key(std::string_view window_manager);
 
 // `window_manager`: its name, empty when none is known; `overlay_key`: that setting's value, none
-// when its schema is not installed.
-bool super_key_kept_by_window_manager(std::string_view window_manager, std::optional<std::string_view> overlay_key);
+// when its schema is not installed. The Super key the window manager keeps, if any.
+std::optional<SuperKey> super_key_kept_by_window_manager(std::string_view window_manager,
+                                                         std::optional<std::string_view> overlay_key);
 
 }  // namespace pendro

@@ -100,5 +100,46 @@ TEST(Autostart, EntryIsWrittenReadAndRemoved) {
   EXPECT_FALSE(blocked.enabled());
 }
 
+// Pendro installed anew in another folder, with launch at login on: once the new copy starts, the
+// entry starts it; an entry the user switched off or edited, or none at all, is left as it is.
+TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
+  TempDir dir;
+  const auto folder = dir.path() / "autostart";
+  const XdgAutostart old_copy(folder, "/opt/Pendro 1/bin/pendro-desktop");
+  const XdgAutostart new_copy(folder, "/home/ana/Apps/Pendro $2/bin/pendro-desktop");
+  auto read = [&] {
+    std::ifstream file(new_copy.entry_path());
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+  };
+  auto write = [&](const std::string& text) { std::ofstream(new_copy.entry_path(), std::ios::trunc) << text; };
+
+  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(new_copy.entry_path())) << "launch at login was off: it stays off";
+
+  ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
+  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+  const std::string followed = read();
+  EXPECT_NE(followed.find("Exec=\"/home/ana/Apps/Pendro \\\\$2/bin/pendro-desktop\"\n"), std::string::npos) << followed;
+  EXPECT_TRUE(new_copy.enabled());
+  ASSERT_EQ(new_copy.set_enabled(true), std::nullopt);
+  EXPECT_EQ(read(), followed) << "written as the switch writes it";
+
+  ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
+  const std::string ours = read();
+  const std::string left_alone[] = {
+      ours + "Hidden=true\n",                                            // switched off in the desktop's settings
+      std::string(ours).replace(ours.find("enabled=true"), 12, "enabled=false"),
+      std::string(ours).insert(ours.find("\"\n") + 1, " --minimized"),  // an argument of the user's
+      std::string(ours).insert(ours.find("\"\n") + 1, " \"--minimized\""),
+      "[Desktop Entry]\nType=Application\nName=Pendro\nExec=/opt/old/pendro-desktop\n",
+      "",
+  };
+  for (const std::string& text : left_alone) {
+    write(text);
+    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+    EXPECT_EQ(read(), text);
+  }
+}
+
 }  // namespace
 }  // namespace pendro::testing

@@ -136,6 +136,22 @@ TEST_F(QuitTest, AnEndSignalQuitsKeepingTheLotOnceWritesEndAndASecondEndsAtOnce)
   EXPECT_EQ(open_entries(), 1);
 }
 
+// The program's end frees the state the handlers reach while the loop still turns (its last
+// writes, the window's steps): a signal then must end the program, not reach that state.
+TEST(EndSignals, OnceTheStateIsGoneASignalEndsTheProgramAtOnce) {
+  TempDir dir;
+  FakePlatform platform;
+  std::vector<std::function<void()>> quits;
+  auto state = std::make_unique<AppState>(platform, paris(), [] { return paris_at("2026-05-12 09:00"); },
+                                          dir.file("pendro.db"));
+  install_end_signal_handler(*state, [&](std::function<void()> work) { quits.push_back(std::move(work)); });
+  state.reset();
+
+  platform.deliver_end_signal(SIGTERM);
+  EXPECT_EQ(quits.size(), 0u) << "a quit started on a state that is gone";
+  EXPECT_EQ(platform.ended_at_once(), std::vector<int>{SIGTERM});
+}
+
 TEST(InFlight, GuardsEndOnceAndWaitersWakeAtZero) {
   InFlight inflight;
   inflight.wait_idle(0ms);  // nothing running: at once

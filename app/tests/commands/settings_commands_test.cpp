@@ -187,7 +187,7 @@ TEST_F(SettingsCommandsTest, SnapshotReadsStoredTextsByTheirRules) {
                                             "forgotten_lot_minutes", "timer_ring", "timer_sound",
                                             "timer_reminder_minutes", "absence_minutes", "project_prompt",
                                             "auto_close_days", "claude_code", "claude_desktop",
-                                            "global_shortcuts_available", "super_key_kept_by_desktop"}));
+                                            "global_shortcuts_available", "kept_super_key"}));
   EXPECT_TRUE(ordered["claude_code"].is_object());
   EXPECT_TRUE(ordered["claude_desktop"].is_string());
 }
@@ -200,14 +200,16 @@ TEST_F(SettingsCommandsTest, SnapshotSaysWhetherTheSessionGivesGlobalShortcuts) 
   EXPECT_EQ(values()["global_shortcuts"], true);
 }
 
-TEST_F(SettingsCommandsTest, SnapshotSaysWhetherTheDesktopKeepsSuperAsOftenAsItIsRead) {
-  EXPECT_EQ(values()["super_key_kept_by_desktop"], false);
+TEST_F(SettingsCommandsTest, SnapshotSaysWhichSuperKeyTheDesktopKeepsAsOftenAsItIsRead) {
+  EXPECT_EQ(values()["kept_super_key"], nullptr);
   // The user's desktop setting may change while the program runs: each read asks again.
-  platform_.set_super_key_kept_by_desktop(true);
-  EXPECT_EQ(values()["super_key_kept_by_desktop"], true);
+  platform_.set_super_key_kept_by_desktop(SuperKey::left);
+  EXPECT_EQ(values()["kept_super_key"], "left");
   EXPECT_EQ(values()["global_shortcuts"], true);
-  platform_.set_super_key_kept_by_desktop(false);
-  EXPECT_EQ(values()["super_key_kept_by_desktop"], false);
+  platform_.set_super_key_kept_by_desktop(SuperKey::right);
+  EXPECT_EQ(values()["kept_super_key"], "right");
+  platform_.set_super_key_kept_by_desktop(std::nullopt);
+  EXPECT_EQ(values()["kept_super_key"], nullptr);
 }
 
 TEST_F(SettingsCommandsTest, RefusedValueRollsBackTheSettleStepToo) {

@@ -27,6 +27,7 @@ namespace {
 
 using testing::refusal;
 using testing::ScopedEnv;
+using namespace std::string_literals;
 
 std::string repeat(const std::string& piece, std::size_t times) {
   std::string out;
@@ -198,7 +199,9 @@ TEST(IssueBody, ChecksEachMemberInOrder) {
       {"blank message", [](Draft& d) { d.message = " \t\n "; }, "description"},
       {"10,000 characters", [](Draft& d) { d.message = repeat("ü", 10'000); }, ""},
       {"10,001 characters", [](Draft& d) { d.message = repeat("u", 10'001); }, "description"},
-      {"capital kind before a bad title", [](Draft& d) { d.kind = "Bug", d.title = "x"; }, "type"},
+      // std::string values: GCC 12 at -O3 takes the inlined copy of a second literal for an
+      // overlapping one (-Wrestrict).
+      {"capital kind before a bad title", [](Draft& d) { d.kind = "Bug"s, d.title = "x"s; }, "type"},
       {"idea", [](Draft& d) { d.kind = "idea"; }, ""},
       {"padded kind", [](Draft& d) { d.kind = " idea"; }, "type"},
       {"blank e-mail is none", [](Draft& d) { d.email = "   "; }, ""},

@@ -8,32 +8,42 @@
 namespace pendro {
 namespace {
 
-TEST(WindowManagerKeys, SuperIsKeptOnlyWhereMutterGrabsASuperKeyForItsOverview) {
+TEST(WindowManagerKeys, MutterKeepsTheSuperKeyItsOverviewKeyNamesAndLeavesTheOther) {
+  using enum SuperKey;
   struct Case {
     std::string_view window_manager;
     std::optional<std::string_view> overlay_key;
-    bool kept;
+    std::optional<SuperKey> kept;
   };
   const Case cases[] = {
-      // GNOME's defaults, under mutter itself and inside GNOME Shell.
-      {"Mutter", "Super_L", true},
-      {"GNOME Shell", "Super_L", true},
-      {"GNOME Shell", "Super_R", true},
+      // GNOME's default, under mutter itself and inside GNOME Shell; the right key set instead.
+      {"Mutter", "Super_L", left},
+      {"GNOME Shell", "Super_L", left},
+      {"GNOME Shell", "Super_R", right},
+      {"Mutter", "Super_R", right},
+      // Read as an accelerator whose modifiers mutter drops.
+      {"Mutter", "<Alt>Super_L", left},
+      {"GNOME Shell", "<Control><Shift>Super_R", right},
+      {"Mutter", "<Alt>", std::nullopt},
+      {"Mutter", "<AltSuper_L", std::nullopt},
       // The overview key taken away, or moved off Super.
-      {"Mutter", "", false},
-      {"Mutter", "disabled", false},
-      {"GNOME Shell", "Hyper_L", false},
-      {"Mutter", "super_l", true},  // mutter reads key names without regard to case
+      {"Mutter", "", std::nullopt},
+      {"Mutter", "disabled", std::nullopt},
+      {"GNOME Shell", "Hyper_L", std::nullopt},
+      {"Mutter", "Super", std::nullopt},
+      {"Mutter", "super_l", left},  // mutter reads key names without regard to case
+      {"Mutter", "SUPER_R", right},
       // mutter's settings not installed: nothing to say.
-      {"Mutter", std::nullopt, false},
+      {"Mutter", std::nullopt, std::nullopt},
       // Other window managers never read mutter's settings, even where they hold Super_L.
-      {"Mutter (Muffin)", "Super_L", false},
-      {"KWin", "Super_L", false},
-      {"Openbox", "Super_L", false},
-      {"", "Super_L", false},
+      {"Mutter (Muffin)", "Super_L", std::nullopt},
+      {"KWin", "Super_L", std::nullopt},
+      {"Openbox", "Super_R", std::nullopt},
+      {"", "Super_L", std::nullopt},
   };
+  auto name = [](std::optional<SuperKey> key) { return !key ? "none" : *key == left ? "left" : "right"; };
   for (const Case& c : cases) {
-    EXPECT_EQ(super_key_kept_by_window_manager(c.window_manager, c.overlay_key), c.kept)
+    EXPECT_STREQ(name(super_key_kept_by_window_manager(c.window_manager, c.overlay_key)), name(c.kept))
         << c.window_manager << " with " << c.overlay_key.value_or("(no schema)");
   }
 }

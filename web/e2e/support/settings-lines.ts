@@ -27,11 +27,25 @@ export const LINK_REFUSING_SHELL = {
   open_link: { reject: { code: 'open_failed', message: LINK_REFUSED } },
 } as const;
 
-/** Stand-in shell answers: a session with X11 grabs whose window manager keeps Super (GNOME on X11). */
-export const SUPER_KEPT_SHELL = {
-  prepare_settings: { side: 'right', width: 760, height: 640 },
-  settings_snapshot: {
-    project_prompt: true, launch_at_login: false, rest_pattern: '', global_shortcuts: true,
-    global_shortcuts_available: true, super_key_kept_by_desktop: true,
+/** Stand-in shell answers: a session with X11 grabs whose window manager keeps one Super key (GNOME on X11). */
+export function superKeptShell(kept: 'left' | 'right') {
+  return {
+    prepare_settings: { side: 'right', width: 760, height: 640 },
+    settings_snapshot: {
+      project_prompt: true, launch_at_login: false, rest_pattern: '', global_shortcuts: true,
+      global_shortcuts_available: true, kept_super_key: kept,
+    },
+  } as const;
+}
+
+/** The start of the Shortcuts tab's hint where the desktop keeps one Super key, by language and key. */
+export const SUPER_KEPT_SAID = {
+  en: {
+    left: 'GNOME keeps the left Super key for its overview, so Super+K typed with it does not reach Pendro; with the right Super key it does.',
+    right: 'GNOME keeps the right Super key for its overview, so Super+K typed with it does not reach Pendro; with the left Super key it does.',
+  },
+  fr: {
+    left: 'GNOME garde la touche Super de gauche pour sa vue d’ensemble : tapé avec elle, Super+K n’arrive pas jusqu’à Pendro ; avec la touche Super de droite, si.',
+    right: 'GNOME garde la touche Super de droite pour sa vue d’ensemble : tapé avec elle, Super+K n’arrive pas jusqu’à Pendro ; avec la touche Super de gauche, si.',
   },
 } as const;

@@ -317,12 +317,12 @@ void FakePlatform::set_global_shortcuts_available(bool available) {
   shortcuts_available_ = available;
 }
 
-bool FakePlatform::super_key_kept_by_desktop() {
+std::optional<SuperKey> FakePlatform::super_key_kept_by_desktop() {
   std::lock_guard lock(mutex_);
   return super_key_kept_;
 }
 
-void FakePlatform::set_super_key_kept_by_desktop(bool kept) {
+void FakePlatform::set_super_key_kept_by_desktop(std::optional<SuperKey> kept) {
   std::lock_guard lock(mutex_);
   super_key_kept_ = kept;
 }

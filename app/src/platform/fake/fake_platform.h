@@ -54,7 +54,7 @@ class FakePlatform : public Platform {
   PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   void set_shortcut_handler(ShortcutHandler handler) override;
   bool global_shortcuts_available() override;
-  bool super_key_kept_by_desktop() override;
+  std::optional<SuperKey> super_key_kept_by_desktop() override;
   double idle_seconds() override;
 
   // --- Set-up -------------------------------------------------------------------------------
@@ -79,7 +79,7 @@ class FakePlatform : public Platform {
   std::pair<double, double> window_min_size();
   void set_idle_seconds(double seconds);
   void set_global_shortcuts_available(bool available);
-  void set_super_key_kept_by_desktop(bool kept);
+  void set_super_key_kept_by_desktop(std::optional<SuperKey> kept);
   // Makes registering and releasing `accelerator` fail with `text` (none: succeed again).
   void fail_shortcut(const std::string& accelerator, std::optional<std::string> text);
   // Makes replacing the tray menu fail with `text` (none: succeed again).
@@ -144,7 +144,7 @@ class FakePlatform : public Platform {
   DesktopLog desktop_;
   double idle_ = 0;
   bool shortcuts_available_ = true;
-  bool super_key_kept_ = false;
+  std::optional<SuperKey> super_key_kept_;
   std::map<std::string, std::string> shortcut_failures_;
   std::optional<std::string> tray_menu_failure_;
   std::vector<std::string> registered_;

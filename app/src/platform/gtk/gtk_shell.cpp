@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "services/autostart.h"
+#include "services/install_location.h"
 #include "platform/child_process.h"
 #include "bridge/dispatcher.h"
 #include "commands/window_frame.h"
@@ -623,7 +624,7 @@ void GtkShell::request_exit(int status) {
 }
 
 void GtkShell::set_end_signal_handler(EndSignalHandler handler) {
-  run_main_and_wait([&] { end_signals_ = std::make_unique<EndSignals>(std::move(handler)); });
+  run_main_and_wait([&] { end_signals_ = handler ? std::make_unique<EndSignals>(std::move(handler)) : nullptr; });
 }
 
 void GtkShell::request_restart() {
@@ -641,6 +642,14 @@ XdgAutostart GtkShell::autostart() {
 }
 
 bool GtkShell::launch_at_login_enabled() { return autostart().enabled(); }
+
+void GtkShell::follow_launch_at_login(const std::vector<std::filesystem::path>& temporary_roots) {
+  std::string error;
+  std::filesystem::path exe = own_exe_path(error);
+  if (exe.empty() || !runs_from_installed_copy(exe, temporary_roots)) return;
+  // A failure leaves the entry as it was: the switch still reads it, and may set it again.
+  XdgAutostart(XdgAutostart::default_folder(), exe).follow_program();
+}
 
 PlatformError GtkShell::set_launch_at_login(bool enabled) {
   std::string error;
@@ -699,11 +708,11 @@ void GtkShell::set_shortcut_handler(ShortcutHandler handler) {
 
 bool GtkShell::global_shortcuts_available() { return x11_grabs_ || (portal_ && portal_->offered()); }
 
-bool GtkShell::super_key_kept_by_desktop() {
+std::optional<SuperKey> GtkShell::super_key_kept_by_desktop() {
   // Only X11 grabs compete with the window manager's own; through the portal the desktop itself
   // delivers the chord.
-  if (!x11_grabs_) return false;
-  bool kept = false;
+  if (!x11_grabs_) return std::nullopt;
+  std::optional<SuperKey> kept;
   run_main_and_wait([&] {
     std::string window_manager = x11_window_manager_name().value_or("");
     std::optional<std::string> overlay_key;

@@ -87,7 +87,7 @@ class GtkShell final : public Platform {
   PlatformError unregister_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) override;
   void set_shortcut_handler(ShortcutHandler handler) override;
   bool global_shortcuts_available() override;
-  bool super_key_kept_by_desktop() override;
+  std::optional<SuperKey> super_key_kept_by_desktop() override;
   double idle_seconds() override;
 
   // --- Window (main thread) ----------------------------------------------------------------------
@@ -104,6 +104,11 @@ class GtkShell final : public Platform {
   // Leaves the loop like an exit with status 0; the program then starts itself again.
   void request_restart();
   bool restart_requested() const { return restart_requested_.load(); }
+
+  // At start: launch at login, when on, goes on starting this copy of the program rather than the
+  // one it was switched on from (Pendro installed anew in another folder). Left alone when this
+  // copy is not installed (a build folder, or one in `temporary_roots`, about to go).
+  void follow_launch_at_login(const std::vector<std::filesystem::path>& temporary_roots);
 
   // The exit status asked for, once the loop ended.
   int exit_status() const { return exit_status_.load(); }

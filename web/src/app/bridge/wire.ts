@@ -166,8 +166,9 @@ export interface SettingsSnapshot {
   claude_desktop: ClaudeDesktopState | null;
   /** False when the session gives no system-wide shortcut (neither X11 grabs nor the desktop portal). */
   global_shortcuts_available?: boolean;
-  /** True when the window manager keeps the Super key for itself (GNOME's overview on X11): Super+K never arrives. */
-  super_key_kept_by_desktop?: boolean;
+  /** The Super key the window manager keeps for itself (GNOME's overview key on X11): Super+K typed with it never
+   *  arrives, with the other one it does. Null when it keeps neither. */
+  kept_super_key?: 'left' | 'right' | null;
 }
 
 export type SettingsScope = 'all' | 'values';

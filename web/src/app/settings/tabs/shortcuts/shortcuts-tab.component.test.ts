@@ -16,25 +16,26 @@ describe('shortcuts tab', () => {
     });
     const fixture = TestBed.createComponent(ShortcutsTabComponent);
     const text = (selector: string) => (fixture.nativeElement.querySelector(selector) as HTMLElement | null)?.textContent?.trim() ?? null;
-    const show = async (available: boolean | undefined, kept: boolean | undefined) => {
-      fixture.componentRef.setInput('snapshot', { ...defaultSettings(), global_shortcuts_available: available, super_key_kept_by_desktop: kept });
+    const show = async (available: boolean | undefined, kept: 'left' | 'right' | null | undefined) => {
+      fixture.componentRef.setInput('snapshot', { ...defaultSettings(), global_shortcuts_available: available, kept_super_key: kept });
       await fixture.whenStable();
       return { hint: text('.hint'), command: text('.path') };
     };
     return show;
   }
 
-  it('says why the chord cannot work: no system-wide shortcut, or Super kept by the desktop with the way to free it', async () => {
+  it('says why the chord cannot work: no system-wide shortcut, or which Super key the desktop keeps, that the other works, and the way to free it', async () => {
     const show = createTab('en');
     const freeSuper = "gsettings set org.gnome.mutter overlay-key ''";
-    const cases: [boolean | undefined, boolean | undefined, RegExp, string | null][] = [
+    const cases: [boolean | undefined, 'left' | 'right' | null | undefined, RegExp, string | null][] = [
       [undefined, undefined, /^Super\+K, then a key/, null],
-      [true, false, /^Super\+K, then a key/, null],
+      [true, null, /^Super\+K, then a key/, null],
       [false, undefined, /^Not available in this session/, null],
-      [true, true, /^GNOME keeps the Super key for its overview, so Super\+K does not reach Pendro\..*terminal/, freeSuper],
-      [undefined, true, /^GNOME keeps the Super key/, freeSuper],
+      [true, 'left', /^GNOME keeps the left Super key for its overview, so Super\+K typed with it does not reach Pendro; with the right Super key it does\..*free it .*terminal/, freeSuper],
+      [undefined, 'left', /^GNOME keeps the left Super key/, freeSuper],
+      [true, 'right', /^GNOME keeps the right Super key for its overview, so Super\+K typed with it does not reach Pendro; with the left Super key it does\./, freeSuper],
       // Without any system-wide shortcut, freeing Super would change nothing.
-      [false, true, /^Not available in this session/, null],
+      [false, 'left', /^Not available in this session/, null],
     ];
     for (const [available, kept, hint, command] of cases) {
       expect(await show(available, kept), `available ${available}, kept ${kept}`).toEqual({ hint: expect.stringMatching(hint), command });
@@ -43,9 +44,10 @@ describe('shortcuts tab', () => {
 
   it('says it in French too', async () => {
     const show = createTab('fr');
-    expect(await show(true, true)).toEqual({
-      hint: expect.stringMatching(/^GNOME garde la touche Super pour sa vue d’ensemble : Super\+K n’arrive pas jusqu’à Pendro\./),
+    expect(await show(true, 'left')).toEqual({
+      hint: expect.stringMatching(/^GNOME garde la touche Super de gauche pour sa vue d’ensemble : tapé avec elle, Super\+K n’arrive pas jusqu’à Pendro ; avec la touche Super de droite, si\./),
       command: "gsettings set org.gnome.mutter overlay-key ''",
     });
+    expect((await show(true, 'right')).hint).toMatch(/^GNOME garde la touche Super de droite .* avec la touche Super de gauche, si\./);
   });
 });

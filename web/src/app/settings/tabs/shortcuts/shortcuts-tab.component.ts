@@ -75,11 +75,15 @@ export class ShortcutsTabComponent {
   readonly snapshot = input.required<SettingsSnapshot>();
   protected readonly store = inject(SettingsStore);
   protected readonly FREE_SUPER = FREE_SUPER;
-  /** The session gives global shortcuts, but the window manager keeps Super: the grab never fires. */
-  protected readonly superKept = computed(() => this.snapshot().global_shortcuts_available !== false && this.snapshot().super_key_kept_by_desktop === true);
+  /** The session gives global shortcuts, but the window manager keeps one Super key: the grab never fires with it. */
+  protected readonly superKept = computed(() => {
+    const { global_shortcuts_available: available, kept_super_key: kept } = this.snapshot();
+    return available !== false && (kept === 'left' || kept === 'right') ? kept : null;
+  });
   protected readonly hintKey = computed(() => {
     if (this.snapshot().global_shortcuts_available === false) return 'settings.shortcuts.global.unavailable';
-    return this.superKept() ? 'settings.shortcuts.global.superKept' : 'settings.shortcuts.global.hint';
+    const kept = this.superKept();
+    return kept ? `settings.shortcuts.global.superKept.${kept}` : 'settings.shortcuts.global.hint';
   });
   protected readonly t = inject(LanguageService).t;
   protected readonly groups = [
