@@ -54,6 +54,7 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
 @Component({
   selector: 'app-day-summary',
   changeDetection: ChangeDetectionStrategy.OnPush,
+  host: { class: 'scroll-y' },
   imports: [BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, ScrollFadeDirective, WorkBreakdownComponent],
   template: `
     <div class="top">
@@ -120,15 +121,25 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
     }
   `,
   styles: `
-    :host { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; flex: 1; }
+    /*
+     * In a page too short for the summary and the steps around it, the pane scrolls as a whole and
+     * the summary keeps a height that reads, at most what the pane shows. Its padding keeps the
+     * rings of the controls at its edges inside what it clips, the summary's too (which reaches
+     * 4 px into the sides for the rings of its own controls).
+     */
+    :host { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; flex: 1; padding: 4px 8px; margin: -4px -8px; }
+    :host > * { flex-shrink: 0; }
     .back { border: none; background: none; color: var(--color-text-secondary); font: inherit; font-size: var(--font-size-sm); cursor: pointer; padding: 2px 0; }
     .back:hover { color: var(--color-text-primary); }
     .status { color: var(--color-text-secondary); font-size: var(--font-size-sm); }
-    .body { flex: 1; min-height: 0; overflow-y: auto; display: flex; flex-direction: column; gap: var(--space-sm); }
+    .body { flex: 1 1 0; min-height: min(var(--scroll-part-min), 100%); overflow-y: auto; display: flex; flex-direction: column; gap: var(--space-sm); }
+    .body { container-type: inline-size; }
     .tiles { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
+    /* Four tiles side by side would run out of a narrow pane: two rows of two. */
+    @container (max-width: 440px) { .tiles { grid-template-columns: repeat(2, 1fr); } }
     .tile { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md); background: var(--color-bg-surface); }
     .tile-label { font-size: var(--font-size-2xs); text-transform: uppercase; letter-spacing: 0.08em; color: var(--color-text-muted); }
-    .tile-value { font-family: var(--font-mono); font-weight: 500; }
+    .tile-value { font-family: var(--font-mono); font-weight: 500; white-space: nowrap; }
     .tile.warning .tile-value { color: var(--color-status-warning); }
     .tile.success .tile-value { color: var(--color-text-success); }
     h3 { margin: var(--space-xs) 0 0; font-size: var(--font-size-sm); color: var(--color-text-secondary); }

@@ -1,0 +1,36 @@
+// In the shortest settings page, a pane made of fixed parts around a scrolling part scrolls as a
+// whole and never squeezes that part to a sliver.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { shot, usePreview, WAIT } from './support/preview';
+import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
+import { LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+
+const preview = usePreview();
+
+describe('panes in the shortest settings page', () => {
+  for (const language of ['fr', 'en'] as const) {
+    it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
+      const faults: Record<string, string[]> = {};
+      for (const { name, scenario, clicks, last } of PANE_CASES) {
+        const page = await preview.browser.open(scenario, language);
+        await page.setViewportSize(SHORTEST_SETTINGS);
+        await page.getByRole('tablist').waitFor(WAIT);
+        if (scenario === 'day') await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+        for (const { click, shows } of clicks) {
+          await page.locator(click).first().click();
+          // Attached, not visible: a part squeezed to nothing is what the check must report.
+          await page.locator(shows).first().waitFor({ ...WAIT, state: 'attached' });
+        }
+        await page.waitForTimeout(500);
+        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
+        await shot(page, `short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
+        const reach = await page.evaluate(lastControlFault, last);
+        if (reach) found.push(reach);
+        if (found.length > 0) faults[name] = found;
+        await page.close();
+      }
+      assert.deepEqual(faults, {});
+    });
+  }
+});

@@ -1,0 +1,35 @@
+// The same in WebKitGTK, the engine the program draws with: in the shortest settings page, a pane
+// made of fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a sliver.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
+import { LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { useWebKit, waitForDemoDay } from './support/webkit';
+
+const webkit = useWebKit();
+
+const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('panes in the shortest settings page, in WebKitGTK', () => {
+  for (const language of ['fr', 'en'] as const) {
+    it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
+      const faults: Record<string, string[]> = {};
+      for (const { name, scenario, clicks, last } of PANE_CASES) {
+        const page = await webkit.open(scenario, language, SHORTEST_SETTINGS);
+        await page.waitFor('[role="tablist"]');
+        if (scenario === 'day') await waitForDemoDay(page);
+        for (const { click, shows } of clicks) {
+          await page.pointer(click);
+          await page.waitFor(shows);
+        }
+        await settle(500);
+        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
+        await page.shot(`short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
+        const reach = await page.evaluate(lastControlFault, last);
+        if (reach) found.push(reach);
+        if (found.length > 0) faults[name] = found;
+      }
+      assert.deepEqual(faults, {});
+    });
+  }
+});
