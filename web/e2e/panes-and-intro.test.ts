@@ -1,14 +1,19 @@
-// In the shortest settings page, a pane made of fixed parts around a scrolling part scrolls as a
-// whole and never squeezes that part to a sliver.
+// Two things that must hold after a change of view: in the shortest settings page, a pane made of
+// fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a sliver;
+// and the project question of the day, answered over a running lot, leaves the focus on a control.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { installFakeShell } from './support/fake-shell';
+import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
+import { playwrightKeys } from './support/keyboard';
+import { POPOVER_WINDOW } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
 import { LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 
 const preview = usePreview();
 
-describe('panes in the shortest settings page', () => {
+describe('panes in the shortest settings page, and the focus after the project question', () => {
   for (const language of ['fr', 'en'] as const) {
     it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
       const faults: Record<string, string[]> = {};
@@ -33,4 +38,21 @@ describe('panes in the shortest settings page', () => {
       assert.deepEqual(faults, {});
     });
   }
+
+  it('the project question answered over a running lot: the running view’s first action takes the focus, ringed after a key only', async () => {
+    for (const answer of INTRO_ANSWERS) {
+      const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, INTRO_SHELL));
+      await page.setViewportSize(POPOVER_WINDOW);
+      await page.locator(INTRO_SHOWN).waitFor(WAIT);
+      await page.waitForTimeout(300);
+      await introAnsweredByKey(playwrightKeys(page), answer.name);
+      await page.close();
+    }
+    const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, INTRO_SHELL));
+    await page.setViewportSize(POPOVER_WINDOW);
+    await page.locator(INTRO_SHOWN).waitFor(WAIT);
+    await page.waitForTimeout(300);
+    await introAnsweredByClick(playwrightKeys(page), INTRO_ANSWERS[0].selector);
+    await page.close();
+  });
 });

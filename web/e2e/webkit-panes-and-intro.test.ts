@@ -1,7 +1,10 @@
 // The same in WebKitGTK, the engine the program draws with: in the shortest settings page, a pane
-// made of fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a sliver.
+// made of fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a
+// sliver; the project question of the day, answered over a running lot, leaves the focus on a control.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
+import { POPOVER_WINDOW } from './support/layout-cases';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
 import { LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 import { useWebKit, waitForDemoDay } from './support/webkit';
@@ -10,7 +13,7 @@ const webkit = useWebKit();
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-describe('panes in the shortest settings page, in WebKitGTK', () => {
+describe('panes in the shortest settings page, and the focus after the project question, in WebKitGTK', () => {
   for (const language of ['fr', 'en'] as const) {
     it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
       const faults: Record<string, string[]> = {};
@@ -32,4 +35,17 @@ describe('panes in the shortest settings page, in WebKitGTK', () => {
       assert.deepEqual(faults, {});
     });
   }
+
+  it('the project question answered over a running lot: the running view’s first action takes the focus, ringed after a key only', async () => {
+    for (const answer of INTRO_ANSWERS) {
+      const page = await webkit.open('idle', 'en', POPOVER_WINDOW, INTRO_SHELL);
+      await page.waitFor(INTRO_SHOWN);
+      await settle(300);
+      await introAnsweredByKey(page, answer.name);
+    }
+    const page = await webkit.open('idle', 'en', POPOVER_WINDOW, INTRO_SHELL);
+    await page.waitFor(INTRO_SHOWN);
+    await settle(300);
+    await introAnsweredByClick(page, INTRO_ANSWERS[0].selector);
+  });
 });
