@@ -20,6 +20,8 @@ export interface PaneCase {
   clicks: { click: string; shows: string }[];
   /** The control at the pane's end, which scrolling it as a whole must bring whole into view. */
   last: string;
+  /** The control that must hold the focus, in view, once the last click opened what it opens. */
+  focused?: string;
 }
 
 const CLOSING = { click: 'app-day-tab .footer .link', shows: 'app-day-summary .actions' };
@@ -31,6 +33,7 @@ export const PANE_CASES: PaneCase[] = [
     scenario: 'day',
     clicks: [CLOSING, { click: 'app-day-summary .actions p-button:last-child button', shows: 'app-day-summary .confirm' }],
     last: 'app-day-summary .confirm p-button:last-child button',
+    focused: 'app-day-summary .confirm .cancel button',
   },
   { name: 'the Week tab', scenario: 'week', clicks: [{ click: '#settings-tab-week', shows: 'app-week-tab .body' }], last: 'app-week-tab .footer p-button button' },
   { name: 'the Stats tab', scenario: 'stats', clicks: [{ click: '#settings-tab-stats', shows: 'app-stats-tab .body' }], last: 'app-stats-tab .export p-button:last-of-type button' },
@@ -62,6 +65,24 @@ export function squeezedAreas(least: number): string[] {
     const name = `${owner?.tagName.toLowerCase() ?? ''} ${el.tagName.toLowerCase()}.${[...el.classList].join('.')}`;
     return [`${name} shows ${el.clientHeight} of ${el.scrollHeight} px`];
   });
+}
+
+/**
+ * Runs in the page: how the control the selector finds is out of sight, as the focus's holder:
+ * not holding it, past the window, or past an area that clips it ('' when it holds it in view).
+ */
+export function focusOutOfView(selector: string): string {
+  const control = document.querySelector<HTMLElement>(selector);
+  if (!control || document.activeElement !== control) return `the focus is not on ${selector}`;
+  const r = control.getBoundingClientRect();
+  if (r.top < -0.5 || r.bottom > innerHeight + 0.5) return `the focused ${selector} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
+  for (let box = control.parentElement; box; box = box.parentElement) {
+    if (getComputedStyle(box).overflowY === 'visible') continue;
+    const edge = box.getBoundingClientRect();
+    const top = edge.top + box.clientTop;
+    if (r.top < top - 0.5 || r.bottom > top + box.clientHeight + 0.5) return `the focused ${selector} is scrolled out of ${box.tagName.toLowerCase()}.${[...box.classList].join('.')}`;
+  }
+  return '';
 }
 
 /**
