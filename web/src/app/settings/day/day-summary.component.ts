@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
+import { afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
 import {
   BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, refocusOnChange, ScrollFadeDirective,
 } from '../../../ui';
@@ -54,6 +54,7 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
 @Component({
   selector: 'app-day-summary',
   changeDetection: ChangeDetectionStrategy.OnPush,
+  host: { class: 'scroll-y' },
   imports: [BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, ScrollFadeDirective, WorkBreakdownComponent],
   template: `
     <div class="top">
@@ -68,9 +69,13 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
     } @else {
       <div class="body" pScrollFade tabindex="0">
         <div class="tiles">
-          @for (tile of tiles(); track tile.key) {
-            <div class="tile" [class]="tile.tone">
-              <span class="tile-label">{{ t()(tile.key) }}</span><span class="tile-value">{{ tile.value }}</span>
+          @for (pair of tilePairs(); track $index) {
+            <div class="pair">
+              @for (tile of pair; track tile.key) {
+                <div class="tile" [class]="tile.tone">
+                  <span class="tile-label">{{ t()(tile.key) }}</span><span class="tile-value">{{ tile.value }}</span>
+                </div>
+              }
             </div>
           }
         </div>
@@ -120,15 +125,28 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
     }
   `,
   styles: `
-    :host { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; flex: 1; }
+    /*
+     * In a page too short for the summary and the steps around it, the pane scrolls as a whole and
+     * the summary keeps a height that reads, at most what the pane shows. Its padding keeps the
+     * rings of the controls at its edges inside what it clips, the summary's too (which reaches
+     * 4 px into the sides for the rings of its own controls).
+     */
+    :host { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; flex: 1; padding: 4px 8px; margin: -4px -8px; }
+    :host > * { flex-shrink: 0; }
     .back { border: none; background: none; color: var(--color-text-secondary); font: inherit; font-size: var(--font-size-sm); cursor: pointer; padding: 2px 0; }
     .back:hover { color: var(--color-text-primary); }
     .status { color: var(--color-text-secondary); font-size: var(--font-size-sm); }
-    .body { flex: 1; min-height: 0; overflow-y: auto; display: flex; flex-direction: column; gap: var(--space-sm); }
-    .tiles { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
+    .body { flex: 1 1 0; min-height: min(var(--scroll-part-min), 100%); overflow-y: auto; display: flex; flex-direction: column; gap: var(--space-sm); }
+    /*
+     * The four tiles stand in a row while each pair has room for its words, else one pair under the
+     * other. The layout decides, not a container query: WebKitGTK measures those in zoomed pixels
+     * when the desktop's text is larger, and would keep four tiles in a pane too narrow for them.
+     */
+    .tiles { display: flex; flex-wrap: wrap; gap: var(--space-xs); }
+    .pair { flex: 1 1 0; min-width: max-content; display: grid; grid-template-columns: 1fr 1fr; gap: var(--space-xs); }
     .tile { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md); background: var(--color-bg-surface); }
     .tile-label { font-size: var(--font-size-2xs); text-transform: uppercase; letter-spacing: 0.08em; color: var(--color-text-muted); }
-    .tile-value { font-family: var(--font-mono); font-weight: 500; }
+    .tile-value { font-family: var(--font-mono); font-weight: 500; white-space: nowrap; }
     .tile.warning .tile-value { color: var(--color-status-warning); }
     .tile.success .tile-value { color: var(--color-text-success); }
     h3 { margin: var(--space-xs) 0 0; font-size: var(--font-size-sm); color: var(--color-text-secondary); }
@@ -173,6 +191,7 @@ export class DaySummaryComponent {
       { key: 'day.close.total', value: formatHm(r.total), tone: 'success' },
     ];
   });
+  protected readonly tilePairs = computed(() => [this.tiles().slice(0, 2), this.tiles().slice(2)]);
 
   protected readonly groups = computed(() => {
     const r = this.report();
@@ -200,6 +219,12 @@ export class DaySummaryComponent {
     refocusOnChange(() => (this.day.confirming() ? 'asking' : this.step()), (now, before) => {
       if (before === undefined) return null;
       return now === 'asking' ? host.querySelector('.confirm .cancel button') : [...host.querySelectorAll('.actions button')].pop();
+    });
+    // The question stands where the step's buttons were and reaches further down: in a short pane
+    // it is scrolled into view, down to the Cancel that holds the focus.
+    afterRenderEffect(() => {
+      if (!this.day.confirming()) return;
+      for (const part of ['.confirm', '.confirm .cancel button']) host.querySelector(part)?.scrollIntoView({ block: 'nearest' });
     });
     takeEscapeFirst(() => {
       if (!this.day.confirming()) return false;

@@ -44,6 +44,7 @@ export function isUndoKey(e: KeyboardEvent): boolean {
 @Component({
   selector: 'app-day-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
+  host: { class: 'scroll-y' },
   imports: [
     AbsenceDialogComponent, AlertComponent, ButtonComponent, ChipComponent, DaySummaryComponent, DayTimelineComponent,
     EntryDialogComponent, FieldComponent, NgTemplateOutlet, IconComponent, PopDirective, RollComponent, ScrollFadeDirective, SectionTitleComponent,

@@ -18,6 +18,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
 
 @Component({
   selector: 'app-stats-tab',
+  host: { class: 'scroll-y' },
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [ButtonComponent, IconComponent, PopDirective, ReportErrorComponent, ScrollFadeDirective, SegmentedComponent],
   template: `
@@ -207,12 +208,18 @@ type RhythmView = 'grid' | 'days' | 'hours';
   styles: [
     TAB_STYLES,
     `
-    :host { height: 100%; }
+    /*
+     * In a page too short for the tab's fixed parts and its list, the tab scrolls as a whole and the
+     * list keeps a height that reads, at most what the tab shows. The padding keeps the rings of the
+     * controls at its edges inside what it clips.
+     */
+    :host { flex: 1; padding: 4px; margin: -4px; }
+    :host > * { flex-shrink: 0; }
     /* The export's line stands beside the buttons, growing downwards: above or below them, it would move
        them from under the pointer between two exports. */
     .export { flex-wrap: nowrap; align-items: flex-start; }
     .exported { flex: 1; min-width: 0; overflow-wrap: anywhere; padding-top: 2px; }
-    .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; padding-right: var(--space-xs); container-type: inline-size; }
+    .body { display: flex; flex-direction: column; gap: var(--space-sm); flex-shrink: 1; min-height: min(var(--scroll-part-min), 100%); padding-right: var(--space-xs); container-type: inline-size; }
     /* A column takes at least its figure's width; four do not fit beside each other in a narrow window. */
     .figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
     @container (max-width: 460px) { .figures { grid-template-columns: repeat(2, 1fr); } }

@@ -20,6 +20,7 @@ const AREA_PX = 91;
 
 @Component({
   selector: 'app-week-tab',
+  host: { class: 'scroll-y' },
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [ButtonComponent, IconComponent, PopDirective, ReportErrorComponent, ScrollFadeDirective, WorkBreakdownComponent],
   template: `
@@ -150,8 +151,14 @@ const AREA_PX = 91;
   styles: [
     TAB_STYLES,
     `
-    :host { height: 100%; }
-    .body { display: flex; flex-direction: column; gap: var(--space-sm); min-height: 0; }
+    /*
+     * In a page too short for the tab's fixed parts and its list, the tab scrolls as a whole and the
+     * list keeps a height that reads, at most what the tab shows. The padding keeps the rings of the
+     * controls at its edges inside what it clips.
+     */
+    :host { flex: 1; padding: 4px; margin: -4px; }
+    :host > * { flex-shrink: 0; }
+    .body { display: flex; flex-direction: column; gap: var(--space-sm); flex-shrink: 1; min-height: min(var(--scroll-part-min), 100%); }
     .legend { display: flex; flex-wrap: wrap; gap: var(--space-2xs) var(--space-sm); font-size: var(--font-size-xs); }
     .plot { position: relative; height: 162px; display: grid; grid-template-columns: repeat(7, 1fr); }
     .baseline { position: absolute; left: 0; right: 0; bottom: 38px; border-top: 1px solid var(--color-border-default); }

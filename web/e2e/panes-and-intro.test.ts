@@ -1,0 +1,60 @@
+// Two things that must hold after a change of view: in the shortest settings page, a pane made of
+// fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a sliver;
+// and the project question of the day, answered over a running lot, leaves the focus on a control.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { installFakeShell } from './support/fake-shell';
+import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
+import { playwrightKeys } from './support/keyboard';
+import { POPOVER_WINDOW } from './support/layout-cases';
+import { shot, usePreview, WAIT } from './support/preview';
+import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
+import { focusOutOfView, LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+
+const preview = usePreview();
+
+describe('panes in the shortest settings page, and the focus after the project question', () => {
+  for (const language of ['fr', 'en'] as const) {
+    it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
+      const faults: Record<string, string[]> = {};
+      for (const { name, scenario, clicks, last, focused } of PANE_CASES) {
+        const page = await preview.browser.open(scenario, language);
+        await page.setViewportSize(SHORTEST_SETTINGS);
+        await page.getByRole('tablist').waitFor(WAIT);
+        if (scenario === 'day') await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+        for (const { click, shows } of clicks) {
+          await page.locator(click).first().click();
+          // Attached, not visible: a part squeezed to nothing is what the check must report.
+          await page.locator(shows).first().waitFor({ ...WAIT, state: 'attached' });
+        }
+        await page.waitForTimeout(500);
+        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
+        await shot(page, `short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
+        const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
+        if (hidden) found.push(hidden);
+        const reach = await page.evaluate(lastControlFault, last);
+        if (reach) found.push(reach);
+        if (found.length > 0) faults[name] = found;
+        await page.close();
+      }
+      assert.deepEqual(faults, {});
+    });
+  }
+
+  it('the project question answered over a running lot: the running view’s first action takes the focus, ringed after a key only', async () => {
+    for (const answer of INTRO_ANSWERS) {
+      const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, INTRO_SHELL));
+      await page.setViewportSize(POPOVER_WINDOW);
+      await page.locator(INTRO_SHOWN).waitFor(WAIT);
+      await page.waitForTimeout(300);
+      await introAnsweredByKey(playwrightKeys(page), answer.name);
+      await page.close();
+    }
+    const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, INTRO_SHELL));
+    await page.setViewportSize(POPOVER_WINDOW);
+    await page.locator(INTRO_SHOWN).waitFor(WAIT);
+    await page.waitForTimeout(300);
+    await introAnsweredByClick(playwrightKeys(page), INTRO_ANSWERS[0].selector);
+    await page.close();
+  });
+});

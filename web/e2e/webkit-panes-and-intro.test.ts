@@ -1,0 +1,53 @@
+// The same in WebKitGTK, the engine the program draws with: in the shortest settings page, a pane
+// made of fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a
+// sliver; the project question of the day, answered over a running lot, leaves the focus on a control.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
+import { POPOVER_WINDOW } from './support/layout-cases';
+import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
+import { focusOutOfView, LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { useWebKit, waitForDemoDay } from './support/webkit';
+
+const webkit = useWebKit();
+
+const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe('panes in the shortest settings page, and the focus after the project question, in WebKitGTK', () => {
+  for (const language of ['fr', 'en'] as const) {
+    it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
+      const faults: Record<string, string[]> = {};
+      for (const { name, scenario, clicks, last, focused } of PANE_CASES) {
+        const page = await webkit.open(scenario, language, SHORTEST_SETTINGS);
+        await page.waitFor('[role="tablist"]');
+        if (scenario === 'day') await waitForDemoDay(page);
+        for (const { click, shows } of clicks) {
+          await page.pointer(click);
+          await page.waitFor(shows);
+        }
+        await settle(500);
+        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
+        await page.shot(`short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
+        const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
+        if (hidden) found.push(hidden);
+        const reach = await page.evaluate(lastControlFault, last);
+        if (reach) found.push(reach);
+        if (found.length > 0) faults[name] = found;
+      }
+      assert.deepEqual(faults, {});
+    });
+  }
+
+  it('the project question answered over a running lot: the running view’s first action takes the focus, ringed after a key only', async () => {
+    for (const answer of INTRO_ANSWERS) {
+      const page = await webkit.open('idle', 'en', POPOVER_WINDOW, INTRO_SHELL);
+      await page.waitFor(INTRO_SHOWN);
+      await settle(300);
+      await introAnsweredByKey(page, answer.name);
+    }
+    const page = await webkit.open('idle', 'en', POPOVER_WINDOW, INTRO_SHELL);
+    await page.waitFor(INTRO_SHOWN);
+    await settle(300);
+    await introAnsweredByClick(page, INTRO_ANSWERS[0].selector);
+  });
+});
