@@ -44,30 +44,34 @@ type RhythmView = 'grid' | 'days' | 'hours';
       } @else {
         <div class="body scroll-y" pScrollFade [attr.aria-busy]="store.loading()">
           <div class="figures" [pPop]="1">
-            <div class="card figure">
-              <span class="muted">{{ t()('stats.total') }}</span>
-              <span class="big" [class.up]="(fig().delta ?? 0) > 0" [class.down]="(fig().delta ?? 0) < 0">{{ hours(fig().total) }}</span>
-              <span class="muted">{{ fig().delta == null ? t()('stats.total.noPrevious') : lang.fill(t()('stats.total.delta'), { delta: delta(fig().delta!) }) }}</span>
+            <div class="pair">
+              <div class="card figure">
+                <span class="muted">{{ t()('stats.total') }}</span>
+                <span class="big" [class.up]="(fig().delta ?? 0) > 0" [class.down]="(fig().delta ?? 0) < 0">{{ hours(fig().total) }}</span>
+                <span class="muted">{{ fig().delta == null ? t()('stats.total.noPrevious') : lang.fill(t()('stats.total.delta'), { delta: delta(fig().delta!) }) }}</span>
+              </div>
+              <div class="card figure">
+                <span class="muted">{{ t()('stats.days') }}</span>
+                <span class="big">{{ fig().daysWorked }} / {{ fig().workDays }}</span>
+                <span class="muted">{{ counted('stats.days.missing', fig().missing) }}</span>
+              </div>
             </div>
-            <div class="card figure">
-              <span class="muted">{{ t()('stats.days') }}</span>
-              <span class="big">{{ fig().daysWorked }} / {{ fig().workDays }}</span>
-              <span class="muted">{{ counted('stats.days.missing', fig().missing) }}</span>
-            </div>
-            <div class="card figure">
-              <span class="muted">{{ t()('stats.average') }}</span>
-              <span class="big">{{ hours(fig().average) }}</span>
-              <span class="muted">{{ t()('stats.average.hint') }}</span>
-            </div>
-            <div class="card figure">
-              <span class="muted">{{ t()('stats.goal') }}</span>
-              @if (fig().goalMinutes > 0) {
-                <span class="big">{{ counted('stats.goal.days', fig().goalDays) }}</span>
-                <span class="muted">{{ lang.fill(t()('stats.goal.hint'), { share: fig().goalShare, goal: whole(fig().goalMinutes * 60) }) }}</span>
-              } @else {
-                <span class="big">–</span>
-                <span class="muted">{{ t()('stats.goal.none') }}</span>
-              }
+            <div class="pair">
+              <div class="card figure">
+                <span class="muted">{{ t()('stats.average') }}</span>
+                <span class="big">{{ hours(fig().average) }}</span>
+                <span class="muted">{{ t()('stats.average.hint') }}</span>
+              </div>
+              <div class="card figure">
+                <span class="muted">{{ t()('stats.goal') }}</span>
+                @if (fig().goalMinutes > 0) {
+                  <span class="big">{{ counted('stats.goal.days', fig().goalDays) }}</span>
+                  <span class="muted">{{ lang.fill(t()('stats.goal.hint'), { share: fig().goalShare, goal: whole(fig().goalMinutes * 60) }) }}</span>
+                } @else {
+                  <span class="big">–</span>
+                  <span class="muted">{{ t()('stats.goal.none') }}</span>
+                }
+              </div>
             </div>
           </div>
 
@@ -219,11 +223,15 @@ type RhythmView = 'grid' | 'days' | 'hours';
        them from under the pointer between two exports. */
     .export { flex-wrap: nowrap; align-items: flex-start; }
     .exported { flex: 1; min-width: 0; overflow-wrap: anywhere; padding-top: 2px; }
-    .body { display: flex; flex-direction: column; gap: var(--space-sm); flex-shrink: 1; min-height: min(var(--scroll-part-min), 100%); padding-right: var(--space-xs); container-type: inline-size; }
-    /* A column takes at least its figure's width; four do not fit beside each other in a narrow window. */
-    .figures { display: grid; grid-template-columns: repeat(4, 1fr); gap: var(--space-xs); }
-    @container (max-width: 460px) { .figures { grid-template-columns: repeat(2, 1fr); } }
-    .figures.two { grid-template-columns: repeat(2, 1fr); }
+    .body { display: flex; flex-direction: column; gap: var(--space-sm); flex-shrink: 1; min-height: min(var(--scroll-part-min), 100%); padding-right: var(--space-xs); }
+    /*
+     * Four figures stand in a row where the body is wide enough, else one pair under the other. The
+     * layout decides, not a container query: WebKitGTK measures those in zoomed pixels when the
+     * desktop's text is larger, and kept four cramped figures in a body too narrow for them.
+     */
+    .figures { display: flex; flex-wrap: wrap; gap: var(--space-xs); }
+    .figures > .pair { flex: 1 1 220px; display: grid; grid-template-columns: 1fr 1fr; gap: var(--space-xs); }
+    .figures.two { display: grid; grid-template-columns: repeat(2, 1fr); }
     .figure { gap: 2px; }
     /* A figure such as "1209 / 1256" reads as one: it never breaks across lines. */
     .big { font-size: var(--font-size-lg); font-weight: 700; font-family: var(--font-mono); white-space: nowrap; }
