@@ -59,3 +59,11 @@ export async function openSettingsWindow(
   await page.getByRole('tablist').waitFor(WAIT);
   return page;
 }
+
+/** Opens a scenario in a settings window of the given width (640 high) and waits for its tabs. */
+export async function openSettingsAt(browser: Browser, scenario: string, language: 'fr' | 'en', width: number): Promise<Page> {
+  const page = await browser.open(scenario, language);
+  await page.setViewportSize({ width, height: 640 });
+  await page.getByRole('tablist').waitFor(WAIT);
+  return page;
+}
