@@ -51,6 +51,8 @@ describe('layout at the window sizes the program uses', () => {
       await ringing.setViewportSize({ width: 640, height: 640 });
       await ringing.getByRole('button', { name: language === 'fr' ? 'Réglages' : 'Settings', exact: true }).click();
       await ringing.getByRole('tablist').waitFor(WAIT);
+      // The window grows to the settings through a few steps: what it shows counts once it rests.
+      await ringing.locator('[data-phase="expanded"]').waitFor({ state: 'attached', ...WAIT });
       await ringing.waitForTimeout(500);
       assert.deepEqual(await ringing.evaluate(cutTexts), [], `ringing band (${language})`);
       await shot(ringing, `layout-settings-640-ringing-${language}`);

@@ -77,6 +77,8 @@ describe('layout in WebKitGTK', () => {
       await ringing.waitFor('.subtitle');
       await ringing.click('button', language === 'fr' ? 'Réglages' : 'Settings');
       await ringing.waitFor('[role="tablist"]');
+      // The window grows to the settings through a few steps: what it shows counts once it rests.
+      await ringing.waitFor('[data-phase="expanded"]');
       await settle(500);
       assert.deepEqual(await ringing.evaluate(cutTexts), [], `ringing band (${language})`);
       await ringing.shot(`layout-settings-640-ringing-${language}`);
