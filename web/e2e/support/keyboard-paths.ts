@@ -344,7 +344,7 @@ function restingPhase(): string | null {
 /** Waits for the window to rest on the screen of that phase; `what` names the move in the failure. */
 async function restOn(page: KeyPage, phase: 'expanded' | 'compact', what: string): Promise<void> {
   for (let waited = 0; (await page.evaluate(restingPhase, undefined)) !== phase; waited += 50) {
-    if (waited > 3_000) throw new Error(`${what}: the window did not come to ${phase}`);
+    if (waited > WAIT.timeout) throw new Error(`${what}: the window did not come to ${phase}`);
     await settle(50);
   }
   await settle(150);
