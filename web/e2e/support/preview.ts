@@ -11,7 +11,12 @@ const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
 export const DIST = join(WEB, 'dist/pendro/browser');
 export const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
 
-export const WAIT = { timeout: 5_000 };
+/**
+ * How long a check waits for what it looks for (a page drawn, a dialog shown, the focus moved): a
+ * page takes a second or two to come on an idle machine, several on a busy one. Only a failing
+ * check waits it out.
+ */
+export const WAIT = { timeout: 10_000 };
 
 export interface Preview {
   readonly server: StaticServer;
