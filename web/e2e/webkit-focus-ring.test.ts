@@ -1,6 +1,8 @@
 // The focus ring in WebKitGTK, the engine the program draws with (its :focus-visible differs from
-// Chromium's): the ring of every control the keyboard meets in the popover and the settings reads
-// at 3 : 1 or more in every theme and accent, and is neither cut, nor faded, nor drawn through text.
+// Chromium's): the ring of every control the keyboard meets in the popover and the Day tab's closing
+// pane reads at 3 : 1 or more in every theme and accent, and is neither cut, nor faded, nor drawn
+// through text. The settings tabs' rings are read in webkit-focus-ring-tabs.test.ts: reading each
+// ring in every theme is slow in WebKitGTK.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { ringFaults } from './support/keyboard';
@@ -13,7 +15,7 @@ const SETTINGS = { width: 640, height: 560 };
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-describe('the focus ring in WebKitGTK', () => {
+describe('the focus ring in WebKitGTK: the popover and the closing pane', () => {
   it('the focus ring reads at 3 : 1 or more in every theme and accent, against a filled control’s fill too, and is neither cut nor faded nor runs through text', async () => {
     const faults: Record<string, string[]> = {};
     const popover = await webkit.open('idle', 'fr', POPOVER);
@@ -30,13 +32,6 @@ describe('the focus ring in WebKitGTK', () => {
     await closing.waitFor('app-day-summary .actions');
     await settle(500);
     faults['closing'] = await ringFaults(closing, 60);
-    for (const tab of ['General', 'Appearance', 'Day', 'Projects']) {
-      const page = await webkit.open('day', 'en', SETTINGS);
-      await page.waitFor('[role="tablist"]');
-      await page.click('tab', tab);
-      await settle(500);
-      faults[tab] = await ringFaults(page, 60);
-    }
     assert.deepEqual(Object.fromEntries(Object.entries(faults).filter(([, f]) => f.length > 0)), {});
   });
 });

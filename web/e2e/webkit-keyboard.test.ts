@@ -1,14 +1,13 @@
 // The keyboard alone in WebKitGTK, the engine the program draws with (its focus rules and its
-// :focus-visible differ from Chromium's): the Day tab's rows, the Week tab's steps, the places
-// where an action replaces or disables the focused control. The focus ring's own checks are in
-// webkit-focus-ring.test.ts.
+// :focus-visible differ from Chromium's): the Day tab's rows and the Week tab's steps. The walks
+// through the places where an action replaces or disables the focused control are in
+// webkit-focus-walks.test.ts, the focus ring's own checks in webkit-focus-ring*.test.ts.
 import { describe, it } from 'node:test';
-import { dayRowsByKeyboard, FOCUS_WALKS, weekStepsByKeyboard } from './support/keyboard-paths';
+import { dayRowsByKeyboard, weekStepsByKeyboard } from './support/keyboard-paths';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
 
-const POPOVER = { width: 340, height: 560 };
 const SETTINGS = { width: 640, height: 560 };
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -29,15 +28,4 @@ describe('keyboard alone in WebKitGTK', () => {
     await settle(500);
     await weekStepsByKeyboard(page, 'en');
   });
-
-  for (const { title, runs } of FOCUS_WALKS) {
-    it(title, async () => {
-      for (const run of runs) {
-        const page = await webkit.open(run.scenario, 'en', run.window === 'popover' ? POPOVER : SETTINGS);
-        await page.waitFor(run.ready);
-        await settle(500);
-        await run.walk(page);
-      }
-    });
-  }
 });
