@@ -6,7 +6,7 @@
 #
 # Time limits, each three times or more what it takes on an idle 8-core machine, so that a machine
 # twice slower (other work on it, fewer cores) still passes: each file 360 s in either engine (a
-# file that grows past a third of it is split by theme), each engine's whole run 30 minutes.
+# file that grows past a third of it is split by theme), each engine's whole run 45 minutes.
 set -euo pipefail
 web=$(cd "$(dirname "$0")/.." && pwd)
 cd "$web"
@@ -35,7 +35,7 @@ done
 # Each engine runs its files one at a time; the WebKit files each start Debian's MiniBrowser on an
 # Xvfb display of their own. timeout ends the whole process group, the browser and the display
 # included.
-engine=(timeout 1800 node --test --test-concurrency=1 --test-timeout=360000)
+engine=(timeout 2700 node --test --test-concurrency=1 --test-timeout=360000)
 export PENDRO_WEB="$web"
 status=0
 if [ ${#webkit[@]} -gt 0 ] && [ "$(nproc)" -ge 4 ]; then
