@@ -113,10 +113,13 @@ wait_for 5 page_wide && pass "the popover's page is $(page_size) of its own pixe
 wanted_w=${stored%x*} wanted_h=${stored#*x}
 [ -n "$stored" ] || { wanted_w=760 wanted_h=640; }
 if open_settings; then
+  # The window may still be growing a step or two on a busy machine: the size counts once it rests.
+  want="$(least "$(scaled "$wanted_w")" $((screen_w - 2 * margin)))x$(least "$(scaled "$wanted_h")" $((screen_h - 2 * margin - $(title_bar))))"
+  view_is_wanted() { [ "$(view_size)" = "$want" ]; }
+  wait_for 5 view_is_wanted || true
   extents=$(xprop -id "$(visible | head -n1)" _NET_FRAME_EXTENTS)
   inside && pass "the settings window's whole frame ($(frame)) lies within $screen less $margin on each side ($extents)" \
     || fail "the settings window's frame ($(frame)) leaves $screen less $margin on each side ($extents; $(grep -o 'prepared.*' "$log" | head -n1))"
-  want="$(least "$(scaled "$wanted_w")" $((screen_w - 2 * margin)))x$(least "$(scaled "$wanted_h")" $((screen_h - 2 * margin - $(title_bar))))"
   [ "$(view_size)" = "$want" ] && pass "the settings window's web view is $want ($wanted_w x $wanted_h at a text scale of $zoom)" \
     || fail "the settings window's web view is $(view_size), not $want ($wanted_w x $wanted_h at a text scale of $zoom)"
   if [ "$(scaled "$wanted_h")" -gt $((screen_h - 2 * margin - $(title_bar))) ]; then
@@ -125,7 +128,8 @@ if open_settings; then
       || fail "the frame runs from $top to $bottom on a screen $screen_h high"
   fi
   page_want="$(least "$wanted_w" $(((screen_w - 2 * margin) * 96 / ${dpi:-96})))x$(least "$wanted_h" $(((screen_h - 2 * margin - $(title_bar)) * 96 / ${dpi:-96})))"
-  [ "$(page_size)" = "$page_want" ] && pass "the settings page is $(page_size) of its own pixels" \
+  page_is_wanted() { [ "$(page_size)" = "$page_want" ]; }
+  wait_for 5 page_is_wanted && pass "the settings page is $(page_size) of its own pixels" \
     || fail "the settings page is $(page_size) of its own pixels, not $page_want"
 fi
 

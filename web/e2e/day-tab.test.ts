@@ -30,7 +30,7 @@ describe('day tab in preview mode', () => {
     await page.getByRole('button', { name: 'Ajouter une entrée oubliée' }).waitFor(WAIT);
     await shot(page, 'settings-day');
     await page.keyboard.press('Escape');
-    await page.getByRole('tablist').waitFor({ state: 'detached', timeout: 5_000 });
+    await page.getByRole('tablist').waitFor({ state: 'detached', ...WAIT });
     await page.close();
   });
 
@@ -48,7 +48,7 @@ describe('day tab in preview mode', () => {
     assert.equal(await dialog.getByRole('button', { name: /^Ajouter/ }).isDisabled(), true);
     await shot(page, 'settings-day-entry');
     await page.keyboard.press('Escape');
-    await dialog.waitFor({ state: 'detached', timeout: 5_000 });
+    await dialog.waitFor({ state: 'detached', ...WAIT });
     await page.getByRole('tablist').waitFor(WAIT);
     await page.close();
   });
@@ -63,7 +63,7 @@ describe('day tab in preview mode', () => {
     await shot(page, 'settings-day-close-confirm');
     await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
     await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
-    await page.getByRole('region', { name: 'Lot en cours' }).waitFor({ state: 'detached', timeout: 5_000 });
+    await page.getByRole('region', { name: 'Lot en cours' }).waitFor({ state: 'detached', ...WAIT });
     await page.close();
   });
 

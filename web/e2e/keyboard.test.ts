@@ -1,11 +1,12 @@
 // The keyboard alone, as a user who cannot or will not use a pointer: every action reached, the
-// focus where the next key belongs, and a ring that can be seen in every theme and accent.
+// focus where the next key belongs. The walks through the views and the focus ring's own checks are
+// in focus-walks.test.ts and focus-ring.test.ts.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { installFakeShell, shellCalls } from './support/fake-shell';
-import { focusedName, playwrightKeys, ringFaults, tabTo } from './support/keyboard';
-import { dayRowsByKeyboard, FOCUS_WALKS, weekStepsByKeyboard } from './support/keyboard-paths';
+import { focusedName, playwrightKeys, tabTo } from './support/keyboard';
+import { dayRowsByKeyboard, weekStepsByKeyboard } from './support/keyboard-paths';
 import { openSettingsWindow, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -55,18 +56,6 @@ describe('keyboard alone', () => {
       await page.waitForTimeout(300);
       await weekStepsByKeyboard(playwrightKeys(page), language);
       await page.close();
-    });
-  }
-
-  for (const { title, runs } of FOCUS_WALKS) {
-    it(title, async () => {
-      for (const run of runs) {
-        const page = run.window === 'popover' ? await preview.browser.open(run.scenario, 'en') : await openSettings(run.scenario, 'en');
-        await page.locator(run.ready).first().waitFor(WAIT);
-        await page.waitForTimeout(300);
-        await run.walk(playwrightKeys(page));
-        await page.close();
-      }
     });
   }
 
@@ -146,32 +135,6 @@ describe('keyboard alone', () => {
     await page.waitForTimeout(200);
     assert.equal(await focused(page), trigger, 'the focus is back on the project picker');
     await page.close();
-  });
-
-  it('the focus ring reads at 3 : 1 or more in every theme and accent, against a filled control’s fill too, and is neither cut nor faded nor runs through text', async () => {
-    const faults: Record<string, string[]> = {};
-    const popover = await preview.browser.open('idle', 'fr');
-    await popover.getByRole('button', { name: /^Lancer/ }).waitFor(WAIT);
-    faults['popover'] = await ringFaults(playwrightKeys(popover), 40);
-    await popover.close();
-    const running = await preview.browser.open('running', 'en');
-    await running.getByRole('button', { name: 'Switch lot' }).waitFor(WAIT);
-    faults['running'] = await ringFaults(playwrightKeys(running), 40);
-    await running.close();
-    const closing = await openSettings('day', 'en');
-    await closing.locator('app-day-tab .footer button').click();
-    await closing.locator('app-day-summary .actions').waitFor(WAIT);
-    await closing.waitForTimeout(500);
-    faults['closing'] = await ringFaults(playwrightKeys(closing), 60);
-    await closing.close();
-    for (const tab of ['General', 'Appearance', 'Day', 'Week']) {
-      const page = await openSettings('day', 'en');
-      await page.getByRole('tab', { name: tab }).click();
-      await page.waitForTimeout(500);
-      faults[tab] = await ringFaults(playwrightKeys(page), 60);
-      await page.close();
-    }
-    assert.deepEqual(Object.fromEntries(Object.entries(faults).filter(([, f]) => f.length > 0)), {});
   });
 
   it('leaves no console error', () => {

@@ -1,18 +1,14 @@
 // The layout checks again in WebKitGTK, the engine the program draws with (its font metrics and
 // layout differ from Chromium's): every popover state in its 340 px window and every settings tab at
-// 640 px in both languages, and the stats of a five-year history at the settings window's size.
+// 640 px in both languages. Larger text, the questions over the settings and a five-year history
+// have files of their own (webkit-larger-text, webkit-settings-questions, webkit-five-year-stats).
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { emitInPage } from './support/fake-shell';
-import { brokenFigures, cutTexts, durationEdges, quitDialogLayout, scrollbarGaps, unpaddedCards } from './support/in-page';
-import { overlappingTexts, unreachableTabs } from './support/in-page';
+import { brokenFigures, cutTexts, durationEdges, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
-  ADD_PARENT, checkDurationColumn, checkQuitDialog, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN,
-  POPOVER_STATES, PROJECT_SWITCH_SHELL, QUIT_WIDTHS, SETTINGS_SHELL, SINCE_THE_START,
+  ADD_PARENT, checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW,
 } from './support/layout-cases';
-import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
-import { checkFiveYearChart, checkStatsLayout, fiveYearStats } from './support/long-history';
 import { checkSideways, sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
@@ -20,7 +16,6 @@ const webkit = useWebKit();
 
 const POPOVER = POPOVER_WINDOW;
 const SETTINGS_NARROW = { width: 640, height: 640 };
-const SETTINGS = SETTINGS_WINDOW;
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -46,27 +41,6 @@ describe('layout in WebKitGTK', () => {
       }
       assert.deepEqual(cut, {}, language);
       assert.deepEqual(sideways, {}, `boxes that scroll sideways other than rows of chips with room for their scrollbar (${language})`);
-    });
-
-    it(`larger text (${language}): no text over an icon or another text in the popover's header`, async () => {
-      const overlaps: Record<string, string[]> = {};
-      for (const scenario of POPOVER_STATES) {
-        const page = await webkit.open(scenario, language, withLargerText(POPOVER_WINDOW));
-        await page.waitFor(POPOVER_DRAWN);
-        await settle(400);
-        const found = await page.evaluate(overlappingTexts, 'p-popover-header');
-        if (found.length > 0) overlaps[scenario] = found;
-      }
-      assert.deepEqual(overlaps, {}, language);
-    });
-
-    it(`larger text (${language}): every tab of the settings sidebar in reach`, async () => {
-      const page = await webkit.open('day', language, withLargerText(SETTINGS_WINDOW));
-      await page.waitFor('app-chrono-band');
-      await page.waitFor('[role="tablist"]');
-      await settle(400);
-      await page.shot(`layout-larger-text-sidebar-${language}`);
-      assert.deepEqual(await page.evaluate(unreachableTabs), [], language);
     });
 
     it(`settings at 640 px (${language}): the band's buttons, every tab's controls and the ringing band read whole`, async () => {
@@ -103,6 +77,8 @@ describe('layout in WebKitGTK', () => {
       await ringing.waitFor('.subtitle');
       await ringing.click('button', language === 'fr' ? 'Réglages' : 'Settings');
       await ringing.waitFor('[role="tablist"]');
+      // The window grows to the settings through a few steps: what it shows counts once it rests.
+      await ringing.waitFor('[data-phase="expanded"]');
       await settle(500);
       assert.deepEqual(await ringing.evaluate(cutTexts), [], `ringing band (${language})`);
       await ringing.shot(`layout-settings-640-ringing-${language}`);
@@ -119,69 +95,7 @@ describe('layout in WebKitGTK', () => {
       checkSideways(await page.evaluate(sidewaysScrolls), true, language);
       await page.shot(`layout-day-absence-${language}`);
     });
-
-    it(`about at 640 px (${language}): the report dialog reads whole`, async () => {
-      const page = await webkit.open('about', language, SETTINGS_NARROW);
-      await page.waitFor('[role="tablist"]');
-      await page.click('button', language === 'fr' ? 'Signaler' : 'Report');
-      await page.waitFor('[role="dialog"] input, dialog input');
-      await settle(500);
-      assert.deepEqual(await page.evaluate(cutTexts), [], language);
-      await page.shot(`layout-report-dialog-${language}`);
-    });
-
-    it(`settings with the quit question (${language}): alone, 308 px wide and centred, at the default and a wide window`, async () => {
-      const page = await webkit.open('idle', language, SETTINGS, SETTINGS_SHELL);
-      await page.waitFor('.subtitle');
-      await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
-      await page.waitFor('app-chrono-band');
-      await page.evaluate(emitInPage, ['pendro://quit-requested', null] as const);
-      await page.waitFor('[role="alertdialog"]');
-      for (const width of QUIT_WIDTHS) {
-        await page.resize(width, SETTINGS.height);
-        await settle(300);
-        checkQuitDialog(await page.evaluate(quitDialogLayout), `${width} px (${language})`);
-        assert.deepEqual(await page.evaluate(cutTexts), [], `${width} px (${language})`);
-        await page.shot(`layout-settings-quit-${width}-${language}`);
-      }
-    });
-
-    it(`stats since the start of a five-year history (${language}), at the settings window's size and at its narrowest`, async () => {
-      const answers = { stats: fiveYearStats(), prepare_settings: { side: 'right', width: SETTINGS.width, height: SETTINGS.height } };
-      const page = await webkit.open('idle', language, POPOVER, answers);
-      await page.waitFor('.subtitle');
-      await page.evaluate(emitInPage, ['pendro://open-tab', 'projects'] as const);
-      await page.waitFor('[role="tablist"]');
-      await page.resize(SETTINGS.width, SETTINGS.height);
-      await page.click('tab', 'Stats');
-      await page.waitFor('[role="radio"]');
-      await page.click('radio', SINCE_THE_START[language]);
-      await page.waitFor('.weeks .week');
-      await settle(500);
-      await checkFiveYearChart(page.evaluate, language);
-      for (const { width, height } of [SETTINGS, SETTINGS_NARROW]) {
-        await page.resize(width, height);
-        await settle(300);
-        await page.shot(`layout-stats-five-years-${width}-${language}`);
-        await checkStatsLayout(page.evaluate, `${width} px (${language})`);
-      }
-    });
   }
-
-  it('settings with a project chosen in the tray while the lot runs: the question comes at once, alone and centred', async () => {
-    const page = await webkit.open('idle', 'fr', SETTINGS, PROJECT_SWITCH_SHELL);
-    await page.waitFor('.subtitle');
-    await page.evaluate(emitInPage, ['pendro://open-tab', 'general'] as const);
-    await page.waitFor('app-chrono-band');
-    await page.evaluate(emitInPage, ['pendro://project-switch-requested', 2] as const);
-    await page.waitFor('[role="alertdialog"]');
-    await settle(300);
-    const layout = await page.evaluate(quitDialogLayout);
-    assert.equal(layout.parts[0]?.text, 'Arrêter le lot en cours ?');
-    checkQuitDialog(layout, 'project question', 4);
-    assert.deepEqual(await page.evaluate(cutTexts), []);
-    await page.shot('layout-settings-project-switch');
-  });
 
   it('settings › general at 640 px: the steppers keep clear of the strip where an overlay scrollbar draws', async () => {
     const page = await webkit.open('settings-ai-on', 'en', SETTINGS_NARROW);

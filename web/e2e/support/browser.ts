@@ -37,7 +37,8 @@ export async function launchBrowser(origin: string): Promise<Browser> {
     locale: 'fr-FR',
     timeout: 30_000,
   });
-  context.setDefaultTimeout(5_000);
+  // As long as the checks' own waits (WAIT in preview.ts): a busy machine takes several seconds.
+  context.setDefaultTimeout(10_000);
   const foreign: string[] = [];
   const problems: string[] = [];
   await context.route('**/*', (route) => {

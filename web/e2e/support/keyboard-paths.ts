@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { readFocusRing } from './focus-rings';
 import { focusedControl, focusedName, guarded, KeyPage, tabTo } from './keyboard';
+import { WAIT } from './preview';
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -44,26 +45,26 @@ export async function dayRowsByKeyboard(page: KeyPage, language: 'fr' | 'en'): P
   await ringInView(page, 'the edit form’s first field');
   await page.press('Escape');
   await settle(200);
-  assert.equal(await page.evaluate(focusedName, undefined), edit, 'Escape gives the focus back to the edit tool');
+  await focusComesTo(page, focused, edit, 'Escape gives the focus back to the edit tool');
 
   await page.press('Tab');
   const remove = await page.evaluate(focusedName, undefined);
   assert.match(remove, language === 'fr' ? /^Supprimer / : /^Delete /);
   await page.press('Enter');
   await settle(200);
-  assert.equal(await page.evaluate(focusedName, undefined), t.cancel, 'the delete question opens on Cancel');
+  await focusComesTo(page, focused, t.cancel, 'the delete question opens on Cancel');
   await page.press('Escape');
   await settle(200);
-  assert.equal(await page.evaluate(focusedName, undefined), remove, 'Escape gives the focus back to the delete tool');
+  await focusComesTo(page, focused, remove, 'Escape gives the focus back to the delete tool');
 
   const before = await page.evaluate(entryRows, undefined);
   await page.press('Enter');
   await settle(200);
   await page.press('Shift+Tab');
-  assert.equal(await page.evaluate(focusedName, undefined), t.confirm);
+  await focusComesTo(page, focused, t.confirm);
   await page.press('Enter');
   await settle(500);
-  assert.equal(await page.evaluate(entryRows, undefined), before - 1, 'the entry is deleted');
+  await comesTo(() => page.evaluate(entryRows, undefined), before - 1, 'the entry is deleted');
   const place = await page.evaluate(focusPlace, undefined);
   const where = await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 160) ?? '', undefined);
   assert.ok(place.inRow && (await page.evaluate(focusedName, undefined)) !== '', `the focus stays among the rows, not on the page (${where})`);
@@ -74,7 +75,7 @@ export async function dayRowsByKeyboard(page: KeyPage, language: 'fr' | 'en'): P
   assert.equal((await page.evaluate(focusPlace, undefined)).inDialog, true, 'the dialog takes the focus');
   await page.press('Escape');
   await settle(300);
-  assert.equal(await page.evaluate(focusedName, undefined), t.add, 'closing the dialog gives the focus back to its button');
+  await focusComesTo(page, focused, t.add, 'closing the dialog gives the focus back to its button');
 }
 
 /** Whether the week button of that name is disabled. Runs in the page. */
@@ -104,12 +105,31 @@ export async function weekStepsByKeyboard(page: KeyPage, language: 'fr' | 'en'):
     await page.press('Enter');
     await settle(400);
   }
-  assert.equal(await page.evaluate(weekButtonDisabled, t.next), true, 'three weeks forward: the current week again');
-  assert.equal(await page.evaluate(focusedName, undefined), t.prev, 'the focus moved to the enabled button beside');
+  await comesTo(() => page.evaluate(weekButtonDisabled, t.next), true, 'three weeks forward: the current week again');
+  await focusComesTo(page, focused, t.prev, 'the focus moved to the enabled button beside');
 }
 
 const focused = (page: KeyPage) => page.evaluate(focusedName, undefined);
 const control = (page: KeyPage) => page.evaluate(focusedControl, undefined);
+
+/**
+ * Asserts that what `read` gives comes to `expected`. A render, an answer of the program or a write
+ * may change it a while after the key, later on a busy machine: it is read again until it is there,
+ * for as long as the page's other waits allow.
+ */
+async function comesTo<T>(read: () => Promise<T>, expected: T, message?: string): Promise<void> {
+  let now = await read();
+  for (let waited = 0; now !== expected && waited < WAIT.timeout; waited += 50) {
+    await settle(50);
+    now = await read();
+  }
+  assert.equal(now, expected, message);
+}
+
+/** Asserts that the focus comes to `expected`, as `read` names it (see `comesTo`). */
+function focusComesTo(page: KeyPage, read: (page: KeyPage) => Promise<string>, expected: string, message?: string): Promise<void> {
+  return comesTo(() => read(page), expected, message);
+}
 
 /** Presses a key and gives the page the time to answer (a write, a render, a focus moved after it). */
 async function act(page: KeyPage, keys: string, ms = 200): Promise<void> {
@@ -137,11 +157,11 @@ export async function pauseResumeByKeyboard(page: KeyPage): Promise<void> {
   page = guarded(page);
   await tabTo(page, /^Pause$/);
   await act(page, 'Enter');
-  assert.equal(await focused(page), 'Resume', 'after Pause the focus is on Resume');
+  await focusComesTo(page, focused, 'Resume', 'after Pause the focus is on Resume');
   await act(page, 'Enter');
-  assert.equal(await focused(page), 'Pause', 'after Resume the focus is on Pause');
+  await focusComesTo(page, focused, 'Pause', 'after Resume the focus is on Pause');
   await act(page, 'Enter');
-  assert.equal(await focused(page), 'Resume', 'Enter right after Resume pauses again');
+  await focusComesTo(page, focused, 'Resume', 'Enter right after Resume pauses again');
 }
 
 /** The idle popover (in English): a recent parent picked, Ctrl+Enter starts the lot and the focus is on Stop. */
@@ -171,16 +191,16 @@ export async function steppersByKeyboard(page: KeyPage): Promise<void> {
   const read = focusedControl;
   await tabTo(page, /Light rounding › Increase$/, 60, read);
   await stepToLimit(page, 'tab: Light rounding › Increase', 6);
-  assert.equal(await control(page), 'tab: Light rounding › Decrease', 'at 15 min the focus goes to “−”');
+  await focusComesTo(page, control, 'tab: Light rounding › Decrease', 'at 15 min the focus goes to “−”');
   await stepToLimit(page, 'tab: Light rounding › Decrease', 6);
-  assert.equal(await control(page), 'tab: Light rounding › Increase', 'at none the focus goes to “+”');
+  await focusComesTo(page, control, 'tab: Light rounding › Increase', 'at none the focus goes to “+”');
 
   for (let i = 0; i < 40 && (await control(page)) !== 'tab: Daily goal › Decrease'; i++) await page.press('Shift+Tab');
-  assert.equal(await control(page), 'tab: Daily goal › Decrease');
+  await focusComesTo(page, control, 'tab: Daily goal › Decrease');
   await stepToLimit(page, 'tab: Daily goal › Decrease', 40);
-  assert.equal(await control(page), 'tab: Daily goal › Increase', 'at the lowest goal the focus goes to “+”');
+  await focusComesTo(page, control, 'tab: Daily goal › Increase', 'at the lowest goal the focus goes to “+”');
   await act(page, 'Enter');
-  assert.equal(await control(page), 'tab: Daily goal › Increase', 'and “+” steps up at once');
+  await focusComesTo(page, control, 'tab: Daily goal › Increase', 'and “+” steps up at once');
 }
 
 /** The Day tab's own controls, told apart from the running-lot band's of the same name. Runs in the page. */
@@ -209,14 +229,14 @@ export async function closingByKeyboard(page: KeyPage): Promise<void> {
   page = guarded(page);
   await tabTo(page, /^day: Close the day$/, 80, dayControl);
   await act(page, 'Enter', 500);
-  assert.equal(await dayFocus(page), 'day: Back to the day list', 'the pane opens on its first control');
+  await focusComesTo(page, dayFocus, 'day: Back to the day list', 'the pane opens on its first control');
   await act(page, 'Enter', 500);
-  assert.equal(await dayFocus(page), 'day: Close the day', 'back on the list, the focus is on the link again');
+  await focusComesTo(page, dayFocus, 'day: Close the day', 'back on the list, the focus is on the link again');
 
   await act(page, 'Enter', 500);
   await tabTo(page, /^day: Close the day$/, 40, dayControl);
   await act(page, 'Enter');
-  assert.equal(await dayFocus(page), 'day: Cancel', 'the question opens on its safe choice');
+  await focusComesTo(page, dayFocus, 'day: Cancel', 'the question opens on its safe choice');
   for (let i = 0; i < 4; i++) {
     await page.press('Tab');
     assert.equal(await page.evaluate(inCloseQuestion, undefined), true, `Tab ${i + 1} stays inside the question`);
@@ -224,16 +244,16 @@ export async function closingByKeyboard(page: KeyPage): Promise<void> {
   await page.press('Shift+Tab');
   assert.equal(await page.evaluate(inCloseQuestion, undefined), true, 'Shift+Tab stays inside the question');
   await act(page, 'Escape');
-  assert.equal(await dayFocus(page), 'day: Close the day', 'Escape gives the focus back to “Close the day”');
+  await focusComesTo(page, dayFocus, 'day: Close the day', 'Escape gives the focus back to “Close the day”');
 
   await act(page, 'Enter');
   await act(page, 'Enter');
-  assert.equal(await dayFocus(page), 'day: Close the day', 'Cancel gives the focus back to “Close the day”');
+  await focusComesTo(page, dayFocus, 'day: Close the day', 'Cancel gives the focus back to “Close the day”');
 
   await act(page, 'Enter');
   for (let i = 0; i < 4 && (await dayFocus(page)) !== 'day: Close'; i++) await page.press('Tab');
   await act(page, 'Enter', 600);
-  assert.equal(await dayFocus(page), 'day: Entered', 'once the day is closed the focus is on the next step');
+  await focusComesTo(page, dayFocus, 'day: Entered', 'once the day is closed the focus is on the next step');
 }
 
 /**
@@ -251,23 +271,23 @@ export async function dayFormsByKeyboard(page: KeyPage): Promise<void> {
 
   await tabTo(page, /^day: Add a break$/, 40, dayControl);
   await act(page, 'Enter');
-  assert.equal(await focused(page), 'Start', 'the break form takes the caret');
+  await focusComesTo(page, focused, 'Start', 'the break form takes the caret');
   await act(page, 'Escape');
-  assert.equal(await dayFocus(page), 'day: Add a break', 'Escape gives the focus back to “Add a break”');
+  await focusComesTo(page, dayFocus, 'day: Add a break', 'Escape gives the focus back to “Add a break”');
   await act(page, 'Enter');
   await tabTo(page, /^day: Cancel$/, 6, dayControl);
   await act(page, 'Enter');
-  assert.equal(await dayFocus(page), 'day: Add a break', 'Cancel gives the focus back to “Add a break”');
+  await focusComesTo(page, dayFocus, 'day: Add a break', 'Cancel gives the focus back to “Add a break”');
 
   await tabTo(page, /^day: Undo$/, 6, dayControl);
   await act(page, 'Enter', 600);
-  assert.equal(await dayFocus(page), 'day: Mark leave', 'with its button gone, Undo leaves the focus beside it');
+  await focusComesTo(page, dayFocus, 'day: Mark leave', 'with its button gone, Undo leaves the focus beside it');
 
   // A forgotten entry added a few minutes after midnight (the entries of the day come later, the
   // run being at noon): the list grows above the button, and the focus comes back to it clear of
   // the fading edge.
   await page.press('Shift+Tab');
-  assert.equal(await dayFocus(page), 'day: Add a forgotten entry');
+  await focusComesTo(page, dayFocus, 'day: Add a forgotten entry');
   await act(page, 'Enter');
   await type(page, 'Relecture');
   await tabTo(page, /^Start$/, 20);
@@ -275,7 +295,7 @@ export async function dayFormsByKeyboard(page: KeyPage): Promise<void> {
   await page.press('Tab');
   await type(page, '00:15');
   await act(page, 'Enter', 600);
-  assert.equal(await dayFocus(page), 'day: Add a forgotten entry', 'the focus comes back to the button once the entry is added');
+  await focusComesTo(page, dayFocus, 'day: Add a forgotten entry', 'the focus comes back to the button once the entry is added');
   await ringInView(page, '“Add a forgotten entry” after adding one');
 }
 
@@ -291,7 +311,7 @@ export async function projectEditByKeyboard(page: KeyPage): Promise<void> {
   };
   const edit = await tabTo(page, / › Edit$/, 40, where);
   await act(page, 'Enter');
-  assert.equal(await focused(page), 'Project name', 'the form opens with the caret in the name');
+  await focusComesTo(page, focused, 'Project name', 'the form opens with the caret in the name');
   await act(page, 'Escape');
   assert.equal(await page.evaluate(where, undefined), edit, 'Escape gives the focus back to the project’s Edit');
   await act(page, 'Enter');
@@ -324,7 +344,7 @@ function restingPhase(): string | null {
 /** Waits for the window to rest on the screen of that phase; `what` names the move in the failure. */
 async function restOn(page: KeyPage, phase: 'expanded' | 'compact', what: string): Promise<void> {
   for (let waited = 0; (await page.evaluate(restingPhase, undefined)) !== phase; waited += 50) {
-    if (waited > 3_000) throw new Error(`${what}: the window did not come to ${phase}`);
+    if (waited > WAIT.timeout) throw new Error(`${what}: the window did not come to ${phase}`);
     await settle(50);
   }
   await settle(150);
@@ -339,7 +359,7 @@ async function toScreen(page: KeyPage, keys: string, phase: 'expanded' | 'compac
 /** Shift+Tab until the focus is on the control so named, as `screenFocus` names it. */
 async function backTo(page: KeyPage, name: string, limit = 20): Promise<void> {
   for (let i = 0; i < limit && (await screenFocused(page)) !== name; i++) await page.press('Shift+Tab');
-  assert.equal(await screenFocused(page), name);
+  await focusComesTo(page, screenFocused, name);
 }
 
 /**
@@ -352,38 +372,38 @@ export async function settingsAndBackByKeyboard(page: KeyPage): Promise<void> {
   page = guarded(page);
   await tabTo(page, /^Day$/);
   await toScreen(page, 'Enter', 'expanded');
-  assert.equal(await screenFocused(page), 'settings: tab Day', 'the Day button opens the settings on the Day tab, focused');
+  await focusComesTo(page, screenFocused, 'settings: tab Day', 'the Day button opens the settings on the Day tab, focused');
   await toScreen(page, 'Escape', 'compact');
-  assert.equal(await screenFocused(page), 'popover: Day', 'Escape comes back to the Day button');
+  await focusComesTo(page, screenFocused, 'popover: Day', 'Escape comes back to the Day button');
 
   await page.press('Tab');
-  assert.equal(await screenFocused(page), 'popover: Settings');
+  await focusComesTo(page, screenFocused, 'popover: Settings');
   await toScreen(page, 'Enter', 'expanded');
-  assert.equal(await screenFocused(page), 'settings: tab General', 'the Settings button opens the General tab, focused');
+  await focusComesTo(page, screenFocused, 'settings: tab General', 'the Settings button opens the General tab, focused');
   await backTo(page, 'settings: Back to the timer');
   await toScreen(page, 'Enter', 'compact');
-  assert.equal(await screenFocused(page), 'popover: Settings', '“‹ Timer” comes back to the Settings button');
+  await focusComesTo(page, screenFocused, 'popover: Settings', '“‹ Timer” comes back to the Settings button');
 
   await toScreen(page, 'Control+,', 'expanded');
-  assert.equal(await screenFocused(page), 'settings: tab General', 'Ctrl+comma opens the General tab, focused');
+  await focusComesTo(page, screenFocused, 'settings: tab General', 'Ctrl+comma opens the General tab, focused');
   await toScreen(page, 'Escape', 'compact');
-  assert.equal(await screenFocused(page), 'popover: Day', 'opened by the shortcut, the settings give the focus to the popover’s first control');
+  await focusComesTo(page, screenFocused, 'popover: Day', 'opened by the shortcut, the settings give the focus to the popover’s first control');
 
   await tabTo(page, /^More actions$/);
   await act(page, 'Enter');
   await tabTo(page, /^Settings…$/, 6);
   await toScreen(page, 'Enter', 'expanded');
-  assert.equal(await screenFocused(page), 'settings: tab General');
+  await focusComesTo(page, screenFocused, 'settings: tab General');
   await toScreen(page, 'Escape', 'compact');
-  assert.equal(await screenFocused(page), 'popover: More actions', 'from the menu’s “Settings…”, back on the menu’s button');
+  await focusComesTo(page, screenFocused, 'popover: More actions', 'from the menu’s “Settings…”, back on the menu’s button');
 
   await act(page, 'Enter');
   await act(page, 'ArrowUp');
-  assert.equal(await screenFocused(page), 'popover: Quit Pendro');
+  await focusComesTo(page, screenFocused, 'popover: Quit Pendro');
   await act(page, 'Enter', 300);
-  assert.equal(await screenFocused(page), 'popover: Cancel', 'the quit question opens on Cancel');
+  await focusComesTo(page, screenFocused, 'popover: Cancel', 'the quit question opens on Cancel');
   await act(page, 'Escape', 300);
-  assert.equal(await screenFocused(page), 'popover: More actions', 'Escape on the quit question gives the focus back to the menu’s button');
+  await focusComesTo(page, screenFocused, 'popover: More actions', 'Escape on the quit question gives the focus back to the menu’s button');
 }
 
 /** Clicks with the pointer and waits for the window to rest on the screen the click opens. */
@@ -422,9 +442,9 @@ export async function manageProjectsAndBack(page: KeyPage): Promise<void> {
   await act(page, 'End');
   assert.match(await screenFocused(page), /^popover: Manage projects…/);
   await toScreen(page, 'Enter', 'expanded');
-  assert.equal(await screenFocused(page), 'settings: tab Projects', 'the Projects tab shows, focused');
+  await focusComesTo(page, screenFocused, 'settings: tab Projects', 'the Projects tab shows, focused');
   await toScreen(page, 'Escape', 'compact');
-  assert.equal(await screenFocused(page), trigger, 'back on the picker’s button: its row is gone with the list');
+  await focusComesTo(page, screenFocused, trigger, 'back on the picker’s button: its row is gone with the list');
 }
 
 /** Whether the running lot is paused, as the band shows it. Runs in the page. */
@@ -446,7 +466,7 @@ export async function bandByKeyboard(page: KeyPage): Promise<void> {
   await backTo(page, 'settings: band Stop', 4);
   await act(page, 'Enter', 600);
   assert.equal(await page.evaluate(() => document.querySelector('app-chrono-band .clock') === null, undefined), true, 'the lot is stopped');
-  assert.equal(await screenFocused(page), 'settings: tab Day', 'the band gone, the focus is on the selected tab');
+  await focusComesTo(page, screenFocused, 'settings: tab Day', 'the band gone, the focus is on the selected tab');
 }
 
 /**
@@ -458,7 +478,7 @@ function ringGoneByKeyboard(control: RegExp, what: string): (page: KeyPage) => P
     page = guarded(page);
     await tabTo(page, control);
     await act(page, 'Enter', 500);
-    assert.equal(await focused(page), 'Pause', `after “${what}” the focus is on Pause, in its place`);
+    await focusComesTo(page, focused, 'Pause', `after “${what}” the focus is on Pause, in its place`);
   };
 }
 
@@ -467,7 +487,7 @@ export async function bandRingingByKeyboard(page: KeyPage): Promise<void> {
   await toScreen(page, 'Control+,', 'expanded');
   await tabTo(page, /^settings: band \+ 15 min$/, 40, screenFocus);
   await act(page, 'Enter', 500);
-  assert.equal(await screenFocused(page), 'settings: band Stop', 'after “+ 15 min” the focus is on Stop, now first in its place');
+  await focusComesTo(page, screenFocused, 'settings: band Stop', 'after “+ 15 min” the focus is on Stop, now first in its place');
 }
 
 /** Makes the next mouse press take no focus and leave the page holding it. Runs in the page. */
@@ -500,19 +520,19 @@ export async function questionsByPointer(page: KeyPage): Promise<void> {
   await settle(300);
   assert.equal((await page.evaluate(focusPlace, undefined)).inDialog, true, 'the dialog takes the focus');
   await act(page, 'Escape', 300);
-  assert.equal(await dayFocus(page), 'day: Add a forgotten entry', 'Escape gives the focus back to the button clicked');
+  await focusComesTo(page, dayFocus, 'day: Add a forgotten entry', 'Escape gives the focus back to the button clicked');
 
   await clickTakingNoFocus(page, 'app-day-tab .footer button');
   await settle(500);
   await clickTakingNoFocus(page, 'app-day-summary .actions p-button:last-child button');
   await settle(300);
-  assert.equal(await dayFocus(page), 'day: Cancel', 'the question opens on its safe choice');
+  await focusComesTo(page, dayFocus, 'day: Cancel', 'the question opens on its safe choice');
   await act(page, 'Escape');
-  assert.equal(await dayFocus(page), 'day: Close the day', 'Escape gives the focus back to the button clicked');
+  await focusComesTo(page, dayFocus, 'day: Close the day', 'Escape gives the focus back to the button clicked');
   await page.pointer('app-day-summary .actions p-button:last-child button');
   await settle(300);
   await act(page, 'Escape');
-  assert.equal(await dayFocus(page), 'day: Close the day', 'the same after a click the engine lets take the focus');
+  await focusComesTo(page, dayFocus, 'day: Close the day', 'the same after a click the engine lets take the focus');
 }
 
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */

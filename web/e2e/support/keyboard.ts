@@ -2,6 +2,7 @@
 // (WebDriver): what holds the focus, Tab until a control is reached, and every ring met on the way.
 import type { Page } from 'playwright-core';
 import { readFocusRing, RingReading, THEME_PAIRS } from './focus-rings';
+import { WAIT } from './preview';
 
 /** What the walks need of a browser page; both engines' pages give it. */
 export interface KeyPage {
@@ -46,7 +47,7 @@ export function guarded(page: KeyPage): KeyPage {
       // A render or an answer may still move or drop the focus: look once they had their turn.
       await pause(100);
       for (let waited = 0; await page.evaluate(focusOnPage, undefined); waited += 40) {
-        if (waited >= 1_000) throw new Error(`the focus fell to the page after ${keys} on "${before}"`);
+        if (waited >= WAIT.timeout) throw new Error(`the focus fell to the page after ${keys} on "${before}"`);
         await pause(40);
       }
     },

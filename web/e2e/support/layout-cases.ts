@@ -1,5 +1,5 @@
-// What the layout checks visit and expect, in Chromium (layout.test.ts) and in WebKitGTK
-// (webkit-layout.test.ts) alike.
+// What the layout checks visit and expect, in Chromium (layout, popover-layout, larger-text,
+// settings-questions, five-year-stats) and in WebKitGTK (the webkit- files of the same themes) alike.
 import assert from 'node:assert/strict';
 import type { QuitDialogLayout } from './in-page';
 

@@ -11,7 +11,12 @@ const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
 export const DIST = join(WEB, 'dist/pendro/browser');
 export const ARTIFACTS = resolve(WEB, '../artifacts/e2e');
 
-export const WAIT = { timeout: 5_000 };
+/**
+ * How long a check waits for what it looks for (a page drawn, a dialog shown, the focus moved): a
+ * page takes a second or two to come on an idle machine, several on a busy one. Only a failing
+ * check waits it out.
+ */
+export const WAIT = { timeout: 10_000 };
 
 export interface Preview {
   readonly server: StaticServer;
@@ -56,6 +61,14 @@ export async function openSettingsWindow(
 ): Promise<Page> {
   const page = await browser.open(scenario, language, prepare);
   await page.setViewportSize({ width: 900, height: 640 });
+  await page.getByRole('tablist').waitFor(WAIT);
+  return page;
+}
+
+/** Opens a scenario in a settings window of the given width (640 high) and waits for its tabs. */
+export async function openSettingsAt(browser: Browser, scenario: string, language: 'fr' | 'en', width: number): Promise<Page> {
+  const page = await browser.open(scenario, language);
+  await page.setViewportSize({ width, height: 640 });
   await page.getByRole('tablist').waitFor(WAIT);
   return page;
 }

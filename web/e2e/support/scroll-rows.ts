@@ -1,6 +1,7 @@
-// Rows of chips that scroll sideways, as a pointer meets them, in Chromium (layout.test.ts) and in
-// WebKitGTK (webkit-scroll-rows.test.ts, webkit-layout.test.ts) alike. Where GTK draws a scrollbar
-// over a box's edge, that strip takes the pointer's clicks: a chip under it would not be chosen.
+// Rows of chips that scroll sideways, as a pointer meets them, in Chromium (scroll-rows.test.ts and
+// the layout checks) and in WebKitGTK (webkit-scroll-rows.test.ts, webkit-layout.test.ts) alike.
+// Where GTK draws a scrollbar over a box's edge, that strip takes the pointer's clicks: a chip under
+// it would not be chosen.
 import assert from 'node:assert/strict';
 import type { Evaluate } from './long-history';
 
