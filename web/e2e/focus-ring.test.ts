@@ -2,19 +2,12 @@
 // every theme and accent, and is neither cut, nor faded, nor drawn through text.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import type { Page } from 'playwright-core';
 import { playwrightKeys, ringFaults } from './support/keyboard';
-import { openSettingsWindow, usePreview, WAIT } from './support/preview';
+import { openSmallSettings, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
 
-const SETTINGS_SMALL = { width: 640, height: 560 };
-
-async function openSettings(scenario: string, language: 'fr' | 'en'): Promise<Page> {
-  const page = await openSettingsWindow(preview.browser, scenario, language);
-  await page.setViewportSize(SETTINGS_SMALL);
-  return page;
-}
+const openSettings = (scenario: string, language: 'fr' | 'en') => openSmallSettings(preview.browser, scenario, language);
 
 describe('the focus ring', () => {
   it('the focus ring reads at 3 : 1 or more in every theme and accent, against a filled control’s fill too, and is neither cut nor faded nor runs through text', async () => {

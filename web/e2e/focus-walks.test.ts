@@ -3,20 +3,13 @@
 // too): the focus stays where the next key belongs.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import type { Page } from 'playwright-core';
 import { playwrightKeys } from './support/keyboard';
 import { FOCUS_WALKS } from './support/keyboard-paths';
-import { openSettingsWindow, usePreview, WAIT } from './support/preview';
+import { openSmallSettings, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
 
-const SETTINGS_SMALL = { width: 640, height: 560 };
-
-async function openSettings(scenario: string, language: 'fr' | 'en'): Promise<Page> {
-  const page = await openSettingsWindow(preview.browser, scenario, language);
-  await page.setViewportSize(SETTINGS_SMALL);
-  return page;
-}
+const openSettings = (scenario: string, language: 'fr' | 'en') => openSmallSettings(preview.browser, scenario, language);
 
 describe('focus walks with the keyboard alone', () => {
   for (const { title, runs } of FOCUS_WALKS) {

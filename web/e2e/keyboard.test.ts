@@ -7,17 +7,11 @@ import type { Page } from 'playwright-core';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { focusedName, playwrightKeys, tabTo } from './support/keyboard';
 import { dayRowsByKeyboard, weekStepsByKeyboard } from './support/keyboard-paths';
-import { openSettingsWindow, usePreview, WAIT } from './support/preview';
+import { openSmallSettings, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
 
-const SETTINGS_SMALL = { width: 640, height: 560 };
-
-async function openSettings(scenario: string, language: 'fr' | 'en'): Promise<Page> {
-  const page = await openSettingsWindow(preview.browser, scenario, language);
-  await page.setViewportSize(SETTINGS_SMALL);
-  return page;
-}
+const openSettings = (scenario: string, language: 'fr' | 'en') => openSmallSettings(preview.browser, scenario, language);
 
 const focused = (page: Page) => page.evaluate(focusedName);
 

@@ -72,3 +72,10 @@ export async function openSettingsAt(browser: Browser, scenario: string, languag
   await page.getByRole('tablist').waitFor(WAIT);
   return page;
 }
+
+/** Opens a scenario in the settings window at its smallest size (640×560), where the keyboard walks run. */
+export async function openSmallSettings(browser: Browser, scenario: string, language: 'fr' | 'en'): Promise<Page> {
+  const page = await openSettingsWindow(browser, scenario, language);
+  await page.setViewportSize({ width: 640, height: 560 });
+  return page;
+}
