@@ -3,7 +3,7 @@
 // and the project question of the day, answered over a running lot, leaves the focus on a control.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { installFakeShell } from './support/fake-shell';
+import { installFakeShell, shellCalls } from './support/fake-shell';
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { playwrightKeys } from './support/keyboard';
 import { POPOVER_WINDOW } from './support/layout-cases';
@@ -55,6 +55,27 @@ describe('panes in the shortest settings page, and the focus after the project q
     await page.locator(INTRO_SHOWN).waitFor(WAIT);
     await page.waitForTimeout(300);
     await introAnsweredByClick(playwrightKeys(page), INTRO_ANSWERS[0].selector);
+    await page.close();
+  });
+
+  it('the Enter that answered the project question, held down, does not press the Stop that takes the focus', async () => {
+    const page = await preview.browser.open('idle', 'en', (p) => installFakeShell(p, INTRO_SHELL));
+    await page.setViewportSize(POPOVER_WINDOW);
+    await page.locator(INTRO_SHOWN).waitFor(WAIT);
+    await page.waitForTimeout(300);
+    await page.getByRole('button', { name: INTRO_ANSWERS[0].name }).focus();
+    await page.keyboard.down('Enter');
+    await page.waitForTimeout(300);
+    // The keyboard's own repeats: the key is still down.
+    for (let i = 0; i < 3; i++) {
+      await page.keyboard.down('Enter');
+      await page.waitForTimeout(50);
+    }
+    await page.keyboard.up('Enter');
+    await page.waitForTimeout(300);
+    const focused = await page.evaluate(() => document.activeElement?.closest('app-running-view') !== null);
+    const stops = (await shellCalls(page)).filter((call) => call.cmd === 'stop');
+    assert.deepEqual({ focusInRunningView: focused, stops: stops.length }, { focusInRunningView: true, stops: 0 });
     await page.close();
   });
 });

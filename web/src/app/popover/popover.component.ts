@@ -210,6 +210,12 @@ export class PopoverComponent {
   protected key(e: KeyboardEvent): void {
     this.revealFocus = false;
     if (e.isComposing) return;
+    // An answer or a start given with Enter hands the focus to the next view's first button (Stop,
+    // in the running view): the same Enter held down must not press it too.
+    if (e.repeat && e.key === 'Enter' && e.target instanceof HTMLButtonElement) {
+      e.preventDefault();
+      return;
+    }
     const quitting = this.store.quitting();
     if (e.key === 'Escape') {
       e.preventDefault();
