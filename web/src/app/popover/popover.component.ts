@@ -144,8 +144,8 @@ export class PopoverComponent {
     });
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
-    // The running view coming in place of the form (a start, a switch) takes it on its first
-    // action; opened on a running lot, the popover leaves the focus alone, so no stray key stops it.
+    // The running view coming in place of the form (a start, a switch) or of the project question
+    // takes it on its first action; opened on a running lot, the popover leaves the focus alone, so no stray key stops it.
     // Back from the settings, the control that opened them has it again, else the form's name,
     // else the first control; the quit question, asked from the menu, gives it back to the menu.
     refocusOnChange(() => this.shown(), (shown, before) => {
@@ -155,8 +155,8 @@ export class PopoverComponent {
       if (before === undefined && back !== undefined) return (back ? host.querySelector(back) : null) ?? form ?? tabStops(host)[0];
       if (form) return form;
       if (before === 'quit') return host.querySelector('app-more-menu .trigger');
-      const fromForm = before === 'start' || before === 'switch';
-      return (shown === 'running' || shown === 'paused') && fromForm ? host.querySelector('.main app-running-view .actions button') : null;
+      const answered = before === 'start' || before === 'switch' || before === 'project-intro';
+      return (shown === 'running' || shown === 'paused') && answered ? host.querySelector('.main app-running-view .actions button') : null;
     });
   }
 

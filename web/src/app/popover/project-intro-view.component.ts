@@ -1,7 +1,5 @@
-import {
-  afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, EnvironmentInjector, inject,
-} from '@angular/core';
-import { ButtonComponent, focusControl, refocusIfLost } from '../../ui';
+import { afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
+import { ButtonComponent, focusControl } from '../../ui';
 import type { ProjectInfo } from '../bridge/wire';
 import { LanguageService } from '../i18n';
 import { ProjectIntro } from '../services/project-intro';
@@ -9,10 +7,6 @@ import { ProjectPicker } from '../services/project-picker';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { lastUsedKey, shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
-
-/** The first control of the view that comes after the question: the start or switch form's, the running view's. */
-const NEXT_VIEW_START = '.main app-start-view input';
-const NEXT_VIEW_RUNNING = '.main app-running-view .actions button';
 
 /** Room kept between a choice scrolled into view and the list's edge, for its focus ring. */
 const CHOICE_MARGIN_PX = 3;
@@ -39,12 +33,12 @@ const CHOICE_MARGIN_PX = 3;
         </label>
       }
     </div>
-    <p-button variant="primary" [kbd]="t()('keys.enter')" (pressed)="answer('continueWith')">
+    <p-button variant="primary" [kbd]="t()('keys.enter')" (pressed)="intro.continueWith()">
       {{ lang.fill(t()('projectIntro.continue'), { project: intro.selected().name }) }}
     </p-button>
     <div class="links">
-      <button type="button" (click)="answer('skip')">{{ t()('projectIntro.skip') }}</button>
-      <button type="button" (click)="answer('never')">{{ t()('projectIntro.never') }}</button>
+      <button type="button" (click)="intro.skip()">{{ t()('projectIntro.skip') }}</button>
+      <button type="button" (click)="intro.never()">{{ t()('projectIntro.never') }}</button>
     </div>
   `,
   styles: `
@@ -83,8 +77,6 @@ export class ProjectIntroViewComponent {
   private readonly store = inject(StopwatchStore);
   private readonly clock = inject(PAGE_CLOCK);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
-  /** Outlives this view, which goes with the answer, for the focus to be placed after it. */
-  private readonly appInjector = inject(EnvironmentInjector);
 
   protected folder(project: ProjectInfo): string | null {
     return shownFolder(project, this.store.snapshot()?.home ?? '');
@@ -123,19 +115,7 @@ export class ProjectIntroViewComponent {
   protected enter(e: KeyboardEvent): void {
     if ((e.target as HTMLElement).closest('button')) return;
     e.preventDefault();
-    this.answer('continueWith');
-  }
-
-  /**
-   * Answers the question, which then leaves with the control that held the focus: the view that
-   * takes its place gets it on its first control (the start form's name, the running view's first
-   * action), so that the keyboard goes on from there. A question that follows (the running lot's
-   * stop, for another project) takes it on its own.
-   */
-  protected answer(choice: 'continueWith' | 'skip' | 'never'): void {
-    const popover = this.host.nativeElement.closest('app-popover') ?? this.host.nativeElement.ownerDocument.body;
-    this.intro[choice]();
-    refocusIfLost(this.appInjector, () => popover.querySelector(`${NEXT_VIEW_START}, ${NEXT_VIEW_RUNNING}`));
+    this.intro.continueWith();
   }
 
   private focusSelected(): void {
