@@ -28,7 +28,15 @@ echo '{"type":"module"}' > "$out/package.json"
 ln -s "$web/node_modules" "$out/node_modules"
 mkdir -p "$web/../artifacts/e2e"
 chromium=() webkit=()
+# Arguments, when given, pick the files whose names hold one of them (`run.sh view-top day`).
+picked() {
+  [ $# -eq 1 ] && return 0
+  local name=$1 word; shift
+  for word in "$@"; do [[ $name == *"$word"* ]] && return 0; done
+  return 1
+}
 for file in "$out"/*.test.js; do
+  picked "$(basename "$file")" "$@" || continue
   case $(basename "$file") in webkit-*) webkit+=("$file") ;; *) chromium+=("$file") ;; esac
 done
 
@@ -38,7 +46,7 @@ done
 engine=(timeout 2700 node --test --test-concurrency=1 --test-timeout=360000)
 export PENDRO_WEB="$web"
 status=0
-if [ ${#webkit[@]} -gt 0 ] && [ "$(nproc)" -ge 4 ]; then
+if [ ${#webkit[@]} -gt 0 ] && [ ${#chromium[@]} -gt 0 ] && [ "$(nproc)" -ge 4 ]; then
   # The engines share no browser, port or display: side by side, with four cores or more, they
   # share only the processors. Each one's report is shown whole once it ends.
   "${engine[@]}" "${chromium[@]}" >"$out/chromium.log" 2>&1 &
@@ -52,7 +60,7 @@ if [ ${#webkit[@]} -gt 0 ] && [ "$(nproc)" -ge 4 ]; then
   echo "# WebKitGTK"
   cat "$out/webkit.log"
 else
-  "${engine[@]}" "${chromium[@]}" || status=1
+  if [ ${#chromium[@]} -gt 0 ]; then "${engine[@]}" "${chromium[@]}" || status=1; fi
   if [ ${#webkit[@]} -gt 0 ]; then "${engine[@]}" "${webkit[@]}" || status=1; fi
 fi
 exit $status
