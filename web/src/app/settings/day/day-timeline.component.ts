@@ -73,10 +73,13 @@ import { TimelineEntry, timelineOf } from './timeline';
     .bar.clip-end { border-top-right-radius: 0; border-bottom-right-radius: 0; }
     .bar.hovered { outline: 2px solid var(--color-text-primary); outline-offset: 1px; }
     .bar-label { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-    /* The card's own background cuts the bar, and the muted dashes set the cut apart in light and dark themes. */
+    /*
+     * A break cuts the bar with the card's own background; where that is too close to a pale bar (the
+     * light theme), the dashes in the text colour still set the break apart.
+     */
     .pause {
-      position: absolute; top: 0; bottom: 0; border: 1px dashed var(--color-text-muted); border-radius: 4px; background: var(--color-bg-surface);
-      font: inherit; font-size: var(--font-size-2xs); color: var(--color-text-muted); padding: 0; cursor: pointer; overflow: hidden;
+      position: absolute; top: 0; bottom: 0; border: 1px dashed var(--color-text-primary); border-radius: 4px; background: var(--color-bg-surface);
+      font: inherit; font-size: var(--font-size-2xs); color: var(--color-text-secondary); padding: 0; cursor: pointer; overflow: hidden;
     }
     .pause.plain { cursor: default; display: flex; align-items: center; justify-content: center; }
     .now { position: absolute; top: -6px; bottom: -6px; width: 2px; background: var(--color-status-danger); }
@@ -86,7 +89,7 @@ import { TimelineEntry, timelineOf } from './timeline';
     .legend { display: flex; flex-wrap: wrap; gap: var(--space-xs) var(--space-sm); margin-top: var(--space-xs); font-size: var(--font-size-xs); color: var(--color-text-secondary); }
     .item { display: inline-flex; align-items: center; gap: 4px; }
     .swatch { width: 9px; height: 9px; border-radius: 2px; }
-    .swatch.dashed { border: 1px dashed var(--color-text-muted); }
+    .swatch.dashed { border: 1px dashed var(--color-text-primary); }
   `,
 })
 export class DayTimelineComponent {
