@@ -2,6 +2,9 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
+import {
+  assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
+} from './support/day-breaks';
 import { pageClock } from './support/midday';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
@@ -134,6 +137,19 @@ describe('day tab in preview mode', () => {
     assert.equal(await save.isDisabled(), false);
     await save.click();
     await page.getByText('Quick call').waitFor(WAIT);
+    await page.close();
+  });
+
+  it('day-resumed: a break inside a paused and resumed lot is drawn over its bar, stands apart in every theme, and a click opens its form', async () => {
+    const page = await openDay(BREAKS_SCENARIO, 'en');
+    await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+    const inner = innerBreakOf(await settledBreaks(() => page.evaluate(editableBreaks)));
+    assertBreaksStandOut(await page.evaluate(breakContrasts));
+    await shot(page, 'settings-day-breaks');
+    await page.mouse.click(inner.x, inner.y);
+    await page.locator('app-day-tab .pause-form').waitFor(WAIT);
+    const [, from, to] = INNER_BREAK.exec(inner.title)!;
+    assert.deepEqual(await page.evaluate(breakFormTimes), [from, to]);
     await page.close();
   });
 

@@ -1,12 +1,16 @@
 // The Day tab and the lines settings controls add, in WebKitGTK, the engine the program draws
 // with: the day reached from another tab, the closing pane's check and its figures during a
-// planned break, an entry shorter than a minute, a line brought into view, a link's refusal.
+// planned break, an entry shorter than a minute, a break inside a resumed lot's bar, a line brought
+// into view, a link's refusal.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import {
+  assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
+} from './support/day-breaks';
 import { emitInPage } from './support/fake-shell';
 import { pageClock } from './support/midday';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
-import { useWebKit, WebKitPage } from './support/webkit';
+import { useWebKit, waitForDemoDay, WebKitPage } from './support/webkit';
 
 const webkit = useWebKit();
 
@@ -95,6 +99,17 @@ describe('day tab and settings lines in WebKitGTK', () => {
     await page.evaluate(typeInto, ['.groups .form input[placeholder="Included in the summary"]', 'Quick call'] as const);
     await page.click('button', 'Save');
     await until(page, textOf, '.groups [data-key^="entry-"]', (t) => t != null && t.includes('Quick call'), 'the row');
+  });
+
+  it('a break inside a paused and resumed lot is drawn over its bar, stands apart in every theme, and a click opens its form', async () => {
+    const page = await webkit.open(BREAKS_SCENARIO, 'en', SETTINGS);
+    await waitForDemoDay(page);
+    const inner = innerBreakOf(await settledBreaks(() => page.evaluate(editableBreaks)));
+    assertBreaksStandOut(await page.evaluate(breakContrasts));
+    await page.shot('day-breaks');
+    await page.pointerClick(inner.x, inner.y);
+    const [, from, to] = INNER_BREAK.exec(inner.title)!;
+    assert.deepEqual(await until(page, breakFormTimes, undefined, (v) => v != null, 'the break form'), [from, to]);
   });
 
   it('general scrolled to the bottom: the database line comes into view', async () => {

@@ -318,11 +318,13 @@ export function buildWorld(scenario: Scenario, now: number): DemoWorld {
     b.entry(b.lot(4), end - 2400, end - 600, { note: 'Préparation de la démo client' });
     world.dayStatus = scenario === 'day-closed' ? 'closed' : 'declared';
   } else if (scenario === 'day-resumed') {
-    const pattern: [number, number][] = [[0, 5400], [1, 2700], [0, 1800], [2, 2400], [1, 1500], [0, 1200]];
+    // Lots taken up again after others, and one paused for half an hour and resumed: the timeline
+    // draws that lot's two pieces as one bar with the break inside it.
+    const pattern: [number, number, number][] = [[0, 5400, 600], [1, 2700, 600], [0, 1800, 600], [2, 1500, 1800], [2, 2400, 600], [0, 1200, 0]];
     let start = finishedDayEnd(now) - 20_000;
-    for (const [index, length] of pattern) {
+    for (const [index, length, pause] of pattern) {
       b.entry(b.lot(index), start, start + length);
-      start += length + 600;
+      start += length + pause;
     }
   } else if (scenario === 'day-short') {
     // one entry of 40 s inside one minute, like 14:18:10 → 14:18:50

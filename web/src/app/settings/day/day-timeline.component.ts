@@ -18,6 +18,15 @@ import { TimelineEntry, timelineOf } from './timeline';
       }
       <div class="track">
         @if (line().empty) { <span class="empty">{{ t()('day.timeline.empty') }}</span> }
+        @for (bar of line().bars; track bar.id) {
+          <span class="bar" [class.hovered]="bar.id === hovered()" [class.clip-start]="bar.clippedStart" [class.clip-end]="bar.clippedEnd"
+                [style.left.%]="bar.left" [style.width.%]="bar.width" [style.top.%]="(bar.lane / bar.lanes) * 100"
+                [style.height.%]="100 / bar.lanes" [style.background]="colour(bar.color)"
+                (mouseenter)="hover.emit(bar.id)" (mouseleave)="hover.emit(null)">
+            @if (bar.wide) { <span class="bar-label">{{ bar.lot.parent_monday_id ? (bar.lot.subtask ?? '') : title(bar.lot) }}</span> }
+          </span>
+        }
+        <!-- After the bars, so that a break inside a lot's bar (a pause, then a resume) shows and takes the click. -->
         @for (pause of line().pauses; track $index) {
           @if (pause.key !== null) {
             <button type="button" class="pause" tabindex="-1" [style.left.%]="pause.left" [style.width.%]="pause.width"
@@ -27,14 +36,6 @@ import { TimelineEntry, timelineOf } from './timeline';
           } @else if (pause.wide) {
             <span class="pause plain" [style.left.%]="pause.left" [style.width.%]="pause.width">{{ t()('day.timeline.pause') }}</span>
           }
-        }
-        @for (bar of line().bars; track bar.id) {
-          <span class="bar" [class.hovered]="bar.id === hovered()" [class.clip-start]="bar.clippedStart" [class.clip-end]="bar.clippedEnd"
-                [style.left.%]="bar.left" [style.width.%]="bar.width" [style.top.%]="(bar.lane / bar.lanes) * 100"
-                [style.height.%]="100 / bar.lanes" [style.background]="colour(bar.color)"
-                (mouseenter)="hover.emit(bar.id)" (mouseleave)="hover.emit(null)">
-            @if (bar.wide) { <span class="bar-label">{{ bar.lot.parent_monday_id ? (bar.lot.subtask ?? '') : title(bar.lot) }}</span> }
-          </span>
         }
         @if (line().nowLeft; as now) {
           <span class="now" [style.left.%]="now"></span>
@@ -72,9 +73,13 @@ import { TimelineEntry, timelineOf } from './timeline';
     .bar.clip-end { border-top-right-radius: 0; border-bottom-right-radius: 0; }
     .bar.hovered { outline: 2px solid var(--color-text-primary); outline-offset: 1px; }
     .bar-label { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+    /*
+     * A break cuts the bar with the card's own background; where that is too close to a pale bar (the
+     * light theme), the dashes in the text colour still set the break apart.
+     */
     .pause {
-      position: absolute; top: 0; bottom: 0; border: 1px dashed var(--color-border-strong); border-radius: 4px; background: transparent;
-      font: inherit; font-size: var(--font-size-2xs); color: var(--color-text-muted); padding: 0; cursor: pointer; overflow: hidden;
+      position: absolute; top: 0; bottom: 0; border: 1px dashed var(--color-text-primary); border-radius: 4px; background: var(--color-bg-surface);
+      font: inherit; font-size: var(--font-size-2xs); color: var(--color-text-secondary); padding: 0; cursor: pointer; overflow: hidden;
     }
     .pause.plain { cursor: default; display: flex; align-items: center; justify-content: center; }
     .now { position: absolute; top: -6px; bottom: -6px; width: 2px; background: var(--color-status-danger); }
@@ -84,7 +89,7 @@ import { TimelineEntry, timelineOf } from './timeline';
     .legend { display: flex; flex-wrap: wrap; gap: var(--space-xs) var(--space-sm); margin-top: var(--space-xs); font-size: var(--font-size-xs); color: var(--color-text-secondary); }
     .item { display: inline-flex; align-items: center; gap: 4px; }
     .swatch { width: 9px; height: 9px; border-radius: 2px; }
-    .swatch.dashed { border: 1px dashed var(--color-border-strong); }
+    .swatch.dashed { border: 1px dashed var(--color-text-primary); }
   `,
 })
 export class DayTimelineComponent {
