@@ -1,8 +1,10 @@
-// Two things that must hold after a change of view: in the shortest settings page, a pane made of
+// Things that must hold after a change of view: in the shortest settings page, a pane made of
 // fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a sliver;
-// and the project question of the day, answered over a running lot, leaves the focus on a control.
+// the project question of the day, answered over a running lot, leaves the focus on a control; and
+// the second click of a double click presses nothing that the first one's change put under the pointer.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { comesUnder, DOUBLE_CLICKS, doubleClickOutcome, pressPoint } from './support/double-click';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { playwrightKeys } from './support/keyboard';
@@ -77,5 +79,25 @@ describe('panes in the shortest settings page, and the focus after the project q
     const stops = (await shellCalls(page)).filter((call) => call.cmd === 'stop');
     assert.deepEqual({ focusInRunningView: focused, stops: stops.length }, { focusInRunningView: true, stops: 0 });
     await page.close();
+  });
+
+  it('a double click presses only what its first click pressed, not what the view change put under the pointer', async () => {
+    const found: Record<string, unknown> = {};
+    for (const { name, scenario, shell, shown, target, next, expected } of DOUBLE_CLICKS) {
+      const page = await preview.browser.open(scenario, 'en', shell ? (p) => installFakeShell(p, shell) : undefined);
+      await page.setViewportSize(POPOVER_WINDOW);
+      await page.locator(shown).first().waitFor(WAIT);
+      await page.waitForTimeout(300);
+      const { x, y } = await page.evaluate(pressPoint, target);
+      await page.mouse.click(x, y);
+      assert.ok(await page.evaluate(comesUnder, [x, y, next] as const), `${name}: the change puts no control under the pointer`);
+      // The engine counts it as the second of a pair, as it does a user's.
+      await page.mouse.click(x, y, { clickCount: 2 });
+      await page.waitForTimeout(400);
+      const outcome = await page.evaluate(doubleClickOutcome);
+      if (JSON.stringify(outcome) !== JSON.stringify(expected)) found[name] = outcome;
+      await page.close();
+    }
+    assert.deepEqual(found, {});
   });
 });

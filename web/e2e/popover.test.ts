@@ -97,10 +97,10 @@ describe('popover in preview mode', () => {
     await page.close();
   });
 
-  it('speaks English when chosen, and keeps the page declared French', async () => {
+  it('speaks English when chosen, and declares the page English', async () => {
     const page = await preview.browser.open('idle', 'en');
     await subtitle(page, 'nothing running');
-    assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
     await shot(page, 'idle-en');
     await page.close();
   });

@@ -1,8 +1,10 @@
 // The same in WebKitGTK, the engine the program draws with: in the shortest settings page, a pane
 // made of fixed parts around a scrolling part scrolls as a whole and never squeezes that part to a
-// sliver; the project question of the day, answered over a running lot, leaves the focus on a control.
+// sliver; the project question of the day, answered over a running lot, leaves the focus on a control;
+// the second click of a double click presses nothing that the first one's change put under the pointer.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { comesUnder, DOUBLE_CLICKS, doubleClickOutcome, pressPoint } from './support/double-click';
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
@@ -49,5 +51,22 @@ describe('panes in the shortest settings page, and the focus after the project q
     await page.waitFor(INTRO_SHOWN);
     await settle(300);
     await introAnsweredByClick(page, INTRO_ANSWERS[0].selector);
+  });
+
+  it('a double click presses only what its first click pressed, not what the view change put under the pointer', async () => {
+    const found: Record<string, unknown> = {};
+    for (const { name, scenario, shell, shown, target, next, expected } of DOUBLE_CLICKS) {
+      const page = await webkit.open(scenario, 'en', POPOVER_WINDOW, shell);
+      await page.waitFor(shown);
+      await settle(300);
+      const { x, y } = await page.evaluate(pressPoint, target);
+      await page.pointerClick(x, y);
+      assert.ok(await page.evaluate(comesUnder, [x, y, next] as const), `${name}: the change puts no control under the pointer`);
+      await page.pointerClickAgain();
+      await settle(400);
+      const outcome = await page.evaluate(doubleClickOutcome);
+      if (JSON.stringify(outcome) !== JSON.stringify(expected)) found[name] = outcome;
+    }
+    assert.deepEqual(found, {});
   });
 });

@@ -48,6 +48,8 @@ export interface WebKitPage {
    * from a little to its left, and clicks there.
    */
   pointerClick(x: number, y: number): Promise<void>;
+  /** Clicks again where the pointer stands, at once: the second click of a double click. */
+  pointerClickAgain(): Promise<void>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
   press(keys: string): Promise<void>;
   /** Turns the mouse wheel by `dy` pixels with the pointer over the middle of the window. */
@@ -253,6 +255,9 @@ export function useWebKit(): WebKit {
       // The page's frame stands at the window's top left: its points are the window's.
       const at = { origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) };
       await driver.actions().move({ ...at, x: Math.max(0, at.x - 20) }).pause(100).move(at).pause(100).click().perform();
+    },
+    async pointerClickAgain() {
+      await driver.actions().move({ origin: Origin.POINTER, x: 0, y: 0, duration: 0 }).click().perform();
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);

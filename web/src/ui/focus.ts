@@ -61,7 +61,7 @@ export function refocusOnChange<T>(watch: () => T, target: (now: T, before: T | 
 }
 
 /** What a user can press to open something. */
-const CONTROL = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="menuitem"], [role="option"], [tabindex]';
+export const CONTROL = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="menuitem"], [role="option"], [tabindex]';
 
 let lastControl: WeakRef<HTMLElement> | null = null;
 

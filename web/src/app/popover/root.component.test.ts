@@ -14,7 +14,8 @@ describe('page root', () => {
     localStorage.clear();
   });
 
-  it('gives the tray the page’s language wherever it changes, the settings screen included', async () => {
+  it('gives the tray and the page’s own lang attribute the page’s language wherever it changes, the settings screen included', async () => {
+    document.documentElement.lang = 'fr';
     localStorage.setItem('pendro:lang', 'fr');
     TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }] });
     const api = TestBed.inject(PendroApi) as PreviewApi;
@@ -23,6 +24,7 @@ describe('page root', () => {
     fixture.detectChanges();
     await wait(400);
     expect(api.recorded.trayLanguage).toEqual(['fr']);
+    expect(document.documentElement.lang).toBe('fr');
 
     await TestBed.inject(ScreenService).openSettings(false, 'general');
     fixture.detectChanges();
@@ -31,6 +33,7 @@ describe('page root', () => {
     fixture.detectChanges();
     await wait(400);
     expect(api.recorded.trayLanguage).toEqual(['fr', 'en']);
+    expect(document.documentElement.lang).toBe('en');
     fixture.destroy();
   }, 15_000);
 });

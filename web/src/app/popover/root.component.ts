@@ -3,7 +3,7 @@ import {
   untracked, ViewContainerRef, viewChild,
 } from '@angular/core';
 import { NgComponentOutlet } from '@angular/common';
-import { ThemeService, trackInputModality, trackPressedControls } from '../../ui';
+import { guardDoubleClicks, ThemeService, trackInputModality, trackPressedControls } from '../../ui';
 import { PendroApi } from '../bridge/pendro-api';
 import { LanguageService } from '../i18n';
 import { ScreenService } from '../services/screen.service';
@@ -58,10 +58,12 @@ export class RootComponent {
   constructor() {
     inject(Updater);
 
-    // Here rather than in a screen: the language may change on either, and the tray follows it.
+    // Here rather than in a screen: the language may change on either, and the tray follows it, as
+    // does the page's own, by which a screen reader reads it.
     const lang = inject(LanguageService);
     effect(() => {
       const language = lang.language();
+      this.document.documentElement.lang = language;
       untracked(() => this.api.setTrayLanguage(language).catch(() => undefined));
     });
 
@@ -87,9 +89,11 @@ export class RootComponent {
 
     const untrack = trackPressedControls(this.document);
     const unnote = trackInputModality(this.document);
+    const unguard = guardDoubleClicks(this.document);
     inject(DestroyRef).onDestroy(() => {
       untrack();
       unnote();
+      unguard();
       if (this.sequenceTimer !== null) clearTimeout(this.sequenceTimer);
     });
   }

@@ -1,0 +1,79 @@
+// A double click whose first click changes what lies under the pointer, written once for both
+// engines (panes-and-intro.test.ts, webkit-panes-and-intro.test.ts): the second click must press
+// nothing that came there.
+import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN } from './intro-focus';
+
+export interface DoubleClickCase {
+  name: string;
+  /** A preview scenario, or with `shell` the page as the program loads it. */
+  scenario: string;
+  shell?: Record<string, unknown>;
+  /** Shown once the page is ready for the first click. */
+  shown: string;
+  /** What the first click presses. */
+  target: string;
+  /** The control the first click's change puts under the pointer: the second click comes once it is there. */
+  next: string;
+  /** What the page must show after both clicks (as `doubleClickOutcome` reads it). */
+  expected: DoubleClickOutcome;
+}
+
+export interface DoubleClickOutcome {
+  /** The running view's second action: Pause or Resume. */
+  toggle: string;
+  /** Stops asked of the stand-in shell; null in a preview scenario. */
+  stops: number | null;
+}
+
+const RUNNING_ACTIONS = 'app-running-view .actions';
+
+export const DOUBLE_CLICKS: readonly DoubleClickCase[] = [
+  {
+    // The running view comes in the question's place, its Stop under the answer.
+    name: 'Continue on the project of the day’s question',
+    scenario: 'idle', shell: INTRO_SHELL, shown: INTRO_SHOWN, target: INTRO_ANSWERS[0].selector,
+    next: `${RUNNING_ACTIONS} .stop button`,
+    expected: { toggle: 'Pause', stops: 0 },
+  },
+  {
+    // Pause becomes Resume in place, a line lower, under "Paused since".
+    name: 'Pause',
+    scenario: 'running', shown: `${RUNNING_ACTIONS} .toggle button`, target: `${RUNNING_ACTIONS} .toggle button`,
+    next: 'app-running-view .clock.paused ~ .actions .toggle button', expected: { toggle: 'Resume', stops: null },
+  },
+];
+
+/**
+ * Where the first click goes on the control the selector matches, in the page's CSS px: near its
+ * lower edge, which the control that comes covers (the running view's actions stand a line lower
+ * than the question's answer, and again a line lower once paused, under "Paused since"). Runs in the page.
+ */
+export function pressPoint(selector: string): { x: number; y: number } {
+  const box = document.querySelector(selector)!.getBoundingClientRect();
+  return { x: Math.round(box.left + box.width / 2), y: Math.floor(box.bottom) - 3 };
+}
+
+/**
+ * Waits, a frame at a time for at most 3 s, until the control the selector matches is what lies at
+ * the point (taking clicks: a busy button lets them through), so that the second click follows as
+ * soon as a user's would land on it. Runs in the page.
+ */
+export function comesUnder([x, y, selector]: readonly [number, number, string]): Promise<boolean> {
+  const end = performance.now() + 3_000;
+  return new Promise((resolve) => {
+    const look = () => {
+      const control = document.elementFromPoint(x, y)?.closest('button');
+      if (control != null && control === document.querySelector(selector)) resolve(true);
+      else if (performance.now() > end) resolve(false);
+      else requestAnimationFrame(look);
+    };
+    look();
+  });
+}
+
+/** What the two clicks left. Runs in the page. */
+export function doubleClickOutcome(): DoubleClickOutcome {
+  const toggle = document.querySelector('app-running-view .actions .toggle .label')?.textContent?.trim() ?? '';
+  const shell = (window as unknown as { __fakeShell?: { calls: { cmd: string }[] } }).__fakeShell;
+  return { toggle, stops: shell ? shell.calls.filter((call) => call.cmd === 'stop').length : null };
+}
