@@ -4,13 +4,11 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "background/action_threads.h"
 #include "background/chord.h"
@@ -18,6 +16,7 @@
 #include "platform/child_process.h"
 #include "store/db.h"
 #include "bridge/dispatcher.h"
+#include "bridge/dispatcher_gate.h"
 #include "background/notifier.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
@@ -156,16 +155,12 @@ int run(int argc, char** argv) {
   if (program.ticker_thread) program.ticker_thread->stop(pump);
   if (program.chord_thread) program.chord_thread->stop(pump);
   // The commands still running may wait on the main thread too (the window's frame): the loop
-  // keeps turning while the dispatcher waits for them.
-  if (program.dispatcher) {
-    std::atomic<bool> drained{false};
-    std::thread drain([&] {
-      program.dispatcher.reset();
-      drained = true;
-      g_main_context_wakeup(nullptr);
-    });
-    while (!drained) g_main_context_iteration(nullptr, TRUE);
-    drain.join();
+  // keeps turning while the dispatcher waits for them, and what it delivers meanwhile (a page
+  // message, a menu item, a text-scale change) finds the gate closed.
+  if (program.shell) {
+    end_dispatcher(
+        program.shell->dispatcher_gate(), program.dispatcher, [] { g_main_context_iteration(nullptr, TRUE); },
+        [] { g_main_context_wakeup(nullptr); });
   }
   // Last, once nothing can post any more: the notifications whose buttons only this instance
   // answers leave the screen with it.

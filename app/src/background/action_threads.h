@@ -11,6 +11,10 @@ namespace pendro {
 // no thread could be made.
 void spawn_detached(std::function<void()> work);
 
+// How the menus', notifications' and end signals' handlers start an action: `spawn_detached` in
+// the program; tests run the action inline or hold it.
+using SpawnAction = std::function<void(std::function<void()>)>;
+
 // Main thread, once the event loop has ended: refuses new action threads and returns when those
 // already started have ended, running `pump` (the main-thread steps they may wait for) meanwhile.
 void end_action_threads(const std::function<void()>& pump);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "background/menu_actions.h"
 #include "bridge/app_state.h"
 #include "platform/platform.h"
 

@@ -5,7 +5,7 @@
 // the lot goes on counting for the next start.
 #pragma once
 
-#include "background/menu_actions.h"
+#include "background/action_threads.h"
 
 namespace pendro {
 

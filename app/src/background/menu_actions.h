@@ -20,9 +20,6 @@ struct MenuWindow {
   std::function<bool()> settings_frame_prepared;    // Ctrl+W asks the page to close the settings view
 };
 
-// Starts `work` on a short-lived thread (`spawn_detached`); tests run it inline.
-using SpawnAction = std::function<void(std::function<void()>)>;
-
 void on_menu_event(AppState& app, const MenuWindow& window, std::string_view id,
                    const SpawnAction& spawn = spawn_detached);
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "background/menu_actions.h"
+#include "background/action_threads.h"
 #include "bridge/app_state.h"
 #include "time/dates.h"
 #include "stopwatch/entries.h"
@@ -151,10 +151,8 @@ NotificationResponse read_notification_response(std::string_view request_id, std
   return {};
 }
 
-void spawn_action_thread(std::function<void()> work) { spawn_detached(std::move(work)); }
-
 void handle_notification_response(AppState& app, std::string_view request_id, std::string_view action_id,
-                                  const ActionSpawner& spawn) {
+                                  const SpawnAction& spawn) {
   const NotificationResponse response = read_notification_response(request_id, action_id);
   switch (response.kind) {
     case NotificationResponse::Kind::nothing:

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "background/action_threads.h"
 #include "platform/platform.h"
 #include "background/reminders.h"
 
@@ -66,13 +67,9 @@ struct NotificationResponse {
 
 NotificationResponse read_notification_response(std::string_view request_id, std::string_view action_id);
 
-// Starts `work` on a short-lived thread; tests run it inline.
-using ActionSpawner = std::function<void(std::function<void()>)>;
-void spawn_action_thread(std::function<void()> work);
-
 // The response handler (main thread): never touches the database; lot actions get their own thread.
 void handle_notification_response(AppState& app, std::string_view request_id, std::string_view action_id,
-                                  const ActionSpawner& spawn = spawn_action_thread);
+                                  const SpawnAction& spawn = spawn_detached);
 // Routes the platform's notification responses to handle_notification_response.
 void install_notification_handler(AppState& app);
 

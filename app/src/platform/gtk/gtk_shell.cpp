@@ -209,8 +209,8 @@ GtkShell::~GtkShell() {
 }
 
 std::optional<std::string> GtkShell::setup(Dispatcher& dispatcher) {
-  dispatcher_ = &dispatcher;
-  page_ = std::make_unique<PageBridge>(*this, dispatcher, assets_);
+  dispatcher_gate_.open(dispatcher);
+  page_ = std::make_unique<PageBridge>(*this, dispatcher_gate_, assets_);
   // The tray item first: it registers on the bus while WebKit starts its helper processes.
   create_tray();
   if (!indicator_) return std::string("icône de la barre de menus impossible à créer");
@@ -293,10 +293,10 @@ void GtkShell::follow_text_scale() {
   const double zoom = follow_page_zoom(before, gdk_screen_get_resolution(screen));
   if (zoom == before) return;
   zoom_.store(zoom);
-  if (dispatcher_) {
+  if (Dispatcher* dispatcher = dispatcher_gate_.get()) {
     try {
       const WindowConfig& popover = app_config().window;
-      pendro::follow_text_scale(dispatcher_->state(), {double(popover.width), double(popover.height)}, before, zoom);
+      pendro::follow_text_scale(dispatcher->state(), {double(popover.width), double(popover.height)}, before, zoom);
     } catch (...) {
       // Called from GTK's signal handlers: the window keeps its size until it is opened again.
     }
@@ -305,7 +305,8 @@ void GtkShell::follow_text_scale() {
 }
 
 void GtkShell::fit_compact() {
-  if (!window_ || (dispatcher_ && dispatcher_->state().settings_frame.prepared())) return;
+  Dispatcher* dispatcher = dispatcher_gate_.get();
+  if (!window_ || (dispatcher && dispatcher->state().settings_frame.prepared())) return;
   const WindowConfig& cfg = app_config().window;
   const Size view = compact_view_size({double(cfg.width), double(cfg.height)}, zoom_.load(), decorations_on_main(),
                                       work_area_on_main());
@@ -467,8 +468,9 @@ void GtkShell::install_accelerators() {
 }
 
 void GtkShell::on_menu_id(const std::string& id) {
-  if (!dispatcher_) return;
-  AppState& app = dispatcher_->state();
+  Dispatcher* dispatcher = dispatcher_gate_.get();
+  if (!dispatcher) return;
+  AppState& app = dispatcher->state();
   MenuWindow window{[this] { hide_popover(); }, [&app] { return app.settings_frame.prepared(); }};
   try {
     on_menu_event(app, window, id);
@@ -681,7 +683,14 @@ void GtkShell::withdraw_notification(const std::string& request_id) {
 }
 
 void GtkShell::set_notification_handler(NotificationHandler handler) {
-  run_main_and_wait([&] { notifications_.set_handler(std::move(handler)); });
+  // Its handler reaches the dispatcher's state, as a menu item does: through the same gate.
+  NotificationHandler gated;
+  if (handler) {
+    gated = [this, handler = std::move(handler)](const std::string& request_id, const std::string& action_id) {
+      if (dispatcher_gate_.get()) handler(request_id, action_id);
+    };
+  }
+  run_main_and_wait([&] { notifications_.set_handler(std::move(gated)); });
 }
 
 PlatformError GtkShell::register_global_shortcut(std::uint32_t shortcut_id, const std::string& accelerator) {

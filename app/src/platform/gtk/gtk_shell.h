@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/dispatcher_gate.h"
 #include "platform/gtk/end_signals_gtk.h"
 #include "platform/gtk/held_keys_gtk.h"
 #include "platform/gtk/notifications_gtk.h"
@@ -47,6 +48,9 @@ class GtkShell final : public Platform {
   // on the embedded page, the tray item with its first menu (French, idle, no projects) and the
   // application's accelerators. Returns the failure's description, if any.
   std::optional<std::string> setup(Dispatcher& dispatcher);
+  // The way every page message, menu item, notification button and text-scale change takes to the
+  // dispatcher; the program's end closes it before the dispatcher goes.
+  DispatcherGate& dispatcher_gate() { return dispatcher_gate_; }
 
   // --- Platform ---------------------------------------------------------------------------------
   void emit_event(const std::string& name, const nlohmann::json& payload) override;
@@ -149,7 +153,7 @@ class GtkShell final : public Platform {
 
   GtkApplication* app_;
   const AssetTable& assets_;
-  Dispatcher* dispatcher_ = nullptr;
+  DispatcherGate dispatcher_gate_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   AppIndicator* indicator_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "bridge/argument_text.h"
 #include "bridge/dispatcher.h"
+#include "bridge/dispatcher_gate.h"
 #include "bridge/wire_text.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/main_thread.h"
@@ -32,6 +33,8 @@ std::string envelope(bool ok, const std::string& json) {
 }
 
 std::string plain_text(std::string_view text) { return wire_string(text); }
+
+constexpr const char* kInterrupted = R"({"code":"internal","message":"Erreur interne : la tâche a été interrompue."})";
 
 // Holds what an answer needs until it is sent, possibly from another thread via the main thread.
 struct PendingReply {
@@ -69,7 +72,7 @@ gboolean message_received(WebKitUserContentManager*, JSCValue* value, WebKitScri
   try {
     return static_cast<PageBridge*>(self)->on_message(value, reply);
   } catch (...) {
-    const std::string text = R"({"err":{"code":"internal","message":"Erreur interne : la tâche a été interrompue."}})";
+    const std::string text = envelope(false, kInterrupted);
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
@@ -103,8 +106,8 @@ std::string data_folder(const char* kind_base) {
 
 }  // namespace
 
-PageBridge::PageBridge(GtkShell& shell, Dispatcher& dispatcher, const AssetTable& assets)
-    : shell_(shell), dispatcher_(dispatcher), assets_(assets) {
+PageBridge::PageBridge(GtkShell& shell, DispatcherGate& gate, const AssetTable& assets)
+    : shell_(shell), gate_(gate), assets_(assets) {
   std::string error;
   updater_ = std::make_unique<UpdaterOperations>(shell_.own_exe_path(error));
 }
@@ -282,12 +285,18 @@ bool PageBridge::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     respond(false, plain_text("arguments illisibles"));
     return true;
   }
+  Dispatcher* dispatcher = gate_.get();
+  if (!dispatcher) {
+    // The program is ending: the page gets an answer, as for a command cut short.
+    respond(false, kInterrupted);
+    return true;
+  }
   const bool trace = cmd == "snapshot" && !snapshot_traced_;
   if (trace) {
     snapshot_traced_ = true;
     startup_mark("first-snapshot-asked");
   }
-  bool known = dispatcher_.invoke(cmd, std::move(args), [respond, trace](Answer answer) {
+  bool known = dispatcher->invoke(cmd, std::move(args), [respond, trace](Answer answer) {
     respond(answer.ok, answer.json);
     // For the start-up benchmark: the wall-clock moment the first snapshot answer left for the page.
     if (trace) startup_mark("first-snapshot-answered");

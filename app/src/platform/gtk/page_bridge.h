@@ -21,7 +21,7 @@ typedef struct _JSCValue JSCValue;
 
 namespace pendro {
 
-class Dispatcher;
+class DispatcherGate;
 
 namespace gtk {
 
@@ -30,7 +30,7 @@ class UpdaterOperations;
 
 class PageBridge {
  public:
-  PageBridge(GtkShell& shell, Dispatcher& dispatcher, const AssetTable& assets);
+  PageBridge(GtkShell& shell, DispatcherGate& gate, const AssetTable& assets);
   ~PageBridge();
 
   // Main thread: the web view, ready to load the page.
@@ -56,7 +56,8 @@ class PageBridge {
   bool page_is_ours() const;
 
   GtkShell& shell_;
-  Dispatcher& dispatcher_;
+  // Closed once the program's end has begun: a command asked for then is not run.
+  DispatcherGate& gate_;
   std::unique_ptr<UpdaterOperations> updater_;
   const AssetTable& assets_;
   WebKitWebContext* context_ = nullptr;
