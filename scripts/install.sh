@@ -50,11 +50,16 @@ prefix=$(realpath -ms "$prefix")
 case $prefix in
   *%*) echo "install.sh: the install folder's path holds '%', with which the applications menu cannot start Pendro; choose another folder with --prefix" >&2; exit 2 ;;
 esac
-# A desktop entry is UTF-8 text: the menus drop one that holds other bytes, Exec and all.
-if ! printf '%s' "$prefix" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
-  echo "install.sh: the install folder's path is not valid UTF-8, which the applications menu cannot read; choose another folder with --prefix" >&2
-  exit 2
-fi
+# A desktop entry is UTF-8 text: the menus drop one that holds other bytes, Exec and all. Python's
+# strict decoder refuses what GLib refuses (overlong forms, surrogates, code points past U+10FFFF,
+# the old five- and six-byte forms), some of which iconv lets through.
+utf8=0
+printf '%s' "$prefix" | python3 -I -c 'import sys; sys.stdin.buffer.read().decode("utf-8", "strict")' 2>/dev/null || utf8=$?
+case $utf8 in
+  0) ;;
+  1) echo "install.sh: the install folder's path is not valid UTF-8, which the applications menu cannot read; choose another folder with --prefix" >&2; exit 2 ;;
+  *) echo "install.sh: python3 is needed to check the install folder's path (scripts/install-deps.sh)" >&2; exit 1 ;;
+esac
 app_id=com.brovi.pendro
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 

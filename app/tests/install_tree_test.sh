@@ -113,7 +113,8 @@ for _ in $(seq 1 50); do [ -s "$tmp/launched" ] && break; sleep 0.1; done
 # What the menus cannot take: a '%' (GLib looks for the program under its escaped name) and a name
 # that is not UTF-8 (the entry would not be text). Refused before anything is installed.
 check_refused() {  # WHAT FOLDER SAYS
-  local data=$tmp/refused-data status
+  local data status
+  data=$(mktemp -u "$tmp/refused-data.XXXXXX")  # of its own, so that each case answers for itself
   HOME=$home XDG_DATA_HOME=$data bash "$repo/scripts/install.sh" --no-build --build-dir "$build" \
     --prefix "$2/pendro" >"$tmp/user.log" 2>&1
   status=$?
@@ -122,6 +123,23 @@ check_refused() {  # WHAT FOLDER SAYS
     || fail "$1: status $status, $(cat "$tmp/user.log"); made: $(ls "$tmp")"
 }
 check_refused "with '%'" "$tmp/100%" "'%'"
-check_refused "named in Latin-1" "$tmp/"$'caf\xe9' "not valid UTF-8"
+# Every byte sequence GLib refuses as UTF-8, some of which other checkers let through.
+while read -r bytes what; do
+  check_refused "$what" "$tmp/$(printf "$bytes")" "not valid UTF-8"
+done <<'NAMES'
+caf\xe9 named in Latin-1
+x\xf4\x90\x80\x80 past U+10FFFF
+\xf8\x88\x80\x80\x80 in the old five-byte form
+\xfc\x84\x80\x80\x80\x80 in the old six-byte form
+\xc0\xaf with an overlong slash
+\xf0\x8f\xbf\xbf with an overlong four-byte form
+\xed\xa0\x80 with a surrogate
+caf\xc3 cut short
+NAMES
+# The last code point, and a noncharacter, are UTF-8 all the same.
+edge=$tmp/$'caf\xc3\xa9 \xf4\x8f\xbf\xbf \xef\xbf\xbe'/pendro
+HOME=$home XDG_DATA_HOME=$tmp/edge-data bash "$repo/scripts/install.sh" --no-build --build-dir "$build" --prefix "$edge" \
+  >"$tmp/user.log" 2>&1 && [ -x "$edge/bin/pendro-desktop" ] \
+  && pass "a folder named with the last code point and a noncharacter installs" || fail "install.sh: $(cat "$tmp/user.log")"
 
 finish install_tree_test

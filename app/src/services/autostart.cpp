@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "services/small_file.h"
@@ -72,13 +73,33 @@ std::string entry_text(const std::string& exec) {
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-// Whether `exec` is one quoted program path as `desktop_exec_quote` writes it, with no argument.
-bool one_quoted_path(const std::string& exec) {
-  if (exec.size() < 2 || exec.front() != '"' || exec.back() != '"') return false;
-  for (std::size_t i = 1; i + 1 < exec.size(); ++i) {
-    if (exec[i] == '"' && exec[i - 1] != '\\') return false;
+// The program path that `desktop_exec_quote` wrote as `exec`, with no argument; nothing for any
+// other value.
+std::optional<std::filesystem::path> quoted_program(const std::string& exec) {
+  if (exec.size() < 2 || exec.front() != '"' || exec.back() != '"') return std::nullopt;
+  const std::string_view inner = std::string_view(exec).substr(1, exec.size() - 2);
+  std::string path;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    const std::string_view rest = inner.substr(i);
+    if (rest.starts_with("\\\\\\\\")) {
+      path += '\\';
+      i += 3;
+    } else if (rest.starts_with("\\\\") && rest.size() > 2) {
+      path += rest[2];
+      i += 2;
+    } else if (rest.starts_with("%%")) {
+      path += '%';
+      i += 1;
+    } else if (rest.starts_with("\\") && rest.size() > 1) {
+      path += rest[1] == 'n' ? '\n' : rest[1] == 't' ? '\t' : rest[1] == 'r' ? '\r' : '\\';
+      i += 1;
+    } else {
+      path += rest[0];
+    }
   }
-  return true;
+  // Whatever the reading let through that the writer would not have written is refused here.
+  if (desktop_exec_quote(path) != exec) return std::nullopt;
+  return std::filesystem::path(path);
 }
 
 }  // namespace
@@ -92,9 +113,11 @@ PlatformError XdgAutostart::follow_program() const {
   if (start == std::string::npos) return std::nullopt;
   start += key.size();
   std::string exec = text->substr(start, text->find('\n', start) - start);
-  if (*text != entry_text(exec) || !one_quoted_path(exec) || exec == desktop_exec_quote(exe_.string())) {
-    return std::nullopt;
-  }
+  if (*text != entry_text(exec) || exec == desktop_exec_quote(exe_.string())) return std::nullopt;
+  // Only another copy of the program is followed, wherever it was or whether it is still there;
+  // an entry the user pointed at a wrapper or another program is theirs.
+  const std::optional<std::filesystem::path> program = quoted_program(exec);
+  if (!program || !program->is_absolute() || program->filename() != exe_.filename()) return std::nullopt;
   return set_enabled(true);
 }
 

@@ -20,8 +20,9 @@ class XdgAutostart {
   // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled.
   PlatformError set_enabled(bool enabled) const;
   // At start: an entry switched on that starts another copy of the program (Pendro installed anew
-  // in another folder) is written again for this one. Only an entry exactly as `set_enabled`
-  // writes it: one switched off, edited by hand or written by someone else is left alone.
+  // in another folder: a program of this one's file name, there or gone) is written again for this
+  // one. Only an entry exactly as `set_enabled` writes it: one switched off, edited by hand (to
+  // start a wrapper or another program, say) or written by someone else is left alone.
   PlatformError follow_program() const;
   std::filesystem::path entry_path() const { return folder_ / "com.brovi.pendro.desktop"; }
 

@@ -101,7 +101,8 @@ TEST(Autostart, EntryIsWrittenReadAndRemoved) {
 }
 
 // Pendro installed anew in another folder, with launch at login on: once the new copy starts, the
-// entry starts it; an entry the user switched off or edited, or none at all, is left as it is.
+// entry starts it; an entry the user switched off or edited, one that starts another program, or
+// none at all, is left as it is.
 TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
   TempDir dir;
   const auto folder = dir.path() / "autostart";
@@ -123,6 +124,25 @@ TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
   EXPECT_TRUE(new_copy.enabled());
   ASSERT_EQ(new_copy.set_enabled(true), std::nullopt);
   EXPECT_EQ(read(), followed) << "written as the switch writes it";
+
+  // Another copy of the program, wherever it is and whatever its folder's name holds, is followed.
+  const char* other_copies[] = {"/usr/local/bin/pendro-desktop", "/opt/R&D \"q\" \\ $x `b`\ttab/pendro-desktop"};
+  for (const char* copy : other_copies) {
+    ASSERT_EQ(XdgAutostart(folder, copy).set_enabled(true), std::nullopt);
+    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+    EXPECT_EQ(read(), followed) << copy;
+  }
+
+  // An entry as ours but for the program it starts, which is not a copy of Pendro: a wrapper of
+  // the user's, any other program, or one named as the shell would look it up.
+  const char* other_programs[] = {"/home/u/bin/pendro-with-gpu.sh", "/usr/bin/xterm", "/opt/pendro-desktop/run",
+                                  "/opt/Pendro/bin/pendro-desktop.sh", "bin/pendro-desktop", "pendro-desktop"};
+  for (const char* program : other_programs) {
+    ASSERT_EQ(XdgAutostart(folder, program).set_enabled(true), std::nullopt);
+    const std::string text = read();
+    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+    EXPECT_EQ(read(), text) << program;
+  }
 
   ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
   const std::string ours = read();
