@@ -218,6 +218,30 @@ if [ "$screen" = 1366x768 ] && [ -n "$dpi" ]; then
   open_settings && settings_follow 144
   [ "$(setting)" = "$stored" ] && pass "the stored size stays '$stored'" || fail "the stored size became '$(setting)'"
 
+  # The text scale changed while the settings close: a moment after Ctrl+W (before the closing
+  # reads the window), and while the window shrinks back. Nothing the user did is stored, and the
+  # popover ends at its size for the new scale.
+  for delay in 0 0.1 0.2 0.3; do
+    set_dpi 144
+    want_h=$(least "$(scaled 560)" $room_h)
+    wait_for 10 popover_sized || fail "back at 144 dpi the popover's window is $(view_size)"
+    open_settings || continue
+    closed=$((closed + 1))
+    xdotool windowfocus --sync "$(visible | head -n1)" && xdotool key ctrl+w
+    sleep "$delay"
+    set_dpi 96
+    wait_for 20 closed_now || fail "Ctrl+W did not close the settings window"
+    want_h=$(least "$(scaled 560)" $room_h)
+    # Long enough for a window that took the scale and then lost it to a late step to show it.
+    sleep 0.5
+    wait_for 10 popover_sized && pass "96 dpi $delay s after Ctrl+W: the popover's window is $(view_size)" \
+      || fail "96 dpi $delay s after Ctrl+W: the popover's window is $(view_size), not $(scaled 340)x$want_h"
+    wait_for 5 page_wide || fail "96 dpi $delay s after Ctrl+W: the popover's page is $(page_size), not 340 wide"
+    [ "$(setting)" = "$stored" ] && pass "and the stored size stays '$stored'" \
+      || fail "96 dpi $delay s after Ctrl+W: the stored size became '$(setting)'"
+    store_size "$stored"
+  done
+
   # Shrunk by hand as far as they go at a scale the pixels do not divide: the smallest size is kept.
   for d in 110 100 115; do
     set_dpi "$d"

@@ -42,9 +42,11 @@ SettingsFrameState expanded_frame(AppState& app) {
   // The stored size is the page's: zoomed by the desktop's text scale, with the title bar and
   // borders on top of it, and the whole frame is what must fit the screen.
   const Size page = stored_settings_size(app);
-  const Size wanted = frame_size_for(page, app.platform.window_decorations(), app.platform.page_zoom());
+  const double zoom = app.platform.page_zoom();
+  const Size wanted = frame_size_for(page, app.platform.window_decorations(), zoom);
   SettingsFrameState computed = settings_frame_for(*window, wanted, app.platform.screen_visible_frame());
   computed.wanted = {page};
+  computed.zoom = zoom;
   std::lock_guard lock(slot.mutex);
   if (slot.state.mode == FrameMode::none) slot.state = computed;
   return slot.state;
@@ -157,47 +159,31 @@ nlohmann::ordered_json cmd_open_settings(CommandContext& ctx) {
   return nullptr;
 }
 
-// On the main thread, when the desktop's text scale moved while a settings frame is prepared: the
-// page keeps its size, so the window, its minimum and the frames saved take the new scale.
-void follow_text_scale(AppState& app, Size popover_page, double before, double after) {
-  SettingsFrameSlot& slot = app.settings_frame;
-  Platform& platform = app.platform;
-  for (int round = 0; round < 3; ++round) {
-    const SettingsFrameState state = slot.copy();
-    if (state.mode == FrameMode::none) return;
-    std::optional<Frame> current = platform.window_frame();
-    if (!current) return;
-    const FrameInsets decorations = platform.window_decorations();
-    const ZoomedSettings zoomed =
-        settings_at_zoom(state, *current, popover_page, decorations, before, after, platform.screen_visible_frame());
-    {
-      std::lock_guard lock(slot.mutex);
-      const SettingsFrameState& now = slot.state;
-      // Closed, opened or resized to a new frame meanwhile: read again.
-      if (now.mode != state.mode || now.shown != state.shown || !(now.settings == state.settings)) continue;
-      slot.state = zoomed.state;
-    }
-    // An opening still on its way to the frame of the old scale stops there; the opening then puts
-    // the window in the new frame.
-    slot.animation.fetch_add(1, std::memory_order_acq_rel);
-    if (!state.shown) return;
-    platform.set_window_frame(zoomed.window);
-    const Size least = least_view_size(page_of(zoomed.state.settings, decorations, after), after);
-    platform.set_window_min_size(least.width, least.height);
-    return;
-  }
-}
-
 nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
   AppState& app = ctx.app;
+  SettingsFrameSlot& slot = app.settings_frame;
   SettingsFrameState state;
   {
-    std::lock_guard lock(app.settings_frame.mutex);
-    state = app.settings_frame.state;
-    app.settings_frame.state.mode = FrameMode::none;
+    std::lock_guard lock(slot.mutex);
+    state = slot.state;
+    slot.state.mode = FrameMode::none;
+    if (state.mode != FrameMode::none) ++slot.closing;
   }
   if (state.mode == FrameMode::none) return nullptr;
   Platform& platform = app.platform;
+  // Once the window is back, the popover takes the text scale of the moment: one that changed
+  // while the window shrank was left to this closing.
+  struct ClosingEnd {
+    SettingsFrameSlot& slot;
+    Platform& platform;
+    ~ClosingEnd() {
+      {
+        std::lock_guard lock(slot.mutex);
+        --slot.closing;
+      }
+      platform.fit_popover();
+    }
+  } closing_end{slot, platform};
   platform.set_window_resizable(false);
   platform.set_window_min_size(0, 0);
 
@@ -208,10 +194,12 @@ nlohmann::ordered_json cmd_close_settings(CommandContext& ctx) {
     return nullptr;
   }
   // Both sizes measured alike, on the page: a side the screen cut and the user left alone keeps
-  // the size asked for, so a width the user changed on a low screen is kept with it.
+  // the size asked for, so a width the user changed on a low screen is kept with it. The scale is
+  // the frames' own: the desktop's may have moved since, and the window not followed yet.
   const FrameInsets decorations = platform.window_decorations();
-  const double zoom = platform.page_zoom();
-  if (std::optional<std::string> size = size_to_remember(page_of(*current, decorations, zoom),
+  const double zoom = state.zoom;
+  const Frame left = frame_left_by_user(*current, state);
+  if (std::optional<std::string> size = size_to_remember(page_of(left, decorations, zoom),
                                                          page_of(state.settings, decorations, zoom), state.wanted,
                                                          zoom)) {
     try {

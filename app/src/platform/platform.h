@@ -120,6 +120,9 @@ class Platform {
   virtual void set_window_resizable(bool /*resizable*/) {}
   // The smallest size the user may give the window's web view, in window pixels; 0 x 0 removes it.
   virtual void set_window_min_size(double /*width*/, double /*height*/) {}
+  // Gives the popover its size for the desktop's text scale of the moment, where it stands, unless
+  // a settings window holds it; waits for it.
+  virtual void fit_popover() {}
 
   // --- Main thread ----------------------------------------------------------------------------
   // Runs `work` on the main thread later and returns at once.

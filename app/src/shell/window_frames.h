@@ -38,6 +38,11 @@ struct SettingsFrameState {
   MeantSize wanted;
   // The window took the settings frame and the user may resize it.
   bool shown = false;
+  // The text scale the frames were computed at (window pixels per page pixel).
+  double zoom = 1;
+  // The window's frame when a text scale last resized it: a window still that size has not taken
+  // the new frame yet, and what the user had given it then is in `wanted` already.
+  std::optional<Frame> rescaled_from;
 };
 
 inline constexpr Size kDefaultSettingsSize = {760, 640};
@@ -93,6 +98,10 @@ SettingsFrameState settings_frame_for(const Frame& compact, Size wanted,
 // smallest stored size; a side they did not change (or the screen kept under that size) keeps the
 // size meant before, not the one a small screen cut it to.
 MeantSize meant_size(const Frame& current, const Frame& taken, const MeantSize& before, double zoom = 1);
+
+// The frame the user left the settings window in, from the one read when closing: the settings
+// frame itself while the window still has the size a text scale moved it from.
+Frame frame_left_by_user(const Frame& current, const SettingsFrameState& state);
 
 // The text to store in `expanded_window_size` when closing: the size meant, when a side of it is
 // the user's; none otherwise.
@@ -255,6 +264,14 @@ inline MeantSize meant_size(const Frame& current, const Frame& taken, const Mean
   return meant;
 }
 
+inline Frame frame_left_by_user(const Frame& current, const SettingsFrameState& state) {
+  const std::optional<Frame>& before = state.rescaled_from;
+  if (before && std::abs(current.width - before->width) < 1 && std::abs(current.height - before->height) < 1) {
+    return state.settings;
+  }
+  return current;
+}
+
 inline std::optional<std::string> size_to_remember(const Frame& current, const Frame& taken, const MeantSize& wanted,
                                                    double zoom) {
   const MeantSize meant = meant_size(current, taken, wanted, zoom);
@@ -267,9 +284,12 @@ inline ZoomedSettings settings_at_zoom(const SettingsFrameState& state, const Fr
                                        const FrameInsets& d, double before, double after,
                                        const std::optional<Frame>& area) {
   ZoomedSettings out{state, state.settings};
+  out.state.zoom = after;
   // What the user gave is read at the scale they gave it; before the window showed, nothing yet.
   if (state.shown) {
-    out.state.wanted = meant_size(page_of(current, d, before), page_of(state.settings, d, before), state.wanted, before);
+    const Frame left = frame_left_by_user(current, state);
+    out.state.wanted = meant_size(page_of(left, d, before), page_of(state.settings, d, before), state.wanted, before);
+    out.state.rescaled_from = current;
   }
   // Each frame keeps the edge it grows from and its top, then stays inside the work area.
   auto resized = [&](const Frame& f, Size size) {

@@ -1,10 +1,13 @@
 // The settings window's commands as the page calls them, against the recording platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "book_command_fixture.h"
-#include "commands/window_frame.h"
+#include "shell/settings_text_scale.h"
 
 namespace pendro::testing {
 namespace {
@@ -217,7 +220,7 @@ TEST_F(SettingsWindowTest, ATextScaleChangedWhileTheSettingsShowIsFollowedAtOnce
   ok("open_settings");
   // 96 to 144 dpi: the page keeps its 760 wide, as high as the screen leaves, and its minimum.
   platform_.set_page_zoom(1.5);
-  follow_text_scale(app, kPopover, 1, 1.5);
+  follow_text_scale(app.settings_frame, app.platform, kPopover, 1, 1.5);
   EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 1140.0, 752.0}));
   EXPECT_EQ(platform_.window_min_size(), std::make_pair(960.0, 715.0));
   // Closed: the popover comes back at its size for 1.5; nothing was the user's.
@@ -229,14 +232,14 @@ TEST_F(SettingsWindowTest, ATextScaleChangedWhileTheSettingsShowIsFollowedAtOnce
   ok("open_settings");
   EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 1140.0, 752.0}));
   platform_.set_page_zoom(1);
-  follow_text_scale(app, kPopover, 1.5, 1);
+  follow_text_scale(app.settings_frame, app.platform, kPopover, 1.5, 1);
   EXPECT_EQ(last_frame(), nlohmann::json({100.0, 8.0, 760.0, 677.0}));
   EXPECT_EQ(platform_.window_min_size(), std::make_pair(640.0, 560.0));
   // A size the user gives, then 144 dpi again: the page keeps it as far as the screen allows, and it
   // is stored in the page's pixels.
   platform_.set_window(Frame{100, 8, 900, 737}, kScreen);
   platform_.set_page_zoom(1.5);
-  follow_text_scale(app, kPopover, 1, 1.5);
+  follow_text_scale(app.settings_frame, app.platform, kPopover, 1, 1.5);
   EXPECT_EQ(last_frame(), nlohmann::json({8.0, 8.0, 1350.0, 752.0}));
   ok("close_settings");
   EXPECT_EQ(stored_size(), "900x700");
@@ -244,8 +247,66 @@ TEST_F(SettingsWindowTest, ATextScaleChangedWhileTheSettingsShowIsFollowedAtOnce
 
   // No settings frame prepared: the popover is the shell's to fit; nothing moves here.
   platform_.inspect();
-  follow_text_scale(app, kPopover, 1.5, 1);
+  follow_text_scale(app.settings_frame, app.platform, kPopover, 1.5, 1);
   EXPECT_TRUE(platform_.inspect()["frames"].empty());
+}
+
+TEST_F(SettingsWindowTest, AScaleChangedAsTheSettingsCloseStoresOnlyWhatTheUserGave) {
+  constexpr Frame kScreen = {0, 0, 1366, 768};
+  constexpr Size kPopover = {340, 560};
+  AppState& app = dispatcher_.state();
+  struct Case {
+    const char* name;
+    std::optional<Frame> resized;  // by the user at 1.5, before the scale moves
+    bool followed;                 // the shell followed the scale before the closing read the window
+    std::string stored;
+  } cases[] = {
+      // Followed, but the window manager has not resized the window yet: its 1140 x 715 pixels
+      // are no page size the user gave.
+      {"untouched, window behind", std::nullopt, true, ""},
+      {"widened, window behind", Frame{8, 8, 1200, 752}, true, "800x640"},
+      // The closing read the frames before the shell saw the new scale: they are measured at theirs.
+      {"widened, not followed yet", Frame{8, 8, 1200, 752}, false, "800x640"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("DELETE FROM settings WHERE key = 'expanded_window_size'");
+    platform_.set_window_manager(kTitleBar);
+    platform_.set_page_zoom(1.5);
+    platform_.set_window(Frame{8, 8, 510, 752}, kScreen);
+    ok("open_settings");
+    ASSERT_EQ(last_frame(), nlohmann::json({8.0, 8.0, 1140.0, 752.0}));
+    if (c.resized) platform_.set_window(*c.resized, kScreen);
+    platform_.set_page_zoom(1);
+    if (c.followed) {
+      platform_.keep_next_frame();
+      follow_text_scale(app.settings_frame, app.platform, kPopover, 1.5, 1);
+    }
+    ok("close_settings");
+    EXPECT_EQ(stored_size(), c.stored);
+  }
+}
+
+TEST_F(SettingsWindowTest, AClosingHoldsTheWindowTillItsLastFrameThenThePopoverIsFitted) {
+  SettingsFrameSlot& slot = dispatcher_.state().settings_frame;
+  popover_at(100);
+  ok("open_settings");
+  platform_.inspect();
+  platform_.popover_fits();
+  std::vector<bool> held;
+  platform_.when_framed([&](const Frame&) { held.push_back(slot.holds_window()); });
+  ok("close_settings");
+  platform_.when_framed(nullptr);
+  // A text scale followed meanwhile would have been undone by the next step: the popover is fitted
+  // to the scale of the moment once the last step is taken.
+  ASSERT_GE(held.size(), 2u);
+  EXPECT_EQ(std::count(held.begin(), held.end(), true), static_cast<long>(held.size()));
+  EXPECT_FALSE(slot.holds_window());
+  const std::size_t frames = platform_.inspect()["frames"].size();
+  EXPECT_EQ(platform_.popover_fits(), std::vector<std::size_t>{frames});
+  // Nothing to close: nothing fitted.
+  ok("close_settings");
+  EXPECT_TRUE(platform_.popover_fits().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "bridge/wire_text.h"
 #include "platform/child_process.h"
@@ -79,15 +80,41 @@ std::optional<Frame> FakePlatform::screen_visible_frame() {
 }
 
 void FakePlatform::set_window_frame(const Frame& frame) {
-  std::lock_guard lock(mutex_);
-  if (late_after_ && *late_after_ == frame) {
-    late_after_.reset();
-    late_due_ = true;
+  std::function<void(const Frame&)> framed;
+  {
+    std::lock_guard lock(mutex_);
+    log_["frames"].push_back({frame.x, frame.y, frame.width, frame.height});
+    if (std::exchange(keep_next_frame_, false)) return;
+    if (late_after_ && *late_after_ == frame) {
+      late_after_.reset();
+      late_due_ = true;
+    }
+    window_ = frame;
+    if (max_width_ > 0) window_->width = std::min(window_->width, max_width_);
+    if (max_height_ > 0) window_->height = std::min(window_->height, max_height_);
+    framed = framed_;
   }
-  window_ = frame;
-  if (max_width_ > 0) window_->width = std::min(window_->width, max_width_);
-  if (max_height_ > 0) window_->height = std::min(window_->height, max_height_);
-  log_["frames"].push_back({frame.x, frame.y, frame.width, frame.height});
+  if (framed) framed(frame);
+}
+
+void FakePlatform::fit_popover() {
+  std::lock_guard lock(mutex_);
+  popover_fits_.push_back(log_["frames"].size());
+}
+
+std::vector<std::size_t> FakePlatform::popover_fits() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(popover_fits_, {});
+}
+
+void FakePlatform::keep_next_frame() {
+  std::lock_guard lock(mutex_);
+  keep_next_frame_ = true;
+}
+
+void FakePlatform::when_framed(std::function<void(const Frame&)> hook) {
+  std::lock_guard lock(mutex_);
+  framed_ = std::move(hook);
 }
 
 void FakePlatform::post_to_main(std::function<void()> work) { work(); }

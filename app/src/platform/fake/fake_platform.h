@@ -30,6 +30,7 @@ class FakePlatform : public Platform {
   std::optional<Frame> screen_visible_frame() override;
   void set_window_frame(const Frame& frame) override;
   void set_window_min_size(double width, double height) override;
+  void fit_popover() override;
   void post_to_main(std::function<void()> work) override;
   void run_on_main_and_wait(std::function<void()> work) override;
   void request_notification_authorization() override;
@@ -75,6 +76,11 @@ class FakePlatform : public Platform {
   // A window manager whose answer to an earlier step comes late: once `frame` was set and read
   // `reads` times, the window has the frame `late` (once).
   void answer_late_after(Frame frame, int reads, Frame late);
+  // A window manager that has not answered yet: the next frame asked for is recorded, but the
+  // window keeps the one it has.
+  void keep_next_frame();
+  // Called with each frame asked for, once the window has it, outside the fake's lock.
+  void when_framed(std::function<void(const Frame&)> hook);
   // The smallest web view size last asked for ({0, 0} when none).
   std::pair<double, double> window_min_size();
   void set_idle_seconds(double seconds);
@@ -113,6 +119,8 @@ class FakePlatform : public Platform {
   nlohmann::ordered_json inspect();
   // Waits at most `seconds` for an exit request; true when one came.
   bool wait_for_exit(double seconds);
+  // For each time the popover was fitted since the last call, how many frames the log held then.
+  std::vector<std::size_t> popover_fits();
   std::vector<int> exits() const;
   std::vector<std::string> event_names() const;
   bool autostart_enabled() const;
@@ -136,6 +144,9 @@ class FakePlatform : public Platform {
   FrameInsets decorations_;
   double max_width_ = 0, max_height_ = 0;
   double zoom_ = 1;
+  std::vector<std::size_t> popover_fits_;
+  bool keep_next_frame_ = false;
+  std::function<void(const Frame&)> framed_;
   std::optional<Frame> late_after_;
   int late_reads_ = 0;
   Frame late_frame_;

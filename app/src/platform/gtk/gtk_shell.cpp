@@ -14,7 +14,6 @@
 #include "services/install_location.h"
 #include "platform/child_process.h"
 #include "bridge/dispatcher.h"
-#include "commands/window_frame.h"
 #include "platform/gtk/desktop_open.h"
 #include "platform/gtk/desktop_session.h"
 #include "platform/gtk/idle_dbus.h"
@@ -26,6 +25,7 @@
 #include "platform/gtk/tray_indicator.h"
 #include "shell/app_config.h"
 #include "shell/page_zoom.h"
+#include "shell/settings_text_scale.h"
 #include "shell/window_manager_keys.h"
 #include "background/menu_actions.h"
 
@@ -296,7 +296,9 @@ void GtkShell::follow_text_scale() {
   if (Dispatcher* dispatcher = dispatcher_gate_.get()) {
     try {
       const WindowConfig& popover = app_config().window;
-      pendro::follow_text_scale(dispatcher->state(), {double(popover.width), double(popover.height)}, before, zoom);
+      AppState& app = dispatcher->state();
+      pendro::follow_text_scale(app.settings_frame, app.platform, {double(popover.width), double(popover.height)},
+                                before, zoom);
     } catch (...) {
       // Called from GTK's signal handlers: the window keeps its size until it is opened again.
     }
@@ -306,7 +308,7 @@ void GtkShell::follow_text_scale() {
 
 void GtkShell::fit_compact() {
   Dispatcher* dispatcher = dispatcher_gate_.get();
-  if (!window_ || (dispatcher && dispatcher->state().settings_frame.prepared())) return;
+  if (!window_ || (dispatcher && dispatcher->state().settings_frame.holds_window())) return;
   const WindowConfig& cfg = app_config().window;
   const Size view = compact_view_size({double(cfg.width), double(cfg.height)}, zoom_.load(), decorations_on_main(),
                                       work_area_on_main());
@@ -380,6 +382,10 @@ void GtkShell::set_window_resizable(bool resizable) {
     resizable_ = resizable;
     apply_fixed_size(requested_width_, requested_height_);
   });
+}
+
+void GtkShell::fit_popover() {
+  run_on_main_and_wait([this] { fit_compact(); });
 }
 
 void GtkShell::set_window_min_size(double width, double height) {

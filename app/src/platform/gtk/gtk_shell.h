@@ -64,6 +64,7 @@ class GtkShell final : public Platform {
   // While not resizable the window keeps exactly the size it was last given.
   void set_window_resizable(bool resizable) override;
   void set_window_min_size(double width, double height) override;
+  void fit_popover() override;
   void post_to_main(std::function<void()> work) override;
   void run_on_main_and_wait(std::function<void()> work) override;
   void request_notification_authorization() override;
