@@ -9,7 +9,7 @@ import { playwrightKeys } from './support/keyboard';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusOutOfView, LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 
 const preview = usePreview();
 
@@ -28,7 +28,7 @@ describe('panes in the shortest settings page, and the focus after the project q
           await page.locator(shows).first().waitFor({ ...WAIT, state: 'attached' });
         }
         await page.waitForTimeout(500);
-        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
+        const found = [...(await page.evaluate(squeezedAreas, await page.evaluate(leastScrollPart, undefined))), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
         await shot(page, `short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
         const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
         if (hidden) found.push(hidden);

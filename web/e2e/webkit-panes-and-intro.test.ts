@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusOutOfView, LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
@@ -26,7 +26,7 @@ describe('panes in the shortest settings page, and the focus after the project q
           await page.waitFor(shows);
         }
         await settle(500);
-        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
+        const found = [...(await page.evaluate(squeezedAreas, await page.evaluate(leastScrollPart, undefined))), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
         await page.shot(`short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
         const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
         if (hidden) found.push(hidden);

@@ -9,8 +9,13 @@
  */
 export const SHORTEST_SETTINGS = { width: 504, height: 271 } as const;
 
-/** The least height a scrolling part may show of content that runs past it. */
-export const LEAST_SCROLL_PART = 100;
+/**
+ * Runs in the page: the least height a scrolling part may show of content that runs past it, as
+ * the page's own token gives it.
+ */
+export function leastScrollPart(): number {
+  return parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--scroll-part-min'));
+}
 
 /** What the demo day's settings are opened on, clicked in turn (each waited for), and its last control. */
 export interface PaneCase {
