@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusedNotWhole, focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
@@ -17,7 +17,7 @@ describe('panes in the shortest settings page, and the focus after the project q
   for (const language of ['fr', 'en'] as const) {
     it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
       const faults: Record<string, string[]> = {};
-      for (const { name, scenario, clicks, last, focused } of PANE_CASES) {
+      for (const { name, scenario, clicks, last, focused, tabs } of PANE_CASES) {
         const page = await webkit.open(scenario, language, SHORTEST_SETTINGS);
         await page.waitFor('[role="tablist"]');
         if (scenario === 'day') await waitForDemoDay(page);
@@ -30,6 +30,12 @@ describe('panes in the shortest settings page, and the focus after the project q
         await page.shot(`short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
         const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
         if (hidden) found.push(hidden);
+        for (let i = 0; i < (tabs ?? 0); i++) {
+          await page.press('Tab');
+          await settle(150);
+          const cut = await page.evaluate(focusedNotWhole);
+          if (cut) found.push(`Tab ${i + 1}: ${cut}`);
+        }
         const reach = await page.evaluate(lastControlFault, last);
         if (reach) found.push(reach);
         if (found.length > 0) faults[name] = found;

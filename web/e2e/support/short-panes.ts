@@ -27,6 +27,8 @@ export interface PaneCase {
   last: string;
   /** The control that must hold the focus, in view, once the last click opened what it opens. */
   focused?: string;
+  /** Tab presses from there, each control they focus to show whole. */
+  tabs?: number;
 }
 
 const CLOSING = { click: 'app-day-tab .footer .link', shows: 'app-day-summary .actions' };
@@ -47,6 +49,7 @@ export const PANE_CASES: PaneCase[] = [
     scenario: 'day',
     clicks: [{ click: 'app-day-tab .buttons > p-button button', shows: 'app-entry-dialog .dialog' }],
     last: 'app-entry-dialog .actions p-button:first-child button',
+    tabs: 8,
   },
   {
     name: 'the report dialog',
@@ -114,4 +117,25 @@ export function lastControlFault(selector: string): string {
   }
   const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   return hit && (hit === control || control.contains(hit)) ? '' : `${selector} lies under ${hit?.tagName.toLowerCase() ?? 'nothing'}`;
+}
+
+/**
+ * Runs in the page: how the control holding the focus misses being whole with its ring (4 px) in
+ * the window and in every box that clips it ('' when it shows whole).
+ */
+export function focusedNotWhole(): string {
+  const control = document.activeElement;
+  if (!(control instanceof HTMLElement) || control === document.body) return '';
+  const ring = 4;
+  const r = control.getBoundingClientRect();
+  const name = `${control.tagName.toLowerCase()} "${(control.getAttribute('aria-label') ?? control.textContent ?? '').trim().slice(0, 30)}"`;
+  if (r.top - ring < -0.5 || r.bottom + ring > innerHeight + 0.5) return `the focused ${name} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
+  for (let box = control.parentElement; box; box = box.parentElement) {
+    if (getComputedStyle(box).overflowY === 'visible') continue;
+    const top = box.getBoundingClientRect().top + box.clientTop;
+    if (r.top - ring < top - 0.5 || r.bottom + ring > top + box.clientHeight + 0.5) {
+      return `the focused ${name} stands at ${Math.round(r.top - top)}–${Math.round(r.bottom - top)} in ${box.tagName.toLowerCase()}.${[...box.classList].join('.')} of ${box.clientHeight} px`;
+    }
+  }
+  return '';
 }

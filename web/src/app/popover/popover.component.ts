@@ -68,6 +68,7 @@ export class PopoverComponent {
   });
   /** The view in place: pausing or resuming keeps the running view where it was. */
   private readonly place = computed(() => (this.shown() === 'paused' ? 'running' : this.shown()));
+
   protected readonly subtitle = computed(() => {
     if (this.permissions.visible()) return this.t()('permissions.subtitle');
     const snap = this.store.snapshot();
@@ -133,7 +134,8 @@ export class PopoverComponent {
       before = place;
       if (was === undefined || was === place) return;
       this.frame().nativeElement.scrollTop = 0;
-      // The focus that lands later, once the view's buttons are enabled, follows the same rule.
+      // A focus that lands later, once the view's buttons are enabled, follows the page's rule for
+      // the focus after a key (`trackKeyFocus`).
       if (lastInputWasKey()) revealControl(document.activeElement);
     });
     // An error that appears at the top while the frame is scrolled would go unseen, and the content
