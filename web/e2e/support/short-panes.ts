@@ -121,7 +121,8 @@ export function lastControlFault(selector: string): string {
 
 /**
  * Runs in the page: how the control holding the focus misses being whole with its ring (4 px) in
- * the window and in every box that clips it ('' when it shows whole).
+ * the window and in every box that scrolls it up and down, or whole in a box that clips it ('' when
+ * it shows whole).
  */
 export function focusedNotWhole(): string {
   const control = document.activeElement;
@@ -130,10 +131,13 @@ export function focusedNotWhole(): string {
   const r = control.getBoundingClientRect();
   const name = `${control.tagName.toLowerCase()} "${(control.getAttribute('aria-label') ?? control.textContent ?? '').trim().slice(0, 30)}"`;
   if (r.top - ring < -0.5 || r.bottom + ring > innerHeight + 0.5) return `the focused ${name} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
-  for (let box = control.parentElement; box; box = box.parentElement) {
+  // A fixed layer (a dialog) stands over the boxes that hold it in the page.
+  for (let box = control.parentElement; box; box = getComputedStyle(box).position === 'fixed' ? null : box.parentElement) {
     if (getComputedStyle(box).overflowY === 'visible') continue;
     const top = box.getBoundingClientRect().top + box.clientTop;
-    if (r.top - ring < top - 0.5 || r.bottom + ring > top + box.clientHeight + 0.5) {
+    // A box with nothing to scroll up or down (a row of chips that scrolls sideways) cannot bring the ring in.
+    const room = box.scrollHeight > box.clientHeight + 1 ? ring : 0;
+    if (r.top - room < top - 0.5 || r.bottom + room > top + box.clientHeight + 0.5) {
       return `the focused ${name} stands at ${Math.round(r.top - top)}–${Math.round(r.bottom - top)} in ${box.tagName.toLowerCase()}.${[...box.classList].join('.')} of ${box.clientHeight} px`;
     }
   }

@@ -60,9 +60,13 @@ function cutLineBottom(box: HTMLElement, top: number): number | null {
   return lowest;
 }
 
+/** The boxes that scroll the target, the innermost first; a fixed layer (a dialog) is the last, whatever lies under it. */
 function scrollers(target: HTMLElement): HTMLElement[] {
   const found: HTMLElement[] = [];
-  for (let box = target.parentElement; box; box = box.parentElement) if (scrolls(box)) found.push(box);
+  for (let box = target.parentElement; box; box = box.parentElement) {
+    if (scrolls(box)) found.push(box);
+    if (getComputedStyle(box).position === 'fixed') break;
+  }
   return found;
 }
 
