@@ -11,7 +11,7 @@ import { playwrightKeys } from './support/keyboard';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusOutOfView, LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusedNotWhole, focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 
 const preview = usePreview();
 
@@ -19,7 +19,7 @@ describe('panes in the shortest settings page, and the focus after the project q
   for (const language of ['fr', 'en'] as const) {
     it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
       const faults: Record<string, string[]> = {};
-      for (const { name, scenario, clicks, last, focused } of PANE_CASES) {
+      for (const { name, scenario, clicks, last, focused, tabs } of PANE_CASES) {
         const page = await preview.browser.open(scenario, language);
         await page.setViewportSize(SHORTEST_SETTINGS);
         await page.getByRole('tablist').waitFor(WAIT);
@@ -30,10 +30,16 @@ describe('panes in the shortest settings page, and the focus after the project q
           await page.locator(shows).first().waitFor({ ...WAIT, state: 'attached' });
         }
         await page.waitForTimeout(500);
-        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
+        const found = [...(await page.evaluate(squeezedAreas, await page.evaluate(leastScrollPart, undefined))), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
         await shot(page, `short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
         const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
         if (hidden) found.push(hidden);
+        for (let i = 0; i < (tabs ?? 0); i++) {
+          await page.keyboard.press('Tab');
+          await page.waitForTimeout(150);
+          const cut = await page.evaluate(focusedNotWhole);
+          if (cut) found.push(`Tab ${i + 1}: ${cut}`);
+        }
         const reach = await page.evaluate(lastControlFault, last);
         if (reach) found.push(reach);
         if (found.length > 0) faults[name] = found;

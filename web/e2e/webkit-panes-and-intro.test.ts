@@ -8,7 +8,7 @@ import { comesUnder, DOUBLE_CLICKS, doubleClickOutcome, pressPoint } from './sup
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusOutOfView, LEAST_SCROLL_PART, lastControlFault, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusedNotWhole, focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
@@ -19,7 +19,7 @@ describe('panes in the shortest settings page, and the focus after the project q
   for (const language of ['fr', 'en'] as const) {
     it(`${language}: every pane and dialog keeps its scrolling part readable and scrolls as a whole to its last control`, async () => {
       const faults: Record<string, string[]> = {};
-      for (const { name, scenario, clicks, last, focused } of PANE_CASES) {
+      for (const { name, scenario, clicks, last, focused, tabs } of PANE_CASES) {
         const page = await webkit.open(scenario, language, SHORTEST_SETTINGS);
         await page.waitFor('[role="tablist"]');
         if (scenario === 'day') await waitForDemoDay(page);
@@ -28,10 +28,16 @@ describe('panes in the shortest settings page, and the focus after the project q
           await page.waitFor(shows);
         }
         await settle(500);
-        const found = [...(await page.evaluate(squeezedAreas, LEAST_SCROLL_PART)), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
+        const found = [...(await page.evaluate(squeezedAreas, await page.evaluate(leastScrollPart, undefined))), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
         await page.shot(`short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
         const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
         if (hidden) found.push(hidden);
+        for (let i = 0; i < (tabs ?? 0); i++) {
+          await page.press('Tab');
+          await settle(150);
+          const cut = await page.evaluate(focusedNotWhole);
+          if (cut) found.push(`Tab ${i + 1}: ${cut}`);
+        }
         const reach = await page.evaluate(lastControlFault, last);
         if (reach) found.push(reach);
         if (found.length > 0) faults[name] = found;

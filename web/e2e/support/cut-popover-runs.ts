@@ -1,10 +1,14 @@
-// The cut popover's checks as tests, in Chromium and in WebKitGTK: one test per language over the
-// cut windows of one kind, so that the kinds can run in files of their own, each well within its time.
-import { it } from 'node:test';
+// The popover's runs as tests, in Chromium and in WebKitGTK alike: the cut popover's checks, one
+// test per language over the cut windows of one kind, so that the kinds can run in files of their
+// own, each well within its time; the walks of what the user looks at in a cut popover; every view
+// whole in the popover's own window. Each engine's file only says how it opens a page.
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { CUT_STATES, CUT_WINDOWS, cutPopoverFaults } from './cut-popover';
 import { LANGUAGES, POPOVER_DRAWN, POPOVER_WINDOW } from './layout-cases';
-import { Preview, shot, WAIT } from './preview';
+import { TOP_WALKS, TopPage, TopWalk, topWalkFaults } from './view-top';
+import { WholePage, wholeStatesFaults } from './whole-popover';
+import { inChromium, Preview, shot, WAIT } from './preview';
 import { WebKit } from './webkit';
 
 /**
@@ -36,8 +40,7 @@ export function cutPopoverInChromium(preview: Preview, kind: CutKind): void {
           const name = `${scenario}-${size.width}x${size.height}`;
           await shot(page, `layout-cut-popover-${name}-${language}`);
           const found = await cutPopoverFaults({
-            evaluate: (fn, arg) => page.evaluate(fn as never, arg) as never,
-            press: (keys) => page.keyboard.press(keys),
+            ...inChromium(page),
             async wheel(dy) {
               await page.mouse.move(size.width / 2, size.height / 2);
               await page.mouse.wheel(0, dy);
@@ -84,4 +87,42 @@ export function cutPopoverInWebKit(webkit: WebKit, kind: CutKind): void {
       assert.deepEqual(faults, {}, language);
     });
   }
+}
+
+/** A page of either engine, and how to let it go once looked at. */
+type Opened<P> = P & { close(): Promise<void> };
+
+/** What the user looks at stays in a popover the screen cuts: one test per walk over the cut windows. */
+export function viewTopRuns(open: (walk: TopWalk, size: { width: number; height: number }) => Promise<Opened<TopPage>>): void {
+  describe('what the user looks at stays in a popover the screen cuts', () => {
+    for (const walk of TOP_WALKS) {
+      it(walk.name, async () => {
+        const faults: Record<string, string[]> = {};
+        let walked = 0;
+        for (const size of CUT_WINDOWS) {
+          const page = await open(walk, size);
+          const found = await topWalkFaults(page, walk);
+          if (found) walked++;
+          if (found && found.length > 0) faults[`${size.width}x${size.height}`] = found;
+          await page.close();
+        }
+        assert.ok(walked >= 2, 'the popover scrolls in at least two of the cut windows');
+        assert.deepEqual(faults, {});
+      });
+    }
+  });
+}
+
+/** Every lot state whole in the popover's own window, with the project bar: one test per language. */
+export function wholePopoverRuns(open: (language: 'fr' | 'en') => Promise<Opened<WholePage>>): void {
+  describe('the popover keeps every view whole in its window', () => {
+    for (const language of LANGUAGES) {
+      it(`every lot state, with the project bar and a day of any length (${language})`, async () => {
+        const page = await open(language);
+        const faults = await wholeStatesFaults(page);
+        await page.close();
+        assert.deepEqual(faults, {}, language);
+      });
+    }
+  });
 }

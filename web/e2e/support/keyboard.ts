@@ -2,7 +2,7 @@
 // (WebDriver): what holds the focus, Tab until a control is reached, and every ring met on the way.
 import type { Page } from 'playwright-core';
 import { readFocusRing, RingReading, THEME_PAIRS } from './focus-rings';
-import { WAIT } from './preview';
+import { inChromium, WAIT } from './preview';
 
 /** What the walks need of a browser page; both engines' pages give it. */
 export interface KeyPage {
@@ -13,11 +13,7 @@ export interface KeyPage {
 }
 
 export function playwrightKeys(page: Page): KeyPage {
-  return guarded({
-    press: (keys) => page.keyboard.press(keys),
-    evaluate: (fn, arg) => page.evaluate(fn as never, arg) as never,
-    pointer: (selector) => page.locator(selector).first().click(),
-  });
+  return guarded(inChromium(page));
 }
 
 /** Whether only the page itself holds the focus. Runs in the page. */

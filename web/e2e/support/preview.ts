@@ -79,3 +79,16 @@ export async function openSmallSettings(browser: Browser, scenario: string, lang
   await page.setViewportSize({ width: 640, height: 560 });
   return page;
 }
+
+/**
+ * A Playwright page as the walks shared with WebKitGTK see one: run a function in it, click the
+ * first match of a selector with the pointer, wait for a selector, press keys.
+ */
+export function inChromium(page: Page) {
+  return {
+    evaluate: <T, A>(fn: (arg: A) => T, arg: A): Promise<T> => page.evaluate(fn as never, arg) as never,
+    pointer: (selector: string) => page.locator(selector).first().click(),
+    waitFor: (selector: string) => page.locator(selector).first().waitFor(WAIT),
+    press: (keys: string) => page.keyboard.press(keys),
+  };
+}

@@ -9,8 +9,13 @@
  */
 export const SHORTEST_SETTINGS = { width: 504, height: 271 } as const;
 
-/** The least height a scrolling part may show of content that runs past it. */
-export const LEAST_SCROLL_PART = 100;
+/**
+ * Runs in the page: the least height a scrolling part may show of content that runs past it, as
+ * the page's own token gives it.
+ */
+export function leastScrollPart(): number {
+  return parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--scroll-part-min'));
+}
 
 /** What the demo day's settings are opened on, clicked in turn (each waited for), and its last control. */
 export interface PaneCase {
@@ -22,6 +27,8 @@ export interface PaneCase {
   last: string;
   /** The control that must hold the focus, in view, once the last click opened what it opens. */
   focused?: string;
+  /** Tab presses from there, each control they focus to show whole. */
+  tabs?: number;
 }
 
 const CLOSING = { click: 'app-day-tab .footer .link', shows: 'app-day-summary .actions' };
@@ -42,6 +49,7 @@ export const PANE_CASES: PaneCase[] = [
     scenario: 'day',
     clicks: [{ click: 'app-day-tab .buttons > p-button button', shows: 'app-entry-dialog .dialog' }],
     last: 'app-entry-dialog .actions p-button:first-child button',
+    tabs: 8,
   },
   {
     name: 'the report dialog',
@@ -109,4 +117,29 @@ export function lastControlFault(selector: string): string {
   }
   const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   return hit && (hit === control || control.contains(hit)) ? '' : `${selector} lies under ${hit?.tagName.toLowerCase() ?? 'nothing'}`;
+}
+
+/**
+ * Runs in the page: how the control holding the focus misses being whole with its ring (4 px) in
+ * the window and in every box that scrolls it up and down, or whole in a box that clips it ('' when
+ * it shows whole).
+ */
+export function focusedNotWhole(): string {
+  const control = document.activeElement;
+  if (!(control instanceof HTMLElement) || control === document.body) return '';
+  const ring = 4;
+  const r = control.getBoundingClientRect();
+  const name = `${control.tagName.toLowerCase()} "${(control.getAttribute('aria-label') ?? control.textContent ?? '').trim().slice(0, 30)}"`;
+  if (r.top - ring < -0.5 || r.bottom + ring > innerHeight + 0.5) return `the focused ${name} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
+  // A fixed layer (a dialog) stands over the boxes that hold it in the page.
+  for (let box = control.parentElement; box; box = getComputedStyle(box).position === 'fixed' ? null : box.parentElement) {
+    if (getComputedStyle(box).overflowY === 'visible') continue;
+    const top = box.getBoundingClientRect().top + box.clientTop;
+    // A box with nothing to scroll up or down (a row of chips that scrolls sideways) cannot bring the ring in.
+    const room = box.scrollHeight > box.clientHeight + 1 ? ring : 0;
+    if (r.top - room < top - 0.5 || r.bottom + room > top + box.clientHeight + 0.5) {
+      return `the focused ${name} stands at ${Math.round(r.top - top)}–${Math.round(r.bottom - top)} in ${box.tagName.toLowerCase()}.${[...box.classList].join('.')} of ${box.clientHeight} px`;
+    }
+  }
+  return '';
 }

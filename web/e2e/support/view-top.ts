@@ -1,5 +1,10 @@
-// A view that takes another's place in a popover the screen cuts opens at its top, whatever the last
-// view's scroll: the same walks in Chromium (view-top.test.ts) and WebKitGTK (webkit-view-top.test.ts).
+// Where larger text on a small screen makes the popover scroll, what the user looks at stays in the
+// window: a view that takes another's place by a pointer opens at its top (its head, not the last
+// view's scroll); by a key, the control the focus lands on shows whole, with no line cut through at
+// the top edge; a control the Tab key or an arrow focuses shows whole; an error that appears shows.
+// The same walks in Chromium (view-top.test.ts) and WebKitGTK (webkit-view-top.test.ts).
+import { changeInPage } from './fake-shell';
+import { wholeShell, wholeSnapshot, twoProjects } from './whole-popover';
 
 /** What the walks need of a page; both engines' pages give it. */
 export interface TopPage {
@@ -7,28 +12,68 @@ export interface TopPage {
   /** A pointer click on the first element the selector matches. */
   pointer(selector: string): Promise<void>;
   waitFor(selector: string): Promise<void>;
+  press(keys: string): Promise<void>;
 }
 
 export interface TopWalk {
   name: string;
   scenario: string;
+  /** The stand-in shell's answers, for a state no preview scenario shows. */
+  shell?: Record<string, unknown>;
+  /** A snapshot the stand-in shell then sends, as the native side does once the lot changed elsewhere. */
+  change?: unknown;
   /** Opens the view to leave, when the scenario does not show it at once. */
   open?: string;
   /** Fills the start form's first field, so that it can start. */
   fill?: string;
-  /** The button at the end of the view to leave, pressed once the popover is scrolled to it. */
-  press: string;
+  /** The button at the end of the view to leave, pressed once the popover is scrolled to it; none: the popover just opened. */
+  press?: string;
+  /** Pressed by a key (focused, then Enter) rather than by the pointer. */
+  byKey?: boolean;
   /** The view that comes in its place. */
   lands: string;
+  /** Keys pressed in turn once it landed, each control they focus looked at (the focus first put on `from`). */
+  keys?: { from: string; key: string; times: number };
+  /** A message the press makes appear, which must show whole. */
+  message?: string;
+}
+
+const RUNG_SWITCH = 'app-running-view .actions p-button:last-child button';
+
+/** Ten projects, the question of the day asked: more choices than the window shows. */
+function tenProjects() {
+  const now = Math.floor(Date.now() / 1000);
+  const catalog = twoProjects(now);
+  const projects = Array.from({ length: 10 }, (_, i) => ({ ...catalog.projects[i % 2], id: i + 1, name: `Projet ${i + 1}`, current: i === 0, is_default: i === 0 }));
+  return {
+    snapshot: wholeSnapshot({ lot: 'idle', earlier: 2, long: false }, now),
+    catalog: { ...catalog, project: projects[0], projects },
+    settings_snapshot: { project_prompt: true, launch_at_login: false, rest_pattern: '' },
+  };
 }
 
 export const TOP_WALKS: TopWalk[] = [
   {
-    name: 'the switch form cancelled over a rung countdown',
+    name: 'the switch form cancelled over a rung countdown, by the pointer',
     scenario: 'timer-ringing',
-    open: 'app-running-view .actions p-button:last-child button',
+    open: RUNG_SWITCH,
     press: 'app-start-view .submit-row p-button:first-child button',
     lands: 'app-running-view',
+  },
+  {
+    name: 'the switch form cancelled over a rung countdown, by a key',
+    scenario: 'timer-ringing',
+    open: RUNG_SWITCH,
+    press: 'app-start-view .submit-row p-button:first-child button',
+    byKey: true,
+    lands: 'app-running-view',
+  },
+  {
+    name: 'the switch form opened by its button on a rung countdown, under the project bar',
+    scenario: 'idle',
+    shell: wholeShell({ lot: 'ringing', earlier: 12, long: false }),
+    press: RUNG_SWITCH,
+    lands: 'app-start-view .current',
   },
   {
     name: 'a lot started from the start form',
@@ -38,6 +83,34 @@ export const TOP_WALKS: TopWalk[] = [
     lands: 'app-running-view',
   },
   { name: 'the first-run cards skipped', scenario: 'permissions', press: 'app-permissions-view .skip', lands: 'app-start-view' },
+  {
+    name: 'the start form that comes with no key (the lot stopped from the menu bar), with twelve entries today',
+    scenario: 'idle',
+    shell: wholeShell({ lot: 'running', earlier: 12, long: false }),
+    change: wholeSnapshot({ lot: 'idle', earlier: 12, long: false }),
+    lands: 'app-start-view',
+  },
+  {
+    name: 'the start form walked with Tab',
+    scenario: 'idle',
+    lands: 'app-start-view',
+    keys: { from: 'app-start-view input', key: 'Tab', times: 16 },
+  },
+  {
+    name: 'the project question walked with the arrows to its tenth project',
+    scenario: 'idle',
+    shell: tenProjects(),
+    lands: 'app-project-intro-view',
+    keys: { from: 'app-project-intro-view input:checked', key: 'ArrowDown', times: 9 },
+  },
+  {
+    name: 'an error that appears at the top of a scrolled view',
+    scenario: 'idle',
+    shell: { ...wholeShell({ lot: 'paused', earlier: 12, long: false }), resume: { reject: { code: 'internal', message: 'Erreur interne.' } } },
+    press: 'app-running-view .actions p-button:nth-child(2) button',
+    lands: 'app-running-view',
+    message: 'app-error-banner',
+  },
 ];
 
 /** Scrolls the popover's frame to its end; says how far it went. Runs in the page. */
@@ -47,6 +120,12 @@ export function frameToEnd(): number {
   return frame.scrollTop;
 }
 
+/** How far the popover's frame can scroll. Runs in the page. */
+export function frameRoom(): number {
+  const frame = document.querySelector<HTMLElement>('app-popover .frame')!;
+  return frame.scrollHeight - frame.clientHeight;
+}
+
 /** Types a text into the start form's first field, as the keyboard does. Runs in the page. */
 export function fillFirstField(text: string): void {
   const input = document.querySelector<HTMLInputElement>('app-start-view input')!;
@@ -54,24 +133,57 @@ export function fillFirstField(text: string): void {
   input.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
+/** Puts the focus on the first element the selector matches, without scrolling. Runs in the page. */
+export function focusOn(selector: string): void {
+  document.querySelector<HTMLElement>(selector)!.focus({ preventScroll: true });
+}
+
+/** How a view opened by a pointer misses its head: the frame scrolled at all. Runs in the page. */
+export function offHead(): string[] {
+  const frame = document.querySelector<HTMLElement>('app-popover .frame')!;
+  return frame.scrollTop > 0 ? [`opened scrolled by ${frame.scrollTop} px, its head cut`] : [];
+}
+
 /**
- * How the view now in the popover misses its top, empty when it does not: the frame is scrolled
- * further than the control holding the focus needs (its ring included), or that control does not
- * show whole. Runs in the page.
+ * How what the user looks at misses the window, empty when it does not: the frame is scrolled
+ * further than the control holding the focus needs (with `least`), that control (a radio: its
+ * label; with the question's answer) or else the given message does not show whole with its
+ * ring, or the top edge cuts a line of text through. Runs in the page.
  */
-export function offTop(): string[] {
+export function offView([least, message]: readonly [boolean, string | null]): string[] {
   const ring = 4;
   const frame = document.querySelector<HTMLElement>('app-popover .frame')!;
   const top = frame.getBoundingClientRect().top + frame.clientTop;
   const bottom = top + frame.clientHeight;
-  const focused = document.activeElement instanceof HTMLElement && frame.contains(document.activeElement) ? document.activeElement : null;
-  const box = focused?.getBoundingClientRect();
+  const active = document.activeElement instanceof HTMLElement && frame.contains(document.activeElement) ? document.activeElement : null;
+  const shown = active instanceof HTMLInputElement && active.type === 'radio' ? active.closest('label') : active;
   const found: string[] = [];
-  // The least scroll that shows the focused control whole: its lower edge at the frame's end.
-  const least = box ? Math.max(0, frame.scrollTop + box.bottom + ring - bottom) : 0;
-  if (frame.scrollTop > least + 1) found.push(`scrolled ${frame.scrollTop} px where ${Math.ceil(least)} px show the focus`);
-  if (focused && box && (box.top < top - 0.5 || box.bottom > bottom + 0.5)) {
-    found.push(`the focused ${focused.tagName.toLowerCase()} "${(focused.textContent ?? '').trim()}" out of view`);
+  const whole = (el: Element | null, what: string) => {
+    const box = el?.getBoundingClientRect();
+    if (box && (box.top - ring < top - 0.5 || box.bottom + ring > bottom + 0.5)) {
+      found.push(`${what} "${(el!.textContent ?? '').trim().slice(0, 40)}" out of view (${Math.round(box.top - top)} to ${Math.round(box.bottom - top)} of ${Math.round(bottom - top)})`);
+    }
+  };
+  // A message shown at the top may push the control that failed away; the message counts.
+  if (!message) whole(shown, 'the focused control');
+  // The question's answer shows with the choice wherever the window holds both.
+  const answer = shown?.closest('[role="radiogroup"]') ? document.querySelector('app-project-intro-view [data-answer]') : null;
+  if (answer && shown && answer.getBoundingClientRect().bottom - shown.getBoundingClientRect().top + 2 * ring <= bottom - top) whole(answer, 'the answer');
+  if (message) whole(document.querySelector(message), 'the message');
+  // Past what shows the focus, the frame may scroll a cut line away, a line of larger text at most.
+  if (least && shown) {
+    const need = Math.max(0, frame.scrollTop + shown.getBoundingClientRect().bottom + ring - bottom);
+    if (frame.scrollTop > need + 48) found.push(`scrolled ${frame.scrollTop} px where ${Math.ceil(need)} px show the focus`);
+  }
+  for (const el of frame.querySelectorAll<HTMLElement>('*')) {
+    // A rolling figure's cells stack their digits out of sight: the figure is the line.
+    if (el.parentElement?.closest('p-roll')) continue;
+    const box = el.getBoundingClientRect();
+    const text = el.tagName === 'P-ROLL' || [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && (n.textContent ?? '').trim() !== '');
+    if (text && !el.closest('.sr-only') && box.top < top - 0.5 && box.bottom > top + 0.5) {
+      found.push(`the line "${(el.textContent ?? '').trim().slice(0, 40)}" cut through at the top`);
+      break;
+    }
   }
   return found;
 }
@@ -79,8 +191,8 @@ export function offTop(): string[] {
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
- * Walks one case on a page opened on its scenario: the faults of the view that lands, or null
- * when the window holds the whole view to leave (there is no scroll to carry over).
+ * Walks one case on a page opened on its scenario: the faults of what the user then looks at, or
+ * null when the window holds the whole view (there is nothing to scroll).
  */
 export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<string[] | null> {
   if (walk.open) {
@@ -88,16 +200,44 @@ export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<strin
     await pause(300);
     await page.pointer(walk.open);
   }
+  if (walk.change) {
+    await page.waitFor('app-running-view');
+    await pause(300);
+    await page.evaluate(changeInPage, ['snapshot', walk.change] as const);
+  }
+  if (!walk.press) {
+    await page.waitFor(walk.lands);
+    await pause(400);
+    if ((await page.evaluate(frameRoom, undefined)) < 20) return null;
+    if (!walk.keys) return page.evaluate(offHead, undefined);
+    const found = new Set<string>();
+    await page.evaluate(focusOn, walk.keys.from);
+    for (let i = 0; i < walk.keys.times; i++) {
+      await page.press(walk.keys.key);
+      await pause(150);
+      for (const fault of await page.evaluate(offView, [false, null] as const)) found.add(`${walk.keys.key} ${i + 1}: ${fault}`);
+    }
+    return [...found];
+  }
   await page.waitFor(walk.press);
   await pause(300);
   if (walk.fill) await page.evaluate(fillFirstField, walk.fill);
   if ((await page.evaluate(frameToEnd, undefined)) < 20) return null;
   await pause(200);
-  await page.pointer(walk.press);
-  await page.waitFor(walk.lands);
+  if (walk.byKey) {
+    await page.evaluate(focusOn, walk.press);
+    await page.press('Enter');
+  } else {
+    await page.pointer(walk.press);
+  }
+  await page.waitFor(walk.message ?? walk.lands);
+  if (walk.message) {
+    await pause(300);
+    return page.evaluate(offView, [false, walk.message] as const);
+  }
   // The running view's buttons are disabled while the start is written: the focus lands after.
   const landed = (view: string) => document.activeElement?.closest(view) != null;
-  for (let i = 0; i < 30 && !(await page.evaluate(landed, walk.lands)); i++) await pause(100);
+  for (let i = 0; i < 30 && !(await page.evaluate(landed, walk.lands.split(' ')[0])); i++) await pause(100);
   await pause(200);
-  return page.evaluate(offTop, undefined);
+  return page.evaluate(walk.byKey ? offView : offHead, [true, null] as const);
 }

@@ -4,6 +4,7 @@
 // popover-whole.test.ts, WebKitGTK in webkit-popover-whole.test.ts.
 import { changeInPage } from './fake-shell';
 import { brokenWords, cutTexts, hiddenTexts, overlappingTexts } from './in-page';
+import { leastScrollPart } from './short-panes';
 
 export type LotState = 'running' | 'paused' | 'timer' | 'ringing' | 'idle';
 
@@ -151,9 +152,6 @@ export interface WholePage {
   faulty?(name: string): Promise<void>;
 }
 
-/** The least height of a scrolling list: two rows of today's list. */
-const LEAST_LIST = 80;
-
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** The faults of what the popover shows now, empty when there are none. */
@@ -167,7 +165,7 @@ export async function wholeFaults(page: Pick<WholePage, 'evaluate'>): Promise<st
   add('cut', await page.evaluate(cutTexts, undefined));
   add('over one another', await page.evaluate(overlappingTexts, 'app-popover'));
   add('broken inside a word', await page.evaluate(brokenWords, 'app-popover'));
-  add('a sliver', await page.evaluate(slivers, ['app-popover', LEAST_LIST] as const));
+  add('a sliver', await page.evaluate(slivers, ['app-popover', await page.evaluate(leastScrollPart, undefined)] as const));
   return faults;
 }
 

@@ -110,6 +110,11 @@ function notePointer(): void {
   keyed = false;
 }
 
+/** Whether the user's last input was a key rather than a pointer press (none yet counts as a pointer). */
+export function lastInputWasKey(): boolean {
+  return keyed;
+}
+
 /** For the page's life: notes whether the last input was a key or a pointer press, for `focusControl`. */
 export function trackInputModality(doc: Document): () => void {
   doc.addEventListener('keydown', noteKey, true);

@@ -2,6 +2,7 @@ export * from './options';
 export * from './roving';
 export * from './focus';
 export * from './double-click-guard';
+export { revealControl, revealMessage, trackKeyFocus } from './reveal';
 export * from './theme/theme.service';
 export { IconComponent } from './icon/icon.component';
 export { AlertComponent } from './alert/alert.component';

@@ -2,7 +2,9 @@ import {
   afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector,
   viewChild,
 } from '@angular/core';
-import { AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops, focusControl } from '../../ui';
+import {
+  AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops, focusControl, lastInputWasKey, revealControl, revealMessage,
+} from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { shellCloseWindow } from '../bridge/shell-interface';
 import { formatDayLabel, lotSummary, lotTitle } from '../format';
@@ -26,9 +28,6 @@ import { RunningViewComponent } from './running-view.component';
 import { SettingsOpener } from './settings-opener';
 import { StartViewComponent } from './start-view.component';
 
-/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
-const FOCUS_RING = 4;
-
 @Component({
   selector: 'app-popover',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -40,9 +39,6 @@ const FOCUS_RING = 4;
   host: {
     '(document:keydown)': 'key($event)',
     '(window:focus)': 'focused()',
-    '(focusin)': 'focusLanded($event)',
-    '(pointerdown)': 'userMoved()',
-    '(wheel)': 'userMoved()',
   },
   templateUrl: './popover.component.html',
   styleUrl: './popover.component.css',
@@ -72,9 +68,6 @@ export class PopoverComponent {
   });
   /** The view in place: pausing or resuming keeps the running view where it was. */
   private readonly place = computed(() => (this.shown() === 'paused' ? 'running' : this.shown()));
-  /** A view just took another's place: the control the focus lands on in it is brought into view. */
-  private revealFocus = false;
-
 
   protected readonly subtitle = computed(() => {
     if (this.permissions.visible()) return this.t()('permissions.subtitle');
@@ -132,6 +125,8 @@ export class PopoverComponent {
     inject(DestroyRef).onDestroy(() => this.opener.leave());
     // Where the screen cuts the window the frame scrolls: a view that takes another's place opens
     // at its top, not at the last one's scroll, which would hide its header and what it is about.
+    // Brought by a key, it shows the control the focus lands on (a pointer's user looks at the
+    // head; a keyboard's at the focus).
     let before: string | undefined;
     afterRenderEffect(() => {
       const place = this.place();
@@ -139,8 +134,14 @@ export class PopoverComponent {
       before = place;
       if (was === undefined || was === place) return;
       this.frame().nativeElement.scrollTop = 0;
-      this.revealFocus = true;
-      this.reveal(document.activeElement);
+      // A focus that lands later, once the view's buttons are enabled, follows the page's rule for
+      // the focus after a key (`trackKeyFocus`).
+      if (lastInputWasKey()) revealControl(document.activeElement);
+    });
+    // An error that appears at the top while the frame is scrolled would go unseen, and the content
+    // would move under the pointer with nothing to say why.
+    afterRenderEffect(() => {
+      if (this.bannerText()) revealMessage(this.host.nativeElement.querySelector<HTMLElement>('app-error-banner'));
     });
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
@@ -158,32 +159,6 @@ export class PopoverComponent {
       const answered = before === 'start' || before === 'switch' || before === 'project-intro';
       return (shown === 'running' || shown === 'paused') && answered ? host.querySelector('.main app-running-view .actions button') : null;
     });
-  }
-
-  /**
-   * The focus moved by script does not scroll (so that no view jumps under the pointer): the first
-   * control it lands on in a new view is brought into the frame's view, as little as it takes.
-   */
-  protected focusLanded(e: FocusEvent): void {
-    if (!this.revealFocus) return;
-    this.revealFocus = false;
-    this.reveal(e.target);
-  }
-
-  /** The user's own press or wheel: from then on the frame is theirs to scroll. */
-  protected userMoved(): void {
-    this.revealFocus = false;
-  }
-
-  private reveal(target: EventTarget | null): void {
-    const frame = this.frame().nativeElement;
-    if (!(target instanceof HTMLElement) || target === frame || !frame.contains(target)) return;
-    const top = frame.getBoundingClientRect().top + frame.clientTop;
-    const bottom = top + frame.clientHeight;
-    const box = target.getBoundingClientRect();
-    // Its ring too; a control taller than the frame shows its top.
-    if (box.bottom + FOCUS_RING > bottom) frame.scrollTop += Math.ceil(Math.min(box.bottom + FOCUS_RING - bottom, box.top - FOCUS_RING - top));
-    else if (box.top - FOCUS_RING < top) frame.scrollTop -= Math.ceil(top - (box.top - FOCUS_RING));
   }
 
   /** "Stop the running lot?" answered Cancel: the focus goes back to the project picker. */
@@ -208,7 +183,6 @@ export class PopoverComponent {
   }
 
   protected key(e: KeyboardEvent): void {
-    this.revealFocus = false;
     if (e.isComposing) return;
     // An answer or a start given with Enter hands the focus to the next view's first button (Stop,
     // in the running view): the same Enter held down must not press it too.

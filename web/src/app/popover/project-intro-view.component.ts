@@ -33,7 +33,7 @@ const CHOICE_MARGIN_PX = 3;
         </label>
       }
     </div>
-    <p-button variant="primary" [kbd]="t()('keys.enter')" (pressed)="intro.continueWith()">
+    <p-button variant="primary" data-answer [kbd]="t()('keys.enter')" (pressed)="intro.continueWith()">
       {{ lang.fill(t()('projectIntro.continue'), { project: intro.selected().name }) }}
     </p-button>
     <div class="links">

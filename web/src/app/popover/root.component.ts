@@ -3,7 +3,7 @@ import {
   untracked, ViewContainerRef, viewChild,
 } from '@angular/core';
 import { NgComponentOutlet } from '@angular/common';
-import { guardDoubleClicks, ThemeService, trackInputModality, trackPressedControls } from '../../ui';
+import { guardDoubleClicks, ThemeService, trackInputModality, trackKeyFocus, trackPressedControls } from '../../ui';
 import { PendroApi } from '../bridge/pendro-api';
 import { LanguageService } from '../i18n';
 import { ScreenService } from '../services/screen.service';
@@ -90,10 +90,12 @@ export class RootComponent {
     const untrack = trackPressedControls(this.document);
     const unnote = trackInputModality(this.document);
     const unguard = guardDoubleClicks(this.document);
+    const unfollow = trackKeyFocus(this.document);
     inject(DestroyRef).onDestroy(() => {
       untrack();
       unnote();
       unguard();
+      unfollow();
       if (this.sequenceTimer !== null) clearTimeout(this.sequenceTimer);
     });
   }

@@ -34,11 +34,11 @@ const ROW_COLOURS = ['--color-project-blue', '--color-project-coral', '--color-p
     :host { display: flex; flex-direction: column; gap: var(--space-xs); }
     /*
      * The list takes the room the view leaves it, up to four rows. With more than two it gives way
-     * down to two rows and the top of the third (which says it scrolls); the popover scrolls
-     * below that. Rows have a fixed height for it.
+     * down to the least height of any scrolling part (two rows and most of the third, whose fading
+     * edge says it scrolls); the popover scrolls below that. Rows have a fixed height for it.
      */
     .rows { list-style: none; margin: 0; padding: 0; display: flex; flex-direction: column; gap: 2px; max-height: 168px; flex: none; }
-    .rows.long { flex: 1 1 102px; min-height: 102px; }
+    .rows.long { flex: 1 1 var(--scroll-part-min); min-height: var(--scroll-part-min); }
     .row { display: flex; align-items: center; gap: var(--space-xs); height: 39px; padding: 0 var(--space-xs); border-radius: var(--radius-sm); flex-shrink: 0; }
     .row.open { background: var(--color-bg-surface); }
     .swatch { width: 8px; height: 8px; border-radius: 2px; flex-shrink: 0; }

@@ -1,0 +1,120 @@
+// Bringing a control into the view of the boxes that scroll around it, as little as it takes, where
+// larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
+// control the keyboard focuses only until part of it shows, and one focused by script not at all.
+import { lastInputWasKey } from './focus';
+
+/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
+export const FOCUS_RING = 4;
+
+interface Span {
+  top: number;
+  bottom: number;
+}
+
+function scrolls(el: HTMLElement): boolean {
+  const { overflowY } = getComputedStyle(el);
+  return (overflowY === 'auto' || overflowY === 'scroll') && el.scrollHeight > el.clientHeight + 1;
+}
+
+/** The part of the page a scrolling box shows, inside its border. */
+function viewOf(box: HTMLElement): Span {
+  const top = box.getBoundingClientRect().top + box.clientTop;
+  return { top, bottom: top + box.clientHeight };
+}
+
+/** The least scroll that shows the span whole with its ring; a span taller than the view shows its top. */
+function scrollBy(view: Span, span: Span): number {
+  if (span.bottom + FOCUS_RING > view.bottom) return Math.ceil(Math.min(span.bottom + FOCUS_RING - view.bottom, span.top - FOCUS_RING - view.top));
+  if (span.top - FOCUS_RING < view.top) return -Math.ceil(view.top - (span.top - FOCUS_RING));
+  return 0;
+}
+
+/**
+ * What a user reads as the control: a radio or a box drawn by its label shows as that label. With
+ * `answer`, the button that acts on it too, when both fit the box.
+ */
+function spanOf(target: HTMLElement, box: HTMLElement, answer: HTMLElement | null): Span {
+  const shown = target instanceof HTMLInputElement && (target.type === 'radio' || target.type === 'checkbox') ? (target.closest('label') ?? target) : target;
+  const shownBox = shown.getBoundingClientRect();
+  if (!answer) return shownBox;
+  const with_ = answer.getBoundingClientRect();
+  const span = { top: Math.min(shownBox.top, with_.top), bottom: Math.max(shownBox.bottom, with_.bottom) };
+  return span.bottom - span.top + 2 * FOCUS_RING <= box.clientHeight ? span : shownBox;
+}
+
+/**
+ * The lowest bottom of the lines the view's top edge cuts through, none when it cuts none. A line
+ * is an element with text of its own, or a control, or a picture.
+ */
+function cutLineBottom(box: HTMLElement, top: number): number | null {
+  let lowest: number | null = null;
+  for (const el of box.querySelectorAll<HTMLElement>('*')) {
+    const r = el.getBoundingClientRect();
+    if (r.height === 0 || r.top >= top - 0.5 || r.bottom <= top + 0.5) continue;
+    // A rolling figure's cells stack their digits out of sight: the figure is the line.
+    if (el.parentElement?.closest('p-roll')) continue;
+    const line = el.matches('button, input, textarea, select, svg, p-icon, p-roll, [role="progressbar"]')
+      || [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && (n.textContent ?? '').trim() !== '');
+    if (line && !el.closest('.sr-only') && (lowest === null || r.bottom > lowest)) lowest = r.bottom;
+  }
+  return lowest;
+}
+
+/** The boxes that scroll the target, the innermost first; a fixed layer (a dialog) is the last, whatever lies under it. */
+function scrollers(target: HTMLElement): HTMLElement[] {
+  const found: HTMLElement[] = [];
+  for (let box = target.parentElement; box; box = box.parentElement) {
+    if (scrolls(box)) found.push(box);
+    if (getComputedStyle(box).position === 'fixed') break;
+  }
+  return found;
+}
+
+/** A choice of a question keeps its answer (the button marked `data-answer` beside its group) in view with it. */
+function answerOf(target: HTMLElement): HTMLElement | null {
+  return target.closest('[role="radiogroup"]')?.parentElement?.querySelector<HTMLElement>('[data-answer]') ?? null;
+}
+
+/**
+ * Brings the target whole into view, with its ring, in every box that scrolls around it, the
+ * innermost first. A line the outer box's top edge would then cut through in half is scrolled out
+ * of it, as long as the target stays whole: a half line reads as a fault.
+ */
+export function revealControl(target: EventTarget | null): void {
+  if (!(target instanceof HTMLElement)) return;
+  const boxes = scrollers(target);
+  boxes.forEach((box, i) => {
+    const view = viewOf(box);
+    const before = box.scrollTop;
+    box.scrollTop += scrollBy(view, spanOf(target, box, i === boxes.length - 1 ? answerOf(target) : null));
+    // The engine's own scroll to the focus may have cut a line too: only the outer box shows one.
+    if (box.scrollTop === before && i < boxes.length - 1) return;
+    // Scrolling past one line may cut the next one; a few lines at most.
+    for (let n = 0; n < 4; n++) {
+      const cut = cutLineBottom(box, view.top);
+      if (cut === null) return;
+      const by = Math.ceil(cut - view.top);
+      if (spanOf(target, box, null).top - FOCUS_RING - by < view.top) return;
+      box.scrollTop += by;
+    }
+  });
+}
+
+/** Brings a message that appeared into view: scrolled away, it would say nothing to anyone. */
+export function revealMessage(message: HTMLElement | null): void {
+  if (!message) return;
+  for (const box of scrollers(message)) box.scrollTop += scrollBy(viewOf(box), message.getBoundingClientRect());
+}
+
+function revealKeyFocus(e: FocusEvent): void {
+  if (lastInputWasKey()) revealControl(e.target);
+}
+
+/**
+ * For the page's life: after a key (a Tab, an arrow, a view brought by Enter), the control the
+ * focus lands on shows whole with its ring; after a pointer press the view stays where the user put it.
+ */
+export function trackKeyFocus(doc: Document): () => void {
+  doc.addEventListener('focusin', revealKeyFocus);
+  return () => doc.removeEventListener('focusin', revealKeyFocus);
+}
