@@ -4,12 +4,9 @@
 // process therefore share a whole-hour time zone in which the run starts at noon, so a run at any
 // hour of the day sees the same day, and nothing it does crosses midnight.
 
-/** The whole-hour zone ("Etc/GMT-3" is UTC+3) in which `now` falls between 12:00 and 12:59. */
-export function middayZone(now: Date = new Date()): string {
-  const offset = 12 - now.getUTCHours();
-  if (offset === 0) return 'Etc/GMT';
-  return offset > 0 ? `Etc/GMT-${offset}` : `Etc/GMT+${-offset}`;
-}
+import { middayZone } from './midday-zone';
+
+export { middayZone };
 
 /**
  * Moves this test process, and every browser it starts afterwards (they inherit its

@@ -1,13 +1,25 @@
 import { TestBed } from '@angular/core/testing';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { SettingsComponent } from '../screen/settings.component';
+import { middayZone } from '../../../../e2e/support/midday-zone';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('day tab reached from another tab', () => {
   it('runs at noon of a whole-hour zone of its own, so the demo day has its entries whatever the hour of the run', () => {
-    expect(Intl.DateTimeFormat().resolvedOptions().timeZone).toMatch(/^Etc\/GMT/);
+    expect(Intl.DateTimeFormat().resolvedOptions().timeZone).toBe(middayZone());
     expect([12, 13]).toContain(new Date().getHours());
+  });
+
+  it('finds, at every hour of the day, a zone where it is noon, by the name the engines give it back', () => {
+    const found = Array.from({ length: 24 }, (_, hour) => {
+      const at = new Date(Date.UTC(2026, 11, 15, hour, 30));
+      const zone = middayZone(at);
+      const named = new Intl.DateTimeFormat('en', { timeZone: zone }).resolvedOptions().timeZone;
+      const reads = new Intl.DateTimeFormat('en', { timeZone: zone, hour: 'numeric', hourCycle: 'h23' }).format(at);
+      return { zone: named === zone, noon: reads === '12' };
+    });
+    expect(found).toEqual(Array.from({ length: 24 }, () => ({ zone: true, noon: true })));
   });
 
   afterEach(() => {
