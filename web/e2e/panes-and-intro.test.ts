@@ -3,6 +3,7 @@
 // the project question of the day, answered over a running lot, leaves the focus on a control; and
 // the second click of a double click presses nothing that the first one's change put under the pointer.
 import { describe, it } from 'node:test';
+import { isDeepStrictEqual } from 'node:util';
 import assert from 'node:assert/strict';
 import { comesUnder, DOUBLE_CLICKS, doubleClickOutcome, pressPoint } from './support/double-click';
 import { installFakeShell, shellCalls } from './support/fake-shell';
@@ -101,7 +102,7 @@ describe('panes in the shortest settings page, and the focus after the project q
       await page.mouse.click(x, y, { clickCount: 2 });
       await page.waitForTimeout(400);
       const outcome = await page.evaluate(doubleClickOutcome);
-      if (JSON.stringify(outcome) !== JSON.stringify(expected)) found[name] = outcome;
+      if (!isDeepStrictEqual(outcome, expected)) found[name] = outcome;
       await page.close();
     }
     assert.deepEqual(found, {});

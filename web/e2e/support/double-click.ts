@@ -23,6 +23,8 @@ export interface DoubleClickOutcome {
   toggle: string;
   /** Stops asked of the stand-in shell; null in a preview scenario. */
   stops: number | null;
+  /** Text the pair left selected: a control's words are no text to pick. */
+  selected: string;
 }
 
 const RUNNING_ACTIONS = 'app-running-view .actions';
@@ -33,13 +35,13 @@ export const DOUBLE_CLICKS: readonly DoubleClickCase[] = [
     name: 'Continue on the project of the day’s question',
     scenario: 'idle', shell: INTRO_SHELL, shown: INTRO_SHOWN, target: INTRO_ANSWERS[0].selector,
     next: `${RUNNING_ACTIONS} .stop button`,
-    expected: { toggle: 'Pause', stops: 0 },
+    expected: { toggle: 'Pause', stops: 0, selected: '' },
   },
   {
     // Pause becomes Resume in place, a line lower, under "Paused since".
     name: 'Pause',
     scenario: 'running', shown: `${RUNNING_ACTIONS} .toggle button`, target: `${RUNNING_ACTIONS} .toggle button`,
-    next: 'app-running-view .clock.paused ~ .actions .toggle button', expected: { toggle: 'Resume', stops: null },
+    next: 'app-running-view .clock.paused ~ .actions .toggle button', expected: { toggle: 'Resume', stops: null, selected: '' },
   },
 ];
 
@@ -75,5 +77,6 @@ export function comesUnder([x, y, selector]: readonly [number, number, string]):
 export function doubleClickOutcome(): DoubleClickOutcome {
   const toggle = document.querySelector('app-running-view .actions .toggle .label')?.textContent?.trim() ?? '';
   const shell = (window as unknown as { __fakeShell?: { calls: { cmd: string }[] } }).__fakeShell;
-  return { toggle, stops: shell ? shell.calls.filter((call) => call.cmd === 'stop').length : null };
+  const selected = window.getSelection()?.toString().trim() ?? '';
+  return { toggle, stops: shell ? shell.calls.filter((call) => call.cmd === 'stop').length : null, selected };
 }
