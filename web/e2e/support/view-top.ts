@@ -32,8 +32,8 @@ export interface TopWalk {
   byKey?: boolean;
   /** The view that comes in its place. */
   lands: string;
-  /** Keys pressed in turn once it landed, each control they focus looked at (the focus first put on `from`). */
-  keys?: { from: string; key: string; times: number };
+  /** Keys pressed in turn once it landed, each so many times, each control they focus looked at (the focus first put on `from`). */
+  keys?: { from: string; presses: (readonly [key: string, times: number])[] };
   /** A message the press makes appear, which must show whole. */
   message?: string;
 }
@@ -94,14 +94,21 @@ export const TOP_WALKS: TopWalk[] = [
     name: 'the start form walked with Tab',
     scenario: 'idle',
     lands: 'app-start-view',
-    keys: { from: 'app-start-view input', key: 'Tab', times: 16 },
+    keys: { from: 'app-start-view input', presses: [['Tab', 16]] },
   },
   {
     name: 'the project question walked with the arrows to its tenth project',
     scenario: 'idle',
     shell: tenProjects(),
     lands: 'app-project-intro-view',
-    keys: { from: 'app-project-intro-view input:checked', key: 'ArrowDown', times: 9 },
+    keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9]] },
+  },
+  {
+    name: 'the project question walked back up with the arrows',
+    scenario: 'idle',
+    shell: tenProjects(),
+    lands: 'app-project-intro-view',
+    keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9], ['ArrowUp', 8]] },
   },
   {
     name: 'an error that appears at the top of a scrolled view',
@@ -166,9 +173,14 @@ export function offView([least, message]: readonly [boolean, string | null]): st
   };
   // A message shown at the top may push the control that failed away; the message counts.
   if (!message) whole(shown, 'the focused control');
-  // The question's answer shows with the choice wherever the window holds both.
+  // The question's answer shows with the choice, wherever the choice is in the list, and never
+  // over it: neither its button nor the strip it stands on.
   const answer = shown?.closest('[role="radiogroup"]') ? document.querySelector('app-project-intro-view [data-answer]') : null;
-  if (answer && shown && answer.getBoundingClientRect().bottom - shown.getBoundingClientRect().top + 2 * ring <= bottom - top) whole(answer, 'the answer');
+  if (answer && shown) {
+    whole(answer.querySelector('button'), 'the answer');
+    const [choice, over] = [shown.getBoundingClientRect(), answer.getBoundingClientRect()];
+    if (choice.bottom + ring > over.top + 0.5 && choice.top - ring < over.bottom - 0.5) found.push(`the choice "${(shown.textContent ?? '').trim().slice(0, 40)}" under the answer`);
+  }
   if (message) whole(document.querySelector(message), 'the message');
   // Past what shows the focus, the frame may scroll a cut line away, a line of larger text at most.
   if (least && shown) {
@@ -212,10 +224,12 @@ export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<strin
     if (!walk.keys) return page.evaluate(offHead, undefined);
     const found = new Set<string>();
     await page.evaluate(focusOn, walk.keys.from);
-    for (let i = 0; i < walk.keys.times; i++) {
-      await page.press(walk.keys.key);
-      await pause(150);
-      for (const fault of await page.evaluate(offView, [false, null] as const)) found.add(`${walk.keys.key} ${i + 1}: ${fault}`);
+    for (const [key, times] of walk.keys.presses) {
+      for (let i = 0; i < times; i++) {
+        await page.press(key);
+        await pause(150);
+        for (const fault of await page.evaluate(offView, [false, null] as const)) found.add(`${key} ${i + 1}: ${fault}`);
+      }
     }
     return [...found];
   }
