@@ -1,7 +1,7 @@
 // Bringing a control into the view of the boxes that scroll around it, as little as it takes, where
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
-import { lastInputWasKey } from './focus';
+import { CONTROL, lastInputWasKey } from './focus';
 
 /** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
 export const FOCUS_RING = 4;
@@ -62,6 +62,17 @@ function cutLines(box: HTMLElement, top: number): Span | null {
   return cut.top === Infinity ? null : cut;
 }
 
+/** Whether the Tab key can reach a control after the target in the box: none after the last one. */
+function controlFollows(target: HTMLElement, box: HTMLElement): boolean {
+  return [...box.querySelectorAll<HTMLElement>(CONTROL)].some((el) => el.tabIndex >= 0 && !el.matches(':disabled') && el.getClientRects().length > 0
+    && (target.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0 && !target.contains(el));
+}
+
+/** Where what the box holds ends, its padding aside. */
+function contentBottom(box: HTMLElement): number {
+  return Math.max(...[...box.children].map((el) => el.getBoundingClientRect().bottom));
+}
+
 /** The boxes that scroll the target, the innermost first; a fixed layer (a dialog) is the last, whatever lies under it. */
 function scrollers(target: HTMLElement): HTMLElement[] {
   const found: HTMLElement[] = [];
@@ -100,10 +111,18 @@ export function revealControl(target: EventTarget | null): void {
     const answer = i === boxes.length - 1 ? answerOf(target) : null;
     const above = stuckOver(view, answer);
     box.scrollTop += above ? scrollBy(above, spanOf(target, box, null)) : scrollBy(view, spanOf(target, box, answer));
+    // Past the last control, only lines the keys can never bring into view: they come with it,
+    // before a line cut at the top, which the keys can bring back.
+    const last = i === boxes.length - 1 && !controlFollows(target, box);
+    if (last) {
+      const rest = box.scrollHeight - box.clientHeight - box.scrollTop;
+      box.scrollTop += Math.max(0, Math.min(rest, Math.floor(spanOf(target, box, null).top - FOCUS_RING - view.top)));
+    }
     // The engine's own scroll to the focus may have cut a line too: only the outer box shows one.
     if (box.scrollTop === before && i < boxes.length - 1) return;
     // Scrolling past one line may cut the next one; a few lines at most. A box at its end, or a
     // target that would leave the view, shows the cut lines whole instead, where the target stays.
+    const keepEnd = last && box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
     let back = false;
     for (let n = 0; n < 4; n++) {
       const cut = cutLines(box, view.top);
@@ -118,7 +137,7 @@ export function revealControl(target: EventTarget | null): void {
       const at = box.scrollTop;
       box.scrollTop -= Math.ceil(view.top - cut.top);
       const bottom = stuckOver(view, answer)?.bottom ?? view.bottom;
-      if (spanOf(target, box, null).bottom + FOCUS_RING > bottom + 0.5) {
+      if (spanOf(target, box, null).bottom + FOCUS_RING > bottom + 0.5 || (keepEnd && contentBottom(box) > view.bottom + 0.5)) {
         box.scrollTop = at;
         return;
       }
