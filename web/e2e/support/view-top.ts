@@ -32,10 +32,16 @@ export interface TopWalk {
   byKey?: boolean;
   /** The view that comes in its place. */
   lands: string;
-  /** Keys pressed in turn once it landed, each control they focus looked at (the focus first put on `from`). */
-  keys?: { from: string; key: string; times: number };
+  /** Keys pressed in turn once it landed, each so many times, each control they focus looked at (the focus first put on `from`). */
+  keys?: { from: string; presses: (readonly [key: string, times: number])[]; end?: TopEnd };
   /** A message the press makes appear, which must show whole. */
   message?: string;
+}
+
+/** The view's last control, and the line under it that must show whole with it when the keys reach it. */
+export interface TopEnd {
+  at: string;
+  shows: string;
 }
 
 const RUNG_SWITCH = 'app-running-view .actions p-button:last-child button';
@@ -91,17 +97,29 @@ export const TOP_WALKS: TopWalk[] = [
     lands: 'app-start-view',
   },
   {
-    name: 'the start form walked with Tab',
+    name: 'the start form walked with Tab to its last line',
     scenario: 'idle',
+    fill: 'Refonte du portail client',
     lands: 'app-start-view',
-    keys: { from: 'app-start-view input', key: 'Tab', times: 16 },
+    keys: {
+      from: 'app-start-view input',
+      presses: [['Tab', 17]],
+      end: { at: 'app-start-view .submit-row .submit button', shows: 'app-start-view .footer-hint' },
+    },
   },
   {
     name: 'the project question walked with the arrows to its tenth project',
     scenario: 'idle',
     shell: tenProjects(),
     lands: 'app-project-intro-view',
-    keys: { from: 'app-project-intro-view input:checked', key: 'ArrowDown', times: 9 },
+    keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9]] },
+  },
+  {
+    name: 'the project question walked back up with the arrows',
+    scenario: 'idle',
+    shell: tenProjects(),
+    lands: 'app-project-intro-view',
+    keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9], ['ArrowUp', 8]] },
   },
   {
     name: 'an error that appears at the top of a scrolled view',
@@ -126,6 +144,11 @@ export function frameRoom(): number {
   return frame.scrollHeight - frame.clientHeight;
 }
 
+/** How far the popover's frame is scrolled. Runs in the page. */
+export function frameScroll(): number {
+  return document.querySelector<HTMLElement>('app-popover .frame')!.scrollTop;
+}
+
 /** Types a text into the start form's first field, as the keyboard does. Runs in the page. */
 export function fillFirstField(text: string): void {
   const input = document.querySelector<HTMLInputElement>('app-start-view input')!;
@@ -136,6 +159,19 @@ export function fillFirstField(text: string): void {
 /** Puts the focus on the first element the selector matches, without scrolling. Runs in the page. */
 export function focusOn(selector: string): void {
   document.querySelector<HTMLElement>(selector)!.focus({ preventScroll: true });
+}
+
+/**
+ * How the view's last line misses the window once the focus is on its last control, empty when it
+ * does not; null while the focus is elsewhere. Runs in the page.
+ */
+export function endOff({ at, shows }: TopEnd): string[] | null {
+  if (document.activeElement !== document.querySelector(at)) return null;
+  const frame = document.querySelector<HTMLElement>('app-popover .frame')!;
+  const top = frame.getBoundingClientRect().top + frame.clientTop;
+  const line = document.querySelector(shows)!.getBoundingClientRect();
+  const within = line.top >= top - 0.5 && line.bottom <= top + frame.clientHeight + 0.5;
+  return within ? [] : [`the last line out of view (${Math.round(line.top - top)} to ${Math.round(line.bottom - top)} of ${frame.clientHeight})`];
 }
 
 /** How a view opened by a pointer misses its head: the frame scrolled at all. Runs in the page. */
@@ -166,9 +202,14 @@ export function offView([least, message]: readonly [boolean, string | null]): st
   };
   // A message shown at the top may push the control that failed away; the message counts.
   if (!message) whole(shown, 'the focused control');
-  // The question's answer shows with the choice wherever the window holds both.
+  // The question's answer shows with the choice, wherever the choice is in the list, and never
+  // over it: neither its button nor the strip it stands on.
   const answer = shown?.closest('[role="radiogroup"]') ? document.querySelector('app-project-intro-view [data-answer]') : null;
-  if (answer && shown && answer.getBoundingClientRect().bottom - shown.getBoundingClientRect().top + 2 * ring <= bottom - top) whole(answer, 'the answer');
+  if (answer && shown) {
+    whole(answer.querySelector('button'), 'the answer');
+    const [choice, over] = [shown.getBoundingClientRect(), answer.getBoundingClientRect()];
+    if (choice.bottom + ring > over.top + 0.5 && choice.top - ring < over.bottom - 0.5) found.push(`the choice "${(shown.textContent ?? '').trim().slice(0, 40)}" under the answer`);
+  }
   if (message) whole(document.querySelector(message), 'the message');
   // Past what shows the focus, the frame may scroll a cut line away, a line of larger text at most.
   if (least && shown) {
@@ -208,15 +249,28 @@ export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<strin
   if (!walk.press) {
     await page.waitFor(walk.lands);
     await pause(400);
+    if (walk.fill) await page.evaluate(fillFirstField, walk.fill);
     if ((await page.evaluate(frameRoom, undefined)) < 20) return null;
     if (!walk.keys) return page.evaluate(offHead, undefined);
     const found = new Set<string>();
+    let reached = false;
     await page.evaluate(focusOn, walk.keys.from);
-    for (let i = 0; i < walk.keys.times; i++) {
-      await page.press(walk.keys.key);
-      await pause(150);
-      for (const fault of await page.evaluate(offView, [false, null] as const)) found.add(`${walk.keys.key} ${i + 1}: ${fault}`);
+    for (const [key, times] of walk.keys.presses) {
+      for (let i = 0; i < times; i++) {
+        await page.press(key);
+        await pause(150);
+        const end = walk.keys.end ? await page.evaluate(endOff, walk.keys.end) : null;
+        // At the end of the view, its last line wins over a line the top edge cuts: the keys bring
+        // that one back, never the last.
+        const atEnd = end !== null && (await page.evaluate(frameRoom, undefined)) - (await page.evaluate(frameScroll, undefined)) < 1;
+        for (const fault of await page.evaluate(offView, [false, null] as const)) {
+          if (!(atEnd && fault.endsWith('cut through at the top'))) found.add(`${key} ${i + 1}: ${fault}`);
+        }
+        for (const fault of end ?? []) found.add(`${key} ${i + 1}: ${fault}`);
+        reached ||= end !== null;
+      }
     }
+    if (walk.keys.end && !reached) found.add(`the keys never reached ${walk.keys.end.at}`);
     return [...found];
   }
   await page.waitFor(walk.press);

@@ -1,7 +1,7 @@
 // Bringing a control into the view of the boxes that scroll around it, as little as it takes, where
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
-import { lastInputWasKey } from './focus';
+import { CONTROL, lastInputWasKey } from './focus';
 
 /** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
 export const FOCUS_RING = 4;
@@ -43,11 +43,11 @@ function spanOf(target: HTMLElement, box: HTMLElement, answer: HTMLElement | nul
 }
 
 /**
- * The lowest bottom of the lines the view's top edge cuts through, none when it cuts none. A line
- * is an element with text of its own, or a control, or a picture.
+ * The lines the view's top edge cuts through, as the highest top and the lowest bottom among
+ * them; none when it cuts none. A line is an element with text of its own, or a control, or a picture.
  */
-function cutLineBottom(box: HTMLElement, top: number): number | null {
-  let lowest: number | null = null;
+function cutLines(box: HTMLElement, top: number): Span | null {
+  const cut: Span = { top: Infinity, bottom: -Infinity };
   for (const el of box.querySelectorAll<HTMLElement>('*')) {
     const r = el.getBoundingClientRect();
     if (r.height === 0 || r.top >= top - 0.5 || r.bottom <= top + 0.5) continue;
@@ -55,9 +55,22 @@ function cutLineBottom(box: HTMLElement, top: number): number | null {
     if (el.parentElement?.closest('p-roll')) continue;
     const line = el.matches('button, input, textarea, select, svg, p-icon, p-roll, [role="progressbar"]')
       || [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && (n.textContent ?? '').trim() !== '');
-    if (line && !el.closest('.sr-only') && (lowest === null || r.bottom > lowest)) lowest = r.bottom;
+    if (!line || el.closest('.sr-only')) continue;
+    cut.top = Math.min(cut.top, r.top);
+    cut.bottom = Math.max(cut.bottom, r.bottom);
   }
-  return lowest;
+  return cut.top === Infinity ? null : cut;
+}
+
+/** Whether the Tab key can reach a control after the target in the box: none after the last one. */
+function controlFollows(target: HTMLElement, box: HTMLElement): boolean {
+  return [...box.querySelectorAll<HTMLElement>(CONTROL)].some((el) => el.tabIndex >= 0 && !el.matches(':disabled') && el.getClientRects().length > 0
+    && (target.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0 && !target.contains(el));
+}
+
+/** Where what the box holds ends, its padding aside. */
+function contentBottom(box: HTMLElement): number {
+  return Math.max(...[...box.children].map((el) => el.getBoundingClientRect().bottom));
 }
 
 /** The boxes that scroll the target, the innermost first; a fixed layer (a dialog) is the last, whatever lies under it. */
@@ -76,6 +89,15 @@ function answerOf(target: HTMLElement): HTMLElement | null {
 }
 
 /**
+ * An answer that sticks to the foot of the box is always in view: what it covers does not show,
+ * and the choice is brought above it instead.
+ */
+function stuckOver(view: Span, answer: HTMLElement | null): Span | null {
+  if (!answer || getComputedStyle(answer).position !== 'sticky') return null;
+  return { top: view.top, bottom: Math.min(view.bottom, answer.getBoundingClientRect().top) };
+}
+
+/**
  * Brings the target whole into view, with its ring, in every box that scrolls around it, the
  * innermost first. A line the outer box's top edge would then cut through in half is scrolled out
  * of it, as long as the target stays whole: a half line reads as a fault.
@@ -86,16 +108,39 @@ export function revealControl(target: EventTarget | null): void {
   boxes.forEach((box, i) => {
     const view = viewOf(box);
     const before = box.scrollTop;
-    box.scrollTop += scrollBy(view, spanOf(target, box, i === boxes.length - 1 ? answerOf(target) : null));
+    const answer = i === boxes.length - 1 ? answerOf(target) : null;
+    const above = stuckOver(view, answer);
+    box.scrollTop += above ? scrollBy(above, spanOf(target, box, null)) : scrollBy(view, spanOf(target, box, answer));
+    // Past the last control, only lines the keys can never bring into view: they come with it,
+    // before a line cut at the top, which the keys can bring back.
+    const last = i === boxes.length - 1 && !controlFollows(target, box);
+    if (last) {
+      const rest = box.scrollHeight - box.clientHeight - box.scrollTop;
+      box.scrollTop += Math.max(0, Math.min(rest, Math.floor(spanOf(target, box, null).top - FOCUS_RING - view.top)));
+    }
     // The engine's own scroll to the focus may have cut a line too: only the outer box shows one.
     if (box.scrollTop === before && i < boxes.length - 1) return;
-    // Scrolling past one line may cut the next one; a few lines at most.
+    // Scrolling past one line may cut the next one; a few lines at most. A box at its end, or a
+    // target that would leave the view, shows the cut lines whole instead, where the target stays.
+    const keepEnd = last && box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+    let back = false;
     for (let n = 0; n < 4; n++) {
-      const cut = cutLineBottom(box, view.top);
+      const cut = cutLines(box, view.top);
       if (cut === null) return;
-      const by = Math.ceil(cut - view.top);
-      if (spanOf(target, box, null).top - FOCUS_RING - by < view.top) return;
-      box.scrollTop += by;
+      const by = Math.ceil(cut.bottom - view.top);
+      const room = box.scrollHeight - box.clientHeight - box.scrollTop;
+      if (!back && by <= room && spanOf(target, box, null).top - FOCUS_RING - by >= view.top) {
+        box.scrollTop += by;
+        continue;
+      }
+      back = true;
+      const at = box.scrollTop;
+      box.scrollTop -= Math.ceil(view.top - cut.top);
+      const bottom = stuckOver(view, answer)?.bottom ?? view.bottom;
+      if (spanOf(target, box, null).bottom + FOCUS_RING > bottom + 0.5 || (keepEnd && contentBottom(box) > view.bottom + 0.5)) {
+        box.scrollTop = at;
+        return;
+      }
     }
   });
 }

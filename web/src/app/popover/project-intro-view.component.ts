@@ -64,6 +64,19 @@ const CHOICE_MARGIN_PX = 3;
     .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
     .meta { font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted); white-space: nowrap; }
     p-button { display: flex; }
+    /*
+     * A window shorter than the popover's scrolls the whole frame, so that the list can be far
+     * longer than the window: the answer stays at the frame's foot, over the list passing under it,
+     * and the choice always shows with it. The padding, given back by the margins, is the strip of
+     * background the list passes under: above, clear of the choices' rings; below, down to the
+     * window's edge, over the frame's own padding.
+     */
+    @media (max-height: 559px) {
+      p-button[data-answer] {
+        position: sticky; bottom: calc(-1 * var(--space-md)); z-index: 1; background: var(--color-bg-popover);
+        padding: var(--space-2xs) 0 var(--space-sm); margin: calc(-1 * var(--space-2xs)) 0 calc(-1 * var(--space-sm));
+      }
+    }
     .links { display: flex; justify-content: space-between; }
     .links button { border: none; background: none; color: var(--color-text-tertiary); font: inherit; font-size: var(--font-size-sm); cursor: pointer; }
     .links button:hover { color: var(--color-text-primary); }
