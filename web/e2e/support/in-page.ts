@@ -301,6 +301,14 @@ export function overlappingTexts(scope: string): string[] {
     // two texts collide only when a quarter of the smaller one's height is shared.
     const meet = (a: DOMRect, b: DOMRect, tall: number) =>
       Math.min(a.right, b.right) - Math.max(a.left, b.left) > slack && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > tall;
+    // A layer that sticks to an edge of what scrolls, with a background of its own, hides what
+    // passes under it: that is not drawn over it.
+    const layers = [...root.querySelectorAll<HTMLElement>('*')].filter((el) => {
+      const style = getComputedStyle(el);
+      return style.position === 'sticky' && style.backgroundColor !== 'rgba(0, 0, 0, 0)' && style.backgroundColor !== 'transparent';
+    });
+    const under = (item: Item) => layers.some((layer) => !layer.contains(item.node) && meet(item.box, layer.getBoundingClientRect(), slack));
+    texts.splice(0, texts.length, ...texts.filter((t) => !under(t)));
     texts.forEach((t, i) => {
       for (const other of texts.slice(i + 1)) {
         if (other.node !== t.node && meet(t.box, other.box, Math.min(t.box.height, other.box.height) / 4)) found.push(`${t.name} / ${other.name}`);
