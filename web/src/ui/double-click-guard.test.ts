@@ -87,6 +87,22 @@ describe('guardDoubleClicks', () => {
     if (clicks[0].on === '#sound') expect(document.querySelector<HTMLInputElement>('#box')!.checked).toBe(false);
   });
 
+  it.each<[string, string, number, boolean]>([
+    ['a press on a button', '#toggle', 100, true],
+    ['a press on the words inside one', '#plus span', 100, true],
+    ['a press on a button past the double-click time', '#toggle', DOUBLE_CLICK_MS + 1, false],
+    ['a press in a field, which selects its word', '#box', 100, false],
+  ])('after %s, a selection is held back: %s', (_, on, after, prevented) => {
+    page([]);
+    const at = { bubbles: true, cancelable: true, button: 0 };
+    document.querySelector(on)!.dispatchEvent(new PointerEvent('pointerdown', at));
+    vi.advanceTimersByTime(after);
+    // The engine starts it at the words nearest the press, anywhere in the page.
+    const start = new Event('selectstart', { bubbles: true, cancelable: true });
+    document.querySelector('#view')!.dispatchEvent(start);
+    expect(start.defaultPrevented).toBe(prevented);
+  });
+
   it('leaves alone a click given by a key right after a click', () => {
     const log = run([{ after: 0, on: '#continue' }]);
     vi.advanceTimersByTime(50);

@@ -8,6 +8,9 @@ import { CONTROL } from './focus';
 export const DOUBLE_CLICK_MS = 400;
 export const DOUBLE_CLICK_PX = 5;
 
+/** Controls whose words are their face: a quick press after one starts no selection. */
+const PICKS_NO_TEXT = 'button, [role="button"], [role="tab"], [role="menuitem"], [role="option"]';
+
 /** What a click pressed: the control, and its words as they were when pressed. */
 interface Pressed {
   time: number;
@@ -51,9 +54,11 @@ export function guardDoubleClicks(doc: Document): () => void {
   let last: Pressed | null = null;
   let press: Press | null = null;
   let closing: ReturnType<typeof setTimeout> | null = null;
+  let controlPressedAt = -Infinity;
 
   const down = (e: PointerEvent) => {
     if (e.button !== 0) return;
+    controlPressedAt = e.target instanceof Element && e.target.closest(PICKS_NO_TEXT) ? e.timeStamp : -Infinity;
     press = { time: e.timeStamp, x: e.clientX, y: e.clientY, blocked: null };
   };
 
@@ -82,15 +87,23 @@ export function guardDoubleClicks(doc: Document): () => void {
     });
   };
 
+  // A second press on a button makes the engine select the word nearest to it, whatever lies
+  // there (the button's own words cannot be picked); a press in a field still selects its word.
+  const select = (e: Event) => {
+    if (e.timeStamp - controlPressedAt <= DOUBLE_CLICK_MS) e.preventDefault();
+  };
+
   const dblclick = (e: MouseEvent) => {
     if (press?.blocked) swallow(e);
   };
 
   doc.addEventListener('pointerdown', down, true);
+  doc.addEventListener('selectstart', select, true);
   doc.addEventListener('click', click, true);
   doc.addEventListener('dblclick', dblclick, true);
   return () => {
     doc.removeEventListener('pointerdown', down, true);
+    doc.removeEventListener('selectstart', select, true);
     doc.removeEventListener('click', click, true);
     doc.removeEventListener('dblclick', dblclick, true);
     if (closing !== null) clearTimeout(closing);
