@@ -1,6 +1,7 @@
 // Bringing a control into the view of the boxes that scroll around it, as little as it takes, where
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
+import { FADE } from './directives/scroll-fade.directive';
 import { CONTROL, lastInputWasKey } from './focus';
 
 /** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
@@ -136,7 +137,9 @@ export function revealControl(target: EventTarget | null): void {
       back = true;
       const at = box.scrollTop;
       box.scrollTop -= Math.ceil(view.top - cut.top);
-      const bottom = stuckOver(view, answer)?.bottom ?? view.bottom;
+      // Off its end, an area with fading edges fades its foot again, over the target's ring.
+      const fades = box.classList.contains('p-fade-y') && box.scrollTop + box.clientHeight < box.scrollHeight - 1;
+      const bottom = (stuckOver(view, answer)?.bottom ?? view.bottom) - (fades ? FADE : 0);
       if (spanOf(target, box, null).bottom + FOCUS_RING > bottom + 0.5 || (keepEnd && contentBottom(box) > view.bottom + 0.5)) {
         box.scrollTop = at;
         return;

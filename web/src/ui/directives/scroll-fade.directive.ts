@@ -2,7 +2,7 @@ import { afterNextRender, computed, DestroyRef, Directive, ElementRef, inject, i
 import { scrollEdges } from '../roving';
 
 /** The depth of a fading edge, in pixels. */
-const FADE = 24;
+export const FADE = 24;
 /** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
 const RING = 4;
 
