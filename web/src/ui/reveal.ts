@@ -2,10 +2,7 @@
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
 import { FADE } from './directives/scroll-fade.directive';
-import { CONTROL, lastInputWasKey } from './focus';
-
-/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
-export const FOCUS_RING = 4;
+import { CONTROL, FOCUS_RING, lastInputWasKey } from './focus';
 
 interface Span {
   top: number;

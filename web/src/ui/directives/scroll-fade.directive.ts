@@ -1,10 +1,9 @@
 import { afterNextRender, computed, DestroyRef, Directive, ElementRef, inject, input, signal } from '@angular/core';
+import { FOCUS_RING } from '../focus';
 import { scrollEdges } from '../roving';
 
 /** The depth of a fading edge, in pixels. */
 export const FADE = 24;
-/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
-const RING = 4;
 
 /**
  * How far to scroll one axis so that a focused control and its ring stand clear of both fading
@@ -14,8 +13,8 @@ const RING = 4;
  * keep clear of. 0 when nothing needs to move.
  */
 export function clearOfFade(start: number, end: number, size: number, offset: number, max: number): number {
-  const from = start - RING;
-  const to = end + RING;
+  const from = start - FOCUS_RING;
+  const to = end + FOCUS_RING;
   if (to > size - FADE && from > FADE) {
     // Past the end fade: scroll forward just enough, or to the very end, where nothing fades.
     // Whole pixels, rounded away from the fade: a scroll offset is a whole number.
