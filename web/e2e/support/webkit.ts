@@ -79,6 +79,18 @@ function findControl([role, name]: readonly [string, string | null]): HTMLElemen
   });
 }
 
+/**
+ * Runs in the page: where an element stands, or null while it is missing or while the window moves
+ * between the popover and the settings (the page is laid out at the frame it grows to, then at the
+ * window's own size, and every control moves).
+ */
+function placeOf(el: Element | null): string | null {
+  const phase = document.querySelector('[data-phase]')?.getAttribute('data-phase');
+  if (!el || (phase != null && phase !== 'compact' && phase !== 'expanded')) return null;
+  const box = el.getBoundingClientRect();
+  return `${box.x},${box.y},${box.width},${box.height}`;
+}
+
 function accessibleNames(controls: HTMLElement[]): string[] {
   return controls.map((el) => el.getAttribute('aria-label') ?? (el.textContent ?? '').trim());
 }
@@ -232,6 +244,23 @@ export function useWebKit(): WebKit {
     return driver.findElement(By.id('page'));
   }
 
+  /**
+   * Waits until the element the script finds stands where it stood a moment before: WebDriver,
+   * unlike Playwright, aims a click where the element was when asked, and presses whatever lies
+   * there once the page has moved.
+   */
+  async function holdStill(find: string, arg: unknown, what: string): Promise<void> {
+    const end = Date.now() + WAIT.timeout;
+    let last: string | null = null;
+    for (;;) {
+      const place = (await driver.executeScript(`return (${placeOf.toString()})(${find});`, arg)) as string | null;
+      if (place !== null && place === last) return;
+      if (Date.now() > end) throw new Error(`${what} did not hold still within ${WAIT.timeout} ms`);
+      last = place;
+      await pause(80);
+    }
+  }
+
   const page: WebKitPage = {
     evaluate<T, A>(fn: (arg: A) => T, arg?: A): Promise<T> {
       return driver.executeScript(`return (${fn.toString()})(arguments[0]);`, arg ?? null) as Promise<T>;
@@ -244,11 +273,13 @@ export function useWebKit(): WebKit {
       }
     },
     async click(role, name) {
+      await holdStill(`(${findControl.toString()})(arguments[0])[0] ?? null`, [role, name], `the ${role} ${name}`);
       const found = (await page.evaluate(findControl, [role, name] as const)) as unknown as WebElement[];
       if (found.length === 0) throw new Error(`no ${role} named ${name}`);
       await found[0].click();
     },
     async pointer(selector) {
+      await holdStill('document.querySelector(arguments[0])', selector, selector);
       await driver.findElement(By.css(selector)).click();
     },
     async pointerClick(x, y) {
