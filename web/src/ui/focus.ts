@@ -60,10 +60,10 @@ export function refocusOnChange<T>(watch: () => T, target: (now: T, before: T | 
   });
 }
 
-/** What a user can press to open something. */
 /** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
 export const FOCUS_RING = 4;
 
+/** What a user can press to open something. */
 export const CONTROL = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="menuitem"], [role="option"], [tabindex]';
 
 let lastControl: WeakRef<HTMLElement> | null = null;
