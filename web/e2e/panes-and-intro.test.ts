@@ -12,7 +12,7 @@ import { playwrightKeys } from './support/keyboard';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusedNotWhole, focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 
 const preview = usePreview();
 
@@ -33,12 +33,12 @@ describe('panes in the shortest settings page, and the focus after the project q
         await page.waitForTimeout(500);
         const found = [...(await page.evaluate(squeezedAreas, await page.evaluate(leastScrollPart, undefined))), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), false)];
         await shot(page, `short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
-        const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
+        const hidden = focused ? await page.evaluate(focusOutOfView, [focused, false] as const) : '';
         if (hidden) found.push(hidden);
         for (let i = 0; i < (tabs ?? 0); i++) {
           await page.keyboard.press('Tab');
           await page.waitForTimeout(150);
-          const cut = await page.evaluate(focusedNotWhole);
+          const cut = await page.evaluate(focusOutOfView, [null, true] as const);
           if (cut) found.push(`Tab ${i + 1}: ${cut}`);
         }
         const reach = await page.evaluate(lastControlFault, last);

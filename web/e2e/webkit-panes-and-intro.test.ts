@@ -9,7 +9,7 @@ import { comesUnder, DOUBLE_CLICKS, doubleClickOutcome, pressPoint } from './sup
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN, introAnsweredByClick, introAnsweredByKey } from './support/intro-focus';
 import { POPOVER_WINDOW } from './support/layout-cases';
 import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
-import { focusedNotWhole, focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
+import { focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
@@ -31,12 +31,12 @@ describe('panes in the shortest settings page, and the focus after the project q
         await settle(500);
         const found = [...(await page.evaluate(squeezedAreas, await page.evaluate(leastScrollPart, undefined))), ...sidewaysFaults(await page.evaluate(sidewaysScrolls), true)];
         await page.shot(`short-pane-${language}-${name.replace(/[^a-z]+/gi, '-')}`);
-        const hidden = focused ? await page.evaluate(focusOutOfView, focused) : '';
+        const hidden = focused ? await page.evaluate(focusOutOfView, [focused, false] as const) : '';
         if (hidden) found.push(hidden);
         for (let i = 0; i < (tabs ?? 0); i++) {
           await page.press('Tab');
           await settle(150);
-          const cut = await page.evaluate(focusedNotWhole);
+          const cut = await page.evaluate(focusOutOfView, [null, true] as const);
           if (cut) found.push(`Tab ${i + 1}: ${cut}`);
         }
         const reach = await page.evaluate(lastControlFault, last);

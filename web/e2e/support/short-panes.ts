@@ -76,24 +76,6 @@ export function squeezedAreas(least: number): string[] {
 }
 
 /**
- * Runs in the page: how the control the selector finds is out of sight, as the focus's holder:
- * not holding it, past the window, or past an area that clips it ('' when it holds it in view).
- */
-export function focusOutOfView(selector: string): string {
-  const control = document.querySelector<HTMLElement>(selector);
-  if (!control || document.activeElement !== control) return `the focus is not on ${selector}`;
-  const r = control.getBoundingClientRect();
-  if (r.top < -0.5 || r.bottom > innerHeight + 0.5) return `the focused ${selector} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
-  for (let box = control.parentElement; box; box = box.parentElement) {
-    if (getComputedStyle(box).overflowY === 'visible') continue;
-    const edge = box.getBoundingClientRect();
-    const top = edge.top + box.clientTop;
-    if (r.top < top - 0.5 || r.bottom > top + box.clientHeight + 0.5) return `the focused ${selector} is scrolled out of ${box.tagName.toLowerCase()}.${[...box.classList].join('.')}`;
-  }
-  return '';
-}
-
-/**
  * Runs in the page: scrolls every area holding the control to its end, as a user does to reach the
  * pane's last control, and says how the control is then out of reach: past the window or its area,
  * or under another element at its centre ('' when it is whole and takes the pointer there).
@@ -120,24 +102,26 @@ export function lastControlFault(selector: string): string {
 }
 
 /**
- * Runs in the page: how the control holding the focus misses being whole with its ring (4 px) in
- * the window and in every box that scrolls it up and down, or whole in a box that clips it ('' when
- * it shows whole).
+ * Runs in the page: how the control holding the focus misses being whole in the window and in every
+ * box that clips it ('' when it shows whole). With `on`, the focus must be on the control that
+ * selector finds; with `ring`, its ring (4 px) must show too, in the window and in every box that
+ * can scroll it up and down.
  */
-export function focusedNotWhole(): string {
+export function focusOutOfView([on, ring]: readonly [on: string | null, ring: boolean]): string {
   const control = document.activeElement;
+  if (on != null && (control == null || control !== document.querySelector(on))) return `the focus is not on ${on}`;
   if (!(control instanceof HTMLElement) || control === document.body) return '';
-  const ring = 4;
+  const room = ring ? 4 : 0;
   const r = control.getBoundingClientRect();
   const name = `${control.tagName.toLowerCase()} "${(control.getAttribute('aria-label') ?? control.textContent ?? '').trim().slice(0, 30)}"`;
-  if (r.top - ring < -0.5 || r.bottom + ring > innerHeight + 0.5) return `the focused ${name} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
+  if (r.top - room < -0.5 || r.bottom + room > innerHeight + 0.5) return `the focused ${name} stands at ${Math.round(r.top)}–${Math.round(r.bottom)} in a ${innerHeight} px window`;
   // A fixed layer (a dialog) stands over the boxes that hold it in the page.
   for (let box = control.parentElement; box; box = getComputedStyle(box).position === 'fixed' ? null : box.parentElement) {
     if (getComputedStyle(box).overflowY === 'visible') continue;
     const top = box.getBoundingClientRect().top + box.clientTop;
     // A box with nothing to scroll up or down (a row of chips that scrolls sideways) cannot bring the ring in.
-    const room = box.scrollHeight > box.clientHeight + 1 ? ring : 0;
-    if (r.top - room < top - 0.5 || r.bottom + room > top + box.clientHeight + 0.5) {
+    const kept = box.scrollHeight > box.clientHeight + 1 ? room : 0;
+    if (r.top - kept < top - 0.5 || r.bottom + kept > top + box.clientHeight + 0.5) {
       return `the focused ${name} stands at ${Math.round(r.top - top)}–${Math.round(r.bottom - top)} in ${box.tagName.toLowerCase()}.${[...box.classList].join('.')} of ${box.clientHeight} px`;
     }
   }
