@@ -82,7 +82,7 @@ export async function openSmallSettings(browser: Browser, scenario: string, lang
 
 /**
  * A Playwright page as the walks shared with WebKitGTK see one: run a function in it, click the
- * first match of a selector with the pointer, wait for a selector, press keys.
+ * first match of a selector with the pointer, wait for a selector, press keys, give the window a size.
  */
 export function inChromium(page: Page) {
   return {
@@ -90,5 +90,6 @@ export function inChromium(page: Page) {
     pointer: (selector: string) => page.locator(selector).first().click(),
     waitFor: (selector: string) => page.locator(selector).first().waitFor(WAIT),
     press: (keys: string) => page.keyboard.press(keys),
+    resize: (width: number, height: number) => page.setViewportSize({ width, height }),
   };
 }

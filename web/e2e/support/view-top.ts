@@ -13,6 +13,8 @@ export interface TopPage {
   pointer(selector: string): Promise<void>;
   waitFor(selector: string): Promise<void>;
   press(keys: string): Promise<void>;
+  /** Gives the window another size, as a change of the desktop's text scale does. */
+  resize(width: number, height: number): Promise<void>;
 }
 
 export interface TopWalk {
@@ -32,8 +34,12 @@ export interface TopWalk {
   byKey?: boolean;
   /** The view that comes in its place. */
   lands: string;
-  /** Keys pressed in turn once it landed, each so many times, each control they focus looked at (the focus first put on `from`). */
-  keys?: { from: string; presses: (readonly [key: string, times: number])[]; end?: TopEnd };
+  /**
+   * Keys pressed in turn once it landed, each so many times, each control they focus looked at (the
+   * focus first put on `from`); with `then`, the window afterwards given that size, as a change of
+   * the text scale gives it, and the control the keys left the focus on looked at again.
+   */
+  keys?: { from: string; presses: (readonly [key: string, times: number])[]; end?: TopEnd; then?: { width: number; height: number } };
   /** A message the press makes appear, which must show whole. */
   message?: string;
 }
@@ -113,6 +119,13 @@ export const TOP_WALKS: TopWalk[] = [
     shell: tenProjects(),
     lands: 'app-project-intro-view',
     keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9]] },
+  },
+  {
+    name: 'the project question walked to its tenth project, then the text made smaller',
+    scenario: 'idle',
+    shell: tenProjects(),
+    lands: 'app-project-intro-view',
+    keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9]], then: { width: 340, height: 560 } },
   },
   {
     name: 'the project question walked back up with the arrows',
@@ -271,6 +284,12 @@ export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<strin
       }
     }
     if (walk.keys.end && !reached) found.add(`the keys never reached ${walk.keys.end.at}`);
+    if (walk.keys.then) {
+      const { width, height } = walk.keys.then;
+      await page.resize(width, height);
+      await pause(400);
+      for (const fault of await page.evaluate(offView, [false, null] as const)) found.add(`at ${width}x${height}: ${fault}`);
+    }
     return [...found];
   }
   await page.waitFor(walk.press);

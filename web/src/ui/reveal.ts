@@ -157,9 +157,27 @@ function revealKeyFocus(e: FocusEvent): void {
 
 /**
  * For the page's life: after a key (a Tab, an arrow, a view brought by Enter), the control the
- * focus lands on shows whole with its ring; after a pointer press the view stays where the user put it.
+ * focus lands on shows whole with its ring, and shows again once the window took another size (the
+ * desktop's text scale changed: what scrolled is laid out anew, often in another box); after a
+ * pointer press the view stays where the user put it.
  */
 export function trackKeyFocus(doc: Document): () => void {
+  const view = doc.defaultView;
+  let frame: number | null = null;
+  // Once a frame, when the page has taken its new size: a new scale comes in more than one step.
+  const resized = () => {
+    if (frame !== null || !view) return;
+    frame = view.requestAnimationFrame(() => {
+      frame = null;
+      const focused = doc.activeElement;
+      if (lastInputWasKey() && focused !== doc.body) revealControl(focused);
+    });
+  };
   doc.addEventListener('focusin', revealKeyFocus);
-  return () => doc.removeEventListener('focusin', revealKeyFocus);
+  view?.addEventListener('resize', resized);
+  return () => {
+    doc.removeEventListener('focusin', revealKeyFocus);
+    view?.removeEventListener('resize', resized);
+    if (frame !== null) view?.cancelAnimationFrame(frame);
+  };
 }
