@@ -5,7 +5,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { brokenFigures, cutTexts, durationEdges, scrollbarGaps, unpaddedCards } from './support/in-page';
+import { brokenFigures, cutTexts, durationEdges, misplacedIcons, scrollbarGaps, unpaddedCards } from './support/in-page';
 import {
   ADD_PARENT, checkDurationColumn, checkScrollbarGaps, FIGURES, LANGUAGES, PARENT_TASKS, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW,
 } from './support/layout-cases';
@@ -25,9 +25,10 @@ describe('layout in WebKitGTK', () => {
   });
 
   for (const language of LANGUAGES) {
-    it(`popover at 340 px (${language}): every control and the date-and-state line read whole`, async () => {
+    it(`popover at 340 px (${language}): every control and the date-and-state line read whole, every icon inside its button and centred in one of its own`, async () => {
       // Every state's faults at once: one run tells all there is to mend.
       const cut: Record<string, string[]> = {};
+      const misplaced: Record<string, string[]> = {};
       const sideways: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await webkit.open(scenario, language, POPOVER);
@@ -35,11 +36,14 @@ describe('layout in WebKitGTK', () => {
         await settle(400);
         const texts = await page.evaluate(cutTexts);
         if (texts.length > 0) cut[scenario] = texts;
+        const icons = await page.evaluate(misplacedIcons);
+        if (icons.length > 0) misplaced[scenario] = icons;
         const scrolls = sidewaysFaults(await page.evaluate(sidewaysScrolls), true);
         if (scrolls.length > 0) sideways[scenario] = scrolls;
         if (texts.length > 0 || scenario === 'timer-running' || scenario === 'switching') await page.shot(`layout-popover-${scenario}-${language}`);
       }
       assert.deepEqual(cut, {}, language);
+      assert.deepEqual(misplaced, {}, `icons past their button's edge or off its centre (${language})`);
       assert.deepEqual(sideways, {}, `boxes that scroll sideways other than rows of chips with room for their scrollbar (${language})`);
     });
 

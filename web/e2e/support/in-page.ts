@@ -434,3 +434,28 @@ export function squeezedNames(scope: string): string[] {
   }
   return found;
 }
+
+/**
+ * Icons drawn past the edge of the button that holds them, or, in a button that holds nothing
+ * else, off its centre (the engine's padding left it less room than the icon's width, so it
+ * spills towards the right, past the button once the desktop's font is larger), named by the
+ * button.
+ */
+export function misplacedIcons(): string[] {
+  const slack = 0.5;
+  const found: string[] = [];
+  for (const icon of document.querySelectorAll<HTMLElement>('button p-icon')) {
+    const button = icon.closest('button')!;
+    const r = icon.getBoundingClientRect();
+    const b = button.getBoundingClientRect();
+    if (r.width === 0 || b.width === 0) continue;
+    const alone = (button.textContent ?? '').trim() === '';
+    const outside = r.left < b.left - slack || r.right > b.right + slack || r.top < b.top - slack || r.bottom > b.bottom + slack;
+    const offCentre = alone && Math.abs((r.left - b.left) - (b.right - r.right)) > 2 * slack + 0.5;
+    if (outside || offCentre) {
+      const name = button.getAttribute('aria-label') ?? button.textContent?.trim() ?? '';
+      found.push(`${name}: icon ${r.left.toFixed(1)}–${r.right.toFixed(1)} in button ${b.left.toFixed(1)}–${b.right.toFixed(1)}`);
+    }
+  }
+  return found;
+}

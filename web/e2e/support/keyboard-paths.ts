@@ -535,6 +535,29 @@ export async function questionsByPointer(page: KeyPage): Promise<void> {
   await focusComesTo(page, dayFocus, 'day: Close the day', 'the same after a click the engine lets take the focus');
 }
 
+/**
+ * The Parent tasks tab (in English), with the pointer: each of its forms, opened by a click that
+ * leaves the focus on the page, takes the caret in its first field, so that typing fills it at
+ * once; Escape gives the focus back to what opened it.
+ */
+export async function taskFormsByPointer(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  const forms = [
+    { opener: 'app-tasks-tab button[data-opens="add-parent"]', field: 'ID', back: '+ Add a parent task' },
+    { opener: 'app-tasks-tab button[data-opens^="parent-"]', field: 'Label', back: null },
+    { opener: 'app-tasks-tab p-button[data-opens^="subtask-"] button', field: 'Name', back: 'Rename' },
+    { opener: 'app-tasks-tab button[data-opens="add-base"]', field: 'New base subtask', back: '+ Add a base subtask' },
+  ];
+  for (const { opener, field, back } of forms) {
+    await clickTakingNoFocus(page, opener);
+    await settle(300);
+    await focusComesTo(page, focused, field, `${opener}: the form opens with the caret in “${field}”`);
+    const name = await page.evaluate((selector: string) => (document.querySelector(selector)?.textContent ?? '').trim().replace(/\s+/g, ' '), opener);
+    await act(page, 'Escape', 300);
+    await focusComesTo(page, focused, back ?? name, `${opener}: Escape gives the focus back to what opened the form`);
+  }
+}
+
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
 export interface KeyboardRun {
   scenario: string;
@@ -586,6 +609,10 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'day tab: a dialog or a question opened with the pointer gives the focus back to its button on Escape',
     runs: [{ scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: questionsByPointer }],
+  },
+  {
+    title: 'parent tasks tab: a form opened with the pointer takes the caret in its first field and gives the focus back on Escape',
+    runs: [{ scenario: 'tasks', window: 'settings', ready: 'app-tasks-tab button[data-opens="add-parent"]', walk: taskFormsByPointer }],
   },
   {
     title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',

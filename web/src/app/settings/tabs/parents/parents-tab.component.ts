@@ -1,5 +1,5 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
-import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, SegmentedComponent } from '../../../../ui';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
+import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent } from '../../../../ui';
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ParentDetails, SubtaskDetails } from '../../../bridge/wire';
 import { parentColor } from '../../../format';
@@ -38,7 +38,7 @@ interface ParentForm {
           <div class="item">
             <div class="row">
               <span class="swatch" [style.background]="parentColour(parent)"></span>
-              <button type="button" class="link grow ellipsis" [class.unnamed]="!parent.label"
+              <button type="button" class="link grow ellipsis" [attr.data-opens]="'parent-' + parent.monday_id" [class.unnamed]="!parent.label"
                       [attr.title]="lang.fill(t()('tasks.editParent'), { name: parent.label || parent.monday_id })" (click)="openParent(parent)">
                 {{ parent.label || t()('tasks.noLabel') }}
               </button>
@@ -48,7 +48,7 @@ interface ParentForm {
             <span class="muted mono meta">{{ meta(parent) }}</span>
             @if (editingParent()?.id === parent.monday_id) {
               <div class="form">
-                <p-field [label]="t()('tasks.label')" [placeholder]="t()('tasks.labelPlaceholder')" [maxlength]="120" [value]="editingParent()!.label"
+                <p-field #firstField [label]="t()('tasks.label')" [placeholder]="t()('tasks.labelPlaceholder')" [maxlength]="120" [value]="editingParent()!.label"
                          [error]="labelError()" (valueChange)="patchParent({ label: $event })" (submitted)="saveParent()" />
                 <app-colour-choice [value]="editingParent()!.color" noneLabel="tasks.color.autoShort" noneTitle="tasks.color.auto"
                                    (chosen)="patchParent({ color: $event })" />
@@ -65,7 +65,7 @@ interface ParentForm {
 
     @if (addingParent(); as form) {
       <section class="card" [attr.aria-label]="t()('tasks.addParent')">
-        <p-field [label]="t()('start.parent.id')" [mono]="true" [value]="form.id" [error]="tried() ? newIdError() : null"
+        <p-field #firstField [label]="t()('start.parent.id')" [mono]="true" [value]="form.id" [error]="tried() ? newIdError() : null"
                  (valueChange)="addingParent.set({ id: $event, label: form.label })" (submitted)="addParent()" />
         <p-field [label]="t()('tasks.labelOptional')" [maxlength]="120" [value]="form.label" [error]="tried() ? newLabelError() : null"
                  (valueChange)="addingParent.set({ id: form.id, label: $event })" (submitted)="addParent()" />
@@ -75,7 +75,7 @@ interface ParentForm {
         </div>
       </section>
     } @else {
-      <button type="button" class="dashed" [disabled]="store.busy()" (click)="openAddParent()">+ {{ t()('tasks.addParent') }}</button>
+      <button type="button" class="dashed" data-opens="add-parent" [disabled]="store.busy()" (click)="openAddParent()">+ {{ t()('tasks.addParent') }}</button>
     }
 
     <section class="card" [pPop]="2">
@@ -92,7 +92,7 @@ interface ParentForm {
           <div class="item">
             <div class="row">
               <span class="grow ellipsis">{{ subtask.name }}</span>
-              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="openSubtask(subtask)">{{ t()('tasks.rename') }}</p-button>
+              <p-button variant="ghost" size="sm" [attr.data-opens]="'subtask-' + subtask.id" [disabled]="store.busy()" (pressed)="openSubtask(subtask)">{{ t()('tasks.rename') }}</p-button>
               @if (section.own) {
                 <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="askForget(subtask)">{{ t()('tasks.forget') }}</p-button>
               } @else {
@@ -109,7 +109,7 @@ interface ParentForm {
             }
             @if (editingSubtask()?.id === subtask.id) {
               <div class="form">
-                <p-field [label]="t()('tasks.name')" [maxlength]="120" [value]="editingSubtask()!.name" [error]="subNameError()"
+                <p-field #firstField [label]="t()('tasks.name')" [maxlength]="120" [value]="editingSubtask()!.name" [error]="subNameError()"
                          (valueChange)="patchSubtask({ name: $event })" (submitted)="saveSubtask()" />
                 @if (editingSubtask()!.own) {
                   <p-field [label]="t()('tasks.itemIdField')" [mono]="true" [hint]="t()('tasks.itemIdHint')" [value]="editingSubtask()!.item"
@@ -127,7 +127,7 @@ interface ParentForm {
 
       @if (addingBase() != null) {
         <div class="form">
-          <p-field [label]="t()('tasks.newBase')" [placeholder]="t()('tasks.newBasePlaceholder')" [maxlength]="120" [value]="addingBase()!"
+          <p-field #firstField [label]="t()('tasks.newBase')" [placeholder]="t()('tasks.newBasePlaceholder')" [maxlength]="120" [value]="addingBase()!"
                    [error]="tried() ? baseError() : null" (valueChange)="addingBase.set($event)" (submitted)="addBase()" />
           <div class="actions end">
             <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
@@ -135,7 +135,7 @@ interface ParentForm {
           </div>
         </div>
       } @else {
-        <button type="button" class="dashed" [disabled]="store.busy()" (click)="openAddBase()">+ {{ t()('tasks.addBase') }}</button>
+        <button type="button" class="dashed" data-opens="add-base" [disabled]="store.busy()" (click)="openAddBase()">+ {{ t()('tasks.addBase') }}</button>
       }
     </section>
   `,
@@ -159,6 +159,12 @@ export class ParentsTabComponent {
   protected readonly lang = inject(LanguageService);
   protected readonly t = this.lang.t;
   private readonly stopwatch = inject(StopwatchStore);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  private readonly injector = inject(Injector);
+  /** The open form's first field: at most one form is open. */
+  private readonly firstField = viewChild<FieldComponent>('firstField');
+  /** What opened the open form (a `data-opens` value), where the focus goes back when it closes. */
+  private opener: string | null = null;
 
   protected readonly editingParent = signal<ParentForm | null>(null);
   protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
@@ -203,7 +209,20 @@ export class ParentsTabComponent {
     });
   }
 
+  /** Closes the open form or question (cancelled, or saved); the focus goes back to what opened it. */
   protected closeForms(): void {
+    const opener = this.opener;
+    this.clearForms();
+    if (opener == null) return;
+    const host = this.host.nativeElement;
+    refocusIfLost(this.injector, () => {
+      const el = host.querySelector(`[data-opens="${CSS.escape(opener)}"]`);
+      return el?.matches('p-button') ? el.querySelector('button') : el;
+    });
+  }
+
+  private clearForms(): void {
+    this.opener = null;
     this.editingParent.set(null);
     this.addingParent.set(null);
     this.editingSubtask.set(null);
@@ -213,8 +232,9 @@ export class ParentsTabComponent {
   }
 
   protected openParent(parent: ParentDetails): void {
-    this.closeForms();
+    this.clearForms();
     this.editingParent.set({ id: parent.monday_id, label: parent.label ?? '', color: parent.color });
+    this.opened(`parent-${parent.monday_id}`);
   }
 
   protected patchParent(change: Partial<ParentForm>): void {
@@ -239,8 +259,9 @@ export class ParentsTabComponent {
   }
 
   protected openAddParent(): void {
-    this.closeForms();
+    this.clearForms();
     this.addingParent.set({ id: '', label: '' });
+    this.opened('add-parent');
   }
 
   protected async addParent(): Promise<void> {
@@ -254,9 +275,10 @@ export class ParentsTabComponent {
   }
 
   protected openSubtask(subtask: SubtaskDetails): void {
-    this.closeForms();
+    this.clearForms();
     const item = subtask.monday_item_id ?? '';
     this.editingSubtask.set({ id: subtask.id, own: subtask.parent_monday_id != null, name: subtask.name, item, startName: subtask.name, startItem: item });
+    this.opened(`subtask-${subtask.id}`);
   }
 
   protected patchSubtask(change: Partial<SubtaskForm>): void {
@@ -289,8 +311,15 @@ export class ParentsTabComponent {
   }
 
   protected openAddBase(): void {
-    this.closeForms();
+    this.clearForms();
     this.addingBase.set('');
+    this.opened('add-base');
+  }
+
+  /** A form just opened: the caret goes to its first field, so that typing fills it at once. */
+  private opened(opener: string): void {
+    this.opener = opener;
+    afterNextRender(() => this.firstField()?.focus(), { injector: this.injector });
   }
 
   protected async addBase(): Promise<void> {
