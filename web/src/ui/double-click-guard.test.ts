@@ -101,7 +101,7 @@ const WHOLE_DOUBLE_CLICK: Seen = { events: [...WHOLE_CLICK.events, 'dblclick'], 
 const LABEL_DOUBLE_CLICK: Seen = { events: [...WHOLE_CLICK.events, 'click', 'dblclick'], cancelled: false };
 const NOTHING: Seen = { events: [], cancelled: true };
 
-describe.each<Engine>(['WebKitGTK', 'Chromium'])('guardDoubleClicks, the pair counted as %s does', (engine) => {
+describe.each<Engine>(['WebKitGTK', 'Chromium'])('guardDoubleClicks, pairs counted as in %s', (engine) => {
   let unguard: () => void;
   beforeEach(() => {
     vi.useFakeTimers();
@@ -144,12 +144,12 @@ describe.each<Engine>(['WebKitGTK', 'Chromium'])('guardDoubleClicks, the pair co
     ['on text come under the pointer', [{ after: 0, on: '#toggle' }, { after: 80, on: '#today', detail: 2 }], ['Pause']],
     ['on an empty area', [{ after: 0, on: '#add' }, { after: 80, on: '#empty', detail: 2 }], ['add']],
     ['on a field come under the pointer', [{ after: 0, on: '#add' }, { after: 80, on: '#name', detail: 2 }], ['add']],
-  ])('hold the whole second press when it lands %s', (_, presses, pressed) => {
+  ])('holds the whole second press when it lands %s', (_, presses, pressed) => {
     const { log, last } = run(presses);
     expect({ log, last }).toEqual({ log: pressed, last: NOTHING });
   });
 
-  it('hold a press past 400 ms that the engine counts as a pair, from where it counts it', () => {
+  it('holds a press past 400 ms that the engine counts as a pair, from where it counts it', () => {
     const { log, last } = run([{ after: 0, on: '#toggle' }, { after: 600, on: '#today', detail: 2 }]);
     // Chromium counts it on the mousedown only: its pointerdown is out before, its focus move and selection are not.
     expect({ log, last }).toEqual({ log: ['Pause'], last: engine === 'WebKitGTK' ? NOTHING : { events: ['pointerdown'], cancelled: true } });
@@ -164,7 +164,7 @@ describe.each<Engine>(['WebKitGTK', 'Chromium'])('guardDoubleClicks, the pair co
     ['a quick click 6 px away', [{ after: 0, on: '#toggle' }, { after: 100, on: '#toggle', x: 106 }], ['Pause', 'Resume'], WHOLE_CLICK],
     // A press let go off what it pressed gives no click: the next one is weighed against the click before.
     ['a click after a press that gave none', [{ after: 0, on: '#add', slide: true }, { after: 100, on: '#toggle' }], ['Pause'], WHOLE_CLICK],
-  ])('let through %s', (_, presses, pressed, seen) => {
+  ])('lets through %s', (_, presses, pressed, seen) => {
     const { log, last } = run(presses);
     expect({ log, last }).toEqual({ log: pressed, last: seen });
     const box = presses[0].on === '#sound' ? '#box' : presses[0].on === '#alarm' ? '#alarm-box' : null;
