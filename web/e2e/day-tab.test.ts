@@ -5,6 +5,7 @@ import type { Page } from 'playwright-core';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
+import { comesUnder, entryDialogOutcome, FORGOTTEN_ENTRY, forgottenEntryPoint } from './support/double-click';
 import { pageClock } from './support/midday';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
@@ -53,6 +54,24 @@ describe('day tab in preview mode', () => {
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached', ...WAIT });
     await page.getByRole('tablist').waitFor(WAIT);
+    await page.close();
+  });
+
+  it('day: “Add a forgotten entry” double-clicked where the backdrop comes: the dialog stays open, the caret in its first field, nothing selected', async () => {
+    const page = await openDay(FORGOTTEN_ENTRY.scenario, 'en');
+    await page.setViewportSize(FORGOTTEN_ENTRY.size);
+    await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+    const { x, y } = await page.evaluate(forgottenEntryPoint, FORGOTTEN_ENTRY.button);
+    await page.waitForTimeout(300);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.up();
+    assert.ok(await page.evaluate(comesUnder, [x, y, FORGOTTEN_ENTRY.backdrop] as const), 'the dialog’s backdrop does not come under the pointer');
+    // The engine counts it as the second of a pair, as it does a user's.
+    await page.mouse.down({ clickCount: 2 });
+    await page.mouse.up({ clickCount: 2 });
+    await page.waitForTimeout(400);
+    assert.deepEqual(await page.evaluate(entryDialogOutcome), FORGOTTEN_ENTRY.expected);
     await page.close();
   });
 

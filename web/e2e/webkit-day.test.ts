@@ -1,12 +1,13 @@
 // The Day tab and the lines settings controls add, in WebKitGTK, the engine the program draws
 // with: the day reached from another tab, the closing pane's check and its figures during a
-// planned break, an entry shorter than a minute, a break inside a resumed lot's bar, a line brought
-// into view, a link's refusal.
+// planned break, an entry shorter than a minute, a break inside a resumed lot's bar, a double click
+// on "Add a forgotten entry", a line brought into view, a link's refusal.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
+import { comesUnder, entryDialogOutcome, FORGOTTEN_ENTRY, forgottenEntryPoint } from './support/double-click';
 import { emitInPage } from './support/fake-shell';
 import { pageClock } from './support/midday';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
@@ -110,6 +111,18 @@ describe('day tab and settings lines in WebKitGTK', () => {
     await page.pointerClick(inner.x, inner.y);
     const [, from, to] = INNER_BREAK.exec(inner.title)!;
     assert.deepEqual(await until(page, breakFormTimes, undefined, (v) => v != null, 'the break form'), [from, to]);
+  });
+
+  it('“Add a forgotten entry” double-clicked where the backdrop comes: the dialog stays open, the caret in its first field, nothing selected', async () => {
+    const page = await webkit.open(FORGOTTEN_ENTRY.scenario, 'en', FORGOTTEN_ENTRY.size);
+    await waitForDemoDay(page);
+    const { x, y } = await page.evaluate(forgottenEntryPoint, FORGOTTEN_ENTRY.button);
+    await settle(300);
+    await page.pointerClick(x, y);
+    assert.ok(await page.evaluate(comesUnder, [x, y, FORGOTTEN_ENTRY.backdrop] as const), 'the dialog’s backdrop does not come under the pointer');
+    await page.pointerClickAgain();
+    await settle(400);
+    assert.deepEqual(await page.evaluate(entryDialogOutcome), FORGOTTEN_ENTRY.expected);
   });
 
   it('general scrolled to the bottom: the database line comes into view', async () => {

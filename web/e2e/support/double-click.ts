@@ -1,6 +1,6 @@
 // A double click whose first click changes what lies under the pointer, written once for both
-// engines (panes-and-intro.test.ts, webkit-panes-and-intro.test.ts): the second click must press
-// nothing that came there.
+// engines (panes-and-intro.test.ts, webkit-panes-and-intro.test.ts; day-tab.test.ts,
+// webkit-day.test.ts for the Day tab's dialog): the second press must act on nothing that came there.
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN } from './intro-focus';
 
 export interface DoubleClickCase {
@@ -56,15 +56,16 @@ export function pressPoint(selector: string): { x: number; y: number } {
 }
 
 /**
- * Waits, a frame at a time for at most 3 s, until the control the selector matches is what lies at
- * the point (taking clicks: a busy button lets them through), so that the second click follows as
- * soon as a user's would land on it. Runs in the page.
+ * Waits, a frame at a time for at most 3 s, until what the selector matches is what lies at the
+ * point (the button there, taking clicks: a busy button lets them through; else the element), so
+ * that the second click follows as soon as a user's would land on it. Runs in the page.
  */
 export function comesUnder([x, y, selector]: readonly [number, number, string]): Promise<boolean> {
   const end = performance.now() + 3_000;
   return new Promise((resolve) => {
     const look = () => {
-      const control = document.elementFromPoint(x, y)?.closest('button');
+      const hit = document.elementFromPoint(x, y);
+      const control = hit?.closest('button') ?? hit;
       if (control != null && control === document.querySelector(selector)) resolve(true);
       else if (performance.now() > end) resolve(false);
       else requestAnimationFrame(look);
@@ -79,4 +80,38 @@ export function doubleClickOutcome(): DoubleClickOutcome {
   const shell = (window as unknown as { __fakeShell?: { calls: { cmd: string }[] } }).__fakeShell;
   const selected = window.getSelection()?.toString().trim() ?? '';
   return { toggle, stops: shell ? shell.calls.filter((call) => call.cmd === 'stop').length : null, selected };
+}
+
+/**
+ * The Day tab's "Add a forgotten entry", double-clicked at a point its dialog leaves to the
+ * backdrop: the dialog, 340 px wide, stands in the middle of the window, the button reaches past it.
+ */
+export const FORGOTTEN_ENTRY = {
+  scenario: 'day',
+  size: { width: 760, height: 640 },
+  button: 'app-day-tab .buttons > p-button:first-child button',
+  backdrop: 'app-entry-dialog .backdrop',
+  /** The dialog open, the caret in its first field, nothing selected. */
+  expected: { open: true, focus: 'first field', selected: '' },
+} as const;
+
+/**
+ * Brings the button to the middle of its pane and gives a point of it halfway between the dialog's
+ * right edge and its own, clear of the pane's scrollbar. Runs in the page.
+ */
+export function forgottenEntryPoint(selector: string): { x: number; y: number } {
+  const button = document.querySelector(selector)!;
+  button.scrollIntoView({ block: 'center', behavior: 'instant' });
+  const box = button.getBoundingClientRect();
+  const dialogEnd = innerWidth / 2 + 170;
+  return { x: Math.round((Math.max(box.left, dialogEnd) + box.right) / 2), y: Math.round(box.top + box.height / 2) };
+}
+
+/** What the double click left of the entry dialog. Runs in the page. */
+export function entryDialogOutcome(): { open: boolean; focus: string; selected: string } {
+  const dialog = document.querySelector('app-entry-dialog');
+  const active = document.activeElement;
+  const focus = active != null && active === dialog?.querySelector('input') ? 'first field' : `${active?.tagName.toLowerCase()}.${active?.className}`;
+  // Untrimmed: a selection of a line's end alone shows later, once the view moves.
+  return { open: dialog != null, focus, selected: window.getSelection()?.toString() ?? '' };
 }

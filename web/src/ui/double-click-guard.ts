@@ -1,9 +1,8 @@
-import { CONTROL } from './focus';
-
 /**
- * GTK's default gtk-double-click-time and gtk-double-click-distance. WebKitGTK counts a click as
- * the second of a pair by the desktop's own settings (the click's `detail`); these stand in where
- * the engine counts no pairs, as with clicks sent one by one.
+ * GTK's default gtk-double-click-time and gtk-double-click-distance. The engine counts a press as
+ * the second of a pair by the desktop's own settings (the `detail` of its pointerdown in WebKitGTK,
+ * of its mousedown in Chromium); these stand in where the engine counts no pairs, as with presses
+ * sent one by one.
  */
 export const DOUBLE_CLICK_MS = 400;
 export const DOUBLE_CLICK_PX = 5;
@@ -11,31 +10,49 @@ export const DOUBLE_CLICK_PX = 5;
 /** Controls whose words are their face: a quick press after one starts no selection. */
 const PICKS_NO_TEXT = 'button, [role="button"], [role="tab"], [role="menuitem"], [role="option"]';
 
-/** What a click pressed: the control, and its words as they were when pressed. */
+/** What a press can land on as one thing; anything else counts by the element the pointer is over. */
+const PRESSABLE = 'button, a[href], input, select, textarea, label, summary, [contenteditable="true"], [contenteditable=""], '
+  + '[role="button"], [role="link"], [role="tab"], [role="menuitem"], [role="option"], [role="checkbox"], [role="radio"], [role="switch"]';
+
+/** Controls named by their own content; a field is named by its labels. */
+const NAMED_BY_CONTENT = 'button, a, label, summary, [role="button"], [role="link"], [role="tab"], [role="menuitem"], [role="option"], [role="checkbox"], [role="radio"], [role="switch"]';
+
+/** Where a press landed: the control (a label counts as the control it labels), its words then, and where and when. */
 interface Pressed {
   time: number;
   x: number;
   y: number;
-  control: Element;
+  thing: Element;
   face: string;
 }
 
-/** One press of the main button; its clicks share one verdict. */
+/** The press the button is down for, or was until its click: whether it is held, and whether it was let go. */
 interface Press {
-  time: number;
-  x: number;
-  y: number;
-  blocked: boolean | null;
+  at: Pressed;
+  held: boolean;
+  released: boolean;
+  clicked: boolean;
 }
 
-function pressedControl(target: EventTarget | null): Element | null {
+function landedOn(target: EventTarget | null): Element | null {
   if (!(target instanceof Element)) return null;
-  return target.closest(CONTROL) ?? target;
+  const control = target.closest(PRESSABLE);
+  if (control instanceof HTMLLabelElement) return control.control ?? control;
+  return control ?? target;
 }
 
-/** A control whose words change (Pause becomes Resume) does something else now. */
-function faceOf(control: Element): string {
-  return `${control.getAttribute('aria-label') ?? ''}|${control.textContent ?? ''}`.replace(/\s+/g, ' ').trim();
+/**
+ * A control whose words change (Pause becomes Resume) does something else now. Its own words
+ * only: a container's text (a pane with a ticking clock in it) is no control's name, and text or
+ * an empty area counts by the element alone.
+ */
+function faceOf(thing: Element): string {
+  const label = thing.getAttribute('aria-label');
+  let words = '';
+  if (label !== null) words = label;
+  else if (thing.matches(NAMED_BY_CONTENT)) words = thing.textContent ?? '';
+  else if ('labels' in thing && thing.labels instanceof NodeList) words = [...thing.labels].map((l) => l.textContent ?? '').join(' ');
+  return words.replace(/\s+/g, ' ').trim();
 }
 
 function swallow(e: Event): void {
@@ -44,68 +61,108 @@ function swallow(e: Event): void {
 }
 
 /**
- * For the page's life: the second click of a double click presses only what the first one pressed.
+ * For the page's life: the second press of a double click acts only on what the first one pressed.
  * A click often changes the view at once (an answer brings the running view, whose Stop lies under
- * the pointer; Pause becomes Resume in place), and the second click would press what came there.
- * Such a click, and the `dblclick` after it, are swallowed before the page sees them; two quick
- * clicks on a control that stays as it was (a stepper's step) both count, as anywhere else.
+ * the pointer; Pause becomes Resume in place; a dialog opens with its backdrop there), and the
+ * second press would press what came there, take the focus from where the change put it or select
+ * the text that came under it. Such a press is held whole, from its pointerdown to its dblclick,
+ * before the page sees any of it; two quick clicks on a control that stays as it was (a stepper's
+ * step) both count, as anywhere else. Clicks from keys and scripts are no presses: left alone.
  */
 export function guardDoubleClicks(doc: Document): () => void {
-  let last: Pressed | null = null;
+  // The window's capture phase comes before every listener of the document's.
+  const target: EventTarget = doc.defaultView ?? doc;
+  /** The first press of the run of quick presses going on: each one is weighed against it. */
+  let first: Pressed | null = null;
   let press: Press | null = null;
   let closing: ReturnType<typeof setTimeout> | null = null;
   let controlPressedAt = -Infinity;
+  /** Whether the last press was held: its dblclick may come after the press is over. */
+  let lastHeld = false;
+
+  const differs = (now: Pressed) => first !== null && (now.thing !== first.thing || now.face !== first.face);
+  const paired = (now: Pressed, count: number) =>
+    first !== null && (count >= 2 || (now.time - first.time <= DOUBLE_CLICK_MS
+      && Math.abs(now.x - first.x) <= DOUBLE_CLICK_PX && Math.abs(now.y - first.y) <= DOUBLE_CLICK_PX));
+
+  const end = () => {
+    if (closing !== null) clearTimeout(closing);
+    closing = null;
+  };
 
   const down = (e: PointerEvent) => {
     if (e.button !== 0) return;
+    // A press that gave no click (let go elsewhere) leaves nothing behind.
+    end();
+    const thing = landedOn(e.target);
     controlPressedAt = e.target instanceof Element && e.target.closest(PICKS_NO_TEXT) ? e.timeStamp : -Infinity;
-    press = { time: e.timeStamp, x: e.clientX, y: e.clientY, blocked: null };
+    if (thing === null) {
+      press = null;
+      lastHeld = false;
+      return;
+    }
+    const at = { time: e.timeStamp, x: e.clientX, y: e.clientY, thing, face: faceOf(thing) };
+    press = { at, held: paired(at, e.detail) && differs(at), released: false, clicked: false };
+    lastHeld = press.held;
+    // Stopped but not cancelled: the engine then sends the mousedown whose cancelling keeps the
+    // focus and the selection where they are.
+    if (press.held) e.stopImmediatePropagation();
+  };
+
+  const mouseDown = (e: MouseEvent) => {
+    if (e.button !== 0 || press === null || press.released) return;
+    // Chromium counts the pair only here, before the focus moves or a selection starts.
+    if (!press.held && e.detail >= 2 && differs(press.at)) press.held = lastHeld = true;
+    if (press.held) swallow(e);
+  };
+
+  const up = (e: MouseEvent) => {
+    if (e.button !== 0 || press === null || !press.held) return;
+    swallow(e);
+  };
+
+  const pointerUp = (e: PointerEvent) => {
+    if (e.button !== 0 || press === null || press.released) return;
+    press.released = true;
+    if (press.held) e.stopImmediatePropagation();
+    // The click comes in the same task as the release, with those the engine adds to it (a
+    // label's click passed to its control); a later one, from a key, is no part of this press.
+    const ended = press;
+    end();
+    closing = setTimeout(() => {
+      closing = null;
+      if (press === ended) press = null;
+    });
   };
 
   const click = (e: MouseEvent) => {
-    // Keys and scripts click with no press of the button: not the guard's.
-    if (press === null || e.button !== 0) return;
-    if (press.blocked === null) judge(press, e);
-    if (press.blocked) swallow(e);
-  };
-
-  const judge = (now: Press, e: MouseEvent) => {
-    const control = pressedControl(e.target);
-    const near = last !== null && Math.abs(now.x - last.x) <= DOUBLE_CLICK_PX && Math.abs(now.y - last.y) <= DOUBLE_CLICK_PX;
-    const paired = last !== null && (e.detail >= 2 || (now.time - last.time <= DOUBLE_CLICK_MS && near));
-    const changed = last !== null && (control !== last.control || faceOf(control) !== last.face);
-    now.blocked = paired && changed;
-    // A run of quick clicks is one gesture: each is weighed against the control it began on.
-    last = now.blocked && last ? { ...last, time: now.time, x: now.x, y: now.y }
-      : control ? { time: now.time, x: now.x, y: now.y, control, face: faceOf(control) } : null;
-    // Clicks the engine adds to this press in the same task (a label's click passed to its
-    // control, the dblclick) share its verdict; a later one, from a key, is no part of it.
-    if (closing !== null) clearTimeout(closing);
-    closing = setTimeout(() => {
-      closing = null;
-      press = null;
-    });
+    if (e.button !== 0 || press === null || !press.released) return;
+    if (press.held) swallow(e);
+    if (press.clicked) return;
+    press.clicked = true;
+    // A run of quick clicks is one gesture: a held one carries it on, still weighed against its first.
+    const { time, x, y } = press.at;
+    first = press.held && first !== null ? { ...first, time, x, y } : press.at;
   };
 
   // A second press on a button makes the engine select the word nearest to it, whatever lies
   // there (the button's own words cannot be picked); a press in a field still selects its word.
   const select = (e: Event) => {
-    if (e.timeStamp - controlPressedAt <= DOUBLE_CLICK_MS) e.preventDefault();
+    if (press?.held || e.timeStamp - controlPressedAt <= DOUBLE_CLICK_MS) e.preventDefault();
   };
 
+  // Sent after the click, in a task of its own in some engines: it belongs to the last press.
   const dblclick = (e: MouseEvent) => {
-    if (press?.blocked) swallow(e);
+    if (lastHeld) swallow(e);
   };
 
-  doc.addEventListener('pointerdown', down, true);
-  doc.addEventListener('selectstart', select, true);
-  doc.addEventListener('click', click, true);
-  doc.addEventListener('dblclick', dblclick, true);
+  const listeners: [string, (e: never) => void][] = [
+    ['pointerdown', down], ['mousedown', mouseDown], ['pointerup', pointerUp], ['mouseup', up],
+    ['click', click], ['dblclick', dblclick], ['selectstart', select],
+  ];
+  for (const [type, listener] of listeners) target.addEventListener(type, listener as EventListener, true);
   return () => {
-    doc.removeEventListener('pointerdown', down, true);
-    doc.removeEventListener('selectstart', select, true);
-    doc.removeEventListener('click', click, true);
-    doc.removeEventListener('dblclick', dblclick, true);
-    if (closing !== null) clearTimeout(closing);
+    for (const [type, listener] of listeners) target.removeEventListener(type, listener as EventListener, true);
+    end();
   };
 }
