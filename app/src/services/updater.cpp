@@ -81,7 +81,7 @@ std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::
   // any new download.
   std::call_once(stale_staging_removed_, [this] {
     auto folder = install_folder_of(exe_);
-    if (folder && !install_folder_refusal(*folder)) remove_stale_update_staging(folder->parent_path());
+    if (folder && !install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(folder->parent_path());
   });
   if (config_.endpoints.empty()) return std::string("Aucune adresse de mises à jour n'est configurée.");
   const std::string& endpoint = config_.endpoints.front();
@@ -125,7 +125,7 @@ std::optional<std::string> Updater::download_and_install(long long handle,
     return "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
            "remplacer lui-même.";
   }
-  if (auto refusal = install_folder_refusal(*folder)) return refusal;
+  if (auto refusal = install_folder_refusal(*folder, user_folders())) return refusal;
   return install(*release, *folder, message, cancelled);
 }
 
@@ -191,7 +191,8 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
   auto top = unpacked_top(tree, exe_.filename().string());
   if (!top) return "L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.";
 
-  // 5. Swap.
+  // 5. Swap, the folder checked once more: the download left time to put something in it.
+  if (auto refusal = install_folder_refusal(folder, user_folders())) return refusal;
   return swap_install_folder(folder, *top, staging.path() / "old");
 }
 
