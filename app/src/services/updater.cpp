@@ -6,6 +6,7 @@
 #include "services/bundle_unpack.h"
 #include "services/install_location.h"
 #include "services/install_swap.h"
+#include "services/install_tree.h"
 #include "services/minisign.h"
 #include "services/update_staging.h"
 
@@ -190,6 +191,10 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
   std::filesystem::remove(bundle, ec);
   auto top = unpacked_top(tree, exe_.filename().string());
   if (!top) return "L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.";
+  // The new folder must be Pendro's alone as well, or the next update would be declined.
+  if (auto foreign = foreign_in_install_tree(*top)) {
+    return "L'archive de la mise à jour ne contient pas que Pendro (" + *foreign + ") : rien n'a été installé.";
+  }
 
   // 5. Swap, the folder checked once more: the download left time to put something in it.
   if (auto refusal = install_folder_refusal(folder, user_folders())) return refusal;
