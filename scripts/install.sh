@@ -80,9 +80,9 @@ data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 # The files an install of Pendro lays out, listed in the tree by its install step; a tree an
 # earlier install.sh laid out has no list, and holds these.
 list_name=share/pendro/installed-files
-earlier_files=(bin/pendro-desktop share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml
-  share/icons/hicolor/32x32/apps/$app_id.png share/icons/hicolor/128x128/apps/$app_id.png
-  share/icons/hicolor/256x256/apps/$app_id.png share/licenses/pendro/README share/licenses/pendro/feather-MIT.txt
+earlier_files=(bin/pendro-desktop "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+  "share/icons/hicolor/32x32/apps/$app_id.png" "share/icons/hicolor/128x128/apps/$app_id.png"
+  "share/icons/hicolor/256x256/apps/$app_id.png" share/licenses/pendro/README share/licenses/pendro/feather-MIT.txt
   share/licenses/pendro/figtree-OFL-1.1.txt share/licenses/pendro/jetbrains-mono-OFL-1.1.txt
   share/licenses/pendro/lucide-ISC.txt)
 # foreign_in_tree ROOT: tells of the first thing in ROOT that is not Pendro's (a file or folder its
@@ -176,7 +176,7 @@ while [ ! -e "$folder" ]; do
   made=$folder
   folder=$(dirname "$folder")
 done
-staging= door=
+staging='' door=''
 cleanup() {
   local status=$? folder=$parent
   rm -rf "$staging" "$door"

@@ -11,7 +11,7 @@ repo=$2
 . "$(dirname "$0")/support/shell_checks.sh"
 
 home=$tmp/home
-export HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_STATE_HOME= PENDRO_DB=
+export HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' XDG_STATE_HOME='' PENDRO_DB=''
 mkdir -p "$home"
 install_sh() { bash "$repo/scripts/install.sh" --no-build --build-dir "$build" "$@" >"$tmp/out.log" 2>&1; }
 # Every entry under FOLDER but the log, with its size and time, to compare before and after.
