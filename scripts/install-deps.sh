@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libsqlite3-dev nlohmann-json3-dev libhowardhinnant-date-dev tzdata libutf8proc-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libasio-dev libcurl4-openssl-dev libsodium-dev libarchive-dev libbrotli-dev brotli
+  libasio-dev libcurl4-openssl-dev libsodium-dev libarchive-dev libbrotli-dev brotli libglib2.0-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   libnotify-dev libkeybinder-3.0-dev libxss-dev libegl-dev
   chromium webkit2gtk-driver

@@ -10,17 +10,37 @@
 #   --build-dir  the Release build folder (default build-release)
 #   --no-build   install what the build folder already holds
 # Run again to reinstall; the old folder is replaced only once the new one is complete.
+# The install folder is replaced whole, now and by each update: it must be Pendro's alone. A folder
+# that holds anything else (the user's files, another program's) is refused, as is one that is or
+# holds the home folder or the XDG data, config and state folders, before anything is written.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$HOME/.local/opt/pendro
 build_dir=$here/build-release
 build=1
+usage() { echo "usage: bash scripts/install.sh [--prefix DIR] [--build-dir DIR] [--no-build]"; }
+usage_error() {
+  echo "install.sh: $1" >&2
+  usage >&2
+  exit 2
+}
 while [ $# -gt 0 ]; do
   case $1 in
-    --prefix) prefix=$2; shift 2 ;;
-    --build-dir) build_dir=$2; shift 2 ;;
+    --prefix | --build-dir)
+      [ $# -ge 2 ] || usage_error "$1 needs a folder"
+      [ -n "$2" ] || usage_error "$1 needs a folder, not an empty name"
+      if [ "$1" = --prefix ]; then prefix=$2; else build_dir=$2; fi
+      shift 2
+      ;;
     --no-build) build=0; shift ;;
-    *) echo "install.sh: unknown argument $1" >&2; exit 2 ;;
+    -h | --help)
+      usage
+      echo "  --prefix DIR     the install folder, Pendro's alone (default ~/.local/opt/pendro)"
+      echo "  --build-dir DIR  the Release build folder (default build-release)"
+      echo "  --no-build       install what the build folder already holds"
+      exit 0
+      ;;
+    *) usage_error "unknown argument $1" ;;
   esac
 done
 # The desktop entry's values, whatever the folder's name holds. A string value escapes its
@@ -50,9 +70,88 @@ prefix=$(realpath -ms "$prefix")
 case $prefix in
   *%*) echo "install.sh: the install folder's path holds '%', with which the applications menu cannot start Pendro; choose another folder with --prefix" >&2; exit 2 ;;
 esac
+if [ "$build" = 0 ] && { [ ! -f "$build_dir/cmake_install.cmake" ] || [ ! -x "$build_dir/bin/pendro-desktop" ]; }; then
+  echo "install.sh: $build_dir holds no build of Pendro; run install.sh without --no-build to build it, or name a build folder with --build-dir" >&2
+  exit 1
+fi
+app_id=com.brovi.pendro
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+
+# The files an install of Pendro lays out, listed in the tree by its install step; a tree an
+# earlier install.sh laid out has no list, and holds these.
+list_name=share/pendro/installed-files
+earlier_files=(bin/pendro-desktop "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+  "share/icons/hicolor/32x32/apps/$app_id.png" "share/icons/hicolor/128x128/apps/$app_id.png"
+  "share/icons/hicolor/256x256/apps/$app_id.png" share/licenses/pendro/README share/licenses/pendro/feather-MIT.txt
+  share/licenses/pendro/figtree-OFL-1.1.txt share/licenses/pendro/jetbrains-mono-OFL-1.1.txt
+  share/licenses/pendro/lucide-ISC.txt)
+# foreign_in_tree ROOT: tells of the first thing in ROOT that is not Pendro's (a file or folder its
+# list does not name, a link, a list naming a path out of the tree), or prints nothing.
+foreign_in_tree() {
+  local root=$1 line entry path
+  local -A files=() folders=()
+  if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then
+    files[$list_name]=1
+    while IFS= read -r line || [ -n "$line" ]; do
+      [ -n "$line" ] || continue
+      case /$line/ in
+        */../* | */./* | *//*) printf '%s' "a list of its files, $list_name, naming $line, a path out of it"; return ;;
+      esac
+      files[$line]=1
+    done <"$root/$list_name"
+  elif [ -f "$root/bin/pendro-desktop" ]; then
+    for path in "${earlier_files[@]}"; do files[$path]=1; done
+  fi
+  for path in "${!files[@]}"; do
+    while [[ $path == */* ]]; do
+      path=${path%/*}
+      folders[$path]=1
+    done
+  done
+  find "$root" -mindepth 1 -printf '' 2>/dev/null || { printf '%s' "folders that cannot be read"; return; }
+  while IFS= read -r -d '' entry; do
+    path=${entry#? }
+    case $entry in
+      'd '*) [ -n "${folders[$path]+x}" ] ;;
+      'f '*) [ -n "${files[$path]+x}" ] ;;
+      *) false ;;
+    esac || { printf '%s' "$path, which is not Pendro's"; return; }
+  done < <(find "$root" -mindepth 1 -printf '%y %P\0')
+}
+# under PATH FOLDER: PATH is FOLDER or lies inside it.
+under() { [ "$1" = "$2" ] || [ "$2" = / ] || [[ $1 == "$2"/* ]]; }
+# The install folder is replaced whole: refused unless nothing of anyone else's goes with it.
+check_prefix() {
+  local folder foreign
+  for folder in "$HOME" "$data_home" "${XDG_CONFIG_HOME:-$HOME/.config}" "${XDG_STATE_HOME:-$HOME/.local/state}" \
+    ${PENDRO_DB:+"$(dirname "$PENDRO_DB")"}; do
+    [ -n "$folder" ] || continue
+    if under "$(realpath -ms "$folder")" "$prefix" || under "$(realpath -m "$folder")" "$(realpath -m "$prefix")"; then
+      echo "install.sh: $prefix holds $folder, where your files or your programs' data live; Pendro replaces its install folder whole, so choose a folder of its own with --prefix (by default ~/.local/opt/pendro)" >&2
+      exit 2
+    fi
+  done
+  if [ -L "$prefix" ]; then
+    echo "install.sh: $prefix is a link; name a folder of Pendro's own with --prefix" >&2
+    exit 2
+  elif [ -e "$prefix" ] && [ ! -d "$prefix" ]; then
+    echo "install.sh: $prefix is not a folder; choose another with --prefix" >&2
+    exit 2
+  elif [ -d "$prefix" ]; then
+    foreign=$(foreign_in_tree "$prefix")
+    if [ -n "$foreign" ]; then
+      echo "install.sh: $prefix holds $foreign; Pendro replaces its install folder whole, so it installs only into a new or empty folder or over an earlier install of its own: choose another folder with --prefix (by default ~/.local/opt/pendro)" >&2
+      exit 2
+    fi
+  fi
+}
+check_prefix
+
+if [ "$build" = 1 ] && [ "$(id -u)" = 0 ]; then bash "$here/scripts/install-deps.sh"; fi
 # A desktop entry is UTF-8 text: the menus drop one that holds other bytes, Exec and all. Python's
 # strict decoder refuses what GLib refuses (overlong forms, surrogates, code points past U+10FFFF,
-# the old five- and six-byte forms), some of which iconv lets through.
+# the old five- and six-byte forms), some of which iconv lets through. Checked once the
+# dependencies, python3 among them, are there.
 utf8=0
 printf '%s' "$prefix" | python3 -I -c 'import sys; sys.stdin.buffer.read().decode("utf-8", "strict")' 2>/dev/null || utf8=$?
 case $utf8 in
@@ -60,30 +159,48 @@ case $utf8 in
   1) echo "install.sh: the install folder's path is not valid UTF-8, which the applications menu cannot read; choose another folder with --prefix" >&2; exit 2 ;;
   *) echo "install.sh: python3 is needed to check the install folder's path (scripts/install-deps.sh)" >&2; exit 1 ;;
 esac
-app_id=com.brovi.pendro
-data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 
 if [ "$build" = 1 ]; then
-  if [ "$(id -u)" = 0 ]; then bash "$here/scripts/install-deps.sh"; fi
   if [ -f "$here/web/package.json" ]; then (cd "$here/web" && npm run build --silent); fi
   cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPENDRO_BUILD_TESTS=OFF -DPENDRO_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build_dir" -j "$(nproc)" --target pendro-desktop
 fi
 
-# The new tree is laid out beside the old one, then takes its place.
+# The new tree is laid out beside the old one, then takes its place. The folders made for it go
+# again if the install fails.
 parent=$(dirname "$prefix")
+made=
+folder=$parent
+while [ ! -e "$folder" ]; do
+  made=$folder
+  folder=$(dirname "$folder")
+done
+staging='' door=''
+cleanup() {
+  local status=$? folder=$parent
+  rm -rf "$staging" "$door"
+  if [ $status -ne 0 ] && [ -n "$made" ]; then
+    while rmdir "$folder" 2>/dev/null && [ "$folder" != "$made" ]; do folder=$(dirname "$folder"); done
+  fi
+}
+trap cleanup EXIT
 mkdir -p "$parent"
 staging=$(mktemp -d "$parent/.pendro-install-XXXXXX")
 # CMake's install step reads a backslash in its destination as an escape: it installs through a
 # link whose name holds none, and the files land beside the old folder all the same.
 door=$(mktemp -d "${TMPDIR:-/tmp}/pendro-install-XXXXXX")
-trap 'rm -rf "$staging" "$door"' EXIT
 ln -s "$staging" "$door/staging"
 cmake --install "$build_dir" --prefix "$door/staging/tree" >/dev/null
 [ -x "$staging/tree/bin/pendro-desktop" ] || { echo "install.sh: the build holds no pendro-desktop" >&2; exit 1; }
-if [ -e "$prefix" ]; then mv "$prefix" "$staging/old"; fi
-mv "$staging/tree" "$prefix"
+# Checked again at the last moment: the build left time to put something in the folder.
+check_prefix
+if [ -e "$prefix" ]; then mv -T "$prefix" "$staging/old"; fi
+if ! mv -T "$staging/tree" "$prefix"; then
+  if [ -e "$staging/old" ]; then mv -T "$staging/old" "$prefix"; fi
+  echo "install.sh: $prefix could not be replaced; the earlier install stays" >&2
+  exit 1
+fi
 
 # The desktop entry names the program by its full path; the AppStream file joins the user's
 # metainfo folder (which Debian 12's AppStream tools do not read: the applications menu is what

@@ -79,8 +79,9 @@ if [ -z "$tree" ]; then
 fi
 
 metainfo=$tree/share/metainfo/com.brovi.pendro.metainfo.xml
-[ -x "$tree/bin/pendro-desktop" ] && [ -f "$metainfo" ] \
-  || { echo "release.sh: $tree is not a Pendro install tree" >&2; exit 1; }
+# The list of the tree's files: an installed copy updates itself only while its folder holds it.
+[ -x "$tree/bin/pendro-desktop" ] && [ -f "$metainfo" ] && [ -f "$tree/share/pendro/installed-files" ] \
+  || { echo "release.sh: $tree is not a Pendro install tree (cmake --install lays one out)" >&2; exit 1; }
 version=$(python3 -c 'import sys, xml.etree.ElementTree as t; print(t.parse(sys.argv[1]).find("releases/release").get("version"))' "$metainfo")
 platform=linux-$(uname -m)
 name=pendro-$version-$platform.tar.gz

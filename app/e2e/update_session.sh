@@ -48,6 +48,30 @@ port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/http.log" | head -n1)
 start_display
 start_tray_host
 
+# --- Another program's files in the install folder: the update is declined --------------------
+# As `cmake --install --prefix ~/.local` leaves it: the folder is not Pendro's alone, and replacing
+# it whole would delete the other program's files.
+mkdir -p "$tmp/opt/pendro/share/other-app"
+printf 'their data\n' >"$tmp/opt/pendro/share/other-app/data.db"
+printf '#!/bin/sh\n' >"$tmp/opt/pendro/bin/other-tool"
+before=$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)
+log=$tmp/declined.log
+PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey \
+  "$tmp/opt/pendro/bin/pendro-desktop" >"$log" 2>&1 &
+declined_pid=$!
+pids+=($declined_pid)
+declined="Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, $tmp/opt/pendro, ne lui appartient pas en entier"
+wait_for 60 page_said "update-install-failed" && grep -qF "$declined" "$log" \
+  && pass "an install folder holding another program's files is declined, with its reason" \
+  || fail "not declined: $(grep -o 'update-install.*' "$log" | head -n1)"
+[ "$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)" = "$before" ] \
+  && pass "nothing in or beside the install folder is touched" || fail "the install folder changed"
+kill "$declined_pid" 2>/dev/null
+wait "$declined_pid" 2>/dev/null
+# The user moves the other program's files away; the log starts again for the run below.
+rm -r "$tmp/opt/pendro/share/other-app" "$tmp/opt/pendro/bin/other-tool"
+rm -f "$XDG_STATE_HOME/com.brovi.pendro/updater.log"
+
 # --- Check, install, restart -------------------------------------------------------------------
 log=$tmp/pendro.log
 PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey \

@@ -19,7 +19,10 @@ for file in bin/pendro-desktop share/applications/$id.desktop share/metainfo/$id
   [ -s "$tree/$file" ] || fail "the tree lacks $file"
 done
 [ -x "$tree/bin/pendro-desktop" ] && pass "the tree holds the program and its desktop files" || fail "bin/pendro-desktop is not executable"
-[ "$(find "$tree" -type f | wc -l)" -eq 11 ] && pass "and nothing else" || fail "unexpected files: $(cd "$tree" && find . -type f)"
+[ "$(find "$tree" -type f | wc -l)" -eq 12 ] && pass "and nothing else" || fail "unexpected files: $(cd "$tree" && find . -type f)"
+# The list of the tree's files, which the updater and install.sh read before replacing the folder.
+[ "$(cd "$tree" && find . -type f ! -path ./share/pendro/installed-files -printf '%P\n' | sort)" = "$(cat "$tree/share/pendro/installed-files")" ] \
+  && pass "the tree lists its files in share/pendro/installed-files" || fail "the list reads: $(cat "$tree/share/pendro/installed-files")"
 grep -q '<release version="[0-9]*\.[0-9]*\.[0-9]*"' "$tree/share/metainfo/$id.metainfo.xml" \
   && pass "the AppStream file names this version" || fail "no release version in the AppStream file"
 if command -v desktop-file-validate >/dev/null; then

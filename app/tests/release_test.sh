@@ -14,6 +14,8 @@ mkdir -p "$tree/bin" "$tree/share/metainfo"
 printf '#!/bin/sh\n' >"$tree/bin/pendro-desktop" && chmod +x "$tree/bin/pendro-desktop"
 printf '<component><releases><release version="9.9.9"/></releases></component>\n' \
   >"$tree/share/metainfo/com.brovi.pendro.metainfo.xml"
+mkdir -p "$tree/share/pendro"
+printf 'bin/pendro-desktop\nshare/metainfo/com.brovi.pendro.metainfo.xml\n' >"$tree/share/pendro/installed-files"
 bundle=pendro-9.9.9-linux-$(uname -m).tar.gz
 
 release() {  # release OUT KEY [MORE...]: release.sh's status, its output in $tmp/log

@@ -258,6 +258,10 @@ nlohmann::ordered_json cmd_settings_set(CommandContext& ctx) {
         throw CoreError(ErrorKind::invalid_setting,
                         "launch_at_login vaut true (Pendro se lance à la connexion) ou false ; reçu " + guillemets(value));
       }
+      if (auto refusal = value == "true" ? ctx.app.platform.launch_at_login_refusal() : std::nullopt) {
+        throw BridgeError("autostart_unlaunchable", "Le lancement à la connexion n'a pas pu être activé : " + *refusal +
+                                                        ". Réinstallez Pendro avec scripts/install.sh.");
+      }
       if (auto failure = ctx.app.platform.set_launch_at_login(value == "true")) {
         throw BridgeError("autostart_failed", "Le lancement à la connexion n'a pas pu être modifié : " + *failure + ".");
       }

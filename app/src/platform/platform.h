@@ -202,6 +202,9 @@ class Platform {
   // Whether the program starts at login; a failure reads as false.
   virtual bool launch_at_login_enabled() = 0;
   virtual PlatformError set_launch_at_login(bool enabled) = 0;
+  // Why launch at login could never start this copy of the program (the session cannot take the
+  // path it runs from); none when it can. Asked before switching it on.
+  virtual PlatformError launch_at_login_refusal() { return std::nullopt; }
 
   // --- Clipboard, links and files -------------------------------------------------------------
   virtual PlatformError copy_to_clipboard(const std::string& text) = 0;

@@ -1,9 +1,11 @@
 #include "services/autostart.h"
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -49,16 +51,42 @@ std::string desktop_exec_quote(const std::string& path) {
   return out;
 }
 
+bool autostart_entry_switched_on(const std::string& text) {
+  // Read by GLib's own key file, as the session reads the entry: spaces around '=', true or 1,
+  // comments, other groups, a later key over an earlier one. An entry it cannot read starts
+  // nothing; a Hidden it cannot read is not hidden; an enabled flag it cannot read is off.
+  std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), g_key_file_free);
+  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) return false;
+  const char* group = G_KEY_FILE_DESKTOP_GROUP;
+  if (!g_key_file_has_group(file.get(), group)) return false;
+  if (g_key_file_get_boolean(file.get(), group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr)) return false;
+  constexpr const char* kEnabled = "X-GNOME-Autostart-enabled";
+  if (g_key_file_has_key(file.get(), group, kEnabled, nullptr) &&
+      !g_key_file_get_boolean(file.get(), group, kEnabled, nullptr)) {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> autostart_unlaunchable(const std::filesystem::path& exe) {
+  // GLib looks for the program under the name as the entry writes it, '%' doubled, and finds
+  // nothing; and an entry's values must be UTF-8 text.
+  const std::string& path = exe.native();
+  if (path.find('%') != std::string::npos) {
+    return "Pendro tourne depuis " + path +
+           ", un chemin qui contient « % », avec lequel le bureau ne peut pas le lancer à la connexion";
+  }
+  if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
+    return "Pendro tourne depuis un chemin qui n'est pas du texte UTF-8, avec lequel le bureau ne peut pas le "
+           "lancer à la connexion";
+  }
+  return std::nullopt;
+}
+
 bool XdgAutostart::enabled() const {
   if (folder_.empty()) return false;
   std::optional<std::string> text = read_small_file(entry_path(), 64u << 10);
-  if (!text) return false;
-  std::istringstream file(*text);
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
-  }
-  return true;
+  return text && autostart_entry_switched_on(*text);
 }
 
 namespace {
@@ -129,6 +157,8 @@ PlatformError XdgAutostart::set_enabled(bool enabled) const {
     if (ec) return ec.message();
     return std::nullopt;
   }
+  // Never an entry the session cannot start: the one in place, if any, stays.
+  if (auto reason = autostart_unlaunchable(exe_)) return reason;
   std::filesystem::create_directories(folder_, ec);
   if (ec) return ec.message();
   std::filesystem::path partial = folder_ / ".com.brovi.pendro.desktop.partial";

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -15,9 +17,10 @@ class XdgAutostart {
   // The folder from XDG_CONFIG_HOME or HOME; empty when neither is set.
   static std::filesystem::path default_folder();
 
-  // The entry exists and is not switched off (Hidden=true or X-GNOME-Autostart-enabled=false).
+  // The entry exists and is not switched off (autostart_entry_switched_on).
   bool enabled() const;
-  // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled.
+  // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled. An
+  // entry for a program the session could not start (autostart_unlaunchable) is not written.
   PlatformError set_enabled(bool enabled) const;
   // At start: an entry switched on that starts another copy of the program (Pendro installed anew
   // in another folder: a program of this one's file name, there or gone) is written again for this
@@ -30,6 +33,13 @@ class XdgAutostart {
   std::filesystem::path folder_;
   std::filesystem::path exe_;
 };
+
+// Whether an entry's text starts the program at login, read as GLib's key file reads it: a
+// [Desktop Entry] group, neither Hidden true nor X-GNOME-Autostart-enabled false.
+bool autostart_entry_switched_on(const std::string& text);
+// Why the session could not start a program at `exe` from an entry (a path that holds '%' or is
+// not UTF-8), in French; none when it can.
+std::optional<std::string> autostart_unlaunchable(const std::filesystem::path& exe);
 
 // The Exec value for one program path: quoted, with the characters the desktop entry format
 // reserves escaped.

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <system_error>
+
+#include "services/install_tree.h"
+#include "store/db.h"
 
 namespace pendro {
 namespace {
@@ -59,7 +63,27 @@ std::optional<std::filesystem::path> install_folder_of(const std::filesystem::pa
   return root;
 }
 
-std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder) {
+std::vector<std::filesystem::path> user_folders() {
+  std::vector<std::filesystem::path> folders;
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path home_folder = home && home[0] == '/' ? home : "";
+  if (!home_folder.empty()) folders.push_back(home_folder);
+  for (const auto& [variable, fallback] : {std::pair{"XDG_DATA_HOME", ".local/share"}, std::pair{"XDG_CONFIG_HOME", ".config"},
+                                           std::pair{"XDG_STATE_HOME", ".local/state"}}) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') {
+      folders.emplace_back(value);
+    } else if (!home_folder.empty()) {
+      folders.push_back(home_folder / fallback);
+    }
+  }
+  const std::filesystem::path db = db_path();
+  if (db.is_absolute()) folders.push_back(db.parent_path());
+  return folders;
+}
+
+std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder,
+                                                  const std::vector<std::filesystem::path>& user_folders) {
   const std::string root = install_folder.string();
   const bool shared = root == "/" || root == "/usr" || root == "/usr/local" || root == "/opt";
   if (shared || ::access(install_folder.c_str(), W_OK) != 0 ||
@@ -68,7 +92,21 @@ std::optional<std::string> install_folder_refusal(const std::filesystem::path& i
            ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de paquets du système qui "
            "le met à jour.";
   }
-  return std::nullopt;
+  // The whole folder is replaced: it must be Pendro's alone.
+  std::optional<std::string> reason;
+  for (const auto& folder : user_folders) {
+    const std::filesystem::path held = canonical_or_same(folder.lexically_normal());
+    if (lies_under(held, install_folder) || lies_under(folder.lexically_normal(), install_folder)) {
+      reason = "il contient " + held.string() + ", où sont vos fichiers ou vos données";
+      break;
+    }
+  }
+  if (!reason) reason = foreign_in_install_tree(install_folder);
+  if (!reason) return std::nullopt;
+  return "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + root +
+         ", ne lui appartient pas en entier (" + *reason +
+         "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier "
+         "à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.";
 }
 
 }  // namespace pendro

@@ -20,8 +20,13 @@ std::vector<std::filesystem::path> default_temporary_roots();
 // ROOT holds Pendro's AppStream file, as `cmake --install` lays it out; none otherwise (a build
 // folder, a stray copy).
 std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& exe);
-// Why the updater may not replace `install_folder` itself: a shared system prefix (/usr,
-// /usr/local), or a folder (or its parent) the user cannot write. None when it may.
-std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder);
+// The folders that replacing an install folder must never take with it: the home folder, the
+// XDG data, config and state folders (their defaults when unset) and the database's folder.
+std::vector<std::filesystem::path> user_folders();
+// Why the updater may not replace `install_folder` (canonical) itself, in French: a shared system
+// prefix (/usr, /usr/local), a folder (or its parent) the user cannot write, a folder that is or
+// holds one of `user_folders`, or one that holds anything but Pendro's own files. None when it may.
+std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder,
+                                                  const std::vector<std::filesystem::path>& user_folders);
 
 }  // namespace pendro

@@ -6,6 +6,7 @@
 #include "services/bundle_unpack.h"
 #include "services/install_location.h"
 #include "services/install_swap.h"
+#include "services/install_tree.h"
 #include "services/minisign.h"
 #include "services/update_staging.h"
 
@@ -81,7 +82,7 @@ std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::
   // any new download.
   std::call_once(stale_staging_removed_, [this] {
     auto folder = install_folder_of(exe_);
-    if (folder && !install_folder_refusal(*folder)) remove_stale_update_staging(folder->parent_path());
+    if (folder && !install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(folder->parent_path());
   });
   if (config_.endpoints.empty()) return std::string("Aucune adresse de mises à jour n'est configurée.");
   const std::string& endpoint = config_.endpoints.front();
@@ -125,7 +126,7 @@ std::optional<std::string> Updater::download_and_install(long long handle,
     return "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
            "remplacer lui-même.";
   }
-  if (auto refusal = install_folder_refusal(*folder)) return refusal;
+  if (auto refusal = install_folder_refusal(*folder, user_folders())) return refusal;
   return install(*release, *folder, message, cancelled);
 }
 
@@ -190,8 +191,13 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
   std::filesystem::remove(bundle, ec);
   auto top = unpacked_top(tree, exe_.filename().string());
   if (!top) return "L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.";
+  // The new folder must be Pendro's alone as well, or the next update would be declined.
+  if (auto foreign = foreign_in_install_tree(*top)) {
+    return "L'archive de la mise à jour ne contient pas que Pendro (" + *foreign + ") : rien n'a été installé.";
+  }
 
-  // 5. Swap.
+  // 5. Swap, the folder checked once more: the download left time to put something in it.
+  if (auto refusal = install_folder_refusal(folder, user_folders())) return refusal;
   return swap_install_folder(folder, *top, staging.path() / "old");
 }
 

@@ -127,6 +127,19 @@ TEST_F(SettingsCommandsTest, LaunchAtLoginGoesToThePlatformNotTheDatabase) {
                   {"message", "Le lancement à la connexion n'a pas pu être modifié : dossier en lecture seule."}}));
 }
 
+// A copy the session could not start at login: switching on says why and writes nothing; off works.
+TEST_F(SettingsCommandsTest, LaunchAtLoginIsNotSwitchedOnForACopyTheSessionCannotStart) {
+  platform_.refuse_launch_at_login("Pendro tourne depuis /opt/50%off/bin/pendro-desktop, un chemin qui contient « % »");
+  EXPECT_EQ(err("settings_set", {{"key", "launch_at_login"}, {"value", "true"}}),
+            json({{"code", "autostart_unlaunchable"},
+                  {"message", "Le lancement à la connexion n'a pas pu être activé : Pendro tourne depuis "
+                              "/opt/50%off/bin/pendro-desktop, un chemin qui contient « % ». Réinstallez Pendro avec "
+                              "scripts/install.sh."}}));
+  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array());
+  ok("settings_set", {{"key", "launch_at_login"}, {"value", "false"}});
+  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array({false}));
+}
+
 TEST_F(SettingsCommandsTest, AnUnavailableDatabaseIsReportedBeforeAnythingElse) {
   {
     Db db = open();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -248,6 +249,34 @@ TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
   ASSERT_TRUE(refusal);
   EXPECT_TRUE(refusal->starts_with("Pendro ne tourne pas depuis un dossier d'installation")) << *refusal;
   expect_unchanged();
+}
+
+// Another program's files in the install folder: the update is declined before the download, and
+// when they come during it, before the swap; they stay, and so does the installed version.
+TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
+  const std::string reason = "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, ";
+  write_text(root_ / "bin" / "other-tool", "#!/bin/sh\n", 0755);
+  before_ = snapshot(dir_.path() / "opt");
+  auto declined = check_and_install(config());
+  ASSERT_TRUE(declined);
+  EXPECT_TRUE(declined->starts_with(reason)) << *declined;
+  EXPECT_NE(declined->find("(« bin/other-tool » n'appartient pas à Pendro)"), std::string::npos) << *declined;
+  EXPECT_TRUE(messages_.empty());
+  expect_unchanged();
+
+  fs::remove(root_ / "bin" / "other-tool");
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(offer);
+  auto during = updater.download_and_install(offer->handle, [this](const json& m) {
+    if (m["event"] == "Started") write_text(root_ / "share" / "other-app" / "data.db", "theirs");
+  });
+  ASSERT_TRUE(during);
+  EXPECT_TRUE(during->starts_with(reason)) << *during;
+  EXPECT_EQ(read_text(root_ / "share" / "other-app" / "data.db"), "theirs");
+  EXPECT_EQ(read_text(root_ / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.1\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "opt"), fs::directory_iterator()), 1)
+      << "the update's staging folder is gone";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // bundle's unpacking (entries kept inside) and the folder swap.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -296,19 +298,110 @@ TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
   fs::path root = dir.path() / "opt" / "pendro";
   make_install_tree(root, "1.1.1");
   EXPECT_EQ(install_folder_of(root / "bin" / "pendro-desktop"), fs::canonical(root));
-  EXPECT_EQ(install_folder_refusal(root), std::nullopt);
+  EXPECT_EQ(install_folder_refusal(fs::canonical(root), {}), std::nullopt);
   // A build folder's program, or a copy without the install tree around it.
   write_text(dir.path() / "build" / "bin" / "pendro-desktop", "", 0755);
   EXPECT_EQ(install_folder_of(dir.path() / "build" / "bin" / "pendro-desktop"), std::nullopt);
   EXPECT_EQ(install_folder_of(root / "share" / "metainfo" / "x"), std::nullopt);
   for (const char* system : {"/usr", "/usr/local", "/opt"}) {
-    EXPECT_EQ(install_folder_refusal(system),
+    EXPECT_EQ(install_folder_refusal(system, {}),
               std::optional<std::string>("Pendro est installé dans " + std::string(system) +
                                          ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de "
                                          "paquets du système qui le met à jour."));
   }
   // The install folder counts as an installed copy for the integrations when it is not temporary.
   EXPECT_TRUE(runs_from_installed_copy(root / "bin" / "pendro-desktop", {}));
+}
+
+// The whole folder goes at an update: only one that holds Pendro's listed files and nothing else.
+TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& root)> change;
+    std::optional<std::string> reason;  // what the refusal names in its parentheses
+  };
+  const fs::path list = "share/pendro/installed-files";
+  const Case cases[] = {
+      {"Pendro's tree alone", [](const fs::path&) {}, std::nullopt},
+      {"a listed file gone", [](const fs::path& r) { fs::remove(r / "share/licenses/pendro/README"); }, std::nullopt},
+      {"a user's file", [](const fs::path& r) { write_text(r / "notes.txt", "mine"); },
+       "« notes.txt » n'appartient pas à Pendro"},
+      {"another program's command", [](const fs::path& r) { write_text(r / "bin" / "other-tool", "", 0755); },
+       "« bin/other-tool » n'appartient pas à Pendro"},
+      {"another program's folder", [](const fs::path& r) { fs::create_directories(r / "share" / "other-app"); },
+       "« share/other-app » n'appartient pas à Pendro"},
+      {"a link in place of a listed file",
+       [](const fs::path& r) {
+         fs::remove(r / "share/licenses/pendro/README");
+         fs::create_symlink("/etc/hostname", r / "share/licenses/pendro/README");
+       },
+       "« share/licenses/pendro/README » est un lien"},
+      {"a link to a folder", [](const fs::path& r) { fs::create_directory_symlink(r.parent_path(), r / "share" / "up"); },
+       "« share/up » est un lien"},
+      {"no list", [list](const fs::path& r) { fs::remove(r / list); },
+       "la liste des fichiers de Pendro, share/pendro/installed-files, manque"},
+      {"a list that is a link",
+       [list](const fs::path& r) {
+         fs::rename(r / list, r.parent_path() / "list");
+         fs::create_symlink(r.parent_path() / "list", r / list);
+       },
+       "la liste des fichiers de Pendro, share/pendro/installed-files, manque"},
+      {"a list naming ../",
+       [list](const fs::path& r) { write_text(r / list, read_text(r / list) + "../pendro-data/time.db\n"); },
+       "la liste des fichiers de Pendro nomme un chemin refusé : « ../pendro-data/time.db »"},
+      {"a list naming an absolute path", [list](const fs::path& r) { write_text(r / list, "/home/ada/notes.txt\n"); },
+       "la liste des fichiers de Pendro nomme un chemin refusé : « /home/ada/notes.txt »"},
+      {"a list naming a folder's inside by ./",
+       [list](const fs::path& r) { write_text(r / list, read_text(r / list) + "share/./x\n"); },
+       "la liste des fichiers de Pendro nomme un chemin refusé : « share/./x »"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path root = dir.path() / "opt" / "pendro";
+    make_install_tree(root, "1.1.1");
+    c.change(root);
+    const auto refusal = install_folder_refusal(fs::canonical(root), {});
+    if (!c.reason) {
+      EXPECT_EQ(refusal, std::nullopt) << c.what;
+      continue;
+    }
+    EXPECT_EQ(refusal, "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " +
+                           fs::canonical(root).string() + ", ne lui appartient pas en entier (" + *c.reason +
+                           "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un "
+                           "dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.")
+        << c.what;
+  }
+}
+
+TEST(InstallLocation, AFolderThatIsOrHoldsTheUsersFoldersIsNotReplaced) {
+  TempDir dir;
+  const fs::path root = fs::weakly_canonical(dir.path() / "home" / "ada" / ".local");
+  make_install_tree(root, "1.1.1");
+  const fs::path beside = dir.path() / "home" / "ada" / "Documents";
+  fs::create_directories(beside);
+  EXPECT_EQ(install_folder_refusal(root, {beside, root.parent_path() / ".config"}), std::nullopt);
+  // The folder itself, one inside it (even before it exists: the database's), or the home above.
+  for (const fs::path& held : {root, root / "share", root / "share" / "com.brovi.pendro", root / "state" / ".." / "share"}) {
+    const auto refusal = install_folder_refusal(root, {beside, held});
+    ASSERT_TRUE(refusal) << held;
+    EXPECT_NE(refusal->find("(il contient " + held.lexically_normal().string() + ", où sont vos fichiers ou vos données)"),
+              std::string::npos)
+        << *refusal;
+  }
+  // As a real home: the folders Pendro reads from the environment.
+  const fs::path home = root.parent_path();
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_STATE_HOME");
+  ::unsetenv("PENDRO_DB");
+  const auto folders = user_folders();
+  EXPECT_EQ(folders, (std::vector<fs::path>{home, home / ".local/share", home / ".config", home / ".local/state",
+                                            home / ".local/share/com.brovi.pendro"}));
+  EXPECT_TRUE(install_folder_refusal(root, folders));
+  ::setenv("PENDRO_DB", (dir.path() / "db" / "time.db").c_str(), 1);
+  EXPECT_EQ(user_folders().back(), dir.path() / "db");
+  ::unsetenv("PENDRO_DB");
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
 }
 
 // A Pendro install folder in miniature: the program (a script that says its version), the
-// AppStream file that marks an install folder, and a licence.
+// AppStream file that marks an install folder, a licence, and the list of these files that the
+// install step writes.
 inline void make_install_tree(const std::filesystem::path& root, const std::string& version) {
   write_text(root / "bin" / "pendro-desktop", "#!/bin/sh\necho " + version + "\n", 0755);
   write_text(root / "share" / "metainfo" / "com.brovi.pendro.metainfo.xml",
              "<component><releases><release version=\"" + version + "\" date=\"2026-12-13\"/></releases></component>\n");
   write_text(root / "share" / "licenses" / "pendro" / "README", "licences of " + version + "\n");
+  write_text(root / "share" / "pendro" / "installed-files",
+             "bin/pendro-desktop\nshare/licenses/pendro/README\nshare/metainfo/com.brovi.pendro.metainfo.xml\n");
 }
 
 // Serves fixed answers on 127.0.0.1 until destroyed, one connection at a time.

@@ -176,6 +176,11 @@ PlatformError FakePlatform::set_launch_at_login(bool enabled) {
   return std::nullopt;
 }
 
+PlatformError FakePlatform::launch_at_login_refusal() {
+  std::lock_guard lock(mutex_);
+  return autostart_refusal_;
+}
+
 PlatformError FakePlatform::copy_to_clipboard(const std::string& text) {
   std::lock_guard lock(mutex_);
   log_["copied"].push_back(text);
@@ -207,6 +212,11 @@ void FakePlatform::set_child_result(const std::string& program, ChildResult resu
 void FakePlatform::fail_launch_at_login(std::optional<std::string> text) {
   std::lock_guard lock(mutex_);
   autostart_failure_ = std::move(text);
+}
+
+void FakePlatform::refuse_launch_at_login(std::optional<std::string> text) {
+  std::lock_guard lock(mutex_);
+  autostart_refusal_ = std::move(text);
 }
 
 void FakePlatform::fail_copy(std::optional<std::string> text) {

@@ -40,6 +40,7 @@ class FakePlatform : public Platform {
   ChildResult run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
   bool launch_at_login_enabled() override;
   PlatformError set_launch_at_login(bool enabled) override;
+  PlatformError launch_at_login_refusal() override;
   PlatformError copy_to_clipboard(const std::string& text) override;
   PlatformError open_link(const std::string& url) override;
   PlatformError reveal_file(const std::filesystem::path& path) override;
@@ -65,6 +66,8 @@ class FakePlatform : public Platform {
   void set_child_result(const std::string& program, ChildResult result);
   // Makes the launch-at-login switch, the clipboard, links or reveals fail with `text`.
   void fail_launch_at_login(std::optional<std::string> text);
+  // Makes launch at login impossible for this copy, for `text`'s reason.
+  void refuse_launch_at_login(std::optional<std::string> text);
   void fail_copy(std::optional<std::string> text);
   void fail_open(std::optional<std::string> text);
   void set_window(std::optional<Frame> window, std::optional<Frame> screen);
@@ -137,6 +140,7 @@ class FakePlatform : public Platform {
   std::map<std::string, ChildResult> canned_;
   bool autostart_ = false;
   std::optional<std::string> autostart_failure_;
+  std::optional<std::string> autostart_refusal_;
   std::optional<std::string> copy_failure_;
   std::optional<std::string> open_failure_;
   std::optional<Frame> window_;

@@ -665,6 +665,13 @@ PlatformError GtkShell::set_launch_at_login(bool enabled) {
   return autostart().set_enabled(enabled);
 }
 
+PlatformError GtkShell::launch_at_login_refusal() {
+  std::string error;
+  const std::filesystem::path exe = own_exe_path(error);
+  if (exe.empty()) return std::nullopt;  // set_launch_at_login says why
+  return autostart_unlaunchable(exe);
+}
+
 PlatformError GtkShell::copy_to_clipboard(const std::string& text) {
   run_on_main_and_wait([&] {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);

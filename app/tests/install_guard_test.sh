@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# scripts/install.sh replaces its install folder whole: it does so only for a folder that is
+# Pendro's alone (new, empty, or an earlier install of its own, with or without the list of its
+# files), and refuses any other before writing anything: a folder holding the user's files, one
+# that is or holds the home, data, config or state folders or the database's. Its argument errors
+# get a usage line.
+# Arguments: the build folder, the repository.
+set -uo pipefail
+build=$1
+repo=$2
+. "$(dirname "$0")/support/shell_checks.sh"
+
+home=$tmp/home
+export HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' XDG_STATE_HOME='' PENDRO_DB=''
+mkdir -p "$home"
+install_sh() { bash "$repo/scripts/install.sh" --no-build --build-dir "$build" "$@" >"$tmp/out.log" 2>&1; }
+# Every entry under FOLDER but the log, with its size and time, to compare before and after.
+contents() { (cd "$1" && find . ! -name out.log -printf '%y %p %s %T@\n' | sort); }
+
+# An earlier install.sh laid out the same tree without its list: a reinstall replaces it, list and all.
+default=$home/.local/opt/pendro
+install_sh && rm -r "$default/share/pendro" && install_sh \
+  && [ -s "$default/share/pendro/installed-files" ] && [ -x "$default/bin/pendro-desktop" ] \
+  && pass "a reinstall replaces an install laid out before the list of its files" || fail "reinstall: $(cat "$tmp/out.log")"
+[ "$(find "$home/.local/opt" -mindepth 1 -maxdepth 1 | wc -l)" -eq 1 ] && pass "and leaves nothing beside it" \
+  || fail "left beside: $(ls -a "$home/.local/opt")"
+
+# refused WHAT PREFIX SAYS: status 2, the message, nothing changed in the home or the folder.
+refused() {
+  local before status
+  before=$(contents "$tmp")
+  install_sh --prefix "$2"
+  status=$?
+  [ $status -eq 2 ] && grep -qF -- "$3" "$tmp/out.log" && [ "$(contents "$tmp")" = "$before" ] \
+    && pass "$1 is refused and nothing is touched" || fail "$1: status $status, $(cat "$tmp/out.log")"
+}
+mkdir -p "$tmp/Work"
+printf 'my notes\n' >"$tmp/Work/notes.txt"
+refused "a folder holding the user's file" "$tmp/Work" "holds notes.txt, which is not Pendro's"
+mkdir -p "$home/.local/share/com.brovi.pendro" "$home/.local/bin"
+printf 'time records\n' >"$home/.local/share/com.brovi.pendro/pendro.db"
+refused "~/.local, holding the database" "$home/.local" "holds $home/.local/share, where your files"
+refused "the home folder" "$home" "holds $home, where your files"
+refused "a folder above the home" "$tmp" "holds $home, where your files"
+refused "the config folder, even empty" "$home/.config" "holds $home/.config, where"
+PENDRO_DB=$tmp/records/2026/pendro.db refused "a folder that would hold \$PENDRO_DB's" "$tmp/records" \
+  "holds $tmp/records/2026, where"
+cp -a "$default" "$tmp/pendro-plus"
+printf 'mine\n' >"$tmp/pendro-plus/bin/my-script"
+refused "an install of Pendro holding the user's file" "$tmp/pendro-plus" "holds bin/my-script, which is not Pendro's"
+cp -a "$default" "$tmp/pendro-link"
+ln -s "$tmp/Work" "$tmp/pendro-link/share/work"
+refused "an install of Pendro holding a link" "$tmp/pendro-link" "holds share/work, which is not Pendro's"
+cp -a "$default" "$tmp/pendro-list"
+printf '../Work/notes.txt\n' >>"$tmp/pendro-list/share/pendro/installed-files"
+refused "an install whose list names ../" "$tmp/pendro-list" "holds a list of its files, share/pendro/installed-files, naming ../Work/notes.txt, a path out of it"
+ln -s "$default" "$tmp/pendro-linked"
+refused "a link to the install" "$tmp/pendro-linked" "is a link"
+
+# Argument errors and a build folder that holds no build: nothing is written.
+fresh=$tmp/fresh
+check_usage() {  # WHAT STATUS SAYS ARGUMENTS...
+  local what=$1 expected=$2 says=$3 status
+  shift 3
+  HOME=$fresh bash "$repo/scripts/install.sh" "$@" >"$tmp/out.log" 2>&1
+  status=$?
+  [ $status -eq "$expected" ] && grep -qF -- "$says" "$tmp/out.log" && [ ! -e "$fresh" ] \
+    && pass "$what: status $status, \"$says\"" || fail "$what: status $status, $(cat "$tmp/out.log")"
+}
+check_usage "--prefix with no value" 2 "install.sh: --prefix needs a folder" --no-build --prefix
+check_usage "an empty --prefix" 2 "install.sh: --prefix needs a folder, not an empty name" --prefix ""
+check_usage "--help" 0 "usage: bash scripts/install.sh [--prefix DIR]" --help
+check_usage "an unknown argument" 2 "usage: bash scripts/install.sh" --frobnicate
+mkdir -p "$tmp/empty-build"
+check_usage "--no-build before any build" 1 "install.sh: $tmp/empty-build holds no build of Pendro" \
+  --no-build --build-dir "$tmp/empty-build"
+
+finish install_guard_test
