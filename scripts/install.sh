@@ -85,38 +85,65 @@ earlier_files=(bin/pendro-desktop "share/applications/$app_id.desktop" "share/me
   "share/icons/hicolor/256x256/apps/$app_id.png" share/licenses/pendro/README share/licenses/pendro/feather-MIT.txt
   share/licenses/pendro/figtree-OFL-1.1.txt share/licenses/pendro/jetbrains-mono-OFL-1.1.txt
   share/licenses/pendro/lucide-ISC.txt)
-# foreign_in_tree ROOT: tells of the first thing in ROOT that is not Pendro's (a file or folder its
-# list does not name, a link, a list naming a path out of the tree), or prints nothing.
-foreign_in_tree() {
-  local root=$1 line entry path
-  local -A files=() folders=()
+# read_tree ROOT: fills tree_files and tree_folders with what ROOT's list names (or, without a
+# list, what an earlier install laid out), and the folders that lead to them; prints why the list
+# cannot be trusted, if it cannot.
+declare -A tree_files=() tree_folders=()
+read_tree() {
+  local root=$1 line path
+  tree_files=() tree_folders=()
   if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then
-    files[$list_name]=1
+    tree_files[$list_name]=1
     while IFS= read -r line || [ -n "$line" ]; do
       [ -n "$line" ] || continue
       case /$line/ in
         */../* | */./* | *//*) printf '%s' "a list of its files, $list_name, naming $line, a path out of it"; return ;;
       esac
-      files[$line]=1
+      tree_files[$line]=1
     done <"$root/$list_name"
   elif [ -f "$root/bin/pendro-desktop" ]; then
-    for path in "${earlier_files[@]}"; do files[$path]=1; done
+    for path in "${earlier_files[@]}"; do tree_files[$path]=1; done
   fi
-  for path in "${!files[@]}"; do
+  for path in "${!tree_files[@]}"; do
     while [[ $path == */* ]]; do
       path=${path%/*}
-      folders[$path]=1
+      tree_folders[$path]=1
     done
   done
+}
+# foreign_in_tree ROOT: tells of the first thing in ROOT that is not Pendro's (a file or folder its
+# list does not name, a link, a list naming a path out of the tree), or prints nothing.
+foreign_in_tree() {
+  local root=$1 entry path why
+  why=$(read_tree "$root")
+  if [ -n "$why" ]; then printf '%s' "$why"; return; fi
+  read_tree "$root"
   find "$root" -mindepth 1 -printf '' 2>/dev/null || { printf '%s' "folders that cannot be read"; return; }
   while IFS= read -r -d '' entry; do
     path=${entry#? }
     case $entry in
-      'd '*) [ -n "${folders[$path]+x}" ] ;;
-      'f '*) [ -n "${files[$path]+x}" ] ;;
+      'd '*) [ -n "${tree_folders[$path]+x}" ] ;;
+      'f '*) [ -n "${tree_files[$path]+x}" ] ;;
       *) false ;;
     esac || { printf '%s' "$path, which is not Pendro's"; return; }
   done < <(find "$root" -mindepth 1 -printf '%y %P\0')
+}
+# remove_tree ROOT: removes the files ROOT's list names (the list last), then the folders that led
+# to them and ROOT once empty: whatever came into ROOT after it was checked stays. Fails when ROOT
+# is still there.
+remove_tree() {
+  local root=$1 path
+  [ -z "$(read_tree "$root")" ] || return 1
+  read_tree "$root"
+  for path in "${!tree_files[@]}"; do
+    if [ "$path" != "$list_name" ] && [ -f "$root/$path" ] && [ ! -L "$root/$path" ]; then rm -f "$root/$path"; fi
+  done
+  if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then rm -f "$root/$list_name"; fi
+  # Deepest first: a folder still holding something stays.
+  while IFS= read -r path; do
+    if [ -d "$root/$path" ] && [ ! -L "$root/$path" ]; then rmdir "$root/$path" 2>/dev/null || true; fi
+  done < <(for path in "${!tree_folders[@]}"; do printf '%s\n' "$path"; done | awk -F/ '{ print NF "\t" $0 }' | sort -rn | cut -f2-)
+  rmdir "$root" 2>/dev/null
 }
 # under PATH FOLDER: PATH is FOLDER or lies inside it.
 under() { [ "$1" = "$2" ] || [ "$2" = / ] || [[ $1 == "$2"/* ]]; }
@@ -178,8 +205,17 @@ while [ ! -e "$folder" ]; do
 done
 staging='' door=''
 cleanup() {
-  local status=$? folder=$parent
-  rm -rf "$staging" "$door"
+  local status=$? folder=$parent kept
+  rm -rf "$door"
+  if [ -n "$staging" ]; then
+    # The new tree, while it is still here, is this run's own; the old one goes by its list.
+    rm -rf "$staging/tree"
+    if [ -e "$staging/old" ] && ! remove_tree "$staging/old"; then
+      kept=$prefix.kept-$(date +%Y%m%d-%H%M%S)
+      mv -T "$staging/old" "$kept" && echo "install.sh: files that came into $prefix while it was being replaced, and are not Pendro's, are kept in $kept" >&2
+    fi
+    rmdir "$staging" 2>/dev/null || true
+  fi
   if [ $status -ne 0 ] && [ -n "$made" ]; then
     while rmdir "$folder" 2>/dev/null && [ "$folder" != "$made" ]; do folder=$(dirname "$folder"); done
   fi

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+
+#include "services/install_tree.h"
 
 namespace pendro {
 namespace {
@@ -14,6 +17,26 @@ std::string failed(int error) {
          ") : la version installée reste en place.";
 }
 
+// The old folder goes file by file from its list. Whatever else came into it after it was checked
+// (a file saved there during the download) is no one's to delete: the folder is kept beside the
+// install folder, named so that its owner finds it, rather than left in the staging folder that
+// goes whole.
+void remove_old_tree(const std::filesystem::path& old_tree, const std::filesystem::path& install_root) {
+  if (remove_install_tree(old_tree)) return;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char stamp[32] = "";
+  if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path kept = install_root;
+    kept += std::string(".kept-") + stamp + (attempt == 0 ? "" : "-" + std::to_string(attempt));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) continue;
+    std::filesystem::rename(old_tree, kept, ec);
+    return;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> swap_install_folder(const std::filesystem::path& install_root,
@@ -21,8 +44,7 @@ std::optional<std::string> swap_install_folder(const std::filesystem::path& inst
                                                const std::filesystem::path& old_place) {
   // One atomic exchange where the file system allows it: there is never a moment without Pendro.
   if (::renameat2(AT_FDCWD, new_tree.c_str(), AT_FDCWD, install_root.c_str(), RENAME_EXCHANGE) == 0) {
-    std::error_code ec;
-    std::filesystem::remove_all(new_tree, ec);  // now the old folder
+    remove_old_tree(new_tree, install_root);  // new_tree now names the old folder
     return std::nullopt;
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return failed(errno);
@@ -33,8 +55,7 @@ std::optional<std::string> swap_install_folder(const std::filesystem::path& inst
     ::rename(old_place.c_str(), install_root.c_str());
     return failed(error);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(old_place, ec);
+  remove_old_tree(old_place, install_root);
   return std::nullopt;
 }
 

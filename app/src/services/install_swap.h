@@ -9,8 +9,10 @@
 namespace pendro {
 
 // Puts `new_tree` at `install_root` and removes the old folder, which passes through `new_tree`
-// (an atomic exchange) or, where the file system cannot exchange, `old_place` (must not exist). On failure the install folder is as it was, and the French reason is
-// answered.
+// (an atomic exchange) or, where the file system cannot exchange, `old_place` (must not exist):
+// its listed files go, and when anything else came into it since it was checked, the folder with
+// that stays beside the install folder as `install_root`.kept-YYYYMMDD-HHMMSS. On failure the
+// install folder is as it was, and the French reason is answered.
 std::optional<std::string> swap_install_folder(const std::filesystem::path& install_root,
                                                const std::filesystem::path& new_tree,
                                                const std::filesystem::path& old_place);

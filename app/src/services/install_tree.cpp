@@ -1,8 +1,11 @@
 #include "services/install_tree.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <variant>
+#include <vector>
 
 #include "services/small_file.h"
 
@@ -25,9 +28,17 @@ bool plain_relative(const std::string& line) {
   return true;
 }
 
-}  // namespace
+// The folders that lead to `files`, each once.
+std::set<std::filesystem::path> folders_of(const std::set<std::filesystem::path>& files) {
+  std::set<std::filesystem::path> folders;
+  for (const auto& file : files) {
+    for (auto folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) folders.insert(folder);
+  }
+  return folders;
+}
 
-std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& root) {
+// The files the list of `root` names, the list itself among them; or why it cannot be trusted.
+std::variant<std::set<std::filesystem::path>, std::string> listed_files(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   const fs::path list_path = root / kInstalledFilesList;
   std::error_code ec;
@@ -36,7 +47,6 @@ std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& 
   }
   const std::optional<std::string> list = read_small_file(list_path, kListMaxBytes);
   if (!list) return "la liste des fichiers de Pendro, " + std::string(kInstalledFilesList) + ", est illisible";
-
   std::set<fs::path> files{fs::path(kInstalledFilesList)};
   std::istringstream lines(*list);
   std::string line;
@@ -45,11 +55,19 @@ std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& 
     if (!plain_relative(line)) return "la liste des fichiers de Pendro nomme un chemin refusé : " + in_guillemets(line);
     files.insert(fs::path(line));
   }
-  std::set<fs::path> folders;
-  for (const fs::path& file : files) {
-    for (fs::path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) folders.insert(folder);
-  }
+  return files;
+}
 
+}  // namespace
+
+std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  auto listed = listed_files(root);
+  if (auto* why = std::get_if<std::string>(&listed)) return *why;
+  const auto& files = std::get<std::set<fs::path>>(listed);
+  const std::set<fs::path> folders = folders_of(files);
+
+  std::error_code ec;
   // Links are never followed: one inside the tree counts as foreign, whatever it points at.
   fs::recursive_directory_iterator walk(root, fs::directory_options::none, ec);
   for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
@@ -63,6 +81,29 @@ std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& 
   }
   if (ec) return "le dossier n'a pas pu être lu en entier (" + ec.message() + ")";
   return std::nullopt;
+}
+
+bool remove_install_tree(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  auto listed = listed_files(root);
+  if (!std::holds_alternative<std::set<fs::path>>(listed)) return false;
+  const auto& files = std::get<std::set<fs::path>>(listed);
+  const fs::path list = kInstalledFilesList;
+  std::error_code ec;
+  // The list goes last: a removal cut short leaves the tree still telling what is Pendro's.
+  for (const fs::path& file : files) {
+    if (file != list && fs::is_regular_file(fs::symlink_status(root / file, ec))) fs::remove(root / file, ec);
+  }
+  fs::remove(root / list, ec);
+  // Deepest first; a folder that still holds something stays (removing it fails).
+  const std::set<fs::path> led_to = folders_of(files);
+  std::vector<fs::path> folders(led_to.begin(), led_to.end());
+  std::ranges::sort(folders, std::greater{}, [](const fs::path& p) { return std::distance(p.begin(), p.end()); });
+  for (const fs::path& folder : folders) {
+    if (fs::is_directory(fs::symlink_status(root / folder, ec))) fs::remove(root / folder, ec);
+  }
+  fs::remove(root, ec);
+  return !fs::exists(fs::symlink_status(root, ec));
 }
 
 }  // namespace pendro

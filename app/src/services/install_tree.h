@@ -19,4 +19,9 @@ inline constexpr const char* kInstalledFilesList = "share/pendro/installed-files
 // never Pendro's, nor is a folder the list does not lead to.
 std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& root);
 
+// Removes the regular files the list of `root` names, the list, then the folders that led to them
+// and `root` itself once empty: whatever came into the tree after it was checked stays, with the
+// folders that hold it. Whether `root` is gone.
+bool remove_install_tree(const std::filesystem::path& root);
+
 }  // namespace pendro

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -252,6 +254,32 @@ TEST(InstallSwap, TheNewTreeTakesThePlaceAndAFailureKeepsTheOld) {
   ASSERT_TRUE(failure);
   EXPECT_TRUE(failure->ends_with(": la version installée reste en place.")) << *failure;
   EXPECT_EQ(snapshot(root), before);
+}
+
+// A file saved into the old folder after the last check is no one's to delete: the old folder's
+// listed files go, the rest stays beside the install folder, found by its name.
+TEST(InstallSwap, WhatCameIntoTheOldFolderAfterItsCheckIsKept) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path root = opt / "pendro";
+  make_install_tree(root, "1.1.1");
+  write_text(root / "share" / "notes.txt", "mine");
+  fs::create_directories(root / "share" / "licenses" / "pendro" / "drafts");
+  make_install_tree(opt / ".stage" / "new", "1.1.2");
+  ASSERT_EQ(swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old"), std::nullopt);
+  EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
+  EXPECT_FALSE(fs::exists(opt / ".stage" / "new"));
+
+  std::vector<fs::path> kept;
+  for (const auto& item : fs::directory_iterator(opt)) {
+    if (item.path().filename().string().starts_with("pendro.kept-")) kept.push_back(item.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  std::set<std::string> left;
+  for (const auto& item : fs::recursive_directory_iterator(kept[0])) left.insert(item.path().lexically_relative(kept[0]).string());
+  EXPECT_EQ(left, (std::set<std::string>{"share", "share/notes.txt", "share/licenses", "share/licenses/pendro",
+                                          "share/licenses/pendro/drafts"}));
+  EXPECT_EQ(read_text(kept[0] / "share" / "notes.txt"), "mine");
 }
 
 TEST(UpdateStaging, WhatACrashLeftGoesAndWhatIsInUseStays) {
