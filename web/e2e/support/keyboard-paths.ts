@@ -1,7 +1,8 @@
 // Paths a user walks with the keyboard alone, written once for both engines (see keyboard.ts).
 import assert from 'node:assert/strict';
 import { readFocusRing } from './focus-rings';
-import { focusedControl, focusedName, guarded, KeyPage, tabTo } from './keyboard';
+import { scrollPlaces } from './in-page';
+import { focusedControl, focusedName, guarded, KeyPage, tabTo, wheelPulledBack } from './keyboard';
 import { WAIT } from './preview';
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -535,6 +536,64 @@ export async function questionsByPointer(page: KeyPage): Promise<void> {
   await focusComesTo(page, dayFocus, 'day: Close the day', 'the same after a click the engine lets take the focus');
 }
 
+/** How far each box that scrolls is scrolled. */
+const places = (page: KeyPage) => page.evaluate(scrollPlaces, undefined);
+
+/** Turns the wheel by `dy`: what it scrolled stays where the user put it through two ticks of the clock and a window 10 px shorter. */
+async function wheelHolds(page: KeyPage, dy: number, what: string): Promise<void> {
+  assert.deepEqual(await wheelPulledBack(page, dy, 2200, 10), [], what);
+}
+
+/**
+ * The General tab (in English) at its smallest: a stepper low in the pane reached with Tab, then
+ * the wheel back to the pane's top: the user's scroll wins over the focus the key gave.
+ */
+export async function wheelAfterTabInSettings(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^tab: Reminder if unanswered › (Increase|Decrease)$/, 80, focusedControl);
+  assert.ok(Object.values(await places(page)).some((top) => top > 20), 'the stepper lies low in the pane');
+  await wheelHolds(page, -3000, 'the pane wheeled back to its top');
+}
+
+/**
+ * The running popover (in English): "Switch lot" pressed with Enter, the caret in the form's first
+ * field, then the wheel down the form: the user's scroll wins over the caret the key put there.
+ */
+export async function wheelInSwitchForm(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Switch lot$/);
+  await act(page, 'Enter', 400);
+  await focusComesTo(page, focused, 'Name', 'the caret is in the form’s first field');
+  await wheelHolds(page, 400, 'the switch form wheeled down');
+}
+
+/** Whether the focus is on a control the keys can use: not the page, nothing inert. Runs in the page. */
+function focusLive(): boolean {
+  const el = document.activeElement;
+  return el !== null && el !== document.body && !el.closest('[inert]');
+}
+
+/**
+ * The running popover (in English) on a database another process holds: Pause pressed with Enter
+ * is refused and greys the view; the focus leaves it for a live control, from where Tab reaches
+ * Retry and the header.
+ */
+export async function tabAfterRefusal(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Pause$/);
+  await act(page, 'Enter', 400);
+  await comesTo(() => page.evaluate(() => document.querySelector('app-error-banner') !== null, undefined), true, 'the refusal shows its banner');
+  await comesTo(() => page.evaluate(focusLive, undefined), true, 'the focus leaves the greyed view');
+  const reached = new Set<string>();
+  for (let i = 0; i < 8; i++) {
+    assert.ok(await page.evaluate(() => !document.activeElement?.closest('[inert]'), undefined), `Tab ${i}: the focus is on nothing greyed`);
+    reached.add(await focused(page));
+    await page.press('Tab');
+  }
+  assert.ok(reached.has('Retry'), `Tab reaches Retry (reached: ${[...reached].join(', ')})`);
+  assert.ok(['Day', 'Settings', 'More actions'].every((name) => reached.has(name)), `Tab reaches the header (reached: ${[...reached].join(', ')})`);
+}
+
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
 export interface KeyboardRun {
   scenario: string;
@@ -555,6 +614,17 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'general tab: a stepper at its end hands the focus to its other button',
     runs: [{ scenario: 'settings-ai-on', window: 'settings', ready: 'app-general-tab p-stepper', walk: steppersByKeyboard }],
+  },
+  {
+    title: 'the wheel after a key: the user’s scroll stays through the ticks and a new window size, in the switch form and the settings pane',
+    runs: [
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: wheelInSwitchForm },
+      { scenario: 'settings-ai-on', window: 'settings', ready: 'app-general-tab p-stepper', walk: wheelAfterTabInSettings },
+    ],
+  },
+  {
+    title: 'popover: Pause refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the header',
+    runs: [{ scenario: 'error-locked', window: 'popover', ready: 'app-running-view .actions button', walk: tabAfterRefusal }],
   },
   {
     title: 'day tab: the closing pane and its question hold the focus, the break form, Undo and a forgotten entry leave it on a control',
