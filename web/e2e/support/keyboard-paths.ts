@@ -574,24 +574,26 @@ function focusLive(): boolean {
 }
 
 /**
- * The running popover (in English) on a database another process holds: Pause pressed with Enter
- * is refused and greys the view; the focus leaves it for a live control, from where Tab reaches
- * Retry and the header.
+ * A window (in English) on a database another process holds: the control `from` names, pressed
+ * with Enter, is refused and greys what holds it; the focus leaves it for a live control, from
+ * where Tab reaches Retry and each of `reaches`.
  */
-export async function tabAfterRefusal(page: KeyPage): Promise<void> {
-  page = guarded(page);
-  await tabTo(page, /^Pause$/);
-  await act(page, 'Enter', 400);
-  await comesTo(() => page.evaluate(() => document.querySelector('app-error-banner') !== null, undefined), true, 'the refusal shows its banner');
-  await comesTo(() => page.evaluate(focusLive, undefined), true, 'the focus leaves the greyed view');
-  const reached = new Set<string>();
-  for (let i = 0; i < 8; i++) {
-    assert.ok(await page.evaluate(() => !document.activeElement?.closest('[inert]'), undefined), `Tab ${i}: the focus is on nothing greyed`);
-    reached.add(await focused(page));
-    await page.press('Tab');
-  }
-  assert.ok(reached.has('Retry'), `Tab reaches Retry (reached: ${[...reached].join(', ')})`);
-  assert.ok(['Day', 'Settings', 'More actions'].every((name) => reached.has(name)), `Tab reaches the header (reached: ${[...reached].join(', ')})`);
+function tabAfterRefusal(from: RegExp, reaches: string[], read: () => string = focusedName): (page: KeyPage) => Promise<void> {
+  return async (page) => {
+    page = guarded(page);
+    await tabTo(page, from, 80, read);
+    await act(page, 'Enter', 400);
+    await comesTo(() => page.evaluate(() => document.querySelector('[role="alert"]') !== null, undefined), true, 'the refusal shows its banner');
+    await comesTo(() => page.evaluate(focusLive, undefined), true, 'the focus leaves the greyed view');
+    const reached = new Set<string>();
+    for (let i = 0; i < 8; i++) {
+      assert.ok(await page.evaluate(() => !document.activeElement?.closest('[inert]'), undefined), `Tab ${i}: the focus is on nothing greyed`);
+      reached.add(await focused(page));
+      await page.press('Tab');
+    }
+    const missed = ['Retry', ...reaches].filter((name) => !reached.has(name));
+    assert.deepEqual(missed, [], `Tab reaches Retry and ${reaches.join(', ')} (reached: ${[...reached].join(', ')})`);
+  };
 }
 
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
@@ -623,8 +625,16 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
     ],
   },
   {
-    title: 'popover: Pause refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the header',
-    runs: [{ scenario: 'error-locked', window: 'popover', ready: 'app-running-view .actions button', walk: tabAfterRefusal }],
+    title: 'a key refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the live controls: Pause in the popover, a stepper in the settings',
+    runs: [
+      { scenario: 'error-locked', window: 'popover', ready: 'app-running-view .actions button', walk: tabAfterRefusal(/^Pause$/, ['Day', 'Settings', 'More actions']) },
+      {
+        scenario: 'settings-locked',
+        window: 'settings',
+        ready: 'app-general-tab p-stepper',
+        walk: tabAfterRefusal(/^tab: Daily goal › (Increase|Decrease)$/, ['General'], focusedControl),
+      },
+    ],
   },
   {
     title: 'day tab: the closing pane and its question hold the focus, the break form, Undo and a forgotten entry leave it on a control',
