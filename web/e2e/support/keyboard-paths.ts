@@ -625,18 +625,6 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
     ],
   },
   {
-    title: 'a key refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the live controls: Pause in the popover, a stepper in the settings',
-    runs: [
-      { scenario: 'error-locked', window: 'popover', ready: 'app-running-view .actions button', walk: tabAfterRefusal(/^Pause$/, ['Day', 'Settings', 'More actions']) },
-      {
-        scenario: 'settings-locked',
-        window: 'settings',
-        ready: 'app-general-tab p-stepper',
-        walk: tabAfterRefusal(/^tab: Daily goal › (Increase|Decrease)$/, ['General'], focusedControl),
-      },
-    ],
-  },
-  {
     title: 'day tab: the closing pane and its question hold the focus, the break form, Undo and a forgotten entry leave it on a control',
     runs: [
       { scenario: 'day', window: 'settings', ready: 'app-day-tab .groups [data-key]', walk: closingByKeyboard },
@@ -670,5 +658,19 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',
     runs: [{ scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectEditByKeyboard }],
+  },
+];
+
+/**
+ * A key refused by a busy database (the scenarios where another process holds it): Pause in the
+ * popover, a stepper in the settings.
+ */
+export const REFUSED_KEYS: KeyboardRun[] = [
+  { scenario: 'error-locked', window: 'popover', ready: 'app-running-view .actions button', walk: tabAfterRefusal(/^Pause$/, ['Day', 'Settings', 'More actions']) },
+  {
+    scenario: 'settings-locked',
+    window: 'settings',
+    ready: 'app-general-tab p-stepper',
+    walk: tabAfterRefusal(/^tab: Daily goal › (Increase|Decrease)$/, ['General'], focusedControl),
   },
 ];

@@ -1,13 +1,14 @@
 import { focusControl, focusLost, lastInputWasKey, openerControl, trackInputModality, trackPressedControls } from './focus';
 
-describe('openerControl', () => {
-  let untrack: (() => void) | null = null;
-  afterEach(() => {
-    untrack?.();
-    untrack = null;
-    document.body.replaceChildren();
-  });
+// What a test set going for the page's life, let go after it, with the page emptied.
+let untrack: (() => void) | null = null;
+afterEach(() => {
+  untrack?.();
+  untrack = null;
+  document.body.replaceChildren();
+});
 
+describe('openerControl', () => {
   function page(): { add: HTMLButtonElement; name: HTMLInputElement } {
     document.body.innerHTML = '<button type="button" id="add"><span>Add</span></button><input id="name">';
     return { add: document.querySelector('#add')!, name: document.querySelector('#name')! };
@@ -64,12 +65,6 @@ describe('focusControl', () => {
 });
 
 describe('following the focus a key gave', () => {
-  let untrack: (() => void) | null = null;
-  afterEach(() => {
-    untrack?.();
-    untrack = null;
-    document.body.replaceChildren();
-  });
 
   // A key pressed on a control, which holds the focus as it does when the user presses it.
   const keyOn = (target: HTMLElement, k: string, init: KeyboardEventInit = {}) => {
@@ -117,8 +112,6 @@ describe('following the focus a key gave', () => {
 });
 
 describe('focusLost', () => {
-  afterEach(() => document.body.replaceChildren());
-
   it('holds for a focused control made inert with what holds it, not for one beside it', () => {
     document.body.innerHTML = '<button type="button" id="retry">Retry</button><main><button type="button" id="pause">Pause</button></main>';
     document.querySelector<HTMLElement>('#pause')!.focus();
