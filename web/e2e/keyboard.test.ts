@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { focusedName, playwrightKeys, tabTo } from './support/keyboard';
-import { dayRowsByKeyboard, REFUSED_KEYS, weekStepsByKeyboard } from './support/keyboard-paths';
+import { dayRowsByKeyboard, REFUSED_KEYS, walkInChromium, weekStepsByKeyboard } from './support/keyboard-paths';
 import { openSmallSettings, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -132,13 +132,7 @@ describe('keyboard alone', () => {
   });
 
   it('a key refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the live controls', async () => {
-    for (const run of REFUSED_KEYS) {
-      const page = run.window === 'popover' ? await preview.browser.open(run.scenario, 'en') : await openSettings(run.scenario, 'en');
-      await page.locator(run.ready).first().waitFor(WAIT);
-      await page.waitForTimeout(300);
-      await run.walk(playwrightKeys(page));
-      await page.close();
-    }
+    for (const run of REFUSED_KEYS) await walkInChromium(preview.browser, run);
   });
 
   it('leaves no console error', () => {

@@ -2,8 +2,9 @@
 import assert from 'node:assert/strict';
 import { readFocusRing } from './focus-rings';
 import { scrollPlaces } from './in-page';
-import { focusedControl, focusedName, guarded, KeyPage, tabTo, wheelPulledBack } from './keyboard';
-import { WAIT } from './preview';
+import type { Browser } from './browser';
+import { focusedControl, focusedName, guarded, KeyPage, playwrightKeys, tabTo, wheelPulledBack } from './keyboard';
+import { openSmallSettings, WAIT } from './preview';
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -602,6 +603,15 @@ export interface KeyboardRun {
   window: 'popover' | 'settings';
   ready: string;
   walk: (page: KeyPage) => Promise<void>;
+}
+
+/** Walks one run in Chromium: its scenario opened in English in its window, walked once `ready` shows. */
+export async function walkInChromium(browser: Browser, run: KeyboardRun): Promise<void> {
+  const page = run.window === 'popover' ? await browser.open(run.scenario, 'en') : await openSmallSettings(browser, run.scenario, 'en');
+  await page.locator(run.ready).first().waitFor(WAIT);
+  await page.waitForTimeout(300);
+  await run.walk(playwrightKeys(page));
+  await page.close();
 }
 
 /** The walks after which the focus must still stand on a control, the same in both engines. */
