@@ -3,24 +3,15 @@
 // too): the focus stays where the next key belongs.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { playwrightKeys } from './support/keyboard';
-import { FOCUS_WALKS } from './support/keyboard-paths';
-import { openSmallSettings, usePreview, WAIT } from './support/preview';
+import { FOCUS_WALKS, walkInChromium } from './support/keyboard-paths';
+import { usePreview } from './support/preview';
 
 const preview = usePreview();
-
-const openSettings = (scenario: string, language: 'fr' | 'en') => openSmallSettings(preview.browser, scenario, language);
 
 describe('focus walks with the keyboard alone', () => {
   for (const { title, runs } of FOCUS_WALKS) {
     it(title, async () => {
-      for (const run of runs) {
-        const page = run.window === 'popover' ? await preview.browser.open(run.scenario, 'en') : await openSettings(run.scenario, 'en');
-        await page.locator(run.ready).first().waitFor(WAIT);
-        await page.waitForTimeout(300);
-        await run.walk(playwrightKeys(page));
-        await page.close();
-      }
+      for (const run of runs) await walkInChromium(preview.browser, run);
     });
   }
 

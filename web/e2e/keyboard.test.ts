@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { focusedName, playwrightKeys, tabTo } from './support/keyboard';
-import { dayRowsByKeyboard, weekStepsByKeyboard } from './support/keyboard-paths';
+import { dayRowsByKeyboard, REFUSED_KEYS, walkInChromium, weekStepsByKeyboard } from './support/keyboard-paths';
 import { openSmallSettings, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
@@ -129,6 +129,10 @@ describe('keyboard alone', () => {
     await page.waitForTimeout(200);
     assert.equal(await focused(page), trigger, 'the focus is back on the project picker');
     await page.close();
+  });
+
+  it('a key refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the live controls', async () => {
+    for (const run of REFUSED_KEYS) await walkInChromium(preview.browser, run);
   });
 
   it('leaves no console error', () => {

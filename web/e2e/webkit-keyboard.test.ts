@@ -1,13 +1,14 @@
 // The keyboard alone in WebKitGTK, the engine the program draws with (its focus rules and its
-// :focus-visible differ from Chromium's): the Day tab's rows and the Week tab's steps. The walks
+// :focus-visible differ from Chromium's): the Day tab's rows, the Week tab's steps, a key refused. The walks
 // through the places where an action replaces or disables the focused control are in
 // webkit-focus-walks.test.ts, the focus ring's own checks in webkit-focus-ring*.test.ts.
 import { describe, it } from 'node:test';
-import { dayRowsByKeyboard, weekStepsByKeyboard } from './support/keyboard-paths';
+import { dayRowsByKeyboard, REFUSED_KEYS, weekStepsByKeyboard } from './support/keyboard-paths';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
 
+const POPOVER = { width: 340, height: 560 };
 const SETTINGS = { width: 640, height: 560 };
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -27,5 +28,14 @@ describe('keyboard alone in WebKitGTK', () => {
     await page.waitFor('app-week-tab .bar-button');
     await settle(500);
     await weekStepsByKeyboard(page, 'en');
+  });
+
+  it('a key refused by a busy database leaves the focus on a live control, and Tab reaches Retry and the live controls', async () => {
+    for (const run of REFUSED_KEYS) {
+      const page = await webkit.open(run.scenario, 'en', run.window === 'popover' ? POPOVER : SETTINGS);
+      await page.waitFor(run.ready);
+      await settle(500);
+      await run.walk(page);
+    }
   });
 });

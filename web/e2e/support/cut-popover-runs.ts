@@ -41,10 +41,6 @@ export function cutPopoverInChromium(preview: Preview, kind: CutKind): void {
           await shot(page, `layout-cut-popover-${name}-${language}`);
           const found = await cutPopoverFaults({
             ...inChromium(page),
-            async wheel(dy) {
-              await page.mouse.move(size.width / 2, size.height / 2);
-              await page.mouse.wheel(0, dy);
-            },
             atEnd: () => shot(page, `layout-cut-popover-${name}-end-${language}`),
           }, last);
           if (found.length > 0) faults[name] = found;

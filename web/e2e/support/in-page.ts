@@ -459,3 +459,25 @@ export function misplacedIcons(): string[] {
   }
   return found;
 }
+
+/**
+ * How far each box that scrolls is scrolled, by a name of the box (its tag and classes, with its
+ * place among its like when there are more). Runs in the page.
+ */
+export function scrollPlaces(): Record<string, number> {
+  const places: Record<string, number> = {};
+  for (const el of document.querySelectorAll<HTMLElement>('*')) {
+    const { overflowY } = getComputedStyle(el);
+    if ((overflowY !== 'auto' && overflowY !== 'scroll') || el.scrollHeight <= el.clientHeight + 1) continue;
+    const base = `${el.tagName.toLowerCase()}${[...el.classList].filter((c) => !c.startsWith('ng-')).map((c) => `.${c}`).join('')}`;
+    let name = base;
+    for (let n = 2; name in places; n++) name = `${base} (${n})`;
+    places[name] = el.scrollTop;
+  }
+  return places;
+}
+
+/** The window's size. Runs in the page. */
+export function windowSize(): [number, number] {
+  return [innerWidth, innerHeight];
+}

@@ -1,8 +1,10 @@
 // Paths a user walks with the keyboard alone, written once for both engines (see keyboard.ts).
 import assert from 'node:assert/strict';
 import { readFocusRing } from './focus-rings';
-import { focusedControl, focusedName, guarded, KeyPage, tabTo } from './keyboard';
-import { WAIT } from './preview';
+import { scrollPlaces } from './in-page';
+import type { Browser } from './browser';
+import { focusedControl, focusedName, guarded, KeyPage, playwrightKeys, tabTo, wheelPulledBack } from './keyboard';
+import { openSmallSettings, WAIT } from './preview';
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -558,12 +560,81 @@ export async function taskFormsByPointer(page: KeyPage): Promise<void> {
   }
 }
 
+/** How far each box that scrolls is scrolled. */
+const places = (page: KeyPage) => page.evaluate(scrollPlaces, undefined);
+
+/** Turns the wheel by `dy`: what it scrolled stays where the user put it through two ticks of the clock and a window 10 px shorter. */
+async function wheelHolds(page: KeyPage, dy: number, what: string): Promise<void> {
+  assert.deepEqual(await wheelPulledBack(page, dy, 2200, 10), [], what);
+}
+
+/**
+ * The General tab (in English) at its smallest: a stepper low in the pane reached with Tab, then
+ * the wheel back to the pane's top: the user's scroll wins over the focus the key gave.
+ */
+export async function wheelAfterTabInSettings(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^tab: Reminder if unanswered › (Increase|Decrease)$/, 80, focusedControl);
+  assert.ok(Object.values(await places(page)).some((top) => top > 20), 'the stepper lies low in the pane');
+  await wheelHolds(page, -3000, 'the pane wheeled back to its top');
+}
+
+/**
+ * The running popover (in English): "Switch lot" pressed with Enter, the caret in the form's first
+ * field, then the wheel down the form: the user's scroll wins over the caret the key put there.
+ */
+export async function wheelInSwitchForm(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Switch lot$/);
+  await act(page, 'Enter', 400);
+  await focusComesTo(page, focused, 'Name', 'the caret is in the form’s first field');
+  await wheelHolds(page, 400, 'the switch form wheeled down');
+}
+
+/** Whether the focus is on a control the keys can use: not the page, nothing inert. Runs in the page. */
+function focusLive(): boolean {
+  const el = document.activeElement;
+  return el !== null && el !== document.body && !el.closest('[inert]');
+}
+
+/**
+ * A window (in English) on a database another process holds: the control `from` names, pressed
+ * with Enter, is refused and greys what holds it; the focus leaves it for a live control, from
+ * where Tab reaches Retry and each of `reaches`.
+ */
+function tabAfterRefusal(from: RegExp, reaches: string[], read: () => string = focusedName): (page: KeyPage) => Promise<void> {
+  return async (page) => {
+    page = guarded(page);
+    await tabTo(page, from, 80, read);
+    await act(page, 'Enter', 400);
+    await comesTo(() => page.evaluate(() => document.querySelector('[role="alert"]') !== null, undefined), true, 'the refusal shows its banner');
+    await comesTo(() => page.evaluate(focusLive, undefined), true, 'the focus leaves the greyed view');
+    const reached = new Set<string>();
+    for (let i = 0; i < 8; i++) {
+      assert.ok(await page.evaluate(() => !document.activeElement?.closest('[inert]'), undefined), `Tab ${i}: the focus is on nothing greyed`);
+      reached.add(await focused(page));
+      await page.press('Tab');
+    }
+    const missed = ['Retry', ...reaches].filter((name) => !reached.has(name));
+    assert.deepEqual(missed, [], `Tab reaches Retry and ${reaches.join(', ')} (reached: ${[...reached].join(', ')})`);
+  };
+}
+
 /** One walk: a scenario in English, in the popover or the settings window, walked once a selector shows. */
 export interface KeyboardRun {
   scenario: string;
   window: 'popover' | 'settings';
   ready: string;
   walk: (page: KeyPage) => Promise<void>;
+}
+
+/** Walks one run in Chromium: its scenario opened in English in its window, walked once `ready` shows. */
+export async function walkInChromium(browser: Browser, run: KeyboardRun): Promise<void> {
+  const page = run.window === 'popover' ? await browser.open(run.scenario, 'en') : await openSmallSettings(browser, run.scenario, 'en');
+  await page.locator(run.ready).first().waitFor(WAIT);
+  await page.waitForTimeout(300);
+  await run.walk(playwrightKeys(page));
+  await page.close();
 }
 
 /** The walks after which the focus must still stand on a control, the same in both engines. */
@@ -578,6 +649,13 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'general tab: a stepper at its end hands the focus to its other button',
     runs: [{ scenario: 'settings-ai-on', window: 'settings', ready: 'app-general-tab p-stepper', walk: steppersByKeyboard }],
+  },
+  {
+    title: 'the wheel after a key: the user’s scroll stays through the ticks and a new window size, in the switch form and the settings pane',
+    runs: [
+      { scenario: 'running', window: 'popover', ready: 'app-running-view .actions button', walk: wheelInSwitchForm },
+      { scenario: 'settings-ai-on', window: 'settings', ready: 'app-general-tab p-stepper', walk: wheelAfterTabInSettings },
+    ],
   },
   {
     title: 'day tab: the closing pane and its question hold the focus, the break form, Undo and a forgotten entry leave it on a control',
@@ -617,5 +695,19 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
   {
     title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',
     runs: [{ scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectEditByKeyboard }],
+  },
+];
+
+/**
+ * A key refused by a busy database (the scenarios where another process holds it): Pause in the
+ * popover, a stepper in the settings.
+ */
+export const REFUSED_KEYS: KeyboardRun[] = [
+  { scenario: 'error-locked', window: 'popover', ready: 'app-running-view .actions button', walk: tabAfterRefusal(/^Pause$/, ['Day', 'Settings', 'More actions']) },
+  {
+    scenario: 'settings-locked',
+    window: 'settings',
+    ready: 'app-general-tab p-stepper',
+    walk: tabAfterRefusal(/^tab: Daily goal › (Increase|Decrease)$/, ['General'], focusedControl),
   },
 ];

@@ -2,6 +2,7 @@
 // (WebDriver): what holds the focus, Tab until a control is reached, and every ring met on the way.
 import type { Page } from 'playwright-core';
 import { readFocusRing, RingReading, THEME_PAIRS } from './focus-rings';
+import { scrollPlaces, windowSize } from './in-page';
 import { inChromium, WAIT } from './preview';
 
 /** What the walks need of a browser page; both engines' pages give it. */
@@ -10,6 +11,10 @@ export interface KeyPage {
   evaluate<T, A>(fn: (arg: A) => T, arg: A): Promise<T>;
   /** A pointer click on the first element the selector matches, as a user's mouse gives it. */
   pointer(selector: string): Promise<void>;
+  /** Turns the mouse wheel by `dy` pixels with the pointer over the middle of the window. */
+  wheel(dy: number): Promise<void>;
+  /** Gives the window another size, as a change of the desktop's text scale does. */
+  resize(width: number, height: number): Promise<void>;
 }
 
 export function playwrightKeys(page: Page): KeyPage {
@@ -36,6 +41,8 @@ export function guarded(page: KeyPage): KeyPage {
     guarded: true,
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     pointer: (selector) => page.pointer(selector),
+    wheel: (dy) => page.wheel(dy),
+    resize: (width, height) => page.resize(width, height),
     async press(keys) {
       const before = await page.evaluate(focusedName, undefined);
       await page.press(keys);
@@ -110,4 +117,32 @@ export async function ringFaults(page: KeyPage, limit: number): Promise<string[]
   }
   if (seen.length < 3) throw new Error(`only ${seen.length} controls took the focus`);
   return [...faults.values()];
+}
+
+/** The boxes a later reading finds scrolled otherwise than an earlier one, with how far each moved. */
+function scrollsMoved(before: Record<string, number>, after: Record<string, number>): string[] {
+  return Object.keys(before).filter((name) => name in after && Math.abs(after[name] - before[name]) > 1)
+    .map((name) => `${name} moved from ${before[name]} to ${after[name]} px`);
+}
+
+/**
+ * Turns the wheel by `dy`, waits `wait` ms (the clock ticking meanwhile), then makes the window
+ * `shorter`: how what the wheel scrolled was pulled back (toward a focus the user scrolled away from).
+ */
+export async function wheelPulledBack(page: Pick<KeyPage, 'evaluate' | 'wheel' | 'resize'>, dy: number, wait: number, shorter: number): Promise<string[]> {
+  const start = await page.evaluate(scrollPlaces, undefined);
+  await page.wheel(dy);
+  await pause(500);
+  const wheeled = await page.evaluate(scrollPlaces, undefined);
+  if (scrollsMoved(start, wheeled).length === 0) return ['the wheel scrolled nothing'];
+  const faults: string[] = [];
+  if (wait > 0) {
+    await pause(wait);
+    faults.push(...scrollsMoved(wheeled, await page.evaluate(scrollPlaces, undefined)).map((moved) => `${wait} ms after the wheel: ${moved}`));
+  }
+  const [width, height] = await page.evaluate(windowSize, undefined);
+  await page.resize(width, height - shorter);
+  await pause(600);
+  faults.push(...scrollsMoved(wheeled, await page.evaluate(scrollPlaces, undefined)).map((moved) => `${shorter} px shorter after the wheel: ${moved}`));
+  return faults;
 }

@@ -82,7 +82,8 @@ export async function openSmallSettings(browser: Browser, scenario: string, lang
 
 /**
  * A Playwright page as the walks shared with WebKitGTK see one: run a function in it, click the
- * first match of a selector with the pointer, wait for a selector, press keys, give the window a size.
+ * first match of a selector with the pointer, wait for a selector, press keys, give the window a size,
+ * turn the wheel over the middle of the window.
  */
 export function inChromium(page: Page) {
   return {
@@ -91,5 +92,10 @@ export function inChromium(page: Page) {
     waitFor: (selector: string) => page.locator(selector).first().waitFor(WAIT),
     press: (keys: string) => page.keyboard.press(keys),
     resize: (width: number, height: number) => page.setViewportSize({ width, height }),
+    async wheel(dy: number) {
+      const size = page.viewportSize() ?? { width: 340, height: 560 };
+      await page.mouse.move(size.width / 2, size.height / 2);
+      await page.mouse.wheel(0, dy);
+    },
   };
 }

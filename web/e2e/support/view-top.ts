@@ -4,6 +4,7 @@
 // the top edge; a control the Tab key or an arrow focuses shows whole; an error that appears shows.
 // The same walks in Chromium (view-top.test.ts) and WebKitGTK (webkit-view-top.test.ts).
 import { changeInPage } from './fake-shell';
+import { wheelPulledBack } from './keyboard';
 import { wholeShell, wholeSnapshot, twoProjects } from './whole-popover';
 
 /** What the walks need of a page; both engines' pages give it. */
@@ -15,6 +16,8 @@ export interface TopPage {
   press(keys: string): Promise<void>;
   /** Gives the window another size, as a change of the desktop's text scale does. */
   resize(width: number, height: number): Promise<void>;
+  /** Turns the mouse wheel by `dy` pixels with the pointer over the middle of the window. */
+  wheel(dy: number): Promise<void>;
 }
 
 export interface TopWalk {
@@ -37,9 +40,17 @@ export interface TopWalk {
   /**
    * Keys pressed in turn once it landed, each so many times, each control they focus looked at (the
    * focus first put on `from`); with `then`, the window afterwards given that size, as a change of
-   * the text scale gives it, and the control the keys left the focus on looked at again.
+   * the text scale gives it, and the control the keys left the focus on looked at again; with
+   * `wheel`, the wheel turned by so many pixels after the keys and the window then made `shorter`
+   * (as it comes back when the popover is closed and opened again): what the wheel scrolled stays.
    */
-  keys?: { from: string; presses: (readonly [key: string, times: number])[]; end?: TopEnd; then?: { width: number; height: number } };
+  keys?: {
+    from: string;
+    presses: (readonly [key: string, times: number])[];
+    end?: TopEnd;
+    then?: { width: number; height: number };
+    wheel?: { dy: number; shorter: number };
+  };
   /** A message the press makes appear, which must show whole. */
   message?: string;
 }
@@ -126,6 +137,12 @@ export const TOP_WALKS: TopWalk[] = [
     shell: tenProjects(),
     lands: 'app-project-intro-view',
     keys: { from: 'app-project-intro-view input:checked', presses: [['ArrowDown', 9]], then: { width: 340, height: 560 } },
+  },
+  {
+    name: 'Pause reached with Tab, the wheel turned into today’s list, the popover opened again a pixel shorter',
+    scenario: 'long-day',
+    lands: 'app-running-view',
+    keys: { from: 'app-running-view .actions .stop button', presses: [['Tab', 1]], wheel: { dy: 1000, shorter: 1 } },
   },
   {
     name: 'the project question walked back up with the arrows',
@@ -284,6 +301,7 @@ export async function topWalkFaults(page: TopPage, walk: TopWalk): Promise<strin
       }
     }
     if (walk.keys.end && !reached) found.add(`the keys never reached ${walk.keys.end.at}`);
+    if (walk.keys.wheel) for (const fault of await wheelPulledBack(page, walk.keys.wheel.dy, 0, walk.keys.wheel.shorter)) found.add(fault);
     if (walk.keys.then) {
       const { width, height } = walk.keys.then;
       await page.resize(width, height);

@@ -1,13 +1,14 @@
-import { focusControl, openerControl, trackInputModality, trackPressedControls } from './focus';
+import { focusControl, focusLost, lastInputWasKey, openerControl, trackInputModality, trackPressedControls } from './focus';
+
+// What a test set going for the page's life, let go after it, with the page emptied.
+let untrack: (() => void) | null = null;
+afterEach(() => {
+  untrack?.();
+  untrack = null;
+  document.body.replaceChildren();
+});
 
 describe('openerControl', () => {
-  let untrack: (() => void) | null = null;
-  afterEach(() => {
-    untrack?.();
-    untrack = null;
-    document.body.replaceChildren();
-  });
-
   function page(): { add: HTMLButtonElement; name: HTMLInputElement } {
     document.body.innerHTML = '<button type="button" id="add"><span>Add</span></button><input id="name">';
     return { add: document.querySelector('#add')!, name: document.querySelector('#name')! };
@@ -36,10 +37,16 @@ describe('openerControl', () => {
 describe('focusControl', () => {
   const key = (k: string) => new KeyboardEvent('keydown', { key: k, bubbles: true });
   const press = () => new Event('pointerdown', { bubbles: true });
+  // An arrow a roving group takes: it moves the focus itself and keeps the engine from scrolling.
+  const taken = (k: string) => {
+    const e = new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true });
+    e.preventDefault();
+    return e;
+  };
 
   // What came last before the focus moved, and whether the engine is asked to draw the ring.
   it.each([
-    ['an arrow key', [key('ArrowDown')], true],
+    ['an arrow key a group took', [taken('ArrowDown')], true],
     ['a shortcut (Ctrl then comma)', [press(), key('Control'), key(',')], true],
     ['a click after a key', [key('Tab'), press()], false],
     ['Ctrl alone after a click', [press(), key('Control')], false],
@@ -54,5 +61,64 @@ describe('focusControl', () => {
     untrack();
     expect(focus).toHaveBeenCalledWith(ring ? { preventScroll: true, focusVisible: true } : { preventScroll: true });
     expect(document.activeElement).toBe(button);
+  });
+});
+
+describe('following the focus a key gave', () => {
+
+  // A key pressed on a control, which holds the focus as it does when the user presses it.
+  const keyOn = (target: HTMLElement, k: string, init: KeyboardEventInit = {}) => {
+    target.focus();
+    target.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...init }));
+  };
+
+  function page(): Record<'button' | 'field' | 'area' | 'radio', HTMLElement> {
+    document.body.innerHTML = '<div id="area" tabindex="0"><button type="button">Pause</button><input id="field">'
+      + '<label><input type="radio" name="p"> One</label></div>';
+    const area = document.querySelector<HTMLElement>('#area')!;
+    return { area, button: area.querySelector('button')!, field: area.querySelector('#field')!, radio: area.querySelector('[type="radio"]')! };
+  }
+
+  // After Tab, what the user did next, and whether the view still follows the focus.
+  it.each([
+    ['nothing', () => undefined, true],
+    ['the wheel', (p: ReturnType<typeof page>) => p.area.dispatchEvent(new WheelEvent('wheel', { deltaY: 120, bubbles: true })), false],
+    ['a touchpad swipe', (p: ReturnType<typeof page>) => p.area.dispatchEvent(new Event('touchmove', { bubbles: true })), false],
+    ['a press on the scrollbar', (p: ReturnType<typeof page>) => p.area.dispatchEvent(new Event('pointerdown', { bubbles: true })), false],
+    ['PageDown on a button', (p: ReturnType<typeof page>) => keyOn(p.button, 'PageDown'), false],
+    ['an arrow on a button', (p: ReturnType<typeof page>) => keyOn(p.button, 'ArrowDown'), false],
+    ['Space on the scrolling area', (p: ReturnType<typeof page>) => keyOn(p.area, ' '), false],
+    ['Space on a button, which presses it', (p: ReturnType<typeof page>) => keyOn(p.button, ' '), true],
+    ['an arrow in a text field, which moves the caret', (p: ReturnType<typeof page>) => keyOn(p.field, 'ArrowDown'), true],
+    ['an arrow on a radio, which chooses', (p: ReturnType<typeof page>) => keyOn(p.radio, 'ArrowDown'), true],
+    ['an arrow a handler took', (p: ReturnType<typeof page>) => {
+      p.button.addEventListener('keydown', (e) => e.preventDefault(), { once: true });
+      keyOn(p.button, 'ArrowDown');
+    }, true],
+    ['an arrow that moved the focus', (p: ReturnType<typeof page>) => {
+      p.button.addEventListener('keydown', () => p.field.focus(), { once: true });
+      keyOn(p.button, 'ArrowRight');
+    }, true],
+    ['Ctrl+End, a shortcut', (p: ReturnType<typeof page>) => keyOn(p.button, 'End', { ctrlKey: true }), true],
+  ] as const)('after %s, whether the view still follows the focus', (_, then, follows) => {
+    const p = page();
+    untrack = trackInputModality(document);
+    p.button.focus();
+    keyOn(p.button, 'Tab');
+    then(p);
+    expect(lastInputWasKey()).toBe(follows);
+  });
+
+});
+
+describe('focusLost', () => {
+  it('holds for a focused control made inert with what holds it, not for one beside it', () => {
+    document.body.innerHTML = '<button type="button" id="retry">Retry</button><main><button type="button" id="pause">Pause</button></main>';
+    document.querySelector<HTMLElement>('#pause')!.focus();
+    expect(focusLost()).toBe(false);
+    document.querySelector('main')!.setAttribute('inert', '');
+    expect(focusLost()).toBe(true);
+    document.querySelector<HTMLElement>('#retry')!.focus();
+    expect(focusLost()).toBe(false);
   });
 });

@@ -2,12 +2,13 @@ import { afterEveryRender, afterRenderEffect, inject, Injector, untracked } from
 
 /**
  * Whether the keyboard has lost its place: nothing but the page holds the focus, or the control
- * that holds it was just disabled (the engine is about to drop it on the page).
+ * that holds it was just disabled (the engine is about to drop it on the page), or made inert with
+ * what holds it (no key reaches it any more, and Tab from it goes nowhere).
  */
 export function focusLost(): boolean {
   const el = globalThis.document?.activeElement as (HTMLElement & { disabled?: boolean }) | null | undefined;
   if (el == null) return true;
-  return el === document.body || el === document.documentElement || el.disabled === true;
+  return el === document.body || el === document.documentElement || el.disabled === true || el.closest('[inert]') !== null;
 }
 
 /** Renders to wait, at most, for a control disabled while its store writes to be enabled again. */
@@ -99,32 +100,72 @@ export function openerControl(): HTMLElement | null {
   return el instanceof HTMLElement && !focusLost() ? el : null;
 }
 
-/** Whether the user's last input was a key rather than a pointer press. */
+/** Whether the user's last input was a key that moves the focus, rather than a pointer press or the user's own scroll. */
 let keyed = false;
 
 /** Keys that only ready a shortcut: pressing one alone is no move of the keyboard user's. */
 const MODIFIERS = new Set(['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock']);
 
+/** Keys that, where nothing takes them, scroll the box around the focus. */
+const SCROLL_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End', ' ']);
+
+/** What takes the arrows and Home and End itself: a caret moves in it, or its choice does. */
+const TAKES_ARROWS = 'input, textarea, select, [contenteditable]:not([contenteditable="false"])';
+
+/** What Space presses rather than scrolls. */
+const TAKES_SPACE = 'button, a[href], summary, [role="button"], [role="tab"], [role="menuitem"], [role="option"], [role="switch"], [role="checkbox"], [role="radio"]';
+
+/**
+ * Whether a key, once the controls it was pressed on had it, scrolls the box around the focus as
+ * the engine's own action: the user's own scroll, as the wheel is. A key a control took (a caret
+ * moved, a choice made, a button pressed, a handler that prevented it or moved the focus) is not one.
+ */
+export function keyScrolls(e: KeyboardEvent): boolean {
+  if (e.defaultPrevented || e.ctrlKey || e.altKey || e.metaKey || !SCROLL_KEYS.has(e.key)) return false;
+  const target = e.target instanceof Element ? e.target : null;
+  if (target !== (globalThis.document?.activeElement ?? null) || target?.closest(TAKES_ARROWS)) return false;
+  return !(e.key === ' ' && target?.closest(TAKES_SPACE));
+}
+
 function noteKey(e: KeyboardEvent): void {
   if (!MODIFIERS.has(e.key)) keyed = true;
+}
+
+function noteKeyDone(e: KeyboardEvent): void {
+  if (keyScrolls(e)) keyed = false;
 }
 
 function notePointer(): void {
   keyed = false;
 }
 
-/** Whether the user's last input was a key rather than a pointer press (none yet counts as a pointer). */
+/**
+ * Whether the user's last input was a key that moves the focus, rather than a pointer press or the
+ * user's own scroll (the wheel, a touchpad, a key that scrolls): none yet counts as a pointer.
+ */
 export function lastInputWasKey(): boolean {
   return keyed;
 }
 
-/** For the page's life: notes whether the last input was a key or a pointer press, for `focusControl`. */
+/**
+ * For the page's life: notes whether the last input was a key that moves the focus, or a pointer
+ * press or the user's own scroll, for `focusControl` and for what follows the focus a key gave.
+ */
 export function trackInputModality(doc: Document): () => void {
+  const view = doc.defaultView;
+  const passive = { capture: true, passive: true };
   doc.addEventListener('keydown', noteKey, true);
+  // On the window, bubbling: after every handler of the page had its say on the key.
+  view?.addEventListener('keydown', noteKeyDone);
   doc.addEventListener('pointerdown', notePointer, true);
+  doc.addEventListener('wheel', notePointer, passive);
+  doc.addEventListener('touchmove', notePointer, passive);
   return () => {
     doc.removeEventListener('keydown', noteKey, true);
+    view?.removeEventListener('keydown', noteKeyDone);
     doc.removeEventListener('pointerdown', notePointer, true);
+    doc.removeEventListener('wheel', notePointer, passive);
+    doc.removeEventListener('touchmove', notePointer, passive);
     keyed = false;
   };
 }

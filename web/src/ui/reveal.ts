@@ -159,7 +159,8 @@ function revealKeyFocus(e: FocusEvent): void {
  * For the page's life: after a key (a Tab, an arrow, a view brought by Enter), the control the
  * focus lands on shows whole with its ring, and shows again once the window took another size (the
  * desktop's text scale changed: what scrolled is laid out anew, often in another box); after a
- * pointer press the view stays where the user put it.
+ * pointer press or the user's own scroll (the wheel, a touchpad, the scrollbar, a key that scrolls)
+ * the view stays where the user put it, whatever size the window takes next.
  */
 export function trackKeyFocus(doc: Document): () => void {
   const view = doc.defaultView;

@@ -143,6 +143,13 @@ export class PopoverComponent {
     afterRenderEffect(() => {
       if (this.bannerText()) revealMessage(this.host.nativeElement.querySelector<HTMLElement>('app-error-banner'));
     });
+    // A refusal that greys the main area (the database busy) makes it inert with the control a key
+    // had pressed there, which no key reaches any more and from which Tab goes nowhere: the focus
+    // goes to the banner's Retry, from where Tab runs through the header and the project picker.
+    refocusOnChange(() => this.store.stale(), (stale) => {
+      const host = this.host.nativeElement;
+      return stale ? (host.querySelector<HTMLElement>('app-error-banner button') ?? tabStops(host)[0]) : null;
+    });
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
     // The running view coming in place of the form (a start, a switch) or of the project question

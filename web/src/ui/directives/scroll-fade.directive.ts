@@ -1,5 +1,5 @@
 import { afterNextRender, computed, DestroyRef, Directive, ElementRef, inject, input, signal } from '@angular/core';
-import { FOCUS_RING } from '../focus';
+import { FOCUS_RING, keyScrolls } from '../focus';
 import { scrollEdges } from '../roving';
 
 /** The depth of a fading edge, in pixels. */
@@ -46,7 +46,10 @@ function isTextField(el: HTMLElement): boolean {
     '(scroll)': 'scrolled()',
     '(focusin)': 'focused($event)',
     '(focusout)': 'following = null',
-    '(pointerdown)': 'pressing = true',
+    '(pointerdown)': 'pressed()',
+    '(wheel)': 'following = null',
+    '(touchmove)': 'following = null',
+    '(keydown)': 'key($event)',
     '(document:pointerup)': 'released()',
     '(document:pointercancel)': 'pressing = false',
   },
@@ -83,7 +86,9 @@ export class ScrollFadeDirective {
 
   /**
    * The focused control kept clear of the fading edges while the content changes around it (the
-   * list it follows grows once a write is answered), until the user scrolls by hand.
+   * list it follows grows once a write is answered), until the user scrolls by hand (the wheel, a
+   * touchpad, the scrollbar, a key that scrolls) or presses inside: from then on the user's scroll
+   * stays where it was put, whatever ticks or changes inside.
    */
   protected following: HTMLElement | null = null;
   /** A scroll made here, whose scroll event is not the user's (one event answers all moves made before it). */
@@ -97,6 +102,17 @@ export class ScrollFadeDirective {
 
   /** Whether the pointer is held down, pressed inside. */
   protected pressing = false;
+
+  /** A press inside, on a control or on the scrollbar, ends the following; a text field it focuses is followed after the click. */
+  protected pressed(): void {
+    this.pressing = true;
+    this.following = null;
+  }
+
+  /** Once the controls inside had it: a key none of them took scrolls the area, as the user's own scroll. */
+  protected key(e: KeyboardEvent): void {
+    if (keyScrolls(e)) this.following = null;
+  }
 
   /** A text field the pointer pressed into focus, brought clear of the fades once the click is over. */
   private pressedField: HTMLElement | null = null;
@@ -146,9 +162,12 @@ export class ScrollFadeDirective {
     }
   }
 
+  /** Only a move that took place has a scroll event to answer it: one that moved nothing would take the user's next one for its own. */
   private scroll(move: () => void): void {
-    this.own = true;
+    const el = this.host.nativeElement;
+    const [top, left] = [el.scrollTop, el.scrollLeft];
     move();
+    this.own ||= el.scrollTop !== top || el.scrollLeft !== left;
   }
 
   /** The content or the size changed: the fades follow, and so does the focused control. */

@@ -130,6 +130,12 @@ export class SettingsComponent {
       },
     );
 
+    // A refusal that greys the pane (the database busy) makes it inert with the control a key had
+    // pressed there: the focus goes to the banner's Retry, else to the chosen tab.
+    refocusOnChange(() => this.settings.stale(), (stale) =>
+      stale ? (host.querySelector('p-alert.banner button') ?? host.querySelector(`#settings-tab-${this.tab()}`)) : null,
+    );
+
     inject(DestroyRef).onDestroy(() => {
       this.settings.reset();
       this.day.reset();
