@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "services/install_tree.h"
 
@@ -28,8 +29,14 @@ void remove_old_tree(const std::filesystem::path& old_tree, const std::filesyste
   char stamp[32] = "";
   if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".kept-";
+    name += stamp;
+    if (attempt > 0) {
+      name += '-';
+      name += std::to_string(attempt);
+    }
     std::filesystem::path kept = install_root;
-    kept += std::string(".kept-") + stamp + (attempt == 0 ? "" : "-" + std::to_string(attempt));
+    kept += name;
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) continue;
     std::filesystem::rename(old_tree, kept, ec);
