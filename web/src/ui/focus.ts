@@ -61,6 +61,27 @@ export function refocusOnChange<T>(watch: () => T, target: (now: T, before: T | 
   });
 }
 
+/**
+ * For the life of the calling view (call it from a constructor): while `greyed` holds (a refusal
+ * made the view's area inert with the control a key had pressed there, from which Tab goes
+ * nowhere), the focus goes to what `retry` gives (the banner's Retry), else to `fallback`; once
+ * the area is live again and the banner gone with the focus, it comes back to the control that
+ * held it, else to `fallback`.
+ */
+export function refocusWhileGreyed(greyed: () => boolean, host: HTMLElement, retry: () => Element | null, fallback: () => Element | null | undefined): void {
+  let held: HTMLElement | null = null;
+  refocusOnChange(greyed, (now) => {
+    if (now) {
+      const el = document.activeElement;
+      held = el instanceof HTMLElement && host.contains(el) ? el : null;
+      return retry() ?? fallback();
+    }
+    const back = held?.isConnected ? held : null;
+    held = null;
+    return back ?? fallback();
+  });
+}
+
 /** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
 export const FOCUS_RING = 4;
 

@@ -3,7 +3,7 @@ import {
   viewChild,
 } from '@angular/core';
 import {
-  AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, tabStops, focusControl, lastInputWasKey, revealControl, revealMessage,
+  AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, refocusWhileGreyed, tabStops, focusControl, lastInputWasKey, revealControl, revealMessage,
 } from '../../ui';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { shellCloseWindow } from '../bridge/shell-interface';
@@ -146,10 +146,9 @@ export class PopoverComponent {
     // A refusal that greys the main area (the database busy) makes it inert with the control a key
     // had pressed there, which no key reaches any more and from which Tab goes nowhere: the focus
     // goes to the banner's Retry, from where Tab runs through the header and the project picker.
-    refocusOnChange(() => this.store.stale(), (stale) => {
-      const host = this.host.nativeElement;
-      return stale ? (host.querySelector<HTMLElement>('app-error-banner button') ?? tabStops(host)[0]) : null;
-    });
+    // Once Retry is answered, the banner goes with the focus: it comes back to that control.
+    refocusWhileGreyed(() => this.store.stale(), this.host.nativeElement,
+      () => this.host.nativeElement.querySelector('app-error-banner button'), () => tabStops(this.host.nativeElement)[0]);
     // The start or switch form comes in place of what held the focus (the project question once
     // answered, the running view after a stop or "Switch lot"): the caret goes to the lot's name.
     // The running view coming in place of the form (a start, a switch) or of the project question

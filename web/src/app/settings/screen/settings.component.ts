@@ -1,6 +1,6 @@
 import { NgComponentOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, DestroyRef, effect, ElementRef, inject, signal, untracked } from '@angular/core';
-import { AlertComponent, IconComponent, PopDirective, refocusOnChange, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
+import { AlertComponent, IconComponent, PopDirective, refocusOnChange, refocusWhileGreyed, ScrollFadeDirective, SidebarTabsComponent } from '../../../ui';
 import { isStaleCode } from '../../bridge/bridge-error';
 import { lotSummary } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
@@ -131,10 +131,10 @@ export class SettingsComponent {
     );
 
     // A refusal that greys the pane (the database busy) makes it inert with the control a key had
-    // pressed there: the focus goes to the banner's Retry, else to the chosen tab.
-    refocusOnChange(() => this.settings.stale(), (stale) =>
-      stale ? (host.querySelector('p-alert.banner button') ?? host.querySelector(`#settings-tab-${this.tab()}`)) : null,
-    );
+    // pressed there: the focus goes to the banner's Retry, else to the chosen tab. Once Retry is
+    // answered, the banner goes with the focus: it comes back to that control, else the tab.
+    refocusWhileGreyed(() => this.settings.stale(), host,
+      () => host.querySelector('p-alert.banner button'), () => host.querySelector(`#settings-tab-${this.tab()}`));
 
     inject(DestroyRef).onDestroy(() => {
       this.settings.reset();
