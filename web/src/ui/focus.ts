@@ -70,12 +70,14 @@ export function refocusOnChange<T>(watch: () => T, target: (now: T, before: T | 
  */
 export function refocusWhileGreyed(greyed: () => boolean, host: HTMLElement, retry: () => Element | null, fallback: () => Element | null | undefined): void {
   let held: HTMLElement | null = null;
-  refocusOnChange(greyed, (now) => {
+  refocusOnChange(greyed, (now, before) => {
     if (now) {
       const el = document.activeElement;
       held = el instanceof HTMLElement && host.contains(el) ? el : null;
       return retry() ?? fallback();
     }
+    // Live from the start: the focus is the view's other rules' to place.
+    if (!before) return null;
     const back = held?.isConnected ? held : null;
     held = null;
     return back ?? fallback();
