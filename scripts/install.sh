@@ -86,18 +86,19 @@ earlier_files=(bin/pendro-desktop "share/applications/$app_id.desktop" "share/me
   share/licenses/pendro/figtree-OFL-1.1.txt share/licenses/pendro/jetbrains-mono-OFL-1.1.txt
   share/licenses/pendro/lucide-ISC.txt)
 # read_tree ROOT: fills tree_files and tree_folders with what ROOT's list names (or, without a
-# list, what an earlier install laid out), and the folders that lead to them; prints why the list
-# cannot be trusted, if it cannot.
+# list, what an earlier install laid out), and the folders that lead to them; fails, with why in
+# tree_untrusted, when the list cannot be trusted.
 declare -A tree_files=() tree_folders=()
+tree_untrusted=""
 read_tree() {
   local root=$1 line path
-  tree_files=() tree_folders=()
+  tree_files=() tree_folders=() tree_untrusted=""
   if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then
     tree_files[$list_name]=1
     while IFS= read -r line || [ -n "$line" ]; do
       [ -n "$line" ] || continue
       case /$line/ in
-        */../* | */./* | *//*) printf '%s' "a list of its files, $list_name, naming $line, a path out of it"; return ;;
+        */../* | */./* | *//*) tree_untrusted="a list of its files, $list_name, naming $line, a path out of it"; return 1 ;;
       esac
       tree_files[$line]=1
     done <"$root/$list_name"
@@ -114,10 +115,8 @@ read_tree() {
 # foreign_in_tree ROOT: tells of the first thing in ROOT that is not Pendro's (a file or folder its
 # list does not name, a link, a list naming a path out of the tree), or prints nothing.
 foreign_in_tree() {
-  local root=$1 entry path why
-  why=$(read_tree "$root")
-  if [ -n "$why" ]; then printf '%s' "$why"; return; fi
-  read_tree "$root"
+  local root=$1 entry path
+  read_tree "$root" || { printf '%s' "$tree_untrusted"; return; }
   find "$root" -mindepth 1 -printf '' 2>/dev/null || { printf '%s' "folders that cannot be read"; return; }
   while IFS= read -r -d '' entry; do
     path=${entry#? }
@@ -133,8 +132,7 @@ foreign_in_tree() {
 # is still there.
 remove_tree() {
   local root=$1 path
-  [ -z "$(read_tree "$root")" ] || return 1
-  read_tree "$root"
+  read_tree "$root" || return 1
   for path in "${!tree_files[@]}"; do
     if [ "$path" != "$list_name" ] && [ -f "$root/$path" ] && [ ! -L "$root/$path" ]; then rm -f "$root/$path"; fi
   done
