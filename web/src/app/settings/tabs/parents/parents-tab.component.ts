@@ -163,8 +163,6 @@ export class ParentsTabComponent {
   private readonly injector = inject(Injector);
   /** The open form's first field: at most one form is open. */
   private readonly firstField = viewChild<FieldComponent>('firstField');
-  /** What opened the open form (a `data-opens` value), where the focus goes back when it closes. */
-  private opener: string | null = null;
 
   protected readonly editingParent = signal<ParentForm | null>(null);
   protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
@@ -211,7 +209,7 @@ export class ParentsTabComponent {
 
   /** Closes the open form or question (cancelled, or saved); the focus goes back to what opened it. */
   protected closeForms(): void {
-    const opener = this.opener;
+    const opener = this.opener();
     this.clearForms();
     if (opener == null) return;
     const host = this.host.nativeElement;
@@ -221,8 +219,17 @@ export class ParentsTabComponent {
     });
   }
 
+  /** What opened the open form (its `data-opens` value), where the focus goes back when it closes. */
+  private opener(): string | null {
+    const parent = this.editingParent();
+    if (parent) return `parent-${parent.id}`;
+    if (this.addingParent()) return 'add-parent';
+    const subtask = this.editingSubtask();
+    if (subtask) return `subtask-${subtask.id}`;
+    return this.addingBase() != null ? 'add-base' : null;
+  }
+
   private clearForms(): void {
-    this.opener = null;
     this.editingParent.set(null);
     this.addingParent.set(null);
     this.editingSubtask.set(null);
@@ -234,7 +241,7 @@ export class ParentsTabComponent {
   protected openParent(parent: ParentDetails): void {
     this.clearForms();
     this.editingParent.set({ id: parent.monday_id, label: parent.label ?? '', color: parent.color });
-    this.opened(`parent-${parent.monday_id}`);
+    this.opened();
   }
 
   protected patchParent(change: Partial<ParentForm>): void {
@@ -261,7 +268,7 @@ export class ParentsTabComponent {
   protected openAddParent(): void {
     this.clearForms();
     this.addingParent.set({ id: '', label: '' });
-    this.opened('add-parent');
+    this.opened();
   }
 
   protected async addParent(): Promise<void> {
@@ -278,7 +285,7 @@ export class ParentsTabComponent {
     this.clearForms();
     const item = subtask.monday_item_id ?? '';
     this.editingSubtask.set({ id: subtask.id, own: subtask.parent_monday_id != null, name: subtask.name, item, startName: subtask.name, startItem: item });
-    this.opened(`subtask-${subtask.id}`);
+    this.opened();
   }
 
   protected patchSubtask(change: Partial<SubtaskForm>): void {
@@ -313,12 +320,11 @@ export class ParentsTabComponent {
   protected openAddBase(): void {
     this.clearForms();
     this.addingBase.set('');
-    this.opened('add-base');
+    this.opened();
   }
 
   /** A form just opened: the caret goes to its first field, so that typing fills it at once. */
-  private opened(opener: string): void {
-    this.opener = opener;
+  private opened(): void {
     afterNextRender(() => this.firstField()?.focus(), { injector: this.injector });
   }
 
