@@ -64,6 +64,12 @@ declined="Pendro ne peut pas se mettre à jour lui-même : son dossier d'install
 wait_for 60 page_said "update-install-failed" && grep -qF "$declined" "$log" \
   && pass "an install folder holding another program's files is declined, with its reason" \
   || fail "not declined: $(grep -o 'update-install.*' "$log" | head -n1)"
+# Known at the check, with a code and what the page needs to say it in the user's language.
+refusal="\"code\":\"update_folder_not_own\",\"folder\":\"$tmp/opt/pendro\",\"found\":\"not_listed\""
+grep -o 'PENDRO-E2E update-declined .*' "$log" | grep -qF "$refusal" \
+  && grep -o 'PENDRO-E2E update-install-failed .*' "$log" | grep -qF "\"code\":\"update_folder_not_own\"" \
+  && pass "the check tells the refusal with its code, and so does the install" \
+  || fail "no coded refusal: $(grep -o 'PENDRO-E2E update-declined.*' "$log" | head -n1)"
 [ "$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)" = "$before" ] \
   && pass "nothing in or beside the install folder is touched" || fail "the install folder changed"
 kill "$declined_pid" 2>/dev/null
@@ -71,6 +77,10 @@ wait "$declined_pid" 2>/dev/null
 # The user moves the other program's files away; the log starts again for the run below.
 rm -r "$tmp/opt/pendro/share/other-app" "$tmp/opt/pendro/bin/other-tool"
 rm -f "$XDG_STATE_HOME/com.brovi.pendro/updater.log"
+# The companion program the user brought, at its place beside Pendro: the update keeps it.
+printf '#!/bin/sh\necho companion\n' >"$tmp/opt/pendro/bin/pendro"
+chmod 750 "$tmp/opt/pendro/bin/pendro"
+companion_before=$(stat -c '%i %a %Y %s' "$tmp/opt/pendro/bin/pendro")
 
 # --- Check, install, restart -------------------------------------------------------------------
 log=$tmp/pendro.log
@@ -92,6 +102,10 @@ wait_for 40 page_said "version $next" && pass "the restarted program reports $ne
 wait_for 20 page_said "update-none" && pass "the new version is offered nothing newer" || fail "no update-none after the restart"
 cmp -s "$tmp/opt/pendro/bin/pendro-desktop" "$build/bin/pendro-e2e-next" && pass "the install folder holds the new program" \
   || fail "the install folder was not replaced"
+[ "$(stat -c '%i %a %Y %s' "$tmp/opt/pendro/bin/pendro" 2>&1)" = "$companion_before" ] \
+  && pass "the companion program is carried into the new folder unchanged" \
+  || fail "the companion changed: $(stat -c '%i %a %Y %s' "$tmp/opt/pendro/bin/pendro" 2>&1), was $companion_before"
+page_said 'update-installed null' && pass "nothing was kept aside" || fail "$(grep -o 'update-installed.*' "$log" | head -n1)"
 grep -q "<release version=\"$next\"" "$desktop_metainfo" && pass "after the update the desktop's AppStream file names $next" \
   || fail "after the update the desktop's AppStream file reads: $(grep -o '<release [^>]*>' "$desktop_metainfo")"
 leftovers=$(find "$tmp/opt" -maxdepth 1 -name '.pendro-update-*' | wc -l)

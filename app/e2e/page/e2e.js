@@ -168,6 +168,7 @@ async function update(shell) {
     return;
   }
   report('update-offered', offer.version);
+  if (offer.declined) report('update-declined', offer.declined);
   log(shell, 'mise à jour trouvée : ' + offer.version);
   log(shell, 'installation de ' + offer.version + ' : démarrée');
   const progress = (m) => {
@@ -176,8 +177,8 @@ async function update(shell) {
     else if (m.event !== 'Progress') log(shell, 'téléchargement terminé, signature vérifiée et remplacement en cours');
   };
   try {
-    await shell.invoke('plugin:updater|download_and_install', { rid: offer.rid }, progress);
-    report('update-installed');
+    const done = await shell.invoke('plugin:updater|download_and_install', { rid: offer.rid }, progress);
+    report('update-installed', done);
     await log(shell, 'remplacement terminé, relance de l’application…');
     await shell.invoke('plugin:process|restart');
   } catch (e) {

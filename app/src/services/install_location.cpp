@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "services/install_tree.h"
 #include "store/db.h"
 
 namespace pendro {
@@ -82,31 +81,59 @@ std::vector<std::filesystem::path> user_folders() {
   return folders;
 }
 
-std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder,
-                                                  const std::vector<std::filesystem::path>& user_folders) {
+const char* install_refusal_code(const InstallRefusal& refusal) {
+  switch (refusal.kind) {
+    case InstallRefusal::Kind::not_installed: return "update_not_installed";
+    case InstallRefusal::Kind::read_only: return "update_read_only";
+    case InstallRefusal::Kind::not_pendros_alone: return "update_folder_not_own";
+  }
+  return "update_folder_not_own";
+}
+
+std::string install_refusal_text(const InstallRefusal& refusal) {
+  switch (refusal.kind) {
+    case InstallRefusal::Kind::not_installed:
+      return "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
+             "remplacer lui-même.";
+    case InstallRefusal::Kind::read_only:
+      return "Pendro est installé dans " + refusal.folder +
+             ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de paquets du système qui le met "
+             "à jour.";
+    case InstallRefusal::Kind::not_pendros_alone:
+      return "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + refusal.folder +
+             ", ne lui appartient pas en entier (" + foreign_item_text(refusal.foreign) +
+             "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier "
+             "à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+  }
+  return {};
+}
+
+std::optional<InstallRefusal> install_folder_refusal(const std::filesystem::path& install_folder,
+                                                     const std::vector<std::filesystem::path>& user_folders) {
   const std::string root = install_folder.string();
   const bool shared = root == "/" || root == "/usr" || root == "/usr/local" || root == "/opt";
   if (shared || ::access(install_folder.c_str(), W_OK) != 0 ||
       ::access(install_folder.parent_path().c_str(), W_OK) != 0) {
-    return "Pendro est installé dans " + root +
-           ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de paquets du système qui "
-           "le met à jour.";
+    return InstallRefusal{InstallRefusal::Kind::read_only, root};
   }
   // The whole folder is replaced: it must be Pendro's alone.
-  std::optional<std::string> reason;
   for (const auto& folder : user_folders) {
     const std::filesystem::path held = canonical_or_same(folder.lexically_normal());
     if (lies_under(held, install_folder) || lies_under(folder.lexically_normal(), install_folder)) {
-      reason = "il contient " + held.string() + ", où sont vos fichiers ou vos données";
-      break;
+      return InstallRefusal{InstallRefusal::Kind::not_pendros_alone, root,
+                            ForeignItem{ForeignItem::Kind::user_folder, held.string()}};
     }
   }
-  if (!reason) reason = foreign_in_install_tree(install_folder);
-  if (!reason) return std::nullopt;
-  return "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + root +
-         ", ne lui appartient pas en entier (" + *reason +
-         "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier "
-         "à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+  if (auto foreign = foreign_in_install_tree(install_folder)) {
+    return InstallRefusal{InstallRefusal::Kind::not_pendros_alone, root, *foreign};
+  }
+  return std::nullopt;
+}
+
+std::optional<InstallRefusal> install_refusal_for(const std::filesystem::path& exe) {
+  auto folder = install_folder_of(exe);
+  if (!folder) return InstallRefusal{InstallRefusal::Kind::not_installed, exe.string()};
+  return install_folder_refusal(*folder, user_folders());
 }
 
 }  // namespace pendro

@@ -7,7 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "services/install_tree.h"
+
 namespace pendro {
+
+// Why the updater may not replace the install folder itself.
+struct InstallRefusal {
+  enum class Kind {
+    not_installed,      // run from a build folder or a stray copy: nothing to replace
+    read_only,          // a shared system prefix, or a folder the user cannot write
+    not_pendros_alone,  // the folder holds something else (`foreign`)
+  };
+  Kind kind;
+  std::string folder;  // the install folder; for not_installed, the running program
+  ForeignItem foreign{};
+
+  bool operator==(const InstallRefusal&) const = default;
+};
+
+// The refusal's code on the page ("update_not_installed", "update_read_only",
+// "update_folder_not_own").
+const char* install_refusal_code(const InstallRefusal& refusal);
+// The refusal in French, as the updater's log reads it.
+std::string install_refusal_text(const InstallRefusal& refusal);
 
 // Whether a program at `exe` runs from an installed copy: not from a CMake build tree (no folder
 // above it holds a CMakeCache.txt) and not from a temporary folder (`temporary_roots`, compared
@@ -23,10 +45,12 @@ std::optional<std::filesystem::path> install_folder_of(const std::filesystem::pa
 // The folders that replacing an install folder must never take with it: the home folder, the
 // XDG data, config and state folders (their defaults when unset) and the database's folder.
 std::vector<std::filesystem::path> user_folders();
-// Why the updater may not replace `install_folder` (canonical) itself, in French: a shared system
-// prefix (/usr, /usr/local), a folder (or its parent) the user cannot write, a folder that is or
-// holds one of `user_folders`, or one that holds anything but Pendro's own files. None when it may.
-std::optional<std::string> install_folder_refusal(const std::filesystem::path& install_folder,
-                                                  const std::vector<std::filesystem::path>& user_folders);
+// Why the updater may not replace `install_folder` (canonical) itself: a shared system prefix
+// (/usr, /usr/local), a folder (or its parent) the user cannot write, a folder that is or holds one
+// of `user_folders`, or one that holds anything but Pendro's own files. None when it may.
+std::optional<InstallRefusal> install_folder_refusal(const std::filesystem::path& install_folder,
+                                                     const std::vector<std::filesystem::path>& user_folders);
+// The same for the program at `exe`, whose install folder is found first.
+std::optional<InstallRefusal> install_refusal_for(const std::filesystem::path& exe);
 
 }  // namespace pendro

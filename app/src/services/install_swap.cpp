@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
+#include <regex>
 #include <string>
 
 #include "services/install_tree.h"
@@ -13,57 +18,161 @@
 namespace pendro {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string failed(int error) {
   return "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +
          ") : la version installée reste en place.";
 }
 
-// The old folder goes file by file from its list. Whatever else came into it after it was checked
-// (a file saved there during the download) is no one's to delete: the folder is kept beside the
-// install folder, named so that its owner finds it, rather than left in the staging folder that
-// goes whole.
-void remove_old_tree(const std::filesystem::path& old_tree, const std::filesystem::path& install_root) {
-  if (remove_install_tree(old_tree)) return;
+// Puts `from` at `to`, where a folder already is, and that folder at `from`: one atomic exchange
+// where the file system allows it, two renames through `aside` otherwise (the first undone when
+// the second fails). Returns errno, 0 when done; `through` tells where the folder that was at
+// `to` now lies.
+int exchange_folders(const fs::path& from, const fs::path& to, const fs::path& aside, fs::path& through) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    through = from;
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::rename(to.c_str(), aside.c_str()) != 0) return errno;
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    int error = errno;
+    ::rename(aside.c_str(), to.c_str());
+    return error;
+  }
+  through = aside;
+  return 0;
+}
+
+// The companion's entry as it is (a file keeps its inode, a link stays that link): a hard link
+// where the file system allows one, a copy otherwise. Returns errno, 0 when done.
+int carry_companion(const fs::path& from_root, const fs::path& to_root) {
+  const fs::path from = from_root / kCompanionPlace;
+  const fs::path to = to_root / kCompanionPlace;
+  std::error_code ec;
+  fs::create_directories(to.parent_path(), ec);
+  if (ec) return ec.value();
+  if (fs::exists(fs::symlink_status(to, ec))) {
+    fs::remove(to, ec);
+    if (ec) return ec.value();
+  }
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return 0;
+  if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  if (fs::is_symlink(fs::symlink_status(from, ec))) {
+    const fs::path target = fs::read_symlink(from, ec);
+    if (ec) return ec.value();
+    fs::create_symlink(target, to, ec);
+    return ec.value();
+  }
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) return ec.value();
+  struct stat info {};
+  if (::stat(from.c_str(), &info) == 0) {
+    ::chmod(to.c_str(), info.st_mode & 07777);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+  }
+  return 0;
+}
+
+std::string now_stamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   char stamp[32] = "";
   if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".kept-";
-    name += stamp;
-    if (attempt > 0) {
-      name += '-';
-      name += std::to_string(attempt);
-    }
-    std::filesystem::path kept = install_root;
-    kept += name;
+  return stamp;
+}
+
+std::size_t name_max_of(const fs::path& folder) {
+  long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// Whatever is left of the old folder is no one's to delete: it goes beside the install folder,
+// named so that its owner finds it, before a single file of it is removed. Then only Pendro's
+// listed files go from there; the folder stays when anything else is in it. Returns errno when it
+// could not be moved (nothing removed then), else 0 with `kept` set when it stays.
+int set_old_tree_aside(const fs::path& old_tree, const fs::path& install_root, bool companion_carried,
+                       std::optional<fs::path>& kept) {
+  const std::string stamp = now_stamp();
+  const std::size_t name_max = name_max_of(install_root.parent_path());
+  int error = EEXIST;
+  fs::path aside;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    aside = kept_folder_name(install_root, stamp, attempt, name_max);
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) continue;
-    std::filesystem::rename(old_tree, kept, ec);
-    return;
+    if (fs::exists(fs::symlink_status(aside, ec))) continue;
+    // RENAME_NOREPLACE: a folder made under the same name meanwhile is never overwritten.
+    error = ::renameat2(AT_FDCWD, old_tree.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+      error = ::rename(old_tree.c_str(), aside.c_str()) == 0 ? 0 : errno;
+    }
   }
+  if (error != 0) return error;
+  if (!remove_install_tree(aside, companion_carried)) kept = aside;
+  return 0;
 }
 
 }  // namespace
 
-std::optional<std::string> swap_install_folder(const std::filesystem::path& install_root,
-                                               const std::filesystem::path& new_tree,
-                                               const std::filesystem::path& old_place) {
-  // One atomic exchange where the file system allows it: there is never a moment without Pendro.
-  if (::renameat2(AT_FDCWD, new_tree.c_str(), AT_FDCWD, install_root.c_str(), RENAME_EXCHANGE) == 0) {
-    remove_old_tree(new_tree, install_root);  // new_tree now names the old folder
-    return std::nullopt;
+fs::path kept_folder_name(const fs::path& install_root, const std::string& stamp, int attempt, std::size_t name_max) {
+  std::string suffix = ".kept-" + stamp;
+  if (attempt > 0) suffix += "-" + std::to_string(attempt);
+  std::string name = install_root.filename().string();
+  if (name.size() + suffix.size() > name_max) {
+    std::size_t cut = name_max > suffix.size() ? name_max - suffix.size() : 0;
+    // Back to the start of a UTF-8 character: never half of one.
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(std::min(cut, name.size()));
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return failed(errno);
-  // Two renames otherwise, the old folder put back when the second one fails.
-  if (::rename(install_root.c_str(), old_place.c_str()) != 0) return failed(errno);
-  if (::rename(new_tree.c_str(), install_root.c_str()) != 0) {
-    int error = errno;
-    ::rename(old_place.c_str(), install_root.c_str());
-    return failed(error);
+  return install_root.parent_path() / (name + suffix);
+}
+
+std::vector<fs::path> kept_folders_beside(const fs::path& install_root) {
+  static const std::regex kept_name(R"((.+)\.kept-\d{8}-\d{6}(-\d+)?)");
+  const std::string own = install_root.filename().string();
+  std::vector<fs::path> kept;
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(install_root.parent_path(), ec)) {
+    std::smatch match;
+    const std::string name = item.path().filename().string();
+    if (!std::regex_match(name, match, kept_name) || !own.starts_with(match[1].str())) continue;
+    std::error_code status_error;
+    if (item.is_directory(status_error) && !item.is_symlink(status_error)) kept.push_back(item.path());
   }
-  remove_old_tree(old_place, install_root);
-  return std::nullopt;
+  // The stamp sorts by time.
+  std::ranges::sort(kept, [](const fs::path& a, const fs::path& b) {
+    auto stamp = [](const fs::path& p) { return p.filename().string().substr(p.filename().string().rfind(".kept-")); };
+    return stamp(a) < stamp(b);
+  });
+  return kept;
+}
+
+SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& new_tree, const fs::path& old_place) {
+  const bool companion = holds_companion(install_root);
+  if (companion) {
+    if (int error = carry_companion(install_root, new_tree)) {
+      return {"Le programme compagnon, " + (install_root / kCompanionPlace).string() +
+              ", n'a pas pu être repris dans la nouvelle version (" + std::strerror(error) +
+              ") : la version installée reste en place."};
+    }
+  }
+  fs::path old_tree;
+  if (int error = exchange_folders(new_tree, install_root, old_place, old_tree)) return {failed(error)};
+  SwapOutcome outcome;
+  if (int error = set_old_tree_aside(old_tree, install_root, companion, outcome.kept)) {
+    // Nothing of the old folder has gone yet: it takes its place again rather than lose what came
+    // into it.
+    fs::path back;
+    if (exchange_folders(old_tree, install_root, new_tree, back) == 0) {
+      return {"L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " + install_root.string() + " (" +
+              std::strerror(error) + ") : la version installée reste en place."};
+    }
+    // Neither way: both trees stay whole and the user is told where the old one lies.
+    outcome.kept = old_tree;
+  }
+  return outcome;
 }
 
 }  // namespace pendro

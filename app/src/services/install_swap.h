@@ -2,19 +2,36 @@
 // system, takes its place by rename, and the old one is removed only once the new one is in place.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pendro {
 
+struct SwapOutcome {
+  // The French reason when the install folder could not be replaced; it is then as it was.
+  std::optional<std::string> failure;
+  // Where what came into the old folder after its check, and is not Pendro's, now lies.
+  std::optional<std::filesystem::path> kept;
+};
+
 // Puts `new_tree` at `install_root` and removes the old folder, which passes through `new_tree`
-// (an atomic exchange) or, where the file system cannot exchange, `old_place` (must not exist):
-// its listed files go, and when anything else came into it since it was checked, the folder with
-// that stays beside the install folder as `install_root`.kept-YYYYMMDD-HHMMSS. On failure the
-// install folder is as it was, and the French reason is answered.
-std::optional<std::string> swap_install_folder(const std::filesystem::path& install_root,
-                                               const std::filesystem::path& new_tree,
-                                               const std::filesystem::path& old_place);
+// (an atomic exchange) or, where the file system cannot exchange, `old_place` (must not exist).
+// The companion at its place in the old folder is carried into the new tree first, unchanged.
+// The old folder's listed files go; when anything else came into it since it was checked, it
+// stays beside the install folder (`kept_folder_name`), and where that name cannot be made the
+// replacement is undone rather than lose it.
+SwapOutcome swap_install_folder(const std::filesystem::path& install_root, const std::filesystem::path& new_tree,
+                                const std::filesystem::path& old_place);
+
+// "NAME.kept-STAMP" (then "-N" for the attempt N > 0) beside `install_root`, NAME its own name cut
+// at a character boundary so that the whole name fits in `name_max` bytes.
+std::filesystem::path kept_folder_name(const std::filesystem::path& install_root, const std::string& stamp,
+                                       int attempt, std::size_t name_max);
+
+// The folders beside `install_root` that an update or a reinstall kept, oldest first.
+std::vector<std::filesystem::path> kept_folders_beside(const std::filesystem::path& install_root);
 
 }  // namespace pendro

@@ -37,22 +37,26 @@ std::set<std::filesystem::path> folders_of(const std::set<std::filesystem::path>
   return folders;
 }
 
+// The companion's entry is the user's whatever the list says: a file or a link, never followed.
+bool companion_entry(const std::filesystem::file_status& status) {
+  return std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status);
+}
+
 // The files the list of `root` names, the list itself among them; or why it cannot be trusted.
-std::variant<std::set<std::filesystem::path>, std::string> listed_files(const std::filesystem::path& root) {
+std::variant<std::set<std::filesystem::path>, ForeignItem> listed_files(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
+  using Kind = ForeignItem::Kind;
   const fs::path list_path = root / kInstalledFilesList;
   std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(list_path, ec))) {
-    return "la liste des fichiers de Pendro, " + std::string(kInstalledFilesList) + ", manque";
-  }
+  if (!fs::is_regular_file(fs::symlink_status(list_path, ec))) return ForeignItem{Kind::list_missing, kInstalledFilesList};
   const std::optional<std::string> list = read_small_file(list_path, kListMaxBytes);
-  if (!list) return "la liste des fichiers de Pendro, " + std::string(kInstalledFilesList) + ", est illisible";
+  if (!list) return ForeignItem{Kind::list_unreadable, kInstalledFilesList};
   std::set<fs::path> files{fs::path(kInstalledFilesList)};
   std::istringstream lines(*list);
   std::string line;
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
-    if (!plain_relative(line)) return "la liste des fichiers de Pendro nomme un chemin refusé : " + in_guillemets(line);
+    if (!plain_relative(line)) return ForeignItem{Kind::list_refused_path, line};
     files.insert(fs::path(line));
   }
   return files;
@@ -60,12 +64,42 @@ std::variant<std::set<std::filesystem::path>, std::string> listed_files(const st
 
 }  // namespace
 
-std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& root) {
+const char* foreign_kind_name(ForeignItem::Kind kind) {
+  using Kind = ForeignItem::Kind;
+  switch (kind) {
+    case Kind::not_listed: return "not_listed";
+    case Kind::link: return "link";
+    case Kind::list_missing: return "list_missing";
+    case Kind::list_unreadable: return "list_unreadable";
+    case Kind::list_refused_path: return "list_refused_path";
+    case Kind::unreadable: return "unreadable";
+    case Kind::user_folder: return "user_folder";
+  }
+  return "not_listed";
+}
+
+std::string foreign_item_text(const ForeignItem& item) {
+  using Kind = ForeignItem::Kind;
+  switch (item.kind) {
+    case Kind::not_listed: return in_guillemets(item.path) + " n'appartient pas à Pendro";
+    case Kind::link: return in_guillemets(item.path) + " est un lien";
+    case Kind::list_missing: return "la liste des fichiers de Pendro, " + item.path + ", manque";
+    case Kind::list_unreadable: return "la liste des fichiers de Pendro, " + item.path + ", est illisible";
+    case Kind::list_refused_path: return "la liste des fichiers de Pendro nomme un chemin refusé : " + in_guillemets(item.path);
+    case Kind::unreadable: return "le dossier n'a pas pu être lu en entier (" + item.path + ")";
+    case Kind::user_folder: return "il contient " + item.path + ", où sont vos fichiers ou vos données";
+  }
+  return {};
+}
+
+std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
+  using Kind = ForeignItem::Kind;
   auto listed = listed_files(root);
-  if (auto* why = std::get_if<std::string>(&listed)) return *why;
+  if (auto* why = std::get_if<ForeignItem>(&listed)) return *why;
   const auto& files = std::get<std::set<fs::path>>(listed);
   const std::set<fs::path> folders = folders_of(files);
+  const fs::path companion = kCompanionPlace;
 
   std::error_code ec;
   // Links are never followed: one inside the tree counts as foreign, whatever it points at.
@@ -74,22 +108,29 @@ std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& 
     const fs::path relative = walk->path().lexically_relative(root);
     const fs::file_status status = walk->symlink_status(ec);
     if (ec) break;
-    if (fs::is_symlink(status)) return in_guillemets(relative.string()) + " est un lien";
+    if (relative == companion && companion_entry(status)) continue;
+    if (fs::is_symlink(status)) return ForeignItem{Kind::link, relative.string()};
     const bool ours = fs::is_directory(status) ? folders.contains(relative)
                                                : fs::is_regular_file(status) && files.contains(relative);
-    if (!ours) return in_guillemets(relative.string()) + " n'appartient pas à Pendro";
+    if (!ours) return ForeignItem{Kind::not_listed, relative.string()};
   }
-  if (ec) return "le dossier n'a pas pu être lu en entier (" + ec.message() + ")";
+  if (ec) return ForeignItem{Kind::unreadable, ec.message()};
   return std::nullopt;
 }
 
-bool remove_install_tree(const std::filesystem::path& root) {
+bool holds_companion(const std::filesystem::path& root) {
+  std::error_code ec;
+  return companion_entry(std::filesystem::symlink_status(root / kCompanionPlace, ec));
+}
+
+bool remove_install_tree(const std::filesystem::path& root, bool companion_carried) {
   namespace fs = std::filesystem;
   auto listed = listed_files(root);
   if (!std::holds_alternative<std::set<fs::path>>(listed)) return false;
   const auto& files = std::get<std::set<fs::path>>(listed);
   const fs::path list = kInstalledFilesList;
   std::error_code ec;
+  if (companion_carried && holds_companion(root)) fs::remove(root / kCompanionPlace, ec);
   // The list goes last: a removal cut short leaves the tree still telling what is Pendro's.
   for (const fs::path& file : files) {
     if (file != list && fs::is_regular_file(fs::symlink_status(root / file, ec))) fs::remove(root / file, ec);

@@ -12,16 +12,46 @@ namespace pendro {
 // The list, relative to the install folder: one path per line, relative, of the files (not
 // folders) laid out beside it.
 inline constexpr const char* kInstalledFilesList = "share/pendro/installed-files";
+// Where the user puts the companion program, which Pendro does not ship but looks for beside its
+// own executable: a file or a link there is the user's, kept across every reinstall and update.
+inline constexpr const char* kCompanionPlace = "bin/pendro";
 
-// What in `root` is not Pendro's, in French ("« bin/x » n'appartient pas à Pendro", "la liste
-// des fichiers de Pendro manque"...), for the first thing found; none when `root` holds nothing
-// but the folders and regular files its list names (a listed file may be missing). A link is
-// never Pendro's, nor is a folder the list does not lead to.
-std::optional<std::string> foreign_in_install_tree(const std::filesystem::path& root);
+// The first thing that makes a folder not Pendro's alone, with the path it names (relative to the
+// install folder, or the user's folder it holds).
+struct ForeignItem {
+  enum class Kind {
+    not_listed,         // a file or folder the list does not name
+    link,               // a link where only Pendro's files may be
+    list_missing,       // no list, or a list that is not a plain file
+    list_unreadable,
+    list_refused_path,  // a list line leading out of the tree
+    unreadable,         // a folder that could not be read
+    user_folder,        // the home, an XDG folder or the database's folder lies inside
+  };
+  Kind kind;
+  std::string path;
+
+  bool operator==(const ForeignItem&) const = default;
+};
+
+// The item's name on the page ("not_listed", "link", ...).
+const char* foreign_kind_name(ForeignItem::Kind kind);
+// The item in French, as the updater's log reads it ("« bin/x » n'appartient pas à Pendro").
+std::string foreign_item_text(const ForeignItem& item);
+
+// What in `root` is not Pendro's, for the first thing found; none when `root` holds nothing but
+// the folders and regular files its list names (a listed file may be missing) and, at the
+// companion's place, a file or a link. Any other link is never Pendro's, nor is a folder the list
+// does not lead to.
+std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& root);
+
+// Whether `root` holds a companion at its place (a regular file or a link, never followed).
+bool holds_companion(const std::filesystem::path& root);
 
 // Removes the regular files the list of `root` names, the list, then the folders that led to them
 // and `root` itself once empty: whatever came into the tree after it was checked stays, with the
-// folders that hold it. Whether `root` is gone.
-bool remove_install_tree(const std::filesystem::path& root);
+// folders that hold it. With `companion_carried`, the companion's entry goes too: its twin lives
+// on in the new tree. Whether `root` is gone.
+bool remove_install_tree(const std::filesystem::path& root, bool companion_carried = false);
 
 }  // namespace pendro

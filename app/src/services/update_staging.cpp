@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kPrefix = ".pendro-update-";
 constexpr std::size_t kSuffixLength = 6;  // mkdtemp's XXXXXX
 constexpr const char* kLockName = ".lock";
+constexpr const char* kKeptMark = "KEPT";
 
 bool is_staging_name(const std::string& name) {
   return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
@@ -46,8 +47,15 @@ UpdateStaging::UpdateStaging(const std::filesystem::path& parent) {
 
 UpdateStaging::~UpdateStaging() {
   std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  if (!path_.empty() && !kept_) std::filesystem::remove_all(path_, ec);
   if (lock_ >= 0) ::close(lock_);
+}
+
+void UpdateStaging::keep() {
+  if (path_.empty()) return;
+  int fd = ::open((path_ / kKeptMark).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  kept_ = true;
 }
 
 void remove_stale_update_staging(const std::filesystem::path& parent) {
@@ -57,10 +65,25 @@ void remove_stale_update_staging(const std::filesystem::path& parent) {
     std::error_code status_error;
     // A link is never followed: only a real folder of ours is removed.
     if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
+    if (std::filesystem::exists(std::filesystem::symlink_status(item.path() / kKeptMark, status_error))) continue;
     if (!free_to_remove(item.path())) continue;
     std::error_code remove_error;
     std::filesystem::remove_all(item.path(), remove_error);
   }
+}
+
+std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent) {
+  std::vector<std::filesystem::path> kept;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(parent, ec)) {
+    if (!is_staging_name(item.path().filename().string())) continue;
+    std::error_code status_error;
+    if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
+    if (std::filesystem::exists(std::filesystem::symlink_status(item.path() / kKeptMark, status_error))) {
+      kept.push_back(item.path());
+    }
+  }
+  return kept;
 }
 
 }  // namespace pendro

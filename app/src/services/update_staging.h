@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace pendro {
 
@@ -19,14 +20,22 @@ class UpdateStaging {
   // Empty when the folder could not be made.
   const std::filesystem::path& path() const { return path_; }
 
+  // Leaves the folder in place when the object ends, marked so that no later cleanup removes it:
+  // it holds what could be put nowhere else.
+  void keep();
+
  private:
   std::filesystem::path path_;
   int lock_ = -1;
+  bool kept_ = false;
 };
 
 // Removes the staging folders in `parent` that no running update holds: what an update left when
 // the program was killed or crashed during the download. A folder without its lock file is left
-// for a minute, the time its update needs to make it.
+// for a minute, the time its update needs to make it; one an update kept is never removed.
 void remove_stale_update_staging(const std::filesystem::path& parent);
+
+// The staging folders in `parent` that an update kept.
+std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent);
 
 }  // namespace pendro

@@ -9,6 +9,7 @@
 #include "services/install_tree.h"
 #include "services/minisign.h"
 #include "services/update_staging.h"
+#include "services/updater_log.h"
 
 namespace pendro {
 namespace {
@@ -65,13 +66,27 @@ std::optional<std::filesystem::path> unpacked_top(const std::filesystem::path& t
 
 }  // namespace
 
+nlohmann::json install_refusal_json(const InstallRefusal& refusal) {
+  nlohmann::json json = {{"code", install_refusal_code(refusal)},
+                         {"message", install_refusal_text(refusal)},
+                         {"folder", refusal.folder}};
+  if (refusal.kind == InstallRefusal::Kind::not_pendros_alone) {
+    json["found"] = foreign_kind_name(refusal.foreign.kind);
+    json["path"] = refusal.foreign.path;
+  }
+  return json;
+}
+
 nlohmann::json update_offer_json(const UpdateOffer& offer) {
   nlohmann::ordered_json json;
   json["version"] = offer.version;
   json["date"] = offer.date.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(offer.date);
   json["body"] = offer.notes;
   json["rid"] = offer.handle;
-  return nlohmann::json::parse(json.dump());
+  json["declined"] = nullptr;
+  nlohmann::json answer = nlohmann::json::parse(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (offer.declined) answer["declined"] = install_refusal_json(*offer.declined);
+  return answer;
 }
 
 Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe)
@@ -106,44 +121,60 @@ std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::
   if (!offered || !current || compare_release_versions(*offered, *current) <= 0) {
     return std::optional<UpdateOffer>{};
   }
+  auto declined = install_refusal_for(exe_);
   std::lock_guard lock(mutex_);
-  UpdateOffer offer{release.version, release.pub_date, release.notes, ++handle_};
+  UpdateOffer offer{release.version, release.pub_date, release.notes, ++handle_, std::move(declined)};
   offered_ = std::move(release);
   return std::optional<UpdateOffer>(std::move(offer));
 }
 
-std::optional<std::string> Updater::download_and_install(long long handle,
-                                                         const std::function<void(const nlohmann::json&)>& message,
-                                                         const std::function<bool()>& cancelled) {
+InstallResult Updater::download_and_install(long long handle, const std::function<void(const nlohmann::json&)>& message,
+                                            const std::function<bool()>& cancelled,
+                                            const std::optional<std::filesystem::path>& log_folder) {
   std::optional<ReleaseManifest> release;
   {
     std::lock_guard lock(mutex_);
     if (offered_ && handle == handle_) release = offered_;
   }
-  if (!release) return "Aucune mise à jour vérifiée à installer : relancez la recherche.";
-  auto folder = install_folder_of(exe_);
-  if (!folder) {
-    return "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
-           "remplacer lui-même.";
+  if (!release) return {UpdateFailure{"Aucune mise à jour vérifiée à installer : relancez la recherche."}};
+  if (auto refusal = install_refusal_for(exe_)) return {UpdateFailure{install_refusal_text(*refusal), refusal}};
+  InstallResult result = install(*release, *install_folder_of(exe_), message, cancelled);
+  if (result.kept && log_folder) {
+    // The page relaunches the program as soon as the install resolves: the log says it first.
+    try {
+      append_log_line(*log_folder, log_line("fichiers qui ne sont pas à Pendro, venus dans son dossier pendant la "
+                                            "mise à jour, gardés dans : " + result.kept->string(),
+                                            static_cast<std::int64_t>(std::time(nullptr))));
+    } catch (...) {
+      // The page hears of the kept folder all the same.
+    }
   }
-  if (auto refusal = install_folder_refusal(*folder, user_folders())) return refusal;
-  return install(*release, *folder, message, cancelled);
+  return result;
 }
 
-std::optional<std::string> Updater::install(const ReleaseManifest& release, const std::filesystem::path& folder,
-                                            const std::function<void(const nlohmann::json&)>& message,
-                                            const std::function<bool()>& cancelled) {
+std::vector<std::filesystem::path> Updater::kept_folders() const {
+  auto folder = install_folder_of(exe_);
+  if (!folder) return {};
+  auto kept = kept_folders_beside(*folder);
+  for (auto& staging : kept_update_staging(folder->parent_path())) kept.push_back(std::move(staging));
+  return kept;
+}
+
+InstallResult Updater::install(const ReleaseManifest& release, const std::filesystem::path& folder,
+                               const std::function<void(const nlohmann::json&)>& message,
+                               const std::function<bool()>& cancelled) {
+  auto fail = [](std::string text) { return InstallResult{UpdateFailure{std::move(text)}}; };
   auto key = parse_public_key_setting(config_.pubkey);
-  if (!key) return "La clé publique des mises à jour est illisible : aucune mise à jour ne peut être vérifiée.";
+  if (!key) return fail("La clé publique des mises à jour est illisible : aucune mise à jour ne peut être vérifiée.");
   UpdateStaging staging(folder.parent_path());
   if (staging.path().empty()) {
-    return "Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".";
+    return fail("Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".");
   }
 
   // 2. Download.
   const std::filesystem::path bundle = staging.path() / "bundle.tar.gz";
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(bundle.c_str(), "wb"));
-  if (!out) return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
+  if (!out) return fail("La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.");
   std::size_t pending = 0;
   auto flush_progress = [&] {
     if (pending == 0) return;
@@ -167,38 +198,45 @@ std::optional<std::string> Updater::install(const ReleaseManifest& release, cons
   TransferResult result = transfer_.fetch(request, hooks);
   flush_progress();
   const bool closed = std::fclose(out.release()) == 0;
-  if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, true);
-  if (!closed) return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
+  if (result.kind != TransferResult::Kind::ok) return fail(transfer_failure(result, true));
+  if (!closed) return fail("La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.");
 
   // 3. Verify, before a single entry is unpacked. The page hears of the end of the download only
   // now, so that what it tells of it ("signature vérifiée") is true.
   switch (verify_file_signature(bundle, release.signature, *key)) {
     case SignatureCheck::valid: break;
     case SignatureCheck::other_key:
-      return "La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé.";
-    case SignatureCheck::unreadable: return "La signature de la mise à jour est illisible : rien n'a été installé.";
-    case SignatureCheck::no_file: return "La mise à jour téléchargée est illisible : rien n'a été installé.";
+      return fail("La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé.");
+    case SignatureCheck::unreadable: return fail("La signature de la mise à jour est illisible : rien n'a été installé.");
+    case SignatureCheck::no_file: return fail("La mise à jour téléchargée est illisible : rien n'a été installé.");
     case SignatureCheck::mismatch:
-      return "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été "
-             "installé.";
+      return fail("La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été "
+             "installé.");
   }
   message({{"event", "Finished"}});
 
   // 4. Unpack beside the install folder.
   const std::filesystem::path tree = staging.path() / "tree";
-  if (auto failure = unpack_bundle(bundle, tree)) return *failure + " Rien n'a été installé.";
+  if (auto failure = unpack_bundle(bundle, tree)) return fail(*failure + " Rien n'a été installé.");
   std::error_code ec;
   std::filesystem::remove(bundle, ec);
   auto top = unpacked_top(tree, exe_.filename().string());
-  if (!top) return "L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.";
+  if (!top) return fail("L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.");
   // The new folder must be Pendro's alone as well, or the next update would be declined.
   if (auto foreign = foreign_in_install_tree(*top)) {
-    return "L'archive de la mise à jour ne contient pas que Pendro (" + *foreign + ") : rien n'a été installé.";
+    return fail("L'archive de la mise à jour ne contient pas que Pendro (" + foreign_item_text(*foreign) +
+                ") : rien n'a été installé.");
   }
 
   // 5. Swap, the folder checked once more: the download left time to put something in it.
-  if (auto refusal = install_folder_refusal(folder, user_folders())) return refusal;
-  return swap_install_folder(folder, *top, staging.path() / "old");
+  if (auto refusal = install_folder_refusal(folder, user_folders())) {
+    return {UpdateFailure{install_refusal_text(*refusal), refusal}};
+  }
+  SwapOutcome swapped = swap_install_folder(folder, *top, staging.path() / "old");
+  if (swapped.failure) return fail(*swapped.failure);
+  // An old folder that could be put nowhere else stays where it lies, in the staging folder.
+  if (swapped.kept && swapped.kept->string().starts_with(staging.path().string() + "/")) staging.keep();
+  return {std::nullopt, swapped.kept};
 }
 
 }  // namespace pendro

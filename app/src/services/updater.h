@@ -17,9 +17,11 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "services/install_location.h"
 #include "services/update_config.h"
 #include "services/update_manifest.h"
 #include "services/update_transfer.h"
@@ -32,10 +34,27 @@ struct UpdateOffer {
   std::string date;  // empty when the manifest gave none
   std::string notes;
   long long handle = 0;
+  // Why installing it would be declined, known at the check so that the page offers no Install
+  // that cannot work.
+  std::optional<InstallRefusal> declined;
 };
 
-// The offer as the page reads it: {version, date (or null), body, rid}.
+// The offer as the page reads it: {version, date (or null), body, rid, declined (or null)}.
 nlohmann::json update_offer_json(const UpdateOffer& offer);
+// A refusal as the page reads it: {code, message (French), folder, found, path}.
+nlohmann::json install_refusal_json(const InstallRefusal& refusal);
+
+// Why an install did not happen: the French message, and the refusal when it was one.
+struct UpdateFailure {
+  std::string message;
+  std::optional<InstallRefusal> refusal;
+};
+
+// The end of an install: its failure, or where what came into the old folder is kept.
+struct InstallResult {
+  std::optional<UpdateFailure> failure;
+  std::optional<std::filesystem::path> kept;
+};
 
 class Updater {
  public:
@@ -45,16 +64,21 @@ class Updater {
   // A newer release, none when the manifest's is not newer, or the French reason of the failure.
   std::variant<std::optional<UpdateOffer>, std::string> check(const std::function<bool()>& cancelled = {});
 
-  // Installs the release of the check that answered `handle`; none when installed, else the
-  // French reason. `message` receives the page's channel messages; `cancelled` stops a download.
-  std::optional<std::string> download_and_install(long long handle,
-                                                  const std::function<void(const nlohmann::json&)>& message,
-                                                  const std::function<bool()>& cancelled = {});
+  // Installs the release of the check that answered `handle`. `message` receives the page's
+  // channel messages; `cancelled` stops a download. What came into the old folder during the swap
+  // and is kept is written to the updater's log in `log_folder` (when given) as well.
+  InstallResult download_and_install(long long handle, const std::function<void(const nlohmann::json&)>& message,
+                                     const std::function<bool()>& cancelled = {},
+                                     const std::optional<std::filesystem::path>& log_folder = std::nullopt);
+
+  // The folders an update or a reinstall kept beside the install folder, holding files that were
+  // not Pendro's; empty when Pendro runs from no install folder.
+  std::vector<std::filesystem::path> kept_folders() const;
 
  private:
-  std::optional<std::string> install(const ReleaseManifest& release, const std::filesystem::path& folder,
-                                     const std::function<void(const nlohmann::json&)>& message,
-                                     const std::function<bool()>& cancelled);
+  InstallResult install(const ReleaseManifest& release, const std::filesystem::path& folder,
+                        const std::function<void(const nlohmann::json&)>& message,
+                        const std::function<bool()>& cancelled);
 
   UpdateConfig config_;
   UpdateTransfer& transfer_;

@@ -7,7 +7,7 @@ namespace pendro {
 namespace {
 
 // Kept sorted by key: the lookup is a binary search.
-constexpr std::array<std::string_view, 99> kGranted = {
+constexpr std::array<std::string_view, 100> kGranted = {
     "plugin:app|bundle_type",
     "plugin:app|identifier",
     "plugin:app|name",
@@ -73,6 +73,7 @@ constexpr std::array<std::string_view, 99> kGranted = {
     "plugin:updater|download",
     "plugin:updater|download_and_install",
     "plugin:updater|install",
+    "plugin:updater|kept",
     "plugin:webview|get_all_webviews",
     "plugin:webview|internal_toggle_devtools",
     "plugin:webview|webview_position",

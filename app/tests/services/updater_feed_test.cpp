@@ -84,7 +84,11 @@ class UpdaterFeedTest : public ::testing::Test {
     if (auto* reason = std::get_if<std::string>(&checked)) return *reason;
     auto offer = std::get<std::optional<UpdateOffer>>(checked);
     if (!offer) return "nothing offered";
-    return updater.download_and_install(offer->handle, [this](const json& m) { messages_.push_back(m); });
+    return failure_of(updater.download_and_install(offer->handle, [this](const json& m) { messages_.push_back(m); }));
+  }
+  static std::optional<std::string> failure_of(const InstallResult& result) {
+    if (!result.failure) return std::nullopt;
+    return result.failure->message;
   }
 
   // The failure leaves everything beside and inside the install folder as it was.
@@ -233,11 +237,12 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
 TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
   Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
   auto none = [](const json&) {};
-  EXPECT_EQ(updater.download_and_install(1, none),
+  EXPECT_EQ(failure_of(updater.download_and_install(1, none)),
             std::optional<std::string>("Aucune mise à jour vérifiée à installer : relancez la recherche."));
   auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
   ASSERT_TRUE(offer);
-  EXPECT_EQ(updater.download_and_install(offer->handle + 1, none),
+  EXPECT_EQ(offer->declined, std::nullopt);
+  EXPECT_EQ(failure_of(updater.download_and_install(offer->handle + 1, none)),
             std::optional<std::string>("Aucune mise à jour vérifiée à installer : relancez la recherche."));
 
   // A program run from a build folder does not replace itself.
@@ -245,9 +250,12 @@ TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
   Updater built(config(), *transfer_, dir_.path() / "build" / "bin" / "pendro-desktop");
   auto built_offer = std::get<std::optional<UpdateOffer>>(built.check());
   ASSERT_TRUE(built_offer);
-  auto refusal = built.download_and_install(built_offer->handle, none);
-  ASSERT_TRUE(refusal);
-  EXPECT_TRUE(refusal->starts_with("Pendro ne tourne pas depuis un dossier d'installation")) << *refusal;
+  ASSERT_TRUE(built_offer->declined);
+  EXPECT_EQ(update_offer_json(*built_offer)["declined"]["code"], "update_not_installed");
+  auto refusal = built.download_and_install(built_offer->handle, none).failure;
+  ASSERT_TRUE(refusal && refusal->refusal);
+  EXPECT_EQ(refusal->refusal->kind, InstallRefusal::Kind::not_installed);
+  EXPECT_TRUE(refusal->message.starts_with("Pendro ne tourne pas depuis un dossier d'installation")) << refusal->message;
   expect_unchanged();
 }
 
@@ -257,6 +265,18 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
   const std::string reason = "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, ";
   write_text(root_ / "bin" / "other-tool", "#!/bin/sh\n", 0755);
   before_ = snapshot(dir_.path() / "opt");
+  {
+    // Known at the check: the page offers the version without an Install that cannot work.
+    Updater checking(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+    auto offer = std::get<std::optional<UpdateOffer>>(checking.check());
+    ASSERT_TRUE(offer && offer->declined);
+    EXPECT_EQ(update_offer_json(*offer)["declined"],
+              (json{{"code", "update_folder_not_own"},
+                    {"message", install_refusal_text(*offer->declined)},
+                    {"folder", fs::canonical(root_).string()},
+                    {"found", "not_listed"},
+                    {"path", "bin/other-tool"}}));
+  }
   auto declined = check_and_install(config());
   ASSERT_TRUE(declined);
   EXPECT_TRUE(declined->starts_with(reason)) << *declined;
@@ -268,15 +288,50 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
   Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
   auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
   ASSERT_TRUE(offer);
-  auto during = updater.download_and_install(offer->handle, [this](const json& m) {
+  auto during = failure_of(updater.download_and_install(offer->handle, [this](const json& m) {
     if (m["event"] == "Started") write_text(root_ / "share" / "other-app" / "data.db", "theirs");
-  });
+  }));
   ASSERT_TRUE(during);
   EXPECT_TRUE(during->starts_with(reason)) << *during;
   EXPECT_EQ(read_text(root_ / "share" / "other-app" / "data.db"), "theirs");
   EXPECT_EQ(read_text(root_ / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.1\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "opt"), fs::directory_iterator()), 1)
       << "the update's staging folder is gone";
+}
+
+// The companion the user put beside Pendro goes on into the new version; what came into the old
+// folder during the swap is kept beside it, and the log says where.
+TEST_F(UpdaterFeedTest, TheCompanionStaysAndKeptFilesAreToldOf) {
+  fs::create_symlink("/usr/local/lib/pendro-cli/pendro", root_ / "bin" / "pendro");
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->declined, std::nullopt) << "the companion's place makes the folder no less Pendro's";
+  const fs::path logs = dir_.path() / "logs";
+  // Written after the last check: the swap's own moment cannot be reached from here, the signature
+  // check's "Finished" is the nearest.
+  auto result = updater.download_and_install(
+      offer->handle,
+      [this](const json& m) {
+        if (m["event"] == "Finished") write_text(root_ / "share" / "drafts" / "plan.txt", "mine");
+      },
+      {}, logs);
+  ASSERT_TRUE(result.failure) << "the folder is checked again just before the swap";
+  EXPECT_EQ(result.failure->refusal->foreign, (ForeignItem{ForeignItem::Kind::not_listed, "share/drafts"}));
+  fs::remove_all(root_ / "share" / "drafts");
+
+  result = updater.download_and_install(offer->handle, [](const json&) {}, {}, logs);
+  ASSERT_FALSE(result.failure) << result.failure->message;
+  EXPECT_EQ(result.kept, std::nullopt);
+  EXPECT_EQ(fs::read_symlink(root_ / "bin" / "pendro"), "/usr/local/lib/pendro-cli/pendro");
+  EXPECT_EQ(read_text(root_ / "bin" / "pendro-desktop"), read_text(shared_->path() / "next" / "bin" / "pendro-desktop"));
+  EXPECT_FALSE(fs::exists(logs)) << "nothing kept, nothing logged";
+  EXPECT_TRUE(updater.kept_folders().empty());
+
+  // A kept folder beside the install folder, from this update or an earlier one, is told of.
+  const fs::path kept = root_.parent_path() / "pendro.kept-20261216-101112";
+  write_text(kept / "share" / "notes.txt", "mine");
+  EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{kept});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // bundle's unpacking (entries kept inside) and the folder swap.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 #include <vector>
@@ -243,14 +245,17 @@ TEST(InstallSwap, TheNewTreeTakesThePlaceAndAFailureKeepsTheOld) {
   fs::path root = dir.path() / "opt" / "pendro";
   make_install_tree(root, "1.1.1");
   make_install_tree(dir.path() / "opt" / ".stage" / "new", "1.1.2");
-  EXPECT_EQ(swap_install_folder(root, dir.path() / "opt" / ".stage" / "new", dir.path() / "opt" / ".stage" / "old"),
-            std::nullopt);
+  const SwapOutcome swapped =
+      swap_install_folder(root, dir.path() / "opt" / ".stage" / "new", dir.path() / "opt" / ".stage" / "old");
+  EXPECT_EQ(swapped.failure, std::nullopt);
+  EXPECT_EQ(swapped.kept, std::nullopt);
   EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
   EXPECT_FALSE(fs::exists(dir.path() / "opt" / ".stage" / "new"));
   EXPECT_FALSE(fs::exists(dir.path() / "opt" / ".stage" / "old"));
 
   auto before = snapshot(root);
-  auto failure = swap_install_folder(root, dir.path() / "opt" / ".stage" / "missing", dir.path() / "opt" / ".stage" / "old");
+  auto failure =
+      swap_install_folder(root, dir.path() / "opt" / ".stage" / "missing", dir.path() / "opt" / ".stage" / "old").failure;
   ASSERT_TRUE(failure);
   EXPECT_TRUE(failure->ends_with(": la version installée reste en place.")) << *failure;
   EXPECT_EQ(snapshot(root), before);
@@ -266,7 +271,8 @@ TEST(InstallSwap, WhatCameIntoTheOldFolderAfterItsCheckIsKept) {
   write_text(root / "share" / "notes.txt", "mine");
   fs::create_directories(root / "share" / "licenses" / "pendro" / "drafts");
   make_install_tree(opt / ".stage" / "new", "1.1.2");
-  ASSERT_EQ(swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old"), std::nullopt);
+  const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
+  ASSERT_EQ(swapped.failure, std::nullopt);
   EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
   EXPECT_FALSE(fs::exists(opt / ".stage" / "new"));
 
@@ -275,11 +281,93 @@ TEST(InstallSwap, WhatCameIntoTheOldFolderAfterItsCheckIsKept) {
     if (item.path().filename().string().starts_with("pendro.kept-")) kept.push_back(item.path());
   }
   ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(swapped.kept, kept[0]);
+  EXPECT_EQ(kept_folders_beside(root), kept);
   std::set<std::string> left;
   for (const auto& item : fs::recursive_directory_iterator(kept[0])) left.insert(item.path().lexically_relative(kept[0]).string());
   EXPECT_EQ(left, (std::set<std::string>{"share", "share/notes.txt", "share/licenses", "share/licenses/pendro",
                                           "share/licenses/pendro/drafts"}));
   EXPECT_EQ(read_text(kept[0] / "share" / "notes.txt"), "mine");
+}
+
+// The companion program is the user's: whatever it is at its place, a file or a link (even one
+// that leads nowhere), it is the same entry in the new folder, and nothing is kept for it.
+TEST(InstallSwap, TheCompanionIsCarriedIntoTheNewFolderUnchanged) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& companion)> place;
+  };
+  const Case cases[] = {
+      {"a program", [](const fs::path& c) { write_text(c, "#!/bin/sh\necho companion\n", 0750); }},
+      {"a link", [](const fs::path& c) { fs::create_symlink("/usr/lib/pendro-cli/pendro", c); }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path opt = dir.path() / "opt";
+    const fs::path root = opt / "pendro";
+    make_install_tree(root, "1.1.1");
+    c.place(root / "bin" / "pendro");
+    struct stat before {};
+    ASSERT_EQ(::lstat((root / "bin" / "pendro").c_str(), &before), 0);
+    make_install_tree(opt / ".stage" / "new", "1.1.2");
+    const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
+    ASSERT_EQ(swapped.failure, std::nullopt) << c.what;
+    EXPECT_EQ(swapped.kept, std::nullopt) << c.what;
+    EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
+    struct stat after {};
+    ASSERT_EQ(::lstat((root / "bin" / "pendro").c_str(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(opt), fs::directory_iterator()), 2) << c.what << ": nothing kept beside";
+    EXPECT_TRUE(fs::is_empty(opt / ".stage")) << c.what;
+    EXPECT_EQ(foreign_in_install_tree(root), std::nullopt) << c.what;
+  }
+}
+
+// A folder whose name leaves no room for the kept folder's suffix: the name is cut, at a whole
+// character, and nothing of the user's is lost.
+TEST(InstallSwap, WhatCameIntoALongNamedFolderIsKeptUnderANameThatFits) {
+  for (const std::string& name : {std::string(240, 'p'), [] {
+         std::string cjk;
+         for (int i = 0; i < 79; ++i) cjk += "\u6642";  // 3 bytes each
+         return cjk;
+       }()}) {
+    TempDir dir;
+    const fs::path opt = dir.path() / "opt";
+    const fs::path root = opt / name;
+    make_install_tree(root, "1.1.1");
+    write_text(root / "share" / "notes.txt", "mine");
+    make_install_tree(opt / ".stage" / "new", "1.1.2");
+    const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
+    ASSERT_EQ(swapped.failure, std::nullopt);
+    ASSERT_TRUE(swapped.kept);
+    const std::string kept_name = swapped.kept->filename().string();
+    EXPECT_LE(kept_name.size(), 255u);
+    EXPECT_TRUE(name.starts_with(kept_name.substr(0, kept_name.rfind(".kept-")))) << kept_name;
+    EXPECT_EQ(read_text(*swapped.kept / "share" / "notes.txt"), "mine");
+    EXPECT_EQ(kept_folders_beside(root), std::vector<fs::path>{*swapped.kept});
+  }
+}
+
+TEST(InstallSwap, KeptFolderNamesAreCutAtAWholeCharacter) {
+  const fs::path parent = "/opt";
+  struct Case {
+    std::string folder;
+    int attempt;
+    std::size_t name_max;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"pendro", 0, 255, "pendro.kept-20261216-010203"},
+      {"pendro", 2, 255, "pendro.kept-20261216-010203-2"},
+      {"abcdef", 0, 24, "abc.kept-20261216-010203"},
+      {"\u00e9\u00e9\u00e9", 0, 24, "\u00e9.kept-20261216-010203"},  // 2 bytes each: never half of one
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kept_folder_name(parent / c.folder, "20261216-010203", c.attempt, c.name_max), parent / c.expected)
+        << c.folder;
+  }
 }
 
 TEST(UpdateStaging, WhatACrashLeftGoesAndWhatIsInUseStays) {
@@ -332,10 +420,12 @@ TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
   EXPECT_EQ(install_folder_of(dir.path() / "build" / "bin" / "pendro-desktop"), std::nullopt);
   EXPECT_EQ(install_folder_of(root / "share" / "metainfo" / "x"), std::nullopt);
   for (const char* system : {"/usr", "/usr/local", "/opt"}) {
-    EXPECT_EQ(install_folder_refusal(system, {}),
-              std::optional<std::string>("Pendro est installé dans " + std::string(system) +
-                                         ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de "
-                                         "paquets du système qui le met à jour."));
+    const auto refusal = install_folder_refusal(system, {});
+    ASSERT_TRUE(refusal) << system;
+    EXPECT_EQ(install_refusal_code(*refusal), std::string("update_read_only"));
+    EXPECT_EQ(install_refusal_text(*refusal), "Pendro est installé dans " + std::string(system) +
+                                                  ", un dossier que vous ne pouvez pas modifier : c'est le "
+                                                  "gestionnaire de paquets du système qui le met à jour.");
   }
   // The install folder counts as an installed copy for the integrations when it is not temporary.
   EXPECT_TRUE(runs_from_installed_copy(root / "bin" / "pendro-desktop", {}));
@@ -358,6 +448,12 @@ TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
        "« bin/other-tool » n'appartient pas à Pendro"},
       {"another program's folder", [](const fs::path& r) { fs::create_directories(r / "share" / "other-app"); },
        "« share/other-app » n'appartient pas à Pendro"},
+      {"the companion program beside Pendro", [](const fs::path& r) { write_text(r / "bin" / "pendro", "", 0755); },
+       std::nullopt},
+      {"the companion as a link leading nowhere",
+       [](const fs::path& r) { fs::create_symlink("/nowhere/pendro", r / "bin" / "pendro"); }, std::nullopt},
+      {"a folder at the companion's place", [](const fs::path& r) { fs::create_directories(r / "bin" / "pendro"); },
+       "« bin/pendro » n'appartient pas à Pendro"},
       {"a link in place of a listed file",
        [](const fs::path& r) {
          fs::remove(r / "share/licenses/pendro/README");
@@ -393,7 +489,9 @@ TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
       EXPECT_EQ(refusal, std::nullopt) << c.what;
       continue;
     }
-    EXPECT_EQ(refusal, "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " +
+    ASSERT_TRUE(refusal) << c.what;
+    EXPECT_EQ(install_refusal_code(*refusal), std::string("update_folder_not_own")) << c.what;
+    EXPECT_EQ(install_refusal_text(*refusal), "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " +
                            fs::canonical(root).string() + ", ne lui appartient pas en entier (" + *c.reason +
                            "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un "
                            "dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.")
@@ -412,9 +510,10 @@ TEST(InstallLocation, AFolderThatIsOrHoldsTheUsersFoldersIsNotReplaced) {
   for (const fs::path& held : {root, root / "share", root / "share" / "com.brovi.pendro", root / "state" / ".." / "share"}) {
     const auto refusal = install_folder_refusal(root, {beside, held});
     ASSERT_TRUE(refusal) << held;
-    EXPECT_NE(refusal->find("(il contient " + held.lexically_normal().string() + ", où sont vos fichiers ou vos données)"),
-              std::string::npos)
-        << *refusal;
+    EXPECT_EQ(refusal->foreign, (ForeignItem{ForeignItem::Kind::user_folder, held.lexically_normal().string()}));
+    EXPECT_NE(install_refusal_text(*refusal).find("(il contient " + held.lexically_normal().string() +
+                                                  ", où sont vos fichiers ou vos données)"),
+              std::string::npos);
   }
   // As a real home: the folders Pendro reads from the environment.
   const fs::path home = root.parent_path();

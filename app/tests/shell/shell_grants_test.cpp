@@ -8,9 +8,9 @@
 namespace pendro {
 namespace {
 
-TEST(ShellGrant, HoldsNinetyNineSortedKeysEachOnce) {
+TEST(ShellGrant, HoldsAHundredSortedKeysEachOnce) {
   auto keys = granted_shell_operations();
-  EXPECT_EQ(keys.size(), 99u);
+  EXPECT_EQ(keys.size(), 100u);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
   EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), keys.size());
   std::set<std::string_view> addons;
@@ -27,7 +27,7 @@ TEST(ShellGrant, WhatThePopoverMayAndMayNotCall) {
                    "plugin:window|close", "plugin:window|start_dragging",
                    "plugin:window|internal_toggle_maximize", "plugin:window|inner_size",
                    "plugin:process|restart", "plugin:updater|check",
-                   "plugin:updater|download_and_install"}) {
+                   "plugin:updater|download_and_install", "plugin:updater|kept"}) {
     EXPECT_TRUE(shell_operation_granted("popover", key, true)) << key;
   }
   for (auto key : {"plugin:window|set_size", "plugin:window|show", "plugin:window|hide",

@@ -350,6 +350,7 @@ void PageBridge::shell_operation(const std::string& key, const nlohmann::json& a
     return respond(true, "null");
   }
   if (key == "plugin:updater|check") return updater_->check(respond);
+  if (key == "plugin:updater|kept") return updater_->kept(respond);
   if (key == "plugin:updater|download_and_install") {
     auto to_channel = [this, channel](const nlohmann::json& message) { send_to_channel(channel, message); };
     return updater_->download_and_install(args, to_channel, respond);

@@ -2,13 +2,15 @@
 
 #include <thread>
 
+#include "bridge/wire_text.h"
 #include "platform/gtk/main_thread.h"
 #include "services/update_config.h"
+#include "services/updater_log.h"
 
 namespace pendro::gtk {
 namespace {
 
-std::string text_json(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string text_json(const std::string& text) { return wire_string(text); }
 
 }  // namespace
 
@@ -40,7 +42,7 @@ void UpdaterOperations::check(Respond respond) {
     auto result = updater_.check([this] { return stopping_.load(); });
     if (auto* reason = std::get_if<std::string>(&result)) return respond(false, text_json(*reason));
     const auto& offer = std::get<std::optional<UpdateOffer>>(result);
-    respond(true, offer ? update_offer_json(*offer).dump() : "null");
+    respond(true, offer ? wire_text(update_offer_json(*offer)) : "null");
   });
 }
 
@@ -55,9 +57,28 @@ void UpdaterOperations::download_and_install(const nlohmann::json& args, Message
   long long handle = rid->get<long long>();
   start([this, handle, message = std::move(message), respond = std::move(respond)] {
     auto to_page = [message](const nlohmann::json& item) { post_main([message, item] { message(item); }); };
-    auto failure = updater_.download_and_install(handle, to_page, [this] { return stopping_.load(); });
+    std::optional<std::filesystem::path> log_folder;
+    try {
+      log_folder = log_dir();
+    } catch (...) {
+      // No log folder: the page still hears where the kept files are.
+    }
+    auto result = updater_.download_and_install(handle, to_page, [this] { return stopping_.load(); }, log_folder);
     installing_ = false;
-    respond(!failure, failure ? text_json(*failure) : "null");
+    if (result.failure) {
+      // A refusal comes with its code, so that the page tells it in the user's language.
+      const auto& failure = *result.failure;
+      return respond(false, failure.refusal ? wire_text(install_refusal_json(*failure.refusal)) : text_json(failure.message));
+    }
+    respond(true, result.kept ? wire_text(nlohmann::json{{"kept", result.kept->string()}}) : "null");
+  });
+}
+
+void UpdaterOperations::kept(Respond respond) {
+  start([this, respond = std::move(respond)] {
+    nlohmann::json folders = nlohmann::json::array();
+    for (const auto& folder : updater_.kept_folders()) folders.push_back(folder.string());
+    respond(true, wire_text(folders));
   });
 }
 

@@ -1,6 +1,7 @@
-// The shell's updater operations for the page ("plugin:updater|check" and
-// "plugin:updater|download_and_install"): the updater's work runs on threads of its own, never on
-// the main thread; answers and progress messages come back through the main thread.
+// The shell's updater operations for the page ("plugin:updater|check",
+// "plugin:updater|download_and_install" and "plugin:updater|kept"): the updater's work runs on
+// threads of its own, never on the main thread; answers and progress messages come back through
+// the main thread.
 #pragma once
 
 #include <atomic>
@@ -29,6 +30,7 @@ class UpdaterOperations {
 
   void check(Respond respond);
   void download_and_install(const nlohmann::json& args, Message message, Respond respond);
+  void kept(Respond respond);
 
  private:
   void start(std::function<void()> work);

@@ -23,7 +23,7 @@ import { Updater, UpdaterHost } from '../services/updater';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { PendroApi } from './pendro-api';
 import { ShellApi } from './shell-api';
-import { findShell, shellAppVersion, shellCheckUpdate, shellInvoke, shellRestart } from './shell-interface';
+import { findShell, shellAppVersion, shellCheckUpdate, shellInvoke, shellKeptFolders, shellRestart } from './shell-interface';
 
 /** The preview scenario of the page (null inside the shell or without a known one). */
 export const PREVIEW_SCENARIO = new InjectionToken<Scenario | null>('PREVIEW_SCENARIO', {
@@ -50,6 +50,7 @@ function onDestroy(dispose: () => void): void {
 const shellUpdaterHost: UpdaterHost = {
   appVersion: shellAppVersion,
   checkUpdate: shellCheckUpdate,
+  keptFolders: shellKeptFolders,
   restart: shellRestart,
   log: (message) => shellInvoke('update_log', { message }),
   revealLog: async () => String(await shellInvoke('update_log_reveal')),

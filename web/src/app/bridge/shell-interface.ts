@@ -7,12 +7,33 @@ export type DownloadEvent =
   | { event: 'Progress'; data: { chunkLength: number } }
   | { event: 'Finished'; data?: unknown };
 
+/**
+ * Why the shell will not replace its install folder: `code` names the case ("update_not_installed",
+ * "update_read_only", "update_folder_not_own"), `message` says it in French for the log, `folder`
+ * is the install folder, and for a folder that is not Pendro's alone `found` and `path` name the
+ * first thing in it that is not ("not_listed", "link", "user_folder"...).
+ */
+export interface UpdateRefusal {
+  code: string;
+  message: string;
+  folder: string;
+  found?: string;
+  path?: string;
+}
+
+/** The end of an install: where files that came into the old folder, and are not Pendro's, are kept. */
+export interface InstallOutcome {
+  kept: string | null;
+}
+
 /** A newer release found by the shell's update check. */
 export interface ShellUpdate {
   version: string;
   date?: string | null;
   body?: string | null;
-  downloadAndInstall(onEvent: (event: DownloadEvent) => void): Promise<void>;
+  /** Known at the check: installing it would be refused for this reason. */
+  declined?: UpdateRefusal | null;
+  downloadAndInstall(onEvent: (event: DownloadEvent) => void): Promise<InstallOutcome | void>;
 }
 
 export interface ShellEvent {
@@ -72,6 +93,7 @@ interface CheckedUpdate {
   date?: string | null;
   body?: string | null;
   rid: unknown;
+  declined?: UpdateRefusal | null;
 }
 
 export async function shellCheckUpdate(): Promise<ShellUpdate | null> {
@@ -81,10 +103,20 @@ export async function shellCheckUpdate(): Promise<ShellUpdate | null> {
     version: found.version,
     date: found.date ?? null,
     body: found.body ?? null,
+    declined: found.declined ?? null,
     downloadAndInstall: async (onEvent) => {
-      await shellCall('plugin:updater|download_and_install', { rid: found.rid }, (message) => onEvent(message as DownloadEvent));
+      const done = (await shellCall('plugin:updater|download_and_install', { rid: found.rid }, (message) =>
+        onEvent(message as DownloadEvent),
+      )) as { kept?: unknown } | null;
+      return { kept: typeof done?.kept === 'string' ? done.kept : null };
     },
   };
+}
+
+/** The folders beside the install folder that an update or a reinstall kept, holding files not Pendro's. */
+export async function shellKeptFolders(): Promise<string[]> {
+  const folders = await shellCall('plugin:updater|kept');
+  return Array.isArray(folders) ? folders.filter((folder): folder is string => typeof folder === 'string') : [];
 }
 
 export async function shellRestart(): Promise<void> {

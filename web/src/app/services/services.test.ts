@@ -32,6 +32,7 @@ function host(over: Partial<UpdaterHost> = {}): UpdaterHost & { lines: string[] 
     lines,
     appVersion: () => Promise.resolve('1.1.1'),
     checkUpdate: () => Promise.resolve(null),
+    keptFolders: () => Promise.resolve([]),
     restart: () => Promise.resolve(),
     log: (line) => {
       lines.push(line);
@@ -143,6 +144,41 @@ describe('Updater', () => {
       'restart',
     ]);
     expect(updater.status().kind).toBe('ready');
+    updater.dispose();
+  });
+
+  it('tells a refused install folder by its code, at the check and at Install, and logs its French message', async () => {
+    const refusal = {
+      code: 'update_folder_not_own', message: 'Pendro ne peut pas se mettre à jour lui-même : …', folder: '/opt/pendro',
+      found: 'not_listed', path: 'bin/other-tool',
+    };
+    const shell = host({
+      checkUpdate: () => Promise.resolve({ ...update(() => Promise.reject(refusal)), declined: refusal }),
+    });
+    const updater = new Updater(shell);
+    await updater.check();
+    expect(updater.status()).toMatchObject({ kind: 'available', version: '1.2.0', declined: refusal });
+    // The check at Install stays: the folder may have changed since.
+    await updater.install();
+    expect(updater.status()).toEqual({ kind: 'error', message: refusal.message, phase: 'install', code: refusal.code, refusal });
+    await vi.waitFor(() => expect(shell.lines).toContain('installation échouée : ' + refusal.message));
+    updater.dispose();
+  });
+
+  it('shows where files not Pendro’s were kept: found beside the install folder, or told by the install', async () => {
+    let beside = ['/opt/pendro.kept-20261201-090000'];
+    const shell = host({
+      keptFolders: () => Promise.resolve(beside),
+      checkUpdate: () => Promise.resolve(update(() => Promise.resolve({ kept: '/opt/pendro.kept-20261216-101112' }))),
+    });
+    const updater = new Updater(shell);
+    await vi.waitFor(() => expect(updater.kept()).toEqual(['/opt/pendro.kept-20261201-090000']));
+    beside = [];
+    await updater.check();
+    await vi.waitFor(() => expect(updater.kept()).toEqual([]));
+    await updater.install();
+    expect(updater.status().kind).toBe('ready');
+    expect(updater.kept()).toEqual(['/opt/pendro.kept-20261216-101112']);
     updater.dispose();
   });
 

@@ -1,6 +1,6 @@
 import { computed, signal } from '@angular/core';
-import { errorMessageOf, toBridgeError } from '../bridge/bridge-error';
-import type { DownloadEvent, ShellUpdate } from '../bridge/shell-interface';
+import { toBridgeError } from '../bridge/bridge-error';
+import type { DownloadEvent, ShellUpdate, UpdateRefusal } from '../bridge/shell-interface';
 import { readChoice, writeChoice } from './local-choices';
 import { releaseNoteLines } from './updater-format';
 
@@ -10,15 +10,27 @@ function codeOf(error: unknown): string | undefined {
   return code === 'internal' ? undefined : code;
 }
 
+/** The refusal a failure is, when the shell declined to replace its install folder. */
+function refusalOf(error: unknown): UpdateRefusal | undefined {
+  const record = toBridgeError(error) as Partial<UpdateRefusal>;
+  return typeof record.code === 'string' && record.code.startsWith('update_') && typeof record.folder === 'string'
+    ? (record as UpdateRefusal)
+    : undefined;
+}
+
 export type UpdateStatus =
   | { kind: 'idle' }
   | { kind: 'checking' }
   | { kind: 'none' }
-  | { kind: 'available'; version: string; notes: string[]; date: string | null }
+  /** `declined` when installing it would be refused: the offer then shows why, not an Install. */
+  | { kind: 'available'; version: string; notes: string[]; date: string | null; declined?: UpdateRefusal | null }
   | { kind: 'downloading'; version: string; transferred: number; total: number }
   | { kind: 'ready' }
-  /** `code` when the failure came with one (outside the program: "no_shell"); the message otherwise speaks for it. */
-  | { kind: 'error'; message: string; phase: 'check' | 'install'; code?: string };
+  /**
+   * `code` when the failure came with one (outside the program: "no_shell"; a refused install
+   * folder: "update_…", with its `refusal`); the message otherwise speaks for it.
+   */
+  | { kind: 'error'; message: string; phase: 'check' | 'install'; code?: string; refusal?: UpdateRefusal };
 
 export const AUTO_UPDATE_KEY = 'pendro:auto-update';
 export const FIRST_CHECK_MS = 5_000;
@@ -28,6 +40,8 @@ export const CHECK_PERIOD_MS = 21_600_000;
 export interface UpdaterHost {
   appVersion(): Promise<string>;
   checkUpdate(): Promise<ShellUpdate | null>;
+  /** The folders an update or a reinstall kept beside the install folder. */
+  keptFolders(): Promise<string[]>;
   restart(): Promise<void>;
   log(message: string): Promise<unknown>;
   revealLog(): Promise<string>;
@@ -40,6 +54,7 @@ export interface UpdaterPlay {
   checkedAgoMs: number | null;
   status: UpdateStatus;
   logPath: string;
+  kept?: string[];
 }
 
 /** Checks the signed release feed, offers the new version, installs it and relaunches. */
@@ -51,6 +66,7 @@ export class Updater {
   private readonly dismissed = signal(false);
   private readonly logPathState = signal<string | null>(null);
   private readonly logErrorState = signal(false);
+  private readonly keptState = signal<readonly string[]>([]);
   private update: ShellUpdate | null = null;
   private timers: ReturnType<typeof setTimeout>[] = [];
   private playedLogPath: string | null = null;
@@ -63,6 +79,8 @@ export class Updater {
   readonly auto = this.autoState.asReadonly();
   readonly logPath = this.logPathState.asReadonly();
   readonly logError = this.logErrorState.asReadonly();
+  /** Where files that came into the install folder while it was replaced, and are not Pendro's, are kept. */
+  readonly kept = this.keptState.asReadonly();
   readonly updateAvailable = computed(() => {
     const kind = this.statusState().kind;
     return (kind === 'available' || kind === 'downloading' || kind === 'ready') && !this.dismissed();
@@ -77,8 +95,10 @@ export class Updater {
       this.statusState.set(play.status);
       this.checkedAtState.set(play.checkedAgoMs == null ? null : host.now() - play.checkedAgoMs);
       this.playedLogPath = play.logPath;
+      this.keptState.set(play.kept ?? []);
       return;
     }
+    this.readKept();
     host.appVersion().then(
       (version) => {
         this.versionState.set(version);
@@ -109,12 +129,14 @@ export class Updater {
           version: update.version,
           notes: releaseNoteLines(update.body ?? ''),
           date: update.date ?? null,
+          declined: update.declined ?? null,
         });
       } else {
         this.statusState.set({ kind: 'none' });
       }
+      this.readKept();
     } catch (error) {
-      const message = errorMessageOf(error);
+      const { message } = toBridgeError(error);
       this.updateLog(`vérification échouée (${automatic ? 'automatique' : 'manuelle'}) : ${message}`);
       if (automatic && before.kind === 'available') this.statusState.set(before);
       else this.statusState.set({ kind: 'error', message, phase: 'check', code: codeOf(error) });
@@ -134,7 +156,7 @@ export class Updater {
     this.statusState.set({ kind: 'downloading', version, transferred, total });
     this.updateLog(`installation de ${version} : démarrée${retry ? ' (nouvel essai)' : ''}`);
     try {
-      await update.downloadAndInstall((event: DownloadEvent) => {
+      const outcome = await update.downloadAndInstall((event: DownloadEvent) => {
         if (event.event === 'Started') {
           total = event.data?.contentLength ?? 0;
           this.updateLog(`téléchargement démarré, taille ${total} octets`);
@@ -145,15 +167,19 @@ export class Updater {
           this.updateLog('téléchargement terminé, signature vérifiée et remplacement en cours');
         }
       });
+      // The shell logged where it kept them; the page shows them until the program restarts.
+      const kept = outcome?.kept;
+      if (kept && !this.keptState().includes(kept)) this.keptState.set([...this.keptState(), kept]);
       this.statusState.set({ kind: 'ready' });
       this.updateLog('remplacement terminé, relance de l’application…');
       // The program leaves as soon as it restarts: its last lines go first.
       await this.logged;
       await this.host.restart();
     } catch (error) {
-      const message = errorMessageOf(error);
+      const { message } = toBridgeError(error);
       this.updateLog('installation échouée : ' + message);
-      this.statusState.set({ kind: 'error', message, phase: 'install', code: codeOf(error) });
+      const refusal = refusalOf(error);
+      this.statusState.set({ kind: 'error', message, phase: 'install', code: codeOf(error), ...(refusal ? { refusal } : {}) });
     }
   }
 
@@ -191,6 +217,13 @@ export class Updater {
 
   dispose(): void {
     for (const timer of this.timers.splice(0)) clearTimeout(timer);
+  }
+
+  private readKept(): void {
+    this.host.keptFolders().then(
+      (folders) => this.keptState.set(folders),
+      () => undefined,
+    );
   }
 
   private automaticCheck(): void {

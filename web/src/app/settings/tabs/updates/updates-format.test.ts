@@ -1,5 +1,5 @@
-import { TEXTS_EN, translator } from '../../../i18n';
-import { progressOf, stateText, transitionText } from './updates-format';
+import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
+import { progressOf, refusalText, stateText, transitionText } from './updates-format';
 
 const t = translator(TEXTS_EN);
 
@@ -22,5 +22,17 @@ describe('Updates tab texts', () => {
       percent: 25, text: '1.0 MB of 4.0 MB · 25%',
     });
     expect(progressOf({ kind: 'downloading', version: '1.2.0', transferred: 2_097_152, total: 0 }, 'en', t)).toEqual({ percent: 0, text: '2.0 MB received' });
+  });
+
+  it.each([
+    ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local', found: 'not_listed', path: 'bin/other-tool' },
+      'Pendro can’t update itself: its install folder, /home/ada/.local, isn’t Pendro’s alone (“bin/other-tool” isn’t Pendro’s). Reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.'],
+    ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local', found: 'user_folder', path: '/home/ada/.local/share' },
+      'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /home/ada/.local, ne lui appartient pas en entier (il contient /home/ada/.local/share, où sont tes fichiers ou tes données). Réinstalle Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.'],
+    ['en', { code: 'update_read_only', message: 'x', folder: '/usr' },
+      'Pendro is installed in /usr, a folder you can’t change: the system’s package manager updates it.'],
+    ['en', { code: 'update_unknown_case', message: 'Le message du programme.', folder: '/opt/pendro' }, 'Le message du programme.'],
+  ] as const)('tells a refused install folder in %s: %j', (language, refusal, text) => {
+    expect(refusalText(refusal, translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
   });
 });

@@ -1,4 +1,5 @@
 import { elapsedKey, formatMegabytes, formatReleaseDate, progressPercent } from '../../../services/updater-format';
+import type { UpdateRefusal } from '../../../bridge/shell-interface';
 import type { UpdateStatus } from '../../../services/updater';
 import { fill, Translate } from '../../../i18n';
 
@@ -41,4 +42,15 @@ export function progressOf(status: UpdateStatus, language: string, t: Translate)
     return { percent, text: fill(t('updates.progress'), { done, total: formatMegabytes(status.total, language), percent }) };
   }
   return { percent: 0, text: fill(t('updates.progressUnknown'), { done }) };
+}
+
+/**
+ * Why the install folder is not replaced, in the page's language; the shell's own French message
+ * for a case this page does not know.
+ */
+export function refusalText(refusal: UpdateRefusal, t: Translate): string {
+  const text = t(`updates.refused.${refusal.code}`);
+  if (!text) return refusal.message;
+  const found = refusal.found ? fill(t(`updates.found.${refusal.found}`), { path: refusal.path ?? '' }) : '';
+  return fill(text, { folder: refusal.folder, found: found || (refusal.path ?? '') });
 }

@@ -7,7 +7,7 @@ import { ScreenService } from '../../../services/screen.service';
 import { Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
-import { progressOf, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
+import { progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
 
 const CLOCK_MS = 30_000;
 
@@ -27,9 +27,17 @@ const CLOCK_MS = 30_000;
             <span class="title small">{{ lang.fill(t()('updates.notes'), { version: offered() }) }}</span>
             <ul class="notes">@for (note of notes(); track $index) { <li>{{ note }}</li> }</ul>
           }
+          @if (declined(); as why) {
+            <div class="problem" role="note">
+              <strong>{{ t()('updates.declined.title') }}</strong>
+              <span>{{ why }}</span>
+            </div>
+          }
           <div class="actions end">
             <p-button variant="secondary" size="sm" (pressed)="updater.dismiss()">{{ t()('updates.later') }}</p-button>
-            <p-button variant="primary" size="sm" (pressed)="updater.install()">{{ t()('updates.install') }}</p-button>
+            @if (!declined()) {
+              <p-button variant="primary" size="sm" (pressed)="updater.install()">{{ t()('updates.install') }}</p-button>
+            }
           </div>
         }
         @case ('downloading') {
@@ -59,13 +67,25 @@ const CLOCK_MS = 30_000;
 
     @if (errorMessage(); as message) {
       <div class="problem" role="alert" [pPop]="2">
-        @if (installFailed()) {
+        @if (refusal(); as why) {
+          <strong>{{ t()('updates.install.title') }}</strong>
+          <span>{{ why }} {{ t()('updates.install.unchanged') }}</span>
+        } @else if (installFailed()) {
           <strong>{{ t()('updates.install.title') }}</strong>
           <span>{{ lang.fill(t()('updates.install.body'), { detail: message }) }}</span>
         } @else {
           <strong>{{ t()('updates.error.title') }}</strong>
           <span>{{ lang.fill(t()(updater.auto() ? 'updates.error.bodyAuto' : 'updates.error.body'), { host: host, detail: message }) }}</span>
         }
+      </div>
+    }
+
+    @if (updater.kept().length) {
+      <div class="problem kept" role="note" [pPop]="2">
+        <strong>{{ t()('updates.kept.title') }}</strong>
+        <span>{{ t()('updates.kept.body') }}</span>
+        @for (folder of updater.kept(); track folder) { <span class="mono path">{{ folder }}</span> }
+        <span class="muted">{{ t()('updates.kept.hint') }}</span>
       </div>
     }
 
@@ -99,6 +119,7 @@ const CLOCK_MS = 30_000;
     .progress span { display: block; height: 100%; background: var(--color-accent-fill); }
     .problem { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md);
                border: 1px solid var(--color-status-danger); font-size: var(--font-size-sm); }
+    .problem.kept { border-color: var(--color-border-subtle); }
   `,
   ],
 })
@@ -126,6 +147,14 @@ export class UpdatesTabComponent {
   });
   protected readonly transition = computed(() => transitionText(this.status(), this.updater.currentVersion(), this.lang.language(), this.t()));
   protected readonly progress = computed(() => progressOf(this.status(), this.lang.language(), this.t()));
+  protected readonly declined = computed(() => {
+    const s = this.status();
+    return s.kind === 'available' && s.declined ? refusalText(s.declined, this.t()) : null;
+  });
+  protected readonly refusal = computed(() => {
+    const s = this.status();
+    return s.kind === 'error' && s.refusal ? refusalText(s.refusal, this.t()) : null;
+  });
   protected readonly errorMessage = computed(() => {
     const s = this.status();
     if (s.kind !== 'error') return null;
