@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -20,9 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string failed(int error) {
-  return "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +
-         ") : la version installée reste en place.";
+UpdateFailure failed(int error) {
+  return update_failure("update_swap_failed",
+                        "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +
+                            ") : la version installée reste en place.",
+                        std::strerror(error));
 }
 
 // Puts `from` at `to`, where a folder already is, and that folder at `from`: one atomic exchange
@@ -76,6 +80,22 @@ int carry_companion(const fs::path& from_root, const fs::path& to_root) {
   return 0;
 }
 
+// Whether the companion at `a`'s place is the one at `b`'s: the same entry (a hard link), or the
+// same link or the same bytes (a copy). One the user put there after it was carried is not.
+bool same_companion(const fs::path& a_root, const fs::path& b_root) {
+  const fs::path a = a_root / kCompanionPlace;
+  const fs::path b = b_root / kCompanionPlace;
+  struct stat first {}, second {};
+  if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0) return false;
+  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
+  std::error_code ec;
+  if (S_ISLNK(first.st_mode) && S_ISLNK(second.st_mode)) return fs::read_symlink(a, ec) == fs::read_symlink(b, ec) && !ec;
+  if (!S_ISREG(first.st_mode) || !S_ISREG(second.st_mode) || first.st_size != second.st_size) return false;
+  std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+  return one && other && std::equal(std::istreambuf_iterator<char>(one), std::istreambuf_iterator<char>(),
+                                    std::istreambuf_iterator<char>(other));
+}
+
 std::string now_stamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -93,8 +113,7 @@ std::size_t name_max_of(const fs::path& folder) {
 // named so that its owner finds it, before a single file of it is removed. Then only Pendro's
 // listed files go from there; the folder stays when anything else is in it. Returns errno when it
 // could not be moved (nothing removed then), else 0 with `kept` set when it stays.
-int set_old_tree_aside(const fs::path& old_tree, const fs::path& install_root, bool companion_carried,
-                       std::optional<fs::path>& kept) {
+int set_old_tree_aside(const fs::path& old_tree, const fs::path& install_root, std::optional<fs::path>& kept) {
   const std::string stamp = now_stamp();
   const std::size_t name_max = name_max_of(install_root.parent_path());
   int error = EEXIST;
@@ -110,7 +129,7 @@ int set_old_tree_aside(const fs::path& old_tree, const fs::path& install_root, b
     }
   }
   if (error != 0) return error;
-  if (!remove_install_tree(aside, companion_carried)) kept = aside;
+  if (!remove_install_tree(aside, same_companion(aside, install_root))) kept = aside;
   return 0;
 }
 
@@ -150,24 +169,29 @@ std::vector<fs::path> kept_folders_beside(const fs::path& install_root) {
 }
 
 SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& new_tree, const fs::path& old_place) {
-  const bool companion = holds_companion(install_root);
-  if (companion) {
+  if (holds_companion(install_root)) {
     if (int error = carry_companion(install_root, new_tree)) {
-      return {"Le programme compagnon, " + (install_root / kCompanionPlace).string() +
-              ", n'a pas pu être repris dans la nouvelle version (" + std::strerror(error) +
-              ") : la version installée reste en place."};
+      const std::string companion_path = (install_root / kCompanionPlace).string();
+      return {update_failure("update_companion_failed",
+                             "Le programme compagnon, " + companion_path +
+                                 ", n'a pas pu être repris dans la nouvelle version (" + std::strerror(error) +
+                                 ") : la version installée reste en place.",
+                             companion_path)};
     }
   }
   fs::path old_tree;
   if (int error = exchange_folders(new_tree, install_root, old_place, old_tree)) return {failed(error)};
   SwapOutcome outcome;
-  if (int error = set_old_tree_aside(old_tree, install_root, companion, outcome.kept)) {
+  if (int error = set_old_tree_aside(old_tree, install_root, outcome.kept)) {
     // Nothing of the old folder has gone yet: it takes its place again rather than lose what came
     // into it.
     fs::path back;
     if (exchange_folders(old_tree, install_root, new_tree, back) == 0) {
-      return {"L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " + install_root.string() + " (" +
-              std::strerror(error) + ") : la version installée reste en place."};
+      return {update_failure("update_set_aside_failed",
+                             "L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " +
+                                 install_root.string() + " (" + std::strerror(error) +
+                                 ") : la version installée reste en place.",
+                             install_root.string())};
     }
     // Neither way: both trees stay whole and the user is told where the old one lies.
     outcome.kept = old_tree;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "services/update_failure.h"
+
 namespace pendro {
 
 struct SwapOutcome {
-  // The French reason when the install folder could not be replaced; it is then as it was.
-  std::optional<std::string> failure;
+  // Why the install folder could not be replaced; it is then as it was.
+  std::optional<UpdateFailure> failure;
   // Where what came into the old folder after its check, and is not Pendro's, now lies.
   std::optional<std::filesystem::path> kept;
 };

@@ -57,15 +57,18 @@ const nlohmann::json* text_member(const nlohmann::json& object, const char* name
 
 }  // namespace
 
-std::variant<ReleaseManifest, std::string> parse_release_manifest(std::string_view text, std::string_view platform,
-                                                                   std::string_view manifest_url) {
-  const std::string unreadable = "Le fichier des mises à jour est illisible";
+std::variant<ReleaseManifest, UpdateFailure> parse_release_manifest(std::string_view text, std::string_view platform,
+                                                                     std::string_view manifest_url) {
+  // The French log keeps the reason; the page says the feed cannot be read.
+  auto unreadable = [](const std::string& reason) {
+    return update_failure("update_feed_unreadable", "Le fichier des mises à jour est illisible : " + reason);
+  };
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return unreadable + " : ce n'est pas un objet JSON.";
+  if (json.is_discarded() || !json.is_object()) return unreadable("ce n'est pas un objet JSON.");
   ReleaseManifest manifest;
   const nlohmann::json* version = text_member(json, "version");
   if (!version || !parse_release_version(version->get<std::string>())) {
-    return unreadable + " : sa version manque ou est illisible.";
+    return unreadable("sa version manque ou est illisible.");
   }
   manifest.version = version->get<std::string>();
   if (manifest.version.front() == 'v') manifest.version.erase(0, 1);
@@ -75,17 +78,18 @@ std::variant<ReleaseManifest, std::string> parse_release_manifest(std::string_vi
   auto platforms = json.find("platforms");
   if (platforms == json.end() || !platforms->is_object() || !platforms->contains(platform) ||
       !(*platforms)[std::string(platform)].is_object()) {
-    return "Cette version n'est pas publiée pour " + std::string(platform) + ".";
+    return update_failure("update_not_published", "Cette version n'est pas publiée pour " + std::string(platform) + ".",
+                          std::string(platform));
   }
   const nlohmann::json& entry = (*platforms)[std::string(platform)];
   const nlohmann::json* url = text_member(entry, "url");
   const nlohmann::json* signature = text_member(entry, "signature");
-  if (!url || !signature) return unreadable + " : l'adresse ou la signature de l'archive manque.";
+  if (!url || !signature) return unreadable("l'adresse ou la signature de l'archive manque.");
   auto resolved = resolve_url(url->get<std::string>(), manifest_url);
-  if (!resolved) return unreadable + " : l'adresse de l'archive est refusée (https seulement).";
+  if (!resolved) return unreadable("l'adresse de l'archive est refusée (https seulement).");
   manifest.url = *resolved;
   auto signature_text = base64_decode(signature->get<std::string>());
-  if (!signature_text) return unreadable + " : la signature n'est pas du Base64.";
+  if (!signature_text) return unreadable("la signature n'est pas du Base64.");
   manifest.signature = *signature_text;
   return manifest;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include "services/update_failure.h"
+
 namespace pendro {
 
 struct ReleaseManifest {
@@ -22,8 +24,8 @@ struct ReleaseManifest {
   std::string signature;  // the signature file's text, decoded from Base64
 };
 
-// The manifest for `platform`, or the French reason it cannot be used.
-std::variant<ReleaseManifest, std::string> parse_release_manifest(std::string_view text, std::string_view platform,
+// The manifest for `platform`, or why it cannot be used.
+std::variant<ReleaseManifest, UpdateFailure> parse_release_manifest(std::string_view text, std::string_view platform,
                                                                    std::string_view manifest_url);
 
 // A release version "MAJOR.MINOR.PATCH" with an optional pre-release ("-beta.2") and build

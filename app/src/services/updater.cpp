@@ -14,28 +14,45 @@
 namespace pendro {
 namespace {
 
+UpdateFailure not_stored() {
+  return update_failure("update_not_stored",
+                        "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.");
+}
+
 // Progress goes to the page in pieces of at least this much, so that a fast download does not
 // flood the page's event loop.
 constexpr std::size_t kProgressStep = 64 * 1024;
 
-std::string transfer_failure(const TransferResult& result, bool bundle) {
+UpdateFailure transfer_failure(const TransferResult& result, bool bundle) {
   using Kind = TransferResult::Kind;
   const std::string what = bundle ? "L'archive de la mise à jour" : "Le fichier des mises à jour";
   switch (result.kind) {
-    case Kind::ok: return {};
-    case Kind::refused_address: return "Adresse de mise à jour refusée (https seulement) : " + result.detail + ".";
+    case Kind::ok: break;
+    case Kind::refused_address:
+      return update_failure("update_refused_address",
+                            "Adresse de mise à jour refusée (https seulement) : " + result.detail + ".", result.detail);
     case Kind::unreachable:
-      return "Le serveur des mises à jour est injoignable : " + result.detail + ".";
+      return update_failure("update_unreachable", "Le serveur des mises à jour est injoignable : " + result.detail + ".",
+                            result.detail);
     case Kind::http_status:
-      if (result.status == 404) return what + " est introuvable sur le serveur (réponse 404).";
-      return "Le serveur des mises à jour a répondu " + std::to_string(result.status) + ".";
-    case Kind::too_large: return what + " dépasse la taille permise.";
+      if (result.status == 404) {
+        return update_failure(bundle ? "update_bundle_missing" : "update_feed_missing",
+                              what + " est introuvable sur le serveur (réponse 404).");
+      }
+      return update_failure("update_server_status",
+                            "Le serveur des mises à jour a répondu " + std::to_string(result.status) + ".",
+                            std::to_string(result.status));
+    case Kind::too_large:
+      return update_failure(bundle ? "update_bundle_too_large" : "update_feed_too_large",
+                            what + " dépasse la taille permise.");
     case Kind::interrupted:
-      return "Le téléchargement s'est interrompu : " + result.detail + " ; rien n'a été installé.";
-    case Kind::not_stored: return "La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.";
-    case Kind::cancelled: return "Le téléchargement a été annulé.";
+      return update_failure("update_interrupted",
+                            "Le téléchargement s'est interrompu : " + result.detail + " ; rien n'a été installé.",
+                            result.detail);
+    case Kind::not_stored: return not_stored();
+    case Kind::cancelled: return update_failure("update_cancelled", "Le téléchargement a été annulé.");
   }
-  return {};
+  return update_failure("update_interrupted", "Le téléchargement s'est interrompu ; rien n'a été installé.");
 }
 
 struct FileCloser {
@@ -66,15 +83,12 @@ std::optional<std::filesystem::path> unpacked_top(const std::filesystem::path& t
 
 }  // namespace
 
-nlohmann::json install_refusal_json(const InstallRefusal& refusal) {
-  nlohmann::json json = {{"code", install_refusal_code(refusal)},
-                         {"message", install_refusal_text(refusal)},
-                         {"folder", refusal.folder}};
-  if (refusal.kind == InstallRefusal::Kind::not_pendros_alone) {
-    json["found"] = foreign_kind_name(refusal.foreign.kind);
-    json["path"] = refusal.foreign.path;
-  }
-  return json;
+UpdateFailure not_checked_failure() {
+  return update_failure("update_not_checked", "Aucune mise à jour vérifiée à installer : relancez la recherche.");
+}
+
+UpdateFailure install_running_failure() {
+  return update_failure("update_busy", "Une installation est déjà en cours.");
 }
 
 nlohmann::json update_offer_json(const UpdateOffer& offer) {
@@ -85,21 +99,23 @@ nlohmann::json update_offer_json(const UpdateOffer& offer) {
   json["rid"] = offer.handle;
   json["declined"] = nullptr;
   nlohmann::json answer = nlohmann::json::parse(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  if (offer.declined) answer["declined"] = install_refusal_json(*offer.declined);
+  if (offer.declined) answer["declined"] = update_failure_json(update_refusal(*offer.declined));
   return answer;
 }
 
 Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe)
     : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)) {}
 
-std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::function<bool()>& cancelled) {
+std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std::function<bool()>& cancelled) {
   // What an update killed half-way left beside the install folder goes at the first check, before
   // any new download.
   std::call_once(stale_staging_removed_, [this] {
     auto folder = install_folder_of(exe_);
     if (folder && !install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(folder->parent_path());
   });
-  if (config_.endpoints.empty()) return std::string("Aucune adresse de mises à jour n'est configurée.");
+  if (config_.endpoints.empty()) {
+    return update_failure("update_no_feed", "Aucune adresse de mises à jour n'est configurée.");
+  }
   const std::string& endpoint = config_.endpoints.front();
   std::string text;
   TransferRequest request{endpoint, config_.manifest_max_bytes, config_.connect_timeout_seconds,
@@ -114,7 +130,7 @@ std::variant<std::optional<UpdateOffer>, std::string> Updater::check(const std::
   if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, false);
 
   auto parsed = parse_release_manifest(text, config_.platform, endpoint);
-  if (auto* reason = std::get_if<std::string>(&parsed)) return *reason;
+  if (auto* failure = std::get_if<UpdateFailure>(&parsed)) return *failure;
   auto& release = std::get<ReleaseManifest>(parsed);
   auto offered = parse_release_version(release.version);
   auto current = parse_release_version(config_.current_version);
@@ -136,8 +152,8 @@ InstallResult Updater::download_and_install(long long handle, const std::functio
     std::lock_guard lock(mutex_);
     if (offered_ && handle == handle_) release = offered_;
   }
-  if (!release) return {UpdateFailure{"Aucune mise à jour vérifiée à installer : relancez la recherche."}};
-  if (auto refusal = install_refusal_for(exe_)) return {UpdateFailure{install_refusal_text(*refusal), refusal}};
+  if (!release) return {not_checked_failure()};
+  if (auto refusal = install_refusal_for(exe_)) return {update_refusal(*refusal)};
   InstallResult result = install(*release, *install_folder_of(exe_), message, cancelled);
   if (result.kept && log_folder) {
     // The page relaunches the program as soon as the install resolves: the log says it first.
@@ -163,18 +179,25 @@ std::vector<std::filesystem::path> Updater::kept_folders() const {
 InstallResult Updater::install(const ReleaseManifest& release, const std::filesystem::path& folder,
                                const std::function<void(const nlohmann::json&)>& message,
                                const std::function<bool()>& cancelled) {
-  auto fail = [](std::string text) { return InstallResult{UpdateFailure{std::move(text)}}; };
+  auto fail = [](UpdateFailure failure) { return InstallResult{std::move(failure)}; };
+  const std::string nothing_installed = " : rien n'a été installé.";
   auto key = parse_public_key_setting(config_.pubkey);
-  if (!key) return fail("La clé publique des mises à jour est illisible : aucune mise à jour ne peut être vérifiée.");
+  if (!key) {
+    return fail(update_failure("update_key_unreadable",
+                               "La clé publique des mises à jour est illisible : aucune mise à jour ne peut être "
+                               "vérifiée."));
+  }
   UpdateStaging staging(folder.parent_path());
   if (staging.path().empty()) {
-    return fail("Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".");
+    return fail(update_failure("update_staging_failed",
+                               "Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".",
+                               folder.string()));
   }
 
   // 2. Download.
   const std::filesystem::path bundle = staging.path() / "bundle.tar.gz";
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(bundle.c_str(), "wb"));
-  if (!out) return fail("La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.");
+  if (!out) return fail(not_stored());
   std::size_t pending = 0;
   auto flush_progress = [&] {
     if (pending == 0) return;
@@ -199,39 +222,50 @@ InstallResult Updater::install(const ReleaseManifest& release, const std::filesy
   flush_progress();
   const bool closed = std::fclose(out.release()) == 0;
   if (result.kind != TransferResult::Kind::ok) return fail(transfer_failure(result, true));
-  if (!closed) return fail("La mise à jour n'a pas pu être enregistrée sur le disque ; rien n'a été installé.");
+  if (!closed) return fail(not_stored());
 
   // 3. Verify, before a single entry is unpacked. The page hears of the end of the download only
   // now, so that what it tells of it ("signature vérifiée") is true.
   switch (verify_file_signature(bundle, release.signature, *key)) {
     case SignatureCheck::valid: break;
     case SignatureCheck::other_key:
-      return fail("La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé.");
-    case SignatureCheck::unreadable: return fail("La signature de la mise à jour est illisible : rien n'a été installé.");
-    case SignatureCheck::no_file: return fail("La mise à jour téléchargée est illisible : rien n'a été installé.");
+      return fail(update_failure("update_signature_other_key",
+                                 "La mise à jour est signée d'une autre clé que celle de Pendro" + nothing_installed));
+    case SignatureCheck::unreadable:
+      return fail(update_failure("update_signature_unreadable",
+                                 "La signature de la mise à jour est illisible" + nothing_installed));
+    case SignatureCheck::no_file:
+      return fail(update_failure("update_download_unreadable",
+                                 "La mise à jour téléchargée est illisible" + nothing_installed));
     case SignatureCheck::mismatch:
-      return fail("La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été "
-             "installé.");
+      return fail(update_failure("update_signature_mismatch",
+                                 "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète)" +
+                                     nothing_installed));
   }
   message({{"event", "Finished"}});
 
   // 4. Unpack beside the install folder.
   const std::filesystem::path tree = staging.path() / "tree";
-  if (auto failure = unpack_bundle(bundle, tree)) return fail(*failure + " Rien n'a été installé.");
+  if (auto failure = unpack_bundle(bundle, tree)) {
+    return fail(update_failure("update_unpack_failed", *failure + " Rien n'a été installé."));
+  }
   std::error_code ec;
   std::filesystem::remove(bundle, ec);
   auto top = unpacked_top(tree, exe_.filename().string());
-  if (!top) return fail("L'archive de la mise à jour ne contient pas Pendro : rien n'a été installé.");
+  if (!top) {
+    return fail(update_failure("update_bundle_not_pendro", "L'archive de la mise à jour ne contient pas Pendro" +
+                                                               nothing_installed));
+  }
   // The new folder must be Pendro's alone as well, or the next update would be declined.
   if (auto foreign = foreign_in_install_tree(*top)) {
-    return fail("L'archive de la mise à jour ne contient pas que Pendro (" + foreign_item_text(*foreign) +
-                ") : rien n'a été installé.");
+    return fail(update_failure("update_bundle_not_only_pendro",
+                               "L'archive de la mise à jour ne contient pas que Pendro (" +
+                                   foreign_item_text(*foreign) + ")" + nothing_installed,
+                               foreign->path));
   }
 
   // 5. Swap, the folder checked once more: the download left time to put something in it.
-  if (auto refusal = install_folder_refusal(folder, user_folders())) {
-    return {UpdateFailure{install_refusal_text(*refusal), refusal}};
-  }
+  if (auto refusal = install_folder_refusal(folder, user_folders())) return fail(update_refusal(*refusal));
   SwapOutcome swapped = swap_install_folder(folder, *top, staging.path() / "old");
   if (swapped.failure) return fail(*swapped.failure);
   // An old folder that could be put nowhere else stays where it lies, in the staging folder.

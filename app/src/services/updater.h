@@ -23,6 +23,7 @@
 
 #include "services/install_location.h"
 #include "services/update_config.h"
+#include "services/update_failure.h"
 #include "services/update_manifest.h"
 #include "services/update_transfer.h"
 
@@ -39,16 +40,12 @@ struct UpdateOffer {
   std::optional<InstallRefusal> declined;
 };
 
+// What installing answers without a checked update, and while another install runs.
+UpdateFailure not_checked_failure();
+UpdateFailure install_running_failure();
+
 // The offer as the page reads it: {version, date (or null), body, rid, declined (or null)}.
 nlohmann::json update_offer_json(const UpdateOffer& offer);
-// A refusal as the page reads it: {code, message (French), folder, found, path}.
-nlohmann::json install_refusal_json(const InstallRefusal& refusal);
-
-// Why an install did not happen: the French message, and the refusal when it was one.
-struct UpdateFailure {
-  std::string message;
-  std::optional<InstallRefusal> refusal;
-};
 
 // The end of an install: its failure, or where what came into the old folder is kept.
 struct InstallResult {
@@ -61,8 +58,8 @@ class Updater {
   // `exe`: the running program, whose install folder is replaced.
   Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe);
 
-  // A newer release, none when the manifest's is not newer, or the French reason of the failure.
-  std::variant<std::optional<UpdateOffer>, std::string> check(const std::function<bool()>& cancelled = {});
+  // A newer release, none when the manifest's is not newer, or why the check failed.
+  std::variant<std::optional<UpdateOffer>, UpdateFailure> check(const std::function<bool()>& cancelled = {});
 
   // Installs the release of the check that answered `handle`. `message` receives the page's
   // channel messages; `cancelled` stops a download. What came into the old folder during the swap

@@ -78,13 +78,13 @@ class UpdaterFeedTest : public ::testing::Test {
   }
 
   // Checks, then installs what was offered; the messages sent to the page are kept.
-  std::optional<std::string> check_and_install(UpdateConfig settings) {
+  std::optional<UpdateFailure> check_and_install(UpdateConfig settings) {
     Updater updater(std::move(settings), *transfer_, root_ / "bin" / "pendro-desktop");
     auto checked = updater.check();
-    if (auto* reason = std::get_if<std::string>(&checked)) return *reason;
+    if (auto* failure = std::get_if<UpdateFailure>(&checked)) return *failure;
     auto offer = std::get<std::optional<UpdateOffer>>(checked);
-    if (!offer) return "nothing offered";
-    return failure_of(updater.download_and_install(offer->handle, [this](const json& m) { messages_.push_back(m); }));
+    if (!offer) return update_failure("test", "nothing offered");
+    return updater.download_and_install(offer->handle, [this](const json& m) { messages_.push_back(m); }).failure;
   }
   static std::optional<std::string> failure_of(const InstallResult& result) {
     if (!result.failure) return std::nullopt;
@@ -143,7 +143,7 @@ TEST_F(UpdaterFeedTest, KeysWithTheirChecksumFilledInStillSign) {
 TEST_F(UpdaterFeedTest, ANewerVersionIsOfferedAndTheSameOneIsNot) {
   Updater older(config("1.1.1"), *transfer_, root_ / "bin" / "pendro-desktop");
   auto checked = older.check();
-  ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(checked)) << std::get<std::string>(checked);
+  ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(checked)) << std::get<UpdateFailure>(checked).message;
   auto offer = std::get<std::optional<UpdateOffer>>(checked);
   ASSERT_TRUE(offer);
   json page = update_offer_json(*offer);
@@ -161,7 +161,8 @@ TEST_F(UpdaterFeedTest, ANewerVersionIsOfferedAndTheSameOneIsNot) {
 }
 
 TEST_F(UpdaterFeedTest, AGoodBundleReplacesTheInstallFolder) {
-  EXPECT_EQ(check_and_install(config()), std::nullopt);
+  const auto failure = check_and_install(config());
+  EXPECT_FALSE(failure) << failure->message;
   EXPECT_EQ(snapshot(root_), snapshot(shared_->path() / "next"));
   // Nothing is left beside the install folder.
   std::vector<std::string> beside;
@@ -195,29 +196,30 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
     std::string name;
     std::function<void()> arrange;
     std::string message;
+    std::string code;  // how the page tells it
   };
   const std::vector<Case> cases = {
       {"bundle signed by another key", [&] { server_.set("/pendro/latest.json", {200, manifest_with("signature", other_signature())}); },
-       "La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé."},
+       "La mise à jour est signée d'une autre clé que celle de Pendro : rien n'a été installé.", "update_signature_other_key"},
       {"bundle altered after signing",
        [&] {
          std::string altered = bundle;
          altered[altered.size() / 2] ^= 0x20;
          server_.set(bundle_path, {200, altered});
        },
-       "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été installé."},
+       "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été installé.", "update_signature_mismatch"},
       {"truncated bundle", [&] { server_.set(bundle_path, {200, bundle.substr(0, bundle.size() / 2)}); },
-       "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été installé."},
+       "La signature de la mise à jour ne correspond pas (archive altérée ou incomplète) : rien n'a été installé.", "update_signature_mismatch"},
       {"connection cut mid-bundle",
        [&] { server_.set(bundle_path, {200, bundle.substr(0, bundle.size() / 2), bundle.size()}); },
-       "Le téléchargement s'est interrompu"},
+       "Le téléchargement s'est interrompu", "update_interrupted"},
       {"missing bundle", [&] { server_.set(bundle_path, {404, "gone"}); },
-       "L'archive de la mise à jour est introuvable sur le serveur (réponse 404)."},
+       "L'archive de la mise à jour est introuvable sur le serveur (réponse 404).", "update_bundle_missing"},
       {"manifest that is not JSON", [&] { server_.set("/pendro/latest.json", {200, "<html>maintenance</html>"}); },
-       "Le fichier des mises à jour est illisible : ce n'est pas un objet JSON."},
+       "Le fichier des mises à jour est illisible : ce n'est pas un objet JSON.", "update_feed_unreadable"},
       {"missing manifest", [&] { server_.set("/pendro/latest.json", {404, ""}); },
-       "Le fichier des mises à jour est introuvable sur le serveur (réponse 404)."},
-      {"bundle larger than allowed", [] {}, "L'archive de la mise à jour dépasse la taille permise."},
+       "Le fichier des mises à jour est introuvable sur le serveur (réponse 404).", "update_feed_missing"},
+      {"bundle larger than allowed", [] {}, "L'archive de la mise à jour dépasse la taille permise.", "update_bundle_too_large"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -227,7 +229,8 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
     if (c.name == "bundle larger than allowed") settings.bundle_max_bytes = bundle.size() / 2;
     auto failure = check_and_install(settings);
     ASSERT_TRUE(failure) << c.name;
-    EXPECT_TRUE(failure->starts_with(c.message)) << c.name << ": " << *failure;
+    EXPECT_TRUE(failure->message.starts_with(c.message)) << c.name << ": " << failure->message;
+    EXPECT_EQ(failure->code, c.code) << c.name;
     expect_unchanged();
     // The page says "signature vérifiée" when the download ends: a refused bundle never ends it.
     for (const auto& m : messages_) EXPECT_NE(m["event"], "Finished") << c.name;
@@ -279,8 +282,9 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
   }
   auto declined = check_and_install(config());
   ASSERT_TRUE(declined);
-  EXPECT_TRUE(declined->starts_with(reason)) << *declined;
-  EXPECT_NE(declined->find("(« bin/other-tool » n'appartient pas à Pendro)"), std::string::npos) << *declined;
+  EXPECT_EQ(declined->code, "update_folder_not_own");
+  EXPECT_TRUE(declined->message.starts_with(reason)) << declined->message;
+  EXPECT_NE(declined->message.find("(« bin/other-tool » n'appartient pas à Pendro)"), std::string::npos);
   EXPECT_TRUE(messages_.empty());
   expect_unchanged();
 

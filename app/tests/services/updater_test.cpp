@@ -59,7 +59,7 @@ TEST(ReleaseManifest, ReadsThePlatformsBundleAndRefusesTheRest) {
   };
   const std::string feed = "https://updates.example.org/pendro/latest.json";
   auto parsed = parse_release_manifest(manifest("pendro-1.2.0-linux-x86_64.tar.gz"), "linux-x86_64", feed);
-  ASSERT_TRUE(std::holds_alternative<ReleaseManifest>(parsed)) << std::get<std::string>(parsed);
+  ASSERT_TRUE(std::holds_alternative<ReleaseManifest>(parsed)) << std::get<UpdateFailure>(parsed).message;
   const auto& release = std::get<ReleaseManifest>(parsed);
   EXPECT_EQ(release.version, "1.2.0");
   EXPECT_EQ(release.notes, "- new");
@@ -92,8 +92,16 @@ TEST(ReleaseManifest, ReadsThePlatformsBundleAndRefusesTheRest) {
   };
   for (const auto& c : refused) {
     auto result = parse_release_manifest(c.text, c.platform, feed);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.text;
-    EXPECT_EQ(std::get<std::string>(result), c.message) << c.text;
+    ASSERT_TRUE(std::holds_alternative<UpdateFailure>(result)) << c.text;
+    const auto& failure = std::get<UpdateFailure>(result);
+    EXPECT_EQ(failure.message, c.message) << c.text;
+    // The page tells it by its code: the platform is the one thing it names.
+    if (c.platform == "linux-aarch64") {
+      EXPECT_EQ(failure.code, "update_not_published");
+      EXPECT_EQ(failure.detail, "linux-aarch64");
+    } else {
+      EXPECT_EQ(failure.code, "update_feed_unreadable") << c.text;
+    }
   }
 }
 
@@ -257,7 +265,8 @@ TEST(InstallSwap, TheNewTreeTakesThePlaceAndAFailureKeepsTheOld) {
   auto failure =
       swap_install_folder(root, dir.path() / "opt" / ".stage" / "missing", dir.path() / "opt" / ".stage" / "old").failure;
   ASSERT_TRUE(failure);
-  EXPECT_TRUE(failure->ends_with(": la version installée reste en place.")) << *failure;
+  EXPECT_EQ(failure->code, "update_swap_failed");
+  EXPECT_TRUE(failure->message.ends_with(": la version installée reste en place.")) << failure->message;
   EXPECT_EQ(snapshot(root), before);
 }
 

@@ -8,11 +8,6 @@
 #include "services/updater_log.h"
 
 namespace pendro::gtk {
-namespace {
-
-std::string text_json(const std::string& text) { return wire_string(text); }
-
-}  // namespace
 
 UpdaterOperations::UpdaterOperations(const std::filesystem::path& exe)
     : transfer_(curl_update_transfer()), updater_(update_config(), *transfer_, exe) {}
@@ -40,7 +35,7 @@ void UpdaterOperations::start(std::function<void()> work) {
 void UpdaterOperations::check(Respond respond) {
   start([this, respond = std::move(respond)] {
     auto result = updater_.check([this] { return stopping_.load(); });
-    if (auto* reason = std::get_if<std::string>(&result)) return respond(false, text_json(*reason));
+    if (auto* failure = std::get_if<UpdateFailure>(&result)) return respond(false, wire_text(update_failure_json(*failure)));
     const auto& offer = std::get<std::optional<UpdateOffer>>(result);
     respond(true, offer ? wire_text(update_offer_json(*offer)) : "null");
   });
@@ -49,10 +44,10 @@ void UpdaterOperations::check(Respond respond) {
 void UpdaterOperations::download_and_install(const nlohmann::json& args, Message message, Respond respond) {
   auto rid = args.find("rid");
   if (rid == args.end() || !rid->is_number_integer()) {
-    return respond(false, text_json("Aucune mise à jour vérifiée à installer : relancez la recherche."));
+    return respond(false, wire_text(update_failure_json(not_checked_failure())));
   }
   if (installing_.exchange(true)) {
-    return respond(false, text_json("Une installation est déjà en cours."));
+    return respond(false, wire_text(update_failure_json(install_running_failure())));
   }
   long long handle = rid->get<long long>();
   start([this, handle, message = std::move(message), respond = std::move(respond)] {
@@ -65,11 +60,8 @@ void UpdaterOperations::download_and_install(const nlohmann::json& args, Message
     }
     auto result = updater_.download_and_install(handle, to_page, [this] { return stopping_.load(); }, log_folder);
     installing_ = false;
-    if (result.failure) {
-      // A refusal comes with its code, so that the page tells it in the user's language.
-      const auto& failure = *result.failure;
-      return respond(false, failure.refusal ? wire_text(install_refusal_json(*failure.refusal)) : text_json(failure.message));
-    }
+    // Each failure comes with its code, so that the page tells it in the user's language.
+    if (result.failure) return respond(false, wire_text(update_failure_json(*result.failure)));
     respond(true, result.kept ? wire_text(nlohmann::json{{"kept", result.kept->string()}}) : "null");
   });
 }

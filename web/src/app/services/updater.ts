@@ -10,13 +10,21 @@ function codeOf(error: unknown): string | undefined {
   return code === 'internal' ? undefined : code;
 }
 
-/** The refusal a failure is, when the shell declined to replace its install folder. */
-function refusalOf(error: unknown): UpdateRefusal | undefined {
-  const record = toBridgeError(error) as Partial<UpdateRefusal>;
-  return typeof record.code === 'string' && record.code.startsWith('update_') && typeof record.folder === 'string'
-    ? (record as UpdateRefusal)
-    : undefined;
+/**
+ * What the page needs to tell a failure in its own language: its code, what the text names, and
+ * the refusal when the shell declined to replace its install folder.
+ */
+function failureOf(error: unknown): { message: string; code?: string; detail?: string; refusal?: UpdateRefusal } {
+  const record = toBridgeError(error) as BridgeErrorRecord;
+  const failure: { message: string; code?: string; detail?: string; refusal?: UpdateRefusal } = { message: record.message };
+  const code = codeOf(error);
+  if (code) failure.code = code;
+  if (typeof record.detail === 'string') failure.detail = record.detail;
+  if (code?.startsWith('update_') && typeof record.folder === 'string') failure.refusal = record as UpdateRefusal;
+  return failure;
 }
+
+type BridgeErrorRecord = { code: string; message: string; detail?: unknown; folder?: unknown };
 
 export type UpdateStatus =
   | { kind: 'idle' }
@@ -30,7 +38,7 @@ export type UpdateStatus =
    * `code` when the failure came with one (outside the program: "no_shell"; a refused install
    * folder: "update_…", with its `refusal`); the message otherwise speaks for it.
    */
-  | { kind: 'error'; message: string; phase: 'check' | 'install'; code?: string; refusal?: UpdateRefusal };
+  | { kind: 'error'; message: string; phase: 'check' | 'install'; code?: string; detail?: string; refusal?: UpdateRefusal };
 
 export const AUTO_UPDATE_KEY = 'pendro:auto-update';
 export const FIRST_CHECK_MS = 5_000;
@@ -136,10 +144,10 @@ export class Updater {
       }
       this.readKept();
     } catch (error) {
-      const { message } = toBridgeError(error);
-      this.updateLog(`vérification échouée (${automatic ? 'automatique' : 'manuelle'}) : ${message}`);
+      const failure = failureOf(error);
+      this.updateLog(`vérification échouée (${automatic ? 'automatique' : 'manuelle'}) : ${failure.message}`);
       if (automatic && before.kind === 'available') this.statusState.set(before);
-      else this.statusState.set({ kind: 'error', message, phase: 'check', code: codeOf(error) });
+      else this.statusState.set({ kind: 'error', phase: 'check', ...failure });
     }
     this.checkedAtState.set(this.host.now());
     return this.statusState();
@@ -176,10 +184,9 @@ export class Updater {
       await this.logged;
       await this.host.restart();
     } catch (error) {
-      const { message } = toBridgeError(error);
-      this.updateLog('installation échouée : ' + message);
-      const refusal = refusalOf(error);
-      this.statusState.set({ kind: 'error', message, phase: 'install', code: codeOf(error), ...(refusal ? { refusal } : {}) });
+      const failure = failureOf(error);
+      this.updateLog('installation échouée : ' + failure.message);
+      this.statusState.set({ kind: 'error', phase: 'install', ...failure });
     }
   }
 

@@ -1,5 +1,5 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
-import { progressOf, refusalText, stateText, transitionText } from './updates-format';
+import { failureText, progressOf, refusalText, stateText, transitionText } from './updates-format';
 
 const t = translator(TEXTS_EN);
 
@@ -34,5 +34,18 @@ describe('Updates tab texts', () => {
     ['en', { code: 'update_unknown_case', message: 'Le message du programme.', folder: '/opt/pendro' }, 'Le message du programme.'],
   ] as const)('tells a refused install folder in %s: %j', (language, refusal, text) => {
     expect(refusalText(refusal, translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
+  });
+
+  it.each([
+    ['en', { code: 'update_unreachable', message: 'Le serveur des mises à jour est injoignable : x.', detail: 'Could not resolve host: updates.pendro.app' },
+      'the update server can’t be reached: Could not resolve host: updates.pendro.app'],
+    ['fr', { code: 'update_signature_mismatch', message: 'x' },
+      'la signature de la mise à jour ne correspond pas (archive altérée ou incomplète) ; rien n’a été installé'],
+    ['en', { code: 'update_folder_not_own', message: 'x', refusal: { code: 'update_read_only', message: 'x', folder: '/usr' } },
+      'Pendro is installed in /usr, a folder you can’t change: the system’s package manager updates it.'],
+    ['en', { code: 'no_shell', message: 'the page runs outside the Pendro program' }, 'Only the Pendro program can do this; this page runs in a browser.'],
+    ['en', { message: 'signature invalide' }, 'signature invalide'],
+  ] as const)('tells an update failure in %s: %j', (language, failure, text) => {
+    expect(failureText(failure, translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
   });
 });

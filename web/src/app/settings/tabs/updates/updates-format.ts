@@ -1,7 +1,7 @@
 import { elapsedKey, formatMegabytes, formatReleaseDate, progressPercent } from '../../../services/updater-format';
 import type { UpdateRefusal } from '../../../bridge/shell-interface';
 import type { UpdateStatus } from '../../../services/updater';
-import { fill, Translate } from '../../../i18n';
+import { errorText, fill, Translate } from '../../../i18n';
 
 /** The host of the signed release feed, named when a check cannot reach it. */
 export const UPDATE_FEED_HOST = 'updates.pendro.app';
@@ -53,4 +53,12 @@ export function refusalText(refusal: UpdateRefusal, t: Translate): string {
   if (!text) return refusal.message;
   const found = refusal.found ? fill(t(`updates.found.${refusal.found}`), { path: refusal.path ?? '' }) : '';
   return fill(text, { folder: refusal.folder, found: found || (refusal.path ?? '') });
+}
+
+/** What went wrong, in the page's language: by the failure's code, else the shell's own words. */
+export function failureText(failure: { message: string; code?: string; detail?: string; refusal?: UpdateRefusal }, t: Translate): string {
+  if (failure.refusal) return refusalText(failure.refusal, t);
+  if (!failure.code) return failure.message;
+  const text = t(`updates.failure.${failure.code}`);
+  return text ? fill(text, { detail: failure.detail ?? '' }) : errorText({ code: failure.code, message: failure.message }, t);
 }

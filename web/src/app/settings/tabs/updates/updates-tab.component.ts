@@ -2,12 +2,12 @@ import { ChangeDetectionStrategy, Component, computed, DestroyRef, inject, signa
 import {
   BadgeComponent, ButtonComponent, IconComponent, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent,
 } from '../../../../ui';
-import { errorText, LanguageService } from '../../../i18n';
+import { LanguageService } from '../../../i18n';
 import { ScreenService } from '../../../services/screen.service';
 import { Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
-import { progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
+import { failureText, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
 
 const CLOCK_MS = 30_000;
 
@@ -157,8 +157,7 @@ export class UpdatesTabComponent {
   });
   protected readonly errorMessage = computed(() => {
     const s = this.status();
-    if (s.kind !== 'error') return null;
-    return s.code ? errorText({ code: s.code, message: s.message }, this.t()) : s.message;
+    return s.kind === 'error' ? failureText(s, this.t()) : null;
   });
   protected readonly state = computed(() => stateText(this.status(), this.now(), this.updater.checkedAt(), this.t()));
   protected readonly actionKey = computed(() =>

@@ -1,0 +1,29 @@
+#include "services/update_failure.h"
+
+#include <utility>
+
+namespace pendro {
+
+UpdateFailure update_failure(std::string code, std::string message, std::string detail) {
+  return UpdateFailure{std::move(code), std::move(message), std::move(detail), std::nullopt};
+}
+
+UpdateFailure update_refusal(const InstallRefusal& refusal) {
+  return UpdateFailure{install_refusal_code(refusal), install_refusal_text(refusal), refusal.folder, refusal};
+}
+
+nlohmann::json update_failure_json(const UpdateFailure& failure) {
+  nlohmann::json json = {{"code", failure.code}, {"message", failure.message}};
+  if (failure.refusal) {
+    json["folder"] = failure.refusal->folder;
+    if (failure.refusal->kind == InstallRefusal::Kind::not_pendros_alone) {
+      json["found"] = foreign_kind_name(failure.refusal->foreign.kind);
+      json["path"] = failure.refusal->foreign.path;
+    }
+  } else if (!failure.detail.empty()) {
+    json["detail"] = failure.detail;
+  }
+  return json;
+}
+
+}  // namespace pendro
