@@ -14,7 +14,7 @@
 # that holds anything else (the user's files, another program's) is refused, as is one that is or
 # holds the home folder or the XDG data, config and state folders, before anything is written.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd -- "$(dirname -- "$0")/.." && pwd)
 prefix=$HOME/.local/opt/pendro
 build_dir=$here/build-release
 build=1
@@ -29,6 +29,12 @@ while [ $# -gt 0 ]; do
     --prefix | --build-dir)
       [ $# -ge 2 ] || usage_error "$1 needs a folder"
       [ -n "$2" ] || usage_error "$1 needs a folder, not an empty name"
+      # Any other name beginning with '-' is a folder's: install.sh's own options are what a
+      # forgotten value leaves in its place.
+      case $2 in
+        --prefix | --build-dir | --no-build | -h | --help)
+          usage_error "$1 needs a folder; $2 is an option of install.sh (a folder of that name is written ./$2)" ;;
+      esac
       if [ "$1" = --prefix ]; then prefix=$2; else build_dir=$2; fi
       shift 2
       ;;
@@ -62,8 +68,10 @@ exec_argument() {
   printf '"%s"' "$arg"
 }
 
-# Absolute: the desktop entry and the links below name the folder from anywhere.
-prefix=$(realpath -ms "$prefix")
+# Absolute: the desktop entry and the links below name the folder from anywhere. A build folder
+# whose name begins with '-' would reach cmake as an option.
+prefix=$(realpath -ms -- "$prefix")
+case $build_dir in -*) build_dir=./$build_dir ;; esac
 # The menu entry names the program with '%' written '%%', as the entry's format asks, but GLib's
 # menus look for the program under the name still written so and drop the entry: nothing would
 # launch it.
@@ -76,6 +84,7 @@ if [ "$build" = 0 ] && { [ ! -f "$build_dir/cmake_install.cmake" ] || [ ! -x "$b
 fi
 app_id=com.brovi.pendro
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+case $data_home in -*) data_home=./$data_home ;; esac
 
 # The files an install of Pendro lays out, listed in the tree by its install step; a tree an
 # earlier install.sh laid out has no list, and holds these.
@@ -134,14 +143,14 @@ remove_tree() {
   local root=$1 path
   read_tree "$root" || return 1
   for path in "${!tree_files[@]}"; do
-    if [ "$path" != "$list_name" ] && [ -f "$root/$path" ] && [ ! -L "$root/$path" ]; then rm -f "$root/$path"; fi
+    if [ "$path" != "$list_name" ] && [ -f "$root/$path" ] && [ ! -L "$root/$path" ]; then rm -f -- "$root/$path"; fi
   done
-  if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then rm -f "$root/$list_name"; fi
+  if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then rm -f -- "$root/$list_name"; fi
   # Deepest first: a folder still holding something stays.
   while IFS= read -r path; do
-    if [ -d "$root/$path" ] && [ ! -L "$root/$path" ]; then rmdir "$root/$path" 2>/dev/null || true; fi
+    if [ -d "$root/$path" ] && [ ! -L "$root/$path" ]; then rmdir -- "$root/$path" 2>/dev/null || true; fi
   done < <(for path in "${!tree_folders[@]}"; do printf '%s\n' "$path"; done | awk -F/ '{ print NF "\t" $0 }' | sort -rn | cut -f2-)
-  rmdir "$root" 2>/dev/null
+  rmdir -- "$root" 2>/dev/null
 }
 # under PATH FOLDER: PATH is FOLDER or lies inside it.
 under() { [ "$1" = "$2" ] || [ "$2" = / ] || [[ $1 == "$2"/* ]]; }
@@ -149,9 +158,9 @@ under() { [ "$1" = "$2" ] || [ "$2" = / ] || [[ $1 == "$2"/* ]]; }
 check_prefix() {
   local folder foreign
   for folder in "$HOME" "$data_home" "${XDG_CONFIG_HOME:-$HOME/.config}" "${XDG_STATE_HOME:-$HOME/.local/state}" \
-    ${PENDRO_DB:+"$(dirname "$PENDRO_DB")"}; do
+    ${PENDRO_DB:+"$(dirname -- "$PENDRO_DB")"}; do
     [ -n "$folder" ] || continue
-    if under "$(realpath -ms "$folder")" "$prefix" || under "$(realpath -m "$folder")" "$(realpath -m "$prefix")"; then
+    if under "$(realpath -ms -- "$folder")" "$prefix" || under "$(realpath -m -- "$folder")" "$(realpath -m -- "$prefix")"; then
       echo "install.sh: $prefix holds $folder, where your files or your programs' data live; Pendro replaces its install folder whole, so choose a folder of its own with --prefix (by default ~/.local/opt/pendro)" >&2
       exit 2
     fi
@@ -194,44 +203,44 @@ fi
 
 # The new tree is laid out beside the old one, then takes its place. The folders made for it go
 # again if the install fails.
-parent=$(dirname "$prefix")
+parent=$(dirname -- "$prefix")
 made=
 folder=$parent
 while [ ! -e "$folder" ]; do
   made=$folder
-  folder=$(dirname "$folder")
+  folder=$(dirname -- "$folder")
 done
 staging='' door=''
 cleanup() {
   local status=$? folder=$parent kept
-  rm -rf "$door"
+  rm -rf -- "$door"
   if [ -n "$staging" ]; then
     # The new tree, while it is still here, is this run's own; the old one goes by its list.
-    rm -rf "$staging/tree"
+    rm -rf -- "$staging/tree"
     if [ -e "$staging/old" ] && ! remove_tree "$staging/old"; then
       kept=$prefix.kept-$(date +%Y%m%d-%H%M%S)
-      mv -T "$staging/old" "$kept" && echo "install.sh: files that came into $prefix while it was being replaced, and are not Pendro's, are kept in $kept" >&2
+      mv -T -- "$staging/old" "$kept" && echo "install.sh: files that came into $prefix while it was being replaced, and are not Pendro's, are kept in $kept" >&2
     fi
-    rmdir "$staging" 2>/dev/null || true
+    rmdir -- "$staging" 2>/dev/null || true
   fi
   if [ $status -ne 0 ] && [ -n "$made" ]; then
-    while rmdir "$folder" 2>/dev/null && [ "$folder" != "$made" ]; do folder=$(dirname "$folder"); done
+    while rmdir -- "$folder" 2>/dev/null && [ "$folder" != "$made" ]; do folder=$(dirname -- "$folder"); done
   fi
 }
 trap cleanup EXIT
-mkdir -p "$parent"
-staging=$(mktemp -d "$parent/.pendro-install-XXXXXX")
+mkdir -p -- "$parent"
+staging=$(mktemp -d -- "$parent/.pendro-install-XXXXXX")
 # CMake's install step reads a backslash in its destination as an escape: it installs through a
 # link whose name holds none, and the files land beside the old folder all the same.
-door=$(mktemp -d "${TMPDIR:-/tmp}/pendro-install-XXXXXX")
-ln -s "$staging" "$door/staging"
+door=$(mktemp -d -- "${TMPDIR:-/tmp}/pendro-install-XXXXXX")
+ln -s -- "$staging" "$door/staging"
 cmake --install "$build_dir" --prefix "$door/staging/tree" >/dev/null
 [ -x "$staging/tree/bin/pendro-desktop" ] || { echo "install.sh: the build holds no pendro-desktop" >&2; exit 1; }
 # Checked again at the last moment: the build left time to put something in the folder.
 check_prefix
-if [ -e "$prefix" ]; then mv -T "$prefix" "$staging/old"; fi
-if ! mv -T "$staging/tree" "$prefix"; then
-  if [ -e "$staging/old" ]; then mv -T "$staging/old" "$prefix"; fi
+if [ -e "$prefix" ]; then mv -T -- "$prefix" "$staging/old"; fi
+if ! mv -T -- "$staging/tree" "$prefix"; then
+  if [ -e "$staging/old" ]; then mv -T -- "$staging/old" "$prefix"; fi
   echo "install.sh: $prefix could not be replaced; the earlier install stays" >&2
   exit 1
 fi

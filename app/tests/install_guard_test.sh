@@ -3,7 +3,7 @@
 # Pendro's alone (new, empty, or an earlier install of its own, with or without the list of its
 # files), and refuses any other before writing anything: a folder holding the user's files, one
 # that is or holds the home, data, config or state folders or the database's. Its argument errors
-# get a usage line.
+# get a usage line; a folder's name may begin with '-'.
 # Arguments: the build folder, the repository.
 set -uo pipefail
 build=$1
@@ -57,17 +57,32 @@ refused "an install whose list names ../" "$tmp/pendro-list" "holds a list of it
 ln -s "$default" "$tmp/pendro-linked"
 refused "a link to the install" "$tmp/pendro-linked" "is a link"
 
-# Argument errors and a build folder that holds no build: nothing is written.
+# A folder name beginning with '-' is a folder's like any other, relative to the current folder.
+cwd=$tmp/cwd
+mkdir -p "$cwd" && ln -s "$build" "$cwd/-build"
+(cd "$cwd" && HOME=$home bash "$repo/scripts/install.sh" --no-build --build-dir -build --prefix -pendro) >"$tmp/out.log" 2>&1 \
+  && [ -x "$cwd/-pendro/bin/pendro-desktop" ] && grep -qF "Pendro is installed in $cwd/-pendro;" "$tmp/out.log" \
+  && [ "$(ls -A "$cwd" | sort)" = "$(printf '%s\n' -build -pendro)" ] \
+  && pass "--prefix -pendro --build-dir -build install into ./-pendro from ./-build" || fail "-pendro: $(cat "$tmp/out.log"); $(ls -A "$cwd")"
+
+# Argument errors and a build folder that holds no build: nothing is written, in the home or the
+# current folder.
 fresh=$tmp/fresh
+mkdir -p "$tmp/usage-cwd"
 check_usage() {  # WHAT STATUS SAYS ARGUMENTS...
   local what=$1 expected=$2 says=$3 status
   shift 3
-  HOME=$fresh bash "$repo/scripts/install.sh" "$@" >"$tmp/out.log" 2>&1
+  (cd "$tmp/usage-cwd" && HOME=$fresh bash "$repo/scripts/install.sh" "$@") >"$tmp/out.log" 2>&1
   status=$?
-  [ $status -eq "$expected" ] && grep -qF -- "$says" "$tmp/out.log" && [ ! -e "$fresh" ] \
+  [ $status -eq "$expected" ] && grep -qF -- "$says" "$tmp/out.log" && [ ! -e "$fresh" ] && [ -z "$(ls -A "$tmp/usage-cwd")" ] \
     && pass "$what: status $status, \"$says\"" || fail "$what: status $status, $(cat "$tmp/out.log")"
 }
 check_usage "--prefix with no value" 2 "install.sh: --prefix needs a folder" --no-build --prefix
+check_usage "--prefix followed by an option" 2 "install.sh: --prefix needs a folder; --no-build is an option of install.sh (a folder of that name is written ./--no-build)" \
+  --prefix --no-build
+check_usage "--build-dir followed by an option" 2 "install.sh: --build-dir needs a folder; --prefix is an option of install.sh" \
+  --no-build --build-dir --prefix "$tmp/elsewhere"
+check_usage "--prefix followed by -h" 2 "install.sh: --prefix needs a folder; -h is an option" --prefix -h
 check_usage "an empty --prefix" 2 "install.sh: --prefix needs a folder, not an empty name" --prefix ""
 check_usage "--help" 0 "usage: bash scripts/install.sh [--prefix DIR]" --help
 check_usage "an unknown argument" 2 "usage: bash scripts/install.sh" --frobnicate
