@@ -210,22 +210,58 @@ while [ ! -e "$folder" ]; do
   made=$folder
   folder=$(dirname -- "$folder")
 done
-staging='' door=''
+# cut_to TEXT BYTES: TEXT's first BYTES bytes at most, cut where a UTF-8 character begins.
+cut_to() {
+  local LC_ALL=C
+  local text=$1 bytes=$2
+  [ "$bytes" -ge 0 ] || bytes=0
+  if [ "${#text}" -gt "$bytes" ]; then
+    while [ "$bytes" -gt 0 ] && [[ ${text:bytes:1} == [$'\x80'-$'\xbf'] ]]; do bytes=$((bytes - 1)); done
+    text=${text:0:bytes}
+  fi
+  printf '%s' "$text"
+}
+# keep_rest: what is left of the old tree goes beside the install folder, under the folder's name
+# cut short enough for the file system to take it whole; where it cannot go, it stays where it is.
+keep_rest() {
+  local name=${prefix##*/} stamp max tail kept n=0
+  stamp=.kept-$(date +%Y%m%d-%H%M%S)
+  max=$(getconf NAME_MAX "$parent" 2>/dev/null) || max=''
+  [[ $max =~ ^[0-9]+$ ]] || max=255
+  while [ $n -lt 100 ]; do
+    tail=$stamp
+    [ $n -eq 0 ] || tail=$stamp-$n
+    kept=${parent%/}/$(cut_to "$name" $((max - ${#tail})))$tail
+    if [ ! -e "$kept" ] && [ ! -L "$kept" ]; then
+      # -n: a folder of that name made meanwhile is someone's, never replaced.
+      mv -n -T -- "$staging/old" "$kept" || [ -e "$kept" ] || [ -L "$kept" ] || break
+      if [ ! -e "$staging/old" ]; then
+        echo "install.sh: files that came into $prefix while it was being replaced, and are not Pendro's, are kept in $kept" >&2
+        return 0
+      fi
+    fi
+    n=$((n + 1))
+  done
+  echo "install.sh: files that came into $prefix while it was being replaced, and are not Pendro's, could not be moved beside it: they are left in $staging/old. Pendro is installed in $prefix all the same." >&2
+  return 1
+}
+staging='' door='' swapped=0
 cleanup() {
-  local status=$? folder=$parent kept
+  local status=$? folder=$parent
   rm -rf -- "$door"
   if [ -n "$staging" ]; then
-    # The new tree, while it is still here, is this run's own; the old one goes by its list.
+    # The new tree, while it is still here, is this run's own; the old one goes by its list, once
+    # the new one has taken its place.
     rm -rf -- "$staging/tree"
-    if [ -e "$staging/old" ] && ! remove_tree "$staging/old"; then
-      kept=$prefix.kept-$(date +%Y%m%d-%H%M%S)
-      mv -T -- "$staging/old" "$kept" && echo "install.sh: files that came into $prefix while it was being replaced, and are not Pendro's, are kept in $kept" >&2
+    if [ "$swapped" = 1 ] && [ -e "$staging/old" ] && ! remove_tree "$staging/old"; then
+      keep_rest || status=1
     fi
     rmdir -- "$staging" 2>/dev/null || true
   fi
   if [ $status -ne 0 ] && [ -n "$made" ]; then
     while rmdir -- "$folder" 2>/dev/null && [ "$folder" != "$made" ]; do folder=$(dirname -- "$folder"); done
   fi
+  exit $status
 }
 trap cleanup EXIT
 mkdir -p -- "$parent"
@@ -240,10 +276,14 @@ cmake --install "$build_dir" --prefix "$door/staging/tree" >/dev/null
 check_prefix
 if [ -e "$prefix" ]; then mv -T -- "$prefix" "$staging/old"; fi
 if ! mv -T -- "$staging/tree" "$prefix"; then
-  if [ -e "$staging/old" ]; then mv -T -- "$staging/old" "$prefix"; fi
+  if [ -e "$staging/old" ] && ! mv -T -- "$staging/old" "$prefix"; then
+    echo "install.sh: $prefix could not be replaced, nor the earlier install put back: it is in $staging/old" >&2
+    exit 1
+  fi
   echo "install.sh: $prefix could not be replaced; the earlier install stays" >&2
   exit 1
 fi
+swapped=1
 
 # The desktop entry names the program by its full path; the AppStream file joins the user's
 # metainfo folder (which Debian 12's AppStream tools do not read: the applications menu is what

@@ -2,8 +2,9 @@
 # scripts/install.sh replaces its install folder whole: it does so only for a folder that is
 # Pendro's alone (new, empty, or an earlier install of its own, with or without the list of its
 # files), and refuses any other before writing anything: a folder holding the user's files, one
-# that is or holds the home, data, config or state folders or the database's. Its argument errors
-# get a usage line; a folder's name may begin with '-'.
+# that is or holds the home, data, config or state folders or the database's. What comes into the
+# folder while it is being replaced is kept beside it. Its argument errors get a usage line; a
+# folder's name may begin with '-'.
 # Arguments: the build folder, the repository.
 set -uo pipefail
 build=$1
@@ -56,6 +57,54 @@ printf '../Work/notes.txt\n' >>"$tmp/pendro-list/share/pendro/installed-files"
 refused "an install whose list names ../" "$tmp/pendro-list" "holds a list of its files, share/pendro/installed-files, naming ../Work/notes.txt, a path out of it"
 ln -s "$default" "$tmp/pendro-linked"
 refused "a link to the install" "$tmp/pendro-linked" "is a link"
+
+# shim NAME BODY: a command of that name, first on the PATH of the runs given PATH=$shims:$PATH.
+shims=$tmp/shims
+mkdir -p "$shims"
+shim() { printf '#!/bin/sh\n%s\n' "$2" >"$shims/$1" && chmod +x "$shims/$1"; }
+
+# Files that come into the folder between its last check and the swap are not Pendro's: they are
+# kept beside it, under its name cut (at a character's start) so that the whole name fits in the
+# file system's 255 bytes, and a number after it when that name is taken. A copy of install.sh drops
+# one there just before the swap; the clock reads 2026-01-01 00:00:00.
+late=$tmp/late/scripts/install.sh
+mkdir -p "${late%/*}"
+sed '/mv -T.*"\$prefix" "\$staging\/old"/i printf '"'late\\\\n'"' >"$prefix/late.txt"' "$repo/scripts/install.sh" >"$late"
+grep -q late.txt "$late" || fail "the swap was not found in install.sh"
+shim date 'echo 20260101-000000'
+late_install_sh() { PATH=$shims:$PATH bash "$late" --no-build --build-dir "$build" "$@" >"$tmp/out.log" 2>&1; }
+p234=$(printf 'p%.0s' {1..234}) kanji77=$(printf '漢%.0s' {1..77})
+long=$tmp/long
+while IFS='|' read -r what name taken kept; do
+  rm -rf "$long" && mkdir -p "$long"
+  install_sh --prefix "$long/$name" || fail "$what: first install: $(cat "$tmp/out.log")"
+  if [ -n "$taken" ]; then mkdir "$long/$taken" && printf 'theirs\n' >"$long/$taken/theirs.txt"; fi
+  late_install_sh --prefix "$long/$name"
+  status=$?
+  [ $status -eq 0 ] && grep -qxF "install.sh: files that came into $long/$name while it was being replaced, and are not Pendro's, are kept in $long/$kept" "$tmp/out.log" \
+    && [ "$(cat "$long/$kept/late.txt")" = late ] && [ "$(ls -A "$long/$kept")" = late.txt ] \
+    && [ "$(cd "$long" && ls -A | LC_ALL=C sort)" = "$(printf '%s\n' "$name" "$kept" $taken | LC_ALL=C sort)" ] \
+    && { [ -z "$taken" ] || [ "$(cat "$long/$taken/theirs.txt")" = theirs ]; } && [ -x "$long/$name/bin/pendro-desktop" ] \
+    && pass "$what: the late file is kept in a folder whose name fits" || fail "$what: status $status, $(cat "$tmp/out.log"); beside: $(ls -A "$long")"
+done <<EOF
+a 240-byte folder name|${p234}pppppp||${p234}.kept-20260101-000000
+a 240-byte folder name whose kept name is taken|${p234}pppppp|${p234}.kept-20260101-000000|${p234%pp}.kept-20260101-000000-1
+a name cut inside a three-byte letter|p${kanji77}漢漢漢||p${kanji77}.kept-20260101-000000
+a short name|pendro||pendro.kept-20260101-000000
+EOF
+# Where they cannot be moved, they stay where they are, and the install says where and fails.
+real_mv=$(command -v mv)
+shim mv "case \"\$*\" in *.kept-*) echo 'mv: cannot move: Permission denied' >&2; exit 1 ;; esac
+exec $real_mv \"\$@\""
+rm -rf "$long" && mkdir -p "$long" && install_sh --prefix "$long/pendro"
+late_install_sh --prefix "$long/pendro"
+status=$?
+left=$(sed -n 's/^install\.sh: files that came into .*, could not be moved beside it: they are left in \(.*\)\. Pendro is installed in .* all the same\.$/\1/p' "$tmp/out.log")
+[ $status -eq 1 ] && [ "${left%/.pendro-install-*/old}" = "$long" ] && [ "$(cat "$left/late.txt")" = late ] \
+  && grep -qF "Pendro is installed in $long/pendro all the same." "$tmp/out.log" && [ -x "$long/pendro/bin/pendro-desktop" ] \
+  && pass "late files that cannot be moved are left where the install says, and it fails" \
+  || fail "late files not moved: status $status, $(cat "$tmp/out.log"); beside: $(ls -A "$long")"
+rm "$shims/mv"
 
 # A folder name beginning with '-' is a folder's like any other, relative to the current folder.
 cwd=$tmp/cwd
