@@ -13,6 +13,8 @@
 # The install folder is replaced whole, now and by each update: it must be Pendro's alone. A folder
 # that holds anything else (the user's files, another program's) is refused, as is one that is or
 # holds the home folder or the XDG data, config and state folders, before anything is written.
+# bin/pendro, the companion program the user brings beside pendro-desktop, is no one else's: a
+# reinstall carries it into the new folder unchanged.
 set -euo pipefail
 here=$(cd -- "$(dirname -- "$0")/.." && pwd)
 prefix=$HOME/.local/opt/pendro
@@ -94,6 +96,10 @@ earlier_files=(bin/pendro-desktop "share/applications/$app_id.desktop" "share/me
   "share/icons/hicolor/256x256/apps/$app_id.png" share/licenses/pendro/README share/licenses/pendro/feather-MIT.txt
   share/licenses/pendro/figtree-OFL-1.1.txt share/licenses/pendro/jetbrains-mono-OFL-1.1.txt
   share/licenses/pendro/lucide-ISC.txt)
+# The companion program, where the Integrations tab looks for it: the user's own, never listed.
+companion=bin/pendro
+# is_companion PATH: PATH is a file or a link (whatever it points to), as the companion may be.
+is_companion() { [ -L "$1" ] || [ -f "$1" ]; }
 # read_tree ROOT: fills tree_files and tree_folders with what ROOT's list names (or, without a
 # list, what an earlier install laid out), and the folders that lead to them; fails, with why in
 # tree_untrusted, when the list cannot be trusted.
@@ -120,6 +126,7 @@ read_tree() {
       tree_folders[$path]=1
     done
   done
+  if is_companion "$root/$companion"; then tree_folders[${companion%/*}]=1; fi
 }
 # foreign_in_tree ROOT: tells of the first thing in ROOT that is not Pendro's (a file or folder its
 # list does not name, a link, a list naming a path out of the tree), or prints nothing.
@@ -131,20 +138,34 @@ foreign_in_tree() {
     path=${entry#? }
     case $entry in
       'd '*) [ -n "${tree_folders[$path]+x}" ] ;;
-      'f '*) [ -n "${tree_files[$path]+x}" ] ;;
+      'f '*) [ -n "${tree_files[$path]+x}" ] || [ "$path" = "$companion" ] ;;
+      'l '*) [ "$path" = "$companion" ] ;;
       *) false ;;
     esac || { printf '%s' "$path, which is not Pendro's"; return; }
   done < <(find "$root" -mindepth 1 -printf '%y %P\0')
 }
-# remove_tree ROOT: removes the files ROOT's list names (the list last), then the folders that led
-# to them and ROOT once empty: whatever came into ROOT after it was checked stays. Fails when ROOT
-# is still there.
+# twins OLD NEW: NEW is OLD itself (a hard link of it) or a copy of it, link for link.
+twins() {
+  [ "$(stat -c %d:%i -- "$1")" = "$(stat -c %d:%i -- "$2")" ] && return 0
+  if [ -L "$1" ]; then
+    [ -L "$2" ] && [ "$(readlink -- "$1"; echo .)" = "$(readlink -- "$2"; echo .)" ]
+  else
+    [ -f "$1" ] && [ ! -L "$2" ] && [ -f "$2" ] && cmp -s -- "$1" "$2"
+  fi
+}
+# remove_tree ROOT NEW: removes the files ROOT's list names (the list last), and its companion
+# where NEW holds its twin, then the folders that led to them and ROOT once empty: whatever came
+# into ROOT after it was checked stays. Fails when ROOT is still there.
 remove_tree() {
-  local root=$1 path
+  local root=$1 new=$2 path
   read_tree "$root" || return 1
   for path in "${!tree_files[@]}"; do
     if [ "$path" != "$list_name" ] && [ -f "$root/$path" ] && [ ! -L "$root/$path" ]; then rm -f -- "$root/$path"; fi
   done
+  # A companion put in its place after it was carried over has no twin in the new tree: it stays.
+  if is_companion "$root/$companion" && is_companion "$new/$companion" && twins "$root/$companion" "$new/$companion"; then
+    rm -f -- "$root/$companion"
+  fi
   if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then rm -f -- "$root/$list_name"; fi
   # Deepest first: a folder still holding something stays.
   while IFS= read -r path; do
@@ -253,7 +274,7 @@ cleanup() {
     # The new tree, while it is still here, is this run's own; the old one goes by its list, once
     # the new one has taken its place.
     rm -rf -- "$staging/tree"
-    if [ "$swapped" = 1 ] && [ -e "$staging/old" ] && ! remove_tree "$staging/old"; then
+    if [ "$swapped" = 1 ] && [ -e "$staging/old" ] && ! remove_tree "$staging/old" "$prefix"; then
       keep_rest || status=1
     fi
     rmdir -- "$staging" 2>/dev/null || true
@@ -274,6 +295,16 @@ cmake --install "$build_dir" --prefix "$door/staging/tree" >/dev/null
 [ -x "$staging/tree/bin/pendro-desktop" ] || { echo "install.sh: the build holds no pendro-desktop" >&2; exit 1; }
 # Checked again at the last moment: the build left time to put something in the folder.
 check_prefix
+# The companion goes into the new tree as the very same entry, a hard link of it (a link stays that
+# link), or a copy of it where the file system refuses one.
+if is_companion "$prefix/$companion"; then
+  rm -rf -- "${staging:?}/tree/$companion"
+  if ! ln -P -- "$prefix/$companion" "$staging/tree/$companion" 2>/dev/null \
+    && ! cp -a -- "$prefix/$companion" "$staging/tree/$companion"; then
+    echo "install.sh: $prefix/$companion, the companion program, could not be carried into the new install, so $prefix is not replaced: the earlier install stays" >&2
+    exit 1
+  fi
+fi
 if [ -e "$prefix" ]; then mv -T -- "$prefix" "$staging/old"; fi
 if ! mv -T -- "$staging/tree" "$prefix"; then
   if [ -e "$staging/old" ] && ! mv -T -- "$staging/old" "$prefix"; then

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/install.sh replaces its install folder whole: it does so only for a folder that is
 # Pendro's alone (new, empty, or an earlier install of its own, with or without the list of its
-# files), and refuses any other before writing anything: a folder holding the user's files, one
-# that is or holds the home, data, config or state folders or the database's. What comes into the
-# folder while it is being replaced is kept beside it. Its argument errors get a usage line; a
-# folder's name may begin with '-'.
+# files, with or without the companion program at bin/pendro, which it carries over), and refuses
+# any other before writing anything: a folder holding the user's files, one that is or holds the
+# home, data, config or state folders or the database's. What comes into the folder while it is
+# being replaced is kept beside it. Its argument errors get a usage line; a folder's name may begin
+# with '-'.
 # Arguments: the build folder, the repository.
 set -uo pipefail
 build=$1
@@ -57,20 +58,60 @@ printf '../Work/notes.txt\n' >>"$tmp/pendro-list/share/pendro/installed-files"
 refused "an install whose list names ../" "$tmp/pendro-list" "holds a list of its files, share/pendro/installed-files, naming ../Work/notes.txt, a path out of it"
 ln -s "$default" "$tmp/pendro-linked"
 refused "a link to the install" "$tmp/pendro-linked" "is a link"
+cp -a "$default" "$tmp/pendro-folder"
+mkdir "$tmp/pendro-folder/bin/pendro"
+refused "an install of Pendro with a folder at bin/pendro" "$tmp/pendro-folder" "holds bin/pendro, which is not Pendro's"
 
 # shim NAME BODY: a command of that name, first on the PATH of the runs given PATH=$shims:$PATH.
 shims=$tmp/shims
 mkdir -p "$shims"
 shim() { printf '#!/bin/sh\n%s\n' "$2" >"$shims/$1" && chmod +x "$shims/$1"; }
+# Everything beside the default install folder but the folder itself: nothing, after any install.
+beside() { find "$home/.local/opt" -mindepth 1 -maxdepth 1 ! -path "$default"; }
+# The entry at bin/pendro as it stands: inode, type, mode, time and link target.
+entry() { stat -c '%i %F %a %Y' "$default/bin/pendro" && readlink "$default/bin/pendro"; }
+
+# The companion program the user brings beside pendro-desktop, a file or a link (even one pointing
+# nowhere), goes into the new folder as that very entry.
+companion_kept() {  # WHAT
+  local before desktop
+  before=$(entry) desktop=$(stat -c %i "$default/bin/pendro-desktop")
+  install_sh && [ "$(entry)" = "$before" ] && [ "$(stat -c %i "$default/bin/pendro-desktop")" != "$desktop" ] \
+    && [ -z "$(beside)" ] && pass "$1 stays, the same entry, across a reinstall" \
+    || fail "$1: $(cat "$tmp/out.log"); now $(entry); beside: $(beside)"
+}
+printf '#!/bin/sh\necho companion\n' >"$default/bin/pendro" && chmod 750 "$default/bin/pendro"
+companion_kept "an executable companion at bin/pendro"
+rm "$default/bin/pendro" && ln -s ../../companion/pendro "$default/bin/pendro"
+companion_kept "a companion link at bin/pendro, pointing nowhere"
+# Where the file system refuses a hard link, the companion is copied, a link as a link; where it
+# cannot be copied either, the install stops before the swap.
+real_ln=$(command -v ln) real_cp=$(command -v cp)
+shim ln "case \" \$* \" in *' -P '*) echo 'ln: failed to create hard link: Operation not permitted' >&2; exit 1 ;; esac
+exec $real_ln \"\$@\""
+PATH=$shims:$PATH install_sh && [ -L "$default/bin/pendro" ] && [ "$(readlink "$default/bin/pendro")" = ../../companion/pendro ] \
+  && [ -z "$(beside)" ] && pass "a companion the file system will not hard-link is copied, a link as a link" \
+  || fail "no hard link: $(cat "$tmp/out.log"); now $(entry)"
+shim cp "case \" \$* \" in *' -a '*) echo 'cp: cannot create symbolic link: Disk quota exceeded' >&2; exit 1 ;; esac
+exec $real_cp \"\$@\""
+before=$(contents "$default")
+PATH=$shims:$PATH install_sh
+status=$?
+[ $status -eq 1 ] && grep -qxF "install.sh: $default/bin/pendro, the companion program, could not be carried into the new install, so $default is not replaced: the earlier install stays" "$tmp/out.log" \
+  && [ "$(contents "$default")" = "$before" ] && [ -z "$(beside)" ] && pass "a companion that cannot be carried stops the install, the earlier one untouched" \
+  || fail "companion not carried: status $status, $(cat "$tmp/out.log")"
+rm "$shims/ln" "$shims/cp" "$default/bin/pendro"
 
 # Files that come into the folder between its last check and the swap are not Pendro's: they are
 # kept beside it, under its name cut (at a character's start) so that the whole name fits in the
-# file system's 255 bytes, and a number after it when that name is taken. A copy of install.sh drops
-# one there just before the swap; the clock reads 2026-01-01 00:00:00.
+# file system's 255 bytes, and a number after it when that name is taken. A copy of install.sh runs
+# $LATE_STEP just before the swap, by default dropping late.txt there; the clock reads 2026-01-01
+# 00:00:00.
 late=$tmp/late/scripts/install.sh
 mkdir -p "${late%/*}"
-sed '/mv -T.*"\$prefix" "\$staging\/old"/i printf '"'late\\\\n'"' >"$prefix/late.txt"' "$repo/scripts/install.sh" >"$late"
-grep -q late.txt "$late" || fail "the swap was not found in install.sh"
+sed '/mv -T.*"\$prefix" "\$staging\/old"/i eval "$LATE_STEP"' "$repo/scripts/install.sh" >"$late"
+grep -q LATE_STEP "$late" || fail "the swap was not found in install.sh"
+export LATE_STEP='printf "late\n" >"$prefix/late.txt"'
 shim date 'echo 20260101-000000'
 late_install_sh() { PATH=$shims:$PATH bash "$late" --no-build --build-dir "$build" "$@" >"$tmp/out.log" 2>&1; }
 p234=$(printf 'p%.0s' {1..234}) kanji77=$(printf '漢%.0s' {1..77})
@@ -105,6 +146,15 @@ left=$(sed -n 's/^install\.sh: files that came into .*, could not be moved besid
   && pass "late files that cannot be moved are left where the install says, and it fails" \
   || fail "late files not moved: status $status, $(cat "$tmp/out.log"); beside: $(ls -A "$long")"
 rm "$shims/mv"
+# A companion put in place of the one carried over is the user's too: it is kept, not removed with
+# the old folder.
+printf 'older\n' >"$default/bin/pendro"
+LATE_STEP='rm "$prefix/bin/pendro" && printf "newer\n" >"$prefix/bin/pendro"' late_install_sh
+status=$?
+[ $status -eq 0 ] && grep -qxF "install.sh: files that came into $default while it was being replaced, and are not Pendro's, are kept in $default.kept-20260101-000000" "$tmp/out.log" \
+  && [ "$(cat "$default.kept-20260101-000000/bin/pendro")" = newer ] && [ "$(cat "$default/bin/pendro")" = older ] \
+  && pass "a companion replaced during the swap is kept beside the folder, the carried one in it" \
+  || fail "companion replaced during the swap: status $status, $(cat "$tmp/out.log")"
 
 # A folder name beginning with '-' is a folder's like any other, relative to the current folder.
 cwd=$tmp/cwd
