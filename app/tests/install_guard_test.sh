@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/install.sh replaces its install folder whole: it does so only for a folder that is
 # Pendro's alone (new, empty, or an earlier install of its own, with or without the list of its
-# files), and refuses any other before writing anything: a folder holding the user's files, one
-# that is or holds the home, data, config or state folders or the database's. Its argument errors
-# get a usage line.
+# files, with or without the companion program at bin/pendro, which it carries over), and refuses
+# any other before writing anything: a folder holding the user's files, one that is or holds the
+# home, data, config or state folders or the database's. What comes into the folder while it is
+# being replaced is kept beside it. Its argument errors get a usage line; a folder's name may begin
+# with '-'.
 # Arguments: the build folder, the repository.
 set -uo pipefail
 build=$1
@@ -56,18 +58,130 @@ printf '../Work/notes.txt\n' >>"$tmp/pendro-list/share/pendro/installed-files"
 refused "an install whose list names ../" "$tmp/pendro-list" "holds a list of its files, share/pendro/installed-files, naming ../Work/notes.txt, a path out of it"
 ln -s "$default" "$tmp/pendro-linked"
 refused "a link to the install" "$tmp/pendro-linked" "is a link"
+cp -a "$default" "$tmp/pendro-folder"
+mkdir "$tmp/pendro-folder/bin/pendro"
+refused "an install of Pendro with a folder at bin/pendro" "$tmp/pendro-folder" "holds bin/pendro, which is not Pendro's"
 
-# Argument errors and a build folder that holds no build: nothing is written.
+# shim NAME BODY: a command of that name, first on the PATH of the runs given PATH=$shims:$PATH.
+shims=$tmp/shims
+mkdir -p "$shims"
+shim() { printf '#!/bin/sh\n%s\n' "$2" >"$shims/$1" && chmod +x "$shims/$1"; }
+# Everything beside the default install folder but the folder itself: nothing, after any install.
+beside() { find "$home/.local/opt" -mindepth 1 -maxdepth 1 ! -path "$default"; }
+# The entry at bin/pendro as it stands: inode, type, mode, time and link target.
+entry() { stat -c '%i %F %a %Y' "$default/bin/pendro" && readlink "$default/bin/pendro"; }
+
+# The companion program the user brings beside pendro-desktop, a file or a link (even one pointing
+# nowhere), goes into the new folder as that very entry.
+companion_kept() {  # WHAT
+  local before desktop
+  before=$(entry) desktop=$(stat -c %i "$default/bin/pendro-desktop")
+  install_sh && [ "$(entry)" = "$before" ] && [ "$(stat -c %i "$default/bin/pendro-desktop")" != "$desktop" ] \
+    && [ -z "$(beside)" ] && pass "$1 stays, the same entry, across a reinstall" \
+    || fail "$1: $(cat "$tmp/out.log"); now $(entry); beside: $(beside)"
+}
+printf '#!/bin/sh\necho companion\n' >"$default/bin/pendro" && chmod 750 "$default/bin/pendro"
+companion_kept "an executable companion at bin/pendro"
+rm "$default/bin/pendro" && ln -s ../../companion/pendro "$default/bin/pendro"
+companion_kept "a companion link at bin/pendro, pointing nowhere"
+# Where the file system refuses a hard link, the companion is copied, a link as a link; where it
+# cannot be copied either, the install stops before the swap.
+real_ln=$(command -v ln) real_cp=$(command -v cp)
+shim ln "case \" \$* \" in *' -P '*) echo 'ln: failed to create hard link: Operation not permitted' >&2; exit 1 ;; esac
+exec $real_ln \"\$@\""
+PATH=$shims:$PATH install_sh && [ -L "$default/bin/pendro" ] && [ "$(readlink "$default/bin/pendro")" = ../../companion/pendro ] \
+  && [ -z "$(beside)" ] && pass "a companion the file system will not hard-link is copied, a link as a link" \
+  || fail "no hard link: $(cat "$tmp/out.log"); now $(entry)"
+shim cp "case \" \$* \" in *' -a '*) echo 'cp: cannot create symbolic link: Disk quota exceeded' >&2; exit 1 ;; esac
+exec $real_cp \"\$@\""
+before=$(contents "$default")
+PATH=$shims:$PATH install_sh
+status=$?
+[ $status -eq 1 ] && grep -qxF "install.sh: $default/bin/pendro, the companion program, could not be carried into the new install, so $default is not replaced: the earlier install stays" "$tmp/out.log" \
+  && [ "$(contents "$default")" = "$before" ] && [ -z "$(beside)" ] && pass "a companion that cannot be carried stops the install, the earlier one untouched" \
+  || fail "companion not carried: status $status, $(cat "$tmp/out.log")"
+rm "$shims/ln" "$shims/cp" "$default/bin/pendro"
+
+# Files that come into the folder between its last check and the swap are not Pendro's: they are
+# kept beside it, under its name cut (at a character's start) so that the whole name fits in the
+# file system's 255 bytes, and a number after it when that name is taken. A copy of install.sh runs
+# $LATE_STEP just before the swap, by default dropping late.txt there; the clock reads 2026-01-01
+# 00:00:00.
+late=$tmp/late/scripts/install.sh
+mkdir -p "${late%/*}"
+sed '/mv -T.*"\$prefix" "\$staging\/old"/i eval "$LATE_STEP"' "$repo/scripts/install.sh" >"$late"
+grep -q LATE_STEP "$late" || fail "the swap was not found in install.sh"
+export LATE_STEP='printf "late\n" >"$prefix/late.txt"'
+shim date 'echo 20260101-000000'
+late_install_sh() { PATH=$shims:$PATH bash "$late" --no-build --build-dir "$build" "$@" >"$tmp/out.log" 2>&1; }
+p234=$(printf 'p%.0s' {1..234}) kanji77=$(printf '漢%.0s' {1..77})
+long=$tmp/long
+while IFS='|' read -r what name taken kept; do
+  rm -rf "$long" && mkdir -p "$long"
+  install_sh --prefix "$long/$name" || fail "$what: first install: $(cat "$tmp/out.log")"
+  if [ -n "$taken" ]; then mkdir "$long/$taken" && printf 'theirs\n' >"$long/$taken/theirs.txt"; fi
+  late_install_sh --prefix "$long/$name"
+  status=$?
+  [ $status -eq 0 ] && grep -qxF "install.sh: files that came into $long/$name while it was being replaced, and are not Pendro's, are kept in $long/$kept" "$tmp/out.log" \
+    && [ "$(cat "$long/$kept/late.txt")" = late ] && [ "$(ls -A "$long/$kept")" = late.txt ] \
+    && [ "$(cd "$long" && ls -A | LC_ALL=C sort)" = "$(printf '%s\n' "$name" "$kept" $taken | LC_ALL=C sort)" ] \
+    && { [ -z "$taken" ] || [ "$(cat "$long/$taken/theirs.txt")" = theirs ]; } && [ -x "$long/$name/bin/pendro-desktop" ] \
+    && pass "$what: the late file is kept in a folder whose name fits" || fail "$what: status $status, $(cat "$tmp/out.log"); beside: $(ls -A "$long")"
+done <<EOF
+a 240-byte folder name|${p234}pppppp||${p234}.kept-20260101-000000
+a 240-byte folder name whose kept name is taken|${p234}pppppp|${p234}.kept-20260101-000000|${p234%pp}.kept-20260101-000000-1
+a name cut inside a three-byte letter|p${kanji77}漢漢漢||p${kanji77}.kept-20260101-000000
+a short name|pendro||pendro.kept-20260101-000000
+EOF
+# Where they cannot be moved, they stay where they are, and the install says where and fails.
+real_mv=$(command -v mv)
+shim mv "case \"\$*\" in *.kept-*) echo 'mv: cannot move: Permission denied' >&2; exit 1 ;; esac
+exec $real_mv \"\$@\""
+rm -rf "$long" && mkdir -p "$long" && install_sh --prefix "$long/pendro"
+late_install_sh --prefix "$long/pendro"
+status=$?
+left=$(sed -n 's/^install\.sh: files that came into .*, could not be moved beside it: they are left in \(.*\)\. Pendro is installed in .* all the same\.$/\1/p' "$tmp/out.log")
+[ $status -eq 1 ] && [ "${left%/.pendro-install-*/old}" = "$long" ] && [ "$(cat "$left/late.txt")" = late ] \
+  && grep -qF "Pendro is installed in $long/pendro all the same." "$tmp/out.log" && [ -x "$long/pendro/bin/pendro-desktop" ] \
+  && pass "late files that cannot be moved are left where the install says, and it fails" \
+  || fail "late files not moved: status $status, $(cat "$tmp/out.log"); beside: $(ls -A "$long")"
+rm "$shims/mv"
+# A companion put in place of the one carried over is the user's too: it is kept, not removed with
+# the old folder.
+printf 'older\n' >"$default/bin/pendro"
+LATE_STEP='rm "$prefix/bin/pendro" && printf "newer\n" >"$prefix/bin/pendro"' late_install_sh
+status=$?
+[ $status -eq 0 ] && grep -qxF "install.sh: files that came into $default while it was being replaced, and are not Pendro's, are kept in $default.kept-20260101-000000" "$tmp/out.log" \
+  && [ "$(cat "$default.kept-20260101-000000/bin/pendro")" = newer ] && [ "$(cat "$default/bin/pendro")" = older ] \
+  && pass "a companion replaced during the swap is kept beside the folder, the carried one in it" \
+  || fail "companion replaced during the swap: status $status, $(cat "$tmp/out.log")"
+
+# A folder name beginning with '-' is a folder's like any other, relative to the current folder.
+cwd=$tmp/cwd
+mkdir -p "$cwd" && ln -s "$build" "$cwd/-build"
+(cd "$cwd" && HOME=$home bash "$repo/scripts/install.sh" --no-build --build-dir -build --prefix -pendro) >"$tmp/out.log" 2>&1 \
+  && [ -x "$cwd/-pendro/bin/pendro-desktop" ] && grep -qF "Pendro is installed in $cwd/-pendro;" "$tmp/out.log" \
+  && [ "$(ls -A "$cwd" | sort)" = "$(printf '%s\n' -build -pendro)" ] \
+  && pass "--prefix -pendro --build-dir -build install into ./-pendro from ./-build" || fail "-pendro: $(cat "$tmp/out.log"); $(ls -A "$cwd")"
+
+# Argument errors and a build folder that holds no build: nothing is written, in the home or the
+# current folder.
 fresh=$tmp/fresh
+mkdir -p "$tmp/usage-cwd"
 check_usage() {  # WHAT STATUS SAYS ARGUMENTS...
   local what=$1 expected=$2 says=$3 status
   shift 3
-  HOME=$fresh bash "$repo/scripts/install.sh" "$@" >"$tmp/out.log" 2>&1
+  (cd "$tmp/usage-cwd" && HOME=$fresh bash "$repo/scripts/install.sh" "$@") >"$tmp/out.log" 2>&1
   status=$?
-  [ $status -eq "$expected" ] && grep -qF -- "$says" "$tmp/out.log" && [ ! -e "$fresh" ] \
+  [ $status -eq "$expected" ] && grep -qF -- "$says" "$tmp/out.log" && [ ! -e "$fresh" ] && [ -z "$(ls -A "$tmp/usage-cwd")" ] \
     && pass "$what: status $status, \"$says\"" || fail "$what: status $status, $(cat "$tmp/out.log")"
 }
 check_usage "--prefix with no value" 2 "install.sh: --prefix needs a folder" --no-build --prefix
+check_usage "--prefix followed by an option" 2 "install.sh: --prefix needs a folder; --no-build is an option of install.sh (a folder of that name is written ./--no-build)" \
+  --prefix --no-build
+check_usage "--build-dir followed by an option" 2 "install.sh: --build-dir needs a folder; --prefix is an option of install.sh" \
+  --no-build --build-dir --prefix "$tmp/elsewhere"
+check_usage "--prefix followed by -h" 2 "install.sh: --prefix needs a folder; -h is an option" --prefix -h
 check_usage "an empty --prefix" 2 "install.sh: --prefix needs a folder, not an empty name" --prefix ""
 check_usage "--help" 0 "usage: bash scripts/install.sh [--prefix DIR]" --help
 check_usage "an unknown argument" 2 "usage: bash scripts/install.sh" --frobnicate
