@@ -24,39 +24,79 @@ bool glib_loads(const fs::path& entry) {
   return info != nullptr;
 }
 
-TEST(AutostartEntry, TheEntryReadsOnOrOffAsGLibsKeyFileReadsIt) {
+// Why an entry reads as it does: each row differs from an entry the desktop starts by the one thing
+// its reason names, and the reason is held against GLib's own loader as well as against the switch.
+enum class Reads {
+  on,
+  hidden,          // Hidden true: removed from the session's list
+  switched_off,    // X-GNOME-Autostart-enabled false, or a value that is not a boolean
+  not_loaded,      // GLib refuses the entry: the desktop starts nothing from it
+  nothing_to_run,  // loaded, but with no command to run
+};
+
+TEST(AutostartEntry, TheEntryReadsOnOnlyWhenTheDesktopWouldStartIt) {
+  TempDir dir;
+  const fs::path program = dir.path() / "Pendro 2" / "bin" / "pendro-desktop";
+  write_text(program, "#!/bin/sh\n", 0755);
+  const fs::path gone = dir.path() / "Pendro 1" / "bin" / "pendro-desktop";  // an earlier copy, removed
+  const fs::path not_a_program = dir.path() / "notes.txt";
+  write_text(not_a_program, "notes\n", 0644);
+  auto exec = [](const fs::path& path) { return "Exec=" + desktop_exec_quote(path.string()) + "\n"; };
+  const std::string starts = "[Desktop Entry]\nType=Application\n" + exec(program);
+
   struct Case {
-    const char* text;
-    bool on;
+    std::string text;
+    Reads reads;
   };
   const Case cases[] = {
-      {"[Desktop Entry]\nType=Application\nExec=pendro-desktop\n", true},
-      {"[Desktop Entry]\nExec=pendro-desktop\nX-GNOME-Autostart-enabled=true\nHidden=false\n", true},
-      {"[Desktop Entry]\nHidden=true\n", false},
-      {"[Desktop Entry]\nHidden=1\n", false},
-      {"[Desktop Entry]\nHidden = true\n", false},
-      {"[Desktop Entry]\nHidden=0\n", true},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=0\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=1\n", true},
+      {starts, Reads::on},
+      {starts + "X-GNOME-Autostart-enabled=true\nHidden=false\n", Reads::on},
+      {starts + "Hidden=true\n", Reads::hidden},
+      {starts + "Hidden=1\n", Reads::hidden},
+      {starts + "Hidden = true\n", Reads::hidden},
+      {starts + "Hidden=0\n", Reads::on},
+      {starts + "X-GNOME-Autostart-enabled=false\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled = false\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled=0\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled=no\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled=1\n", Reads::on},
       // A later key wins over an earlier one.
-      {"[Desktop Entry]\nHidden=true\nHidden=false\n", true},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-enabled=false\n", false},
-      // Comments, other groups and translations of the key do not count.
-      {"# Hidden=true\n[Desktop Entry]\nExec=pendro-desktop\n#X-GNOME-Autostart-enabled=false\n", true},
-      {"[Desktop Entry]\nExec=pendro-desktop\n[Desktop Action quit]\nHidden=true\n", true},
-      {"[Desktop Entry]\nHidden[fr]=true\n", true},
-      // What the session cannot read as an entry starts nothing.
-      {"Hidden=false\nExec=pendro-desktop\n", false},
-      {"[Other Group]\nExec=pendro-desktop\n", false},
+      {starts + "Hidden=true\nHidden=false\n", Reads::on},
+      {starts + "X-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-enabled=false\n", Reads::switched_off},
+      // Comments, later groups and translations of the key do not count.
+      {"# Hidden=true\n" + starts + "#X-GNOME-Autostart-enabled=false\n", Reads::on},
+      {starts + "[Desktop Action quit]\nHidden=true\n", Reads::on},
+      {starts + "Hidden[fr]=true\n", Reads::on},
+      // The entry must be the file's first group, and an application's.
+      {"Hidden=false\n" + starts, Reads::not_loaded},
+      {"[Other Group]\n" + exec(program), Reads::not_loaded},
+      {"[Other Group]\nName=x\n" + starts, Reads::not_loaded},
+      {"[Desktop Entry]\n" + exec(program), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Link\nURL=file:///\n" + exec(program), Reads::not_loaded},
+      {"[Desktop Entry]\nType=application\n" + exec(program), Reads::not_loaded},
+      // The program to try must be there: by its path, or in PATH by its name; an empty one is none.
+      {starts + "TryExec=" + program.string() + "\n", Reads::on},
+      {starts + "TryExec=sh\n", Reads::on},
+      {starts + "TryExec=\n", Reads::on},
+      {starts + "TryExec=" + gone.string() + "\n", Reads::not_loaded},
+      {starts + "TryExec=" + not_a_program.string() + "\n", Reads::not_loaded},
+      {starts + "TryExec=pendro-desktop-in-no-path\n", Reads::not_loaded},
+      // So must the program to run, and its command line must read as one.
+      {"[Desktop Entry]\nType=Application\nExec=sh -c true\n", Reads::on},
+      {"[Desktop Entry]\nType=Application\n" + exec(gone), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\n" + exec(not_a_program), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\n" + exec(dir.path()), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\nExec=pendro-desktop-in-no-path\n", Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\nExec=\"" + program.string() + "\n", Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\n", Reads::nothing_to_run},
+      {"[Desktop Entry]\nType=Application\nExec=\n", Reads::nothing_to_run},
   };
-  TempDir dir;
-  const XdgAutostart autostart(dir.path(), "/opt/pendro/bin/pendro-desktop");
+  const XdgAutostart autostart(dir.path(), program);
   EXPECT_FALSE(autostart.enabled()) << "no entry";
   for (const auto& c : cases) {
     write_text(autostart.entry_path(), c.text);
-    EXPECT_EQ(autostart.enabled(), c.on) << c.text;
+    EXPECT_EQ(autostart.enabled(), c.reads == Reads::on) << c.text;
+    EXPECT_EQ(glib_loads(autostart.entry_path()), c.reads != Reads::not_loaded) << c.text;
   }
 }
 
@@ -99,7 +139,9 @@ TEST(AutostartEntry, AnEntryGLibCannotStartIsNeverWritten) {
 
 TEST(Autostart, EntryIsWrittenReadAndRemoved) {
   TempDir dir;
-  XdgAutostart autostart(dir.path() / "autostart", "/opt/Pendro $1/pendro");
+  const fs::path program = dir.path() / "Pendro $1" / "pendro";
+  write_text(program, "#!/bin/sh\n", 0755);
+  XdgAutostart autostart(dir.path() / "autostart", program);
   EXPECT_FALSE(autostart.enabled());
   EXPECT_EQ(autostart.set_enabled(false), std::nullopt);  // already off
   EXPECT_EQ(autostart.set_enabled(true), std::nullopt);
@@ -107,7 +149,7 @@ TEST(Autostart, EntryIsWrittenReadAndRemoved) {
   std::ifstream file(autostart.entry_path());
   std::string text((std::istreambuf_iterator<char>(file)), {});
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
-  EXPECT_NE(text.find("Exec=\"/opt/Pendro \\\\$1/pendro\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Exec=\"" + dir.path().string() + "/Pendro \\\\$1/pendro\"\n"), std::string::npos) << text;
   EXPECT_EQ(autostart.set_enabled(false), std::nullopt);
   EXPECT_FALSE(autostart.enabled());
   EXPECT_FALSE(std::filesystem::exists(autostart.entry_path()));
@@ -134,7 +176,9 @@ TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
   TempDir dir;
   const auto folder = dir.path() / "autostart";
   const XdgAutostart old_copy(folder, "/opt/Pendro 1/bin/pendro-desktop");
-  const XdgAutostart new_copy(folder, "/home/ana/Apps/Pendro $2/bin/pendro-desktop");
+  const fs::path new_program = dir.path() / "home/ana/Apps/Pendro $2/bin/pendro-desktop";
+  write_text(new_program, "#!/bin/sh\n", 0755);
+  const XdgAutostart new_copy(folder, new_program);
   auto read = [&] {
     std::ifstream file(new_copy.entry_path());
     return std::string((std::istreambuf_iterator<char>(file)), {});
@@ -147,7 +191,9 @@ TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
   ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
   EXPECT_EQ(new_copy.follow_program(), std::nullopt);
   const std::string followed = read();
-  EXPECT_NE(followed.find("Exec=\"/home/ana/Apps/Pendro \\\\$2/bin/pendro-desktop\"\n"), std::string::npos) << followed;
+  EXPECT_NE(followed.find("Exec=\"" + dir.path().string() + "/home/ana/Apps/Pendro \\\\$2/bin/pendro-desktop\"\n"),
+            std::string::npos)
+      << followed;
   EXPECT_TRUE(new_copy.enabled());
   ASSERT_EQ(new_copy.set_enabled(true), std::nullopt);
   EXPECT_EQ(read(), followed) << "written as the switch writes it";
@@ -185,6 +231,31 @@ TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
     write(text);
     EXPECT_EQ(new_copy.follow_program(), std::nullopt);
     EXPECT_EQ(read(), text);
+  }
+}
+
+// Launch at login switched on from an earlier copy, since removed: a copy run from a build folder,
+// which never follows the entry, reads the switch off, as the desktop starts nothing at login; a
+// copy that follows the entry at start reads it on, whatever its folder's name holds.
+TEST(Autostart, AnEntryOfOursReadsOnOnlyWhileItsProgramIsThere) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "autostart";
+  const fs::path earlier = dir.path() / "opt" / "Pendro 1" / "bin" / "pendro-desktop";
+  write_text(earlier, "#!/bin/sh\n", 0755);
+  ASSERT_EQ(XdgAutostart(folder, earlier).set_enabled(true), std::nullopt);
+  const XdgAutostart built(folder, dir.path() / "src" / "build" / "bin" / "pendro-desktop");
+  EXPECT_TRUE(built.enabled());
+  fs::remove_all(dir.path() / "opt");
+  EXPECT_FALSE(built.enabled());
+
+  for (const char* name : {"Pendro 2", "R&D \"q\" \\ $x `b`\ttab\nline"}) {
+    const fs::path installed = dir.path() / "home" / name / "bin" / "pendro-desktop";
+    write_text(installed, "#!/bin/sh\n", 0755);
+    const XdgAutostart copy(folder, installed);
+    ASSERT_EQ(copy.follow_program(), std::nullopt);
+    EXPECT_NE(read_text(copy.entry_path()).find(desktop_exec_quote(installed.string())), std::string::npos) << name;
+    EXPECT_TRUE(copy.enabled()) << name;
+    EXPECT_TRUE(glib_loads(copy.entry_path())) << name;
   }
 }
 
