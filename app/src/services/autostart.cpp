@@ -1,10 +1,10 @@
 #include "services/autostart.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <glib.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -52,20 +52,22 @@ std::string desktop_exec_quote(const std::string& path) {
 }
 
 bool autostart_entry_switched_on(const std::string& text) {
-  // Read by GLib's own key file, as the session reads the entry: spaces around '=', true or 1,
-  // comments, other groups, a later key over an earlier one. An entry it cannot read starts
-  // nothing; a Hidden it cannot read is not hidden; an enabled flag it cannot read is off.
-  std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), g_key_file_free);
-  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) return false;
-  const char* group = G_KEY_FILE_DESKTOP_GROUP;
-  if (!g_key_file_has_group(file.get(), group)) return false;
-  if (g_key_file_get_boolean(file.get(), group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr)) return false;
+  // Loaded by GLib's own desktop-entry loader, which the session starts it with: it refuses an
+  // entry whose first group is not [Desktop Entry], one that is not an application's, and one whose
+  // TryExec or Exec names a program it cannot find (by path, or by name in PATH, ours standing for
+  // the session's), so that an entry left naming a removed copy reads off. It is given the text,
+  // the same loader as from the file's path, because from a path GLib would open a FIFO and wait.
+  g_autoptr(GKeyFile) file = g_key_file_new();
+  if (!g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, nullptr)) return false;
+  g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_keyfile(file);
+  if (!info) return false;
+  // An entry with no command loads, yet starts nothing.
+  const char* command = g_app_info_get_commandline(G_APP_INFO(info));
+  if (!command || command[0] == '\0') return false;
+  // A Hidden GLib cannot read is not hidden; an enabled flag it cannot read is off.
+  if (g_desktop_app_info_get_is_hidden(info)) return false;
   constexpr const char* kEnabled = "X-GNOME-Autostart-enabled";
-  if (g_key_file_has_key(file.get(), group, kEnabled, nullptr) &&
-      !g_key_file_get_boolean(file.get(), group, kEnabled, nullptr)) {
-    return false;
-  }
-  return true;
+  return !g_desktop_app_info_has_key(info, kEnabled) || g_desktop_app_info_get_boolean(info, kEnabled);
 }
 
 std::optional<std::string> autostart_unlaunchable(const std::filesystem::path& exe) {

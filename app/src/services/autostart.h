@@ -17,14 +17,14 @@ class XdgAutostart {
   // The folder from XDG_CONFIG_HOME or HOME; empty when neither is set.
   static std::filesystem::path default_folder();
 
-  // The entry exists and is not switched off (autostart_entry_switched_on).
+  // The entry exists and the desktop would start it at login (autostart_entry_switched_on).
   bool enabled() const;
   // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled. An
   // entry for a program the session could not start (autostart_unlaunchable) is not written.
   PlatformError set_enabled(bool enabled) const;
-  // At start: an entry switched on that starts another copy of the program (Pendro installed anew
-  // in another folder: a program of this one's file name, there or gone) is written again for this
-  // one. Only an entry exactly as `set_enabled` writes it: one switched off, edited by hand (to
+  // At start: an entry written switched on that starts another copy of the program (Pendro
+  // installed anew in another folder: a program of this one's file name, there or gone) is written
+  // again for this one. Only an entry exactly as `set_enabled` writes it: one switched off, edited by hand (to
   // start a wrapper or another program, say) or written by someone else is left alone.
   PlatformError follow_program() const;
   std::filesystem::path entry_path() const { return folder_ / "com.brovi.pendro.desktop"; }
@@ -34,8 +34,9 @@ class XdgAutostart {
   std::filesystem::path exe_;
 };
 
-// Whether an entry's text starts the program at login, read as GLib's key file reads it: a
-// [Desktop Entry] group, neither Hidden true nor X-GNOME-Autostart-enabled false.
+// Whether an entry's text starts a program at login: GLib's desktop-entry loader takes it (its
+// first group [Desktop Entry], of type Application, its TryExec and Exec programs found), it has a
+// command, and it is neither Hidden true nor X-GNOME-Autostart-enabled false.
 bool autostart_entry_switched_on(const std::string& text);
 // Why the session could not start a program at `exe` from an entry (a path that holds '%' or is
 // not UTF-8), in French; none when it can.

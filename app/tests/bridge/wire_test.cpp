@@ -1,9 +1,6 @@
-// The rejection record, its debug line, the shared member writers and the autostart entry.
+// The rejection record, its debug line and the shared member writers.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "services/autostart.h"
 #include "bridge/bridge_error.h"
 #include "bridge/json_writers.h"
 #include "test_db.h"
@@ -68,97 +65,6 @@ TEST(JsonWriters, MembersInTheirOrderAndEmptyListsAsArrays) {
             R"({"id":1,"lot_id":7,"start":100,"end":null,"removed":false,"note":null,"source":null,"workdir":"/src"})");
   entry.source = EntrySource::claude_code;
   EXPECT_EQ(entry_json(entry)["source"], "claude-code");
-}
-
-TEST(Autostart, EntryIsWrittenReadAndRemoved) {
-  TempDir dir;
-  XdgAutostart autostart(dir.path() / "autostart", "/opt/Pendro $1/pendro");
-  EXPECT_FALSE(autostart.enabled());
-  EXPECT_EQ(autostart.set_enabled(false), std::nullopt);  // already off
-  EXPECT_EQ(autostart.set_enabled(true), std::nullopt);
-  EXPECT_TRUE(autostart.enabled());
-  std::ifstream file(autostart.entry_path());
-  std::string text((std::istreambuf_iterator<char>(file)), {});
-  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
-  EXPECT_NE(text.find("Exec=\"/opt/Pendro \\\\$1/pendro\"\n"), std::string::npos) << text;
-  EXPECT_EQ(autostart.set_enabled(false), std::nullopt);
-  EXPECT_FALSE(autostart.enabled());
-  EXPECT_FALSE(std::filesystem::exists(autostart.entry_path()));
-
-  // Whatever a folder's name holds, the line names that program and stays one line, written as
-  // the install script writes the menu entry's.
-  const std::pair<std::string, std::string> paths[] = {
-      {"/opt/R&D \"q\" \\ $x `b` 50%/pendro", R"("/opt/R&D \\"q\\" \\\\ \\$x \\`b\\` 50%%/pendro")"},
-      {"/opt/new\nline\ttab\r/pendro", R"("/opt/new\nline\ttab\r/pendro")"},
-  };
-  for (const auto& [path, exec] : paths) EXPECT_EQ(desktop_exec_quote(path), exec) << path;
-
-  // A folder that cannot be created reports why.
-  std::ofstream(dir.path() / "file") << "";
-  XdgAutostart blocked(dir.path() / "file" / "autostart", "/usr/bin/pendro");
-  EXPECT_TRUE(blocked.set_enabled(true).has_value());
-  EXPECT_FALSE(blocked.enabled());
-}
-
-// Pendro installed anew in another folder, with launch at login on: once the new copy starts, the
-// entry starts it; an entry the user switched off or edited, one that starts another program, or
-// none at all, is left as it is.
-TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
-  TempDir dir;
-  const auto folder = dir.path() / "autostart";
-  const XdgAutostart old_copy(folder, "/opt/Pendro 1/bin/pendro-desktop");
-  const XdgAutostart new_copy(folder, "/home/ana/Apps/Pendro $2/bin/pendro-desktop");
-  auto read = [&] {
-    std::ifstream file(new_copy.entry_path());
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-  };
-  auto write = [&](const std::string& text) { std::ofstream(new_copy.entry_path(), std::ios::trunc) << text; };
-
-  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists(new_copy.entry_path())) << "launch at login was off: it stays off";
-
-  ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
-  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
-  const std::string followed = read();
-  EXPECT_NE(followed.find("Exec=\"/home/ana/Apps/Pendro \\\\$2/bin/pendro-desktop\"\n"), std::string::npos) << followed;
-  EXPECT_TRUE(new_copy.enabled());
-  ASSERT_EQ(new_copy.set_enabled(true), std::nullopt);
-  EXPECT_EQ(read(), followed) << "written as the switch writes it";
-
-  // Another copy of the program, wherever it is and whatever its folder's name holds, is followed.
-  const char* other_copies[] = {"/usr/local/bin/pendro-desktop", "/opt/R&D \"q\" \\ $x `b`\ttab/pendro-desktop"};
-  for (const char* copy : other_copies) {
-    ASSERT_EQ(XdgAutostart(folder, copy).set_enabled(true), std::nullopt);
-    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
-    EXPECT_EQ(read(), followed) << copy;
-  }
-
-  // An entry as ours but for the program it starts, which is not a copy of Pendro: a wrapper of
-  // the user's, any other program, or one named as the shell would look it up.
-  const char* other_programs[] = {"/home/u/bin/pendro-with-gpu.sh", "/usr/bin/xterm", "/opt/pendro-desktop/run",
-                                  "/opt/Pendro/bin/pendro-desktop.sh", "bin/pendro-desktop", "pendro-desktop"};
-  for (const char* program : other_programs) {
-    ASSERT_EQ(XdgAutostart(folder, program).set_enabled(true), std::nullopt);
-    const std::string text = read();
-    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
-    EXPECT_EQ(read(), text) << program;
-  }
-
-  ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
-  const std::string ours = read();
-  const std::string left_alone[] = {
-      ours + "Hidden=true\n",                                            // switched off in the desktop's settings
-      std::string(ours).replace(ours.find("enabled=true"), 12, "enabled=false"),
-      std::string(ours).insert(ours.find("\"\n") + 1, " --minimized"),  // an argument of the user's
-      std::string(ours).insert(ours.find("\"\n") + 1, " \"--minimized\""),
-      "[Desktop Entry]\nType=Application\nName=Pendro\nExec=/opt/old/pendro-desktop\n",
-      "",
-  };
-  for (const std::string& text : left_alone) {
-    write(text);
-    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
-    EXPECT_EQ(read(), text);
-  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The login entry: whether it reads on as the session reads it, and that it is never written for a
-// program the session could not start (checked against GLib's own desktop-entry loader).
+// The login entry: how it is written, removed and followed to a new copy, whether it reads on as the
+// session reads it, and that it is never written for a program the session could not start (checked
+// against GLib's own desktop-entry loader).
 #include <gtest/gtest.h>
 
 #include <gio/gdesktopappinfo.h>
 
+#include <fstream>
 #include <memory>
 
 #include "services/autostart.h"
@@ -22,39 +24,79 @@ bool glib_loads(const fs::path& entry) {
   return info != nullptr;
 }
 
-TEST(AutostartEntry, TheEntryReadsOnOrOffAsGLibsKeyFileReadsIt) {
+// Why an entry reads as it does: each row differs from an entry the desktop starts by the one thing
+// its reason names, and the reason is held against GLib's own loader as well as against the switch.
+enum class Reads {
+  on,
+  hidden,          // Hidden true: removed from the session's list
+  switched_off,    // X-GNOME-Autostart-enabled false, or a value that is not a boolean
+  not_loaded,      // GLib refuses the entry: the desktop starts nothing from it
+  nothing_to_run,  // loaded, but with no command to run
+};
+
+TEST(AutostartEntry, TheEntryReadsOnOnlyWhenTheDesktopWouldStartIt) {
+  TempDir dir;
+  const fs::path program = dir.path() / "Pendro 2" / "bin" / "pendro-desktop";
+  write_text(program, "#!/bin/sh\n", 0755);
+  const fs::path gone = dir.path() / "Pendro 1" / "bin" / "pendro-desktop";  // an earlier copy, removed
+  const fs::path not_a_program = dir.path() / "notes.txt";
+  write_text(not_a_program, "notes\n", 0644);
+  auto exec = [](const fs::path& path) { return "Exec=" + desktop_exec_quote(path.string()) + "\n"; };
+  const std::string starts = "[Desktop Entry]\nType=Application\n" + exec(program);
+
   struct Case {
-    const char* text;
-    bool on;
+    std::string text;
+    Reads reads;
   };
   const Case cases[] = {
-      {"[Desktop Entry]\nType=Application\nExec=pendro-desktop\n", true},
-      {"[Desktop Entry]\nExec=pendro-desktop\nX-GNOME-Autostart-enabled=true\nHidden=false\n", true},
-      {"[Desktop Entry]\nHidden=true\n", false},
-      {"[Desktop Entry]\nHidden=1\n", false},
-      {"[Desktop Entry]\nHidden = true\n", false},
-      {"[Desktop Entry]\nHidden=0\n", true},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=0\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=1\n", true},
+      {starts, Reads::on},
+      {starts + "X-GNOME-Autostart-enabled=true\nHidden=false\n", Reads::on},
+      {starts + "Hidden=true\n", Reads::hidden},
+      {starts + "Hidden=1\n", Reads::hidden},
+      {starts + "Hidden = true\n", Reads::hidden},
+      {starts + "Hidden=0\n", Reads::on},
+      {starts + "X-GNOME-Autostart-enabled=false\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled = false\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled=0\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled=no\n", Reads::switched_off},
+      {starts + "X-GNOME-Autostart-enabled=1\n", Reads::on},
       // A later key wins over an earlier one.
-      {"[Desktop Entry]\nHidden=true\nHidden=false\n", true},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-enabled=false\n", false},
-      // Comments, other groups and translations of the key do not count.
-      {"# Hidden=true\n[Desktop Entry]\nExec=pendro-desktop\n#X-GNOME-Autostart-enabled=false\n", true},
-      {"[Desktop Entry]\nExec=pendro-desktop\n[Desktop Action quit]\nHidden=true\n", true},
-      {"[Desktop Entry]\nHidden[fr]=true\n", true},
-      // What the session cannot read as an entry starts nothing.
-      {"Hidden=false\nExec=pendro-desktop\n", false},
-      {"[Other Group]\nExec=pendro-desktop\n", false},
+      {starts + "Hidden=true\nHidden=false\n", Reads::on},
+      {starts + "X-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-enabled=false\n", Reads::switched_off},
+      // Comments, later groups and translations of the key do not count.
+      {"# Hidden=true\n" + starts + "#X-GNOME-Autostart-enabled=false\n", Reads::on},
+      {starts + "[Desktop Action quit]\nHidden=true\n", Reads::on},
+      {starts + "Hidden[fr]=true\n", Reads::on},
+      // The entry must be the file's first group, and an application's.
+      {"Hidden=false\n" + starts, Reads::not_loaded},
+      {"[Other Group]\n" + exec(program), Reads::not_loaded},
+      {"[Other Group]\nName=x\n" + starts, Reads::not_loaded},
+      {"[Desktop Entry]\n" + exec(program), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Link\nURL=file:///\n" + exec(program), Reads::not_loaded},
+      {"[Desktop Entry]\nType=application\n" + exec(program), Reads::not_loaded},
+      // The program to try must be there: by its path, or in PATH by its name; an empty one is none.
+      {starts + "TryExec=" + program.string() + "\n", Reads::on},
+      {starts + "TryExec=sh\n", Reads::on},
+      {starts + "TryExec=\n", Reads::on},
+      {starts + "TryExec=" + gone.string() + "\n", Reads::not_loaded},
+      {starts + "TryExec=" + not_a_program.string() + "\n", Reads::not_loaded},
+      {starts + "TryExec=pendro-desktop-in-no-path\n", Reads::not_loaded},
+      // So must the program to run, and its command line must read as one.
+      {"[Desktop Entry]\nType=Application\nExec=sh -c true\n", Reads::on},
+      {"[Desktop Entry]\nType=Application\n" + exec(gone), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\n" + exec(not_a_program), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\n" + exec(dir.path()), Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\nExec=pendro-desktop-in-no-path\n", Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\nExec=\"" + program.string() + "\n", Reads::not_loaded},
+      {"[Desktop Entry]\nType=Application\n", Reads::nothing_to_run},
+      {"[Desktop Entry]\nType=Application\nExec=\n", Reads::nothing_to_run},
   };
-  TempDir dir;
-  const XdgAutostart autostart(dir.path(), "/opt/pendro/bin/pendro-desktop");
+  const XdgAutostart autostart(dir.path(), program);
   EXPECT_FALSE(autostart.enabled()) << "no entry";
   for (const auto& c : cases) {
     write_text(autostart.entry_path(), c.text);
-    EXPECT_EQ(autostart.enabled(), c.on) << c.text;
+    EXPECT_EQ(autostart.enabled(), c.reads == Reads::on) << c.text;
+    EXPECT_EQ(glib_loads(autostart.entry_path()), c.reads != Reads::not_loaded) << c.text;
   }
 }
 
@@ -93,6 +135,128 @@ TEST(AutostartEntry, AnEntryGLibCannotStartIsNeverWritten) {
   // Switching it off still works from anywhere.
   EXPECT_EQ(from_percent.set_enabled(false), std::nullopt);
   EXPECT_FALSE(fs::exists(folder / "com.brovi.pendro.desktop"));
+}
+
+TEST(Autostart, EntryIsWrittenReadAndRemoved) {
+  TempDir dir;
+  const fs::path program = dir.path() / "Pendro $1" / "pendro";
+  write_text(program, "#!/bin/sh\n", 0755);
+  XdgAutostart autostart(dir.path() / "autostart", program);
+  EXPECT_FALSE(autostart.enabled());
+  EXPECT_EQ(autostart.set_enabled(false), std::nullopt);  // already off
+  EXPECT_EQ(autostart.set_enabled(true), std::nullopt);
+  EXPECT_TRUE(autostart.enabled());
+  std::ifstream file(autostart.entry_path());
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(text.find("Exec=\"" + dir.path().string() + "/Pendro \\\\$1/pendro\"\n"), std::string::npos) << text;
+  EXPECT_EQ(autostart.set_enabled(false), std::nullopt);
+  EXPECT_FALSE(autostart.enabled());
+  EXPECT_FALSE(std::filesystem::exists(autostart.entry_path()));
+
+  // Whatever a folder's name holds, the line names that program and stays one line, written as
+  // the install script writes the menu entry's.
+  const std::pair<std::string, std::string> paths[] = {
+      {"/opt/R&D \"q\" \\ $x `b` 50%/pendro", R"("/opt/R&D \\"q\\" \\\\ \\$x \\`b\\` 50%%/pendro")"},
+      {"/opt/new\nline\ttab\r/pendro", R"("/opt/new\nline\ttab\r/pendro")"},
+  };
+  for (const auto& [path, exec] : paths) EXPECT_EQ(desktop_exec_quote(path), exec) << path;
+
+  // A folder that cannot be created reports why.
+  std::ofstream(dir.path() / "file") << "";
+  XdgAutostart blocked(dir.path() / "file" / "autostart", "/usr/bin/pendro");
+  EXPECT_TRUE(blocked.set_enabled(true).has_value());
+  EXPECT_FALSE(blocked.enabled());
+}
+
+// Pendro installed anew in another folder, with launch at login on: once the new copy starts, the
+// entry starts it; an entry the user switched off or edited, one that starts another program, or
+// none at all, is left as it is.
+TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
+  TempDir dir;
+  const auto folder = dir.path() / "autostart";
+  const XdgAutostart old_copy(folder, "/opt/Pendro 1/bin/pendro-desktop");
+  const fs::path new_program = dir.path() / "home/ana/Apps/Pendro $2/bin/pendro-desktop";
+  write_text(new_program, "#!/bin/sh\n", 0755);
+  const XdgAutostart new_copy(folder, new_program);
+  auto read = [&] {
+    std::ifstream file(new_copy.entry_path());
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+  };
+  auto write = [&](const std::string& text) { std::ofstream(new_copy.entry_path(), std::ios::trunc) << text; };
+
+  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(new_copy.entry_path())) << "launch at login was off: it stays off";
+
+  ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
+  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+  const std::string followed = read();
+  EXPECT_NE(followed.find("Exec=\"" + dir.path().string() + "/home/ana/Apps/Pendro \\\\$2/bin/pendro-desktop\"\n"),
+            std::string::npos)
+      << followed;
+  EXPECT_TRUE(new_copy.enabled());
+  ASSERT_EQ(new_copy.set_enabled(true), std::nullopt);
+  EXPECT_EQ(read(), followed) << "written as the switch writes it";
+
+  // Another copy of the program, wherever it is and whatever its folder's name holds, is followed.
+  const char* other_copies[] = {"/usr/local/bin/pendro-desktop", "/opt/R&D \"q\" \\ $x `b`\ttab/pendro-desktop"};
+  for (const char* copy : other_copies) {
+    ASSERT_EQ(XdgAutostart(folder, copy).set_enabled(true), std::nullopt);
+    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+    EXPECT_EQ(read(), followed) << copy;
+  }
+
+  // An entry as ours but for the program it starts, which is not a copy of Pendro: a wrapper of
+  // the user's, any other program, or one named as the shell would look it up.
+  const char* other_programs[] = {"/home/u/bin/pendro-with-gpu.sh", "/usr/bin/xterm", "/opt/pendro-desktop/run",
+                                  "/opt/Pendro/bin/pendro-desktop.sh", "bin/pendro-desktop", "pendro-desktop"};
+  for (const char* program : other_programs) {
+    ASSERT_EQ(XdgAutostart(folder, program).set_enabled(true), std::nullopt);
+    const std::string text = read();
+    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+    EXPECT_EQ(read(), text) << program;
+  }
+
+  ASSERT_EQ(old_copy.set_enabled(true), std::nullopt);
+  const std::string ours = read();
+  const std::string left_alone[] = {
+      ours + "Hidden=true\n",                                            // switched off in the desktop's settings
+      std::string(ours).replace(ours.find("enabled=true"), 12, "enabled=false"),
+      std::string(ours).insert(ours.find("\"\n") + 1, " --minimized"),  // an argument of the user's
+      std::string(ours).insert(ours.find("\"\n") + 1, " \"--minimized\""),
+      "[Desktop Entry]\nType=Application\nName=Pendro\nExec=/opt/old/pendro-desktop\n",
+      "",
+  };
+  for (const std::string& text : left_alone) {
+    write(text);
+    EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+    EXPECT_EQ(read(), text);
+  }
+}
+
+// Launch at login switched on from an earlier copy, since removed: a copy run from a build folder,
+// which never follows the entry, reads the switch off, as the desktop starts nothing at login; a
+// copy that follows the entry at start reads it on, whatever its folder's name holds.
+TEST(Autostart, AnEntryOfOursReadsOnOnlyWhileItsProgramIsThere) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "autostart";
+  const fs::path earlier = dir.path() / "opt" / "Pendro 1" / "bin" / "pendro-desktop";
+  write_text(earlier, "#!/bin/sh\n", 0755);
+  ASSERT_EQ(XdgAutostart(folder, earlier).set_enabled(true), std::nullopt);
+  const XdgAutostart built(folder, dir.path() / "src" / "build" / "bin" / "pendro-desktop");
+  EXPECT_TRUE(built.enabled());
+  fs::remove_all(dir.path() / "opt");
+  EXPECT_FALSE(built.enabled());
+
+  for (const char* name : {"Pendro 2", "R&D \"q\" \\ $x `b`\ttab\nline"}) {
+    const fs::path installed = dir.path() / "home" / name / "bin" / "pendro-desktop";
+    write_text(installed, "#!/bin/sh\n", 0755);
+    const XdgAutostart copy(folder, installed);
+    ASSERT_EQ(copy.follow_program(), std::nullopt);
+    EXPECT_NE(read_text(copy.entry_path()).find(desktop_exec_quote(installed.string())), std::string::npos) << name;
+    EXPECT_TRUE(copy.enabled()) << name;
+    EXPECT_TRUE(glib_loads(copy.entry_path())) << name;
+  }
 }
 
 }  // namespace
