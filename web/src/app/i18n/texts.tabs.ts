@@ -362,6 +362,7 @@ const ROWS: readonly Row[] = [
   ['updates.failure.update_swap_failed', 'replacing Pendro failed: {detail}', 'le remplacement de Pendro a échoué : {detail}'],
   ['updates.failure.update_companion_failed', 'the companion program, {detail}, couldn’t be carried into the new version', 'le programme compagnon, {detail}, n’a pas pu être repris dans la nouvelle version'],
   ['updates.failure.update_set_aside_failed', 'the old Pendro folder couldn’t be set aside beside {detail}', 'l’ancien dossier de Pendro n’a pas pu être mis de côté à côté de {detail}'],
+  ['updates.recheck', 'Check again', 'Vérifier à nouveau'],
   ['updates.declined.title', 'This version can’t be installed from here', 'Cette version ne peut pas être installée d’ici'],
   ['updates.install.unchanged', 'Nothing was changed.', 'Rien n’a été modifié.'],
   ['updates.refused.update_not_installed', 'Pendro runs from a build folder, not from an install: it can’t replace itself. Install it with scripts/install.sh to get its updates here.', 'Pendro tourne depuis un dossier de compilation, pas depuis une installation : il ne peut pas se remplacer lui-même. Installe-le avec scripts/install.sh pour recevoir ici ses mises à jour.'],

@@ -35,7 +35,10 @@ const CLOCK_MS = 30_000;
           }
           <div class="actions end">
             <p-button variant="secondary" size="sm" (pressed)="updater.dismiss()">{{ t()('updates.later') }}</p-button>
-            @if (!declined()) {
+            @if (declined()) {
+              <!-- Once the folder is put right, a new check brings the Install button back. -->
+              <p-button variant="secondary" size="sm" (pressed)="updater.check()">{{ t()('updates.recheck') }}</p-button>
+            } @else {
               <p-button variant="primary" size="sm" (pressed)="updater.install()">{{ t()('updates.install') }}</p-button>
             }
           </div>
