@@ -136,8 +136,13 @@ int set_old_tree_aside(const fs::path& old_tree, const fs::path& install_root, s
 }  // namespace
 
 fs::path kept_folder_name(const fs::path& install_root, const std::string& stamp, int attempt, std::size_t name_max) {
-  std::string suffix = ".kept-" + stamp;
-  if (attempt > 0) suffix += "-" + std::to_string(attempt);
+  // Built piece by piece: GCC 12's Release build takes "-" + a temporary for an overlapping copy.
+  std::string suffix = ".kept-";
+  suffix += stamp;
+  if (attempt > 0) {
+    suffix += '-';
+    suffix += std::to_string(attempt);
+  }
   std::string name = install_root.filename().string();
   if (name.size() + suffix.size() > name_max) {
     std::size_t cut = name_max > suffix.size() ? name_max - suffix.size() : 0;
