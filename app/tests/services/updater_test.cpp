@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <functional>
 #include <set>
 #include <vector>
@@ -357,6 +358,32 @@ TEST(InstallSwap, WhatCameIntoALongNamedFolderIsKeptUnderANameThatFits) {
     EXPECT_EQ(read_text(*swapped.kept / "share" / "notes.txt"), "mine");
     EXPECT_EQ(kept_folders_beside(root), std::vector<fs::path>{*swapped.kept});
   }
+}
+
+// Where no kept folder can be made, the replacement is undone: what came into the old folder is
+// never left where the staging folder's removal would take it.
+TEST(InstallSwap, WhatCannotBeKeptAsideUndoesTheReplacement) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path root = opt / "pendro";
+  make_install_tree(root, "1.1.1");
+  write_text(root / "share" / "notes.txt", "mine");
+  make_install_tree(opt / ".stage" / "new", "1.1.2");
+  // Every name the swap may try within the next seconds is taken.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second < now + 4; ++second) {
+    std::tm local{};
+    ::localtime_r(&second, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int attempt = 0; attempt < 100; ++attempt) fs::create_directory(kept_folder_name(root, stamp, attempt, 255));
+  }
+  const auto before = snapshot(root);
+  const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
+  ASSERT_TRUE(swapped.failure);
+  EXPECT_EQ(swapped.failure->code, "update_set_aside_failed");
+  EXPECT_EQ(snapshot(root), before) << "the old folder, the user's file in it, is in place again";
+  EXPECT_EQ(read_text(opt / ".stage" / "new" / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
 }
 
 TEST(InstallSwap, KeptFolderNamesAreCutAtAWholeCharacter) {
