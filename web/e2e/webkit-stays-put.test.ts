@@ -5,8 +5,10 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { emitInPage } from './support/fake-shell';
 import { POPOVER_WINDOW, SETTINGS_WINDOW } from './support/layout-cases';
-import { exportButtons, fieldAtAreaEnd, focusedHidden, GENERAL_SHELL, panelScroll } from './support/stays-put';
-import { useWebKit } from './support/webkit';
+import {
+  addEntryPoint, exportButtons, fieldAtAreaEnd, focusedHidden, frameMoves, GENERAL_SHELL, panelScroll, SHORT_SETTINGS_HEIGHTS,
+} from './support/stays-put';
+import { useWebKit, waitForDemoDay } from './support/webkit';
 
 const webkit = useWebKit();
 
@@ -60,5 +62,26 @@ describe('things stay where the user put them, in WebKitGTK', () => {
     await page.waitFor('[role="tablist"]');
     await settle(300);
     assert.equal(await page.evaluate(panelScroll, null), 240);
+  });
+
+  it('day scrolled to its end: Escape from “Add a forgotten entry” gives the focus back without moving the page’s frame', async () => {
+    const moves: Record<number, Record<string, number>> = {};
+    for (const height of SHORT_SETTINGS_HEIGHTS) {
+      const page = await webkit.open('day', 'en', { width: SETTINGS_WINDOW.width, height });
+      await waitForDemoDay(page);
+      await settle(300);
+      for (let i = 0; i < 8; i++) await page.wheel(200);
+      await settle(300);
+      const point = await page.evaluate(addEntryPoint);
+      await page.pointerClick(point.x, point.y);
+      await page.waitFor('app-entry-dialog input');
+      await settle(300);
+      await page.press('Escape');
+      await settle(500);
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent?.trim()), 'Add a forgotten entry', `${height} px`);
+      const moved = await page.evaluate(frameMoves);
+      if (Object.values(moved).some((v) => v !== 0)) moves[height] = moved;
+    }
+    assert.deepEqual(moves, {});
   });
 });

@@ -322,6 +322,72 @@ export async function projectEditByKeyboard(page: KeyPage): Promise<void> {
   assert.equal(await page.evaluate(where, undefined), edit, 'Save gives the focus back to the project’s Edit');
 }
 
+/** The project card or row the focus is in, and the control. Runs in the page. */
+function projectFocus(): string {
+  const el = document.activeElement as HTMLElement | null;
+  const project = el?.closest('[data-project]');
+  const name = project?.getAttribute('aria-label') ?? project?.querySelector('.grow')?.textContent?.trim() ?? '';
+  const own = (el?.getAttribute('aria-label') ?? el?.textContent ?? '').trim().replace(/\s+/g, ' ');
+  return `${name} › ${own}`;
+}
+
+/**
+ * The Projects tab (in English): "Use" and "Archive" take their button away with them; the focus
+ * stays with the project, on what it has left.
+ */
+export async function projectActionsByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Boutique en ligne › Use$/, 40, projectFocus);
+  await act(page, 'Enter', 400);
+  await focusComesTo(page, (p) => p.evaluate(projectFocus, undefined), 'Boutique en ligne › Make default', '“Use” leaves the focus on the project’s next action');
+  await tabTo(page, /^Application mobile › Archive$/, 10, projectFocus);
+  await act(page, 'Enter', 400);
+  await focusComesTo(page, (p) => p.evaluate(projectFocus, undefined), 'Application mobile › Restore', '“Archive” leaves the focus on the project’s “Restore”');
+}
+
+/** The first screen (in English): "Allow" done, its button goes and the next step's button has the focus. */
+export async function permissionStepByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  await tabTo(page, /^Allow$/, 10);
+  await act(page, 'Enter', 400);
+  await focusComesTo(page, focused, 'Set', 'the next step’s button has the focus');
+  assert.equal(await ringShows(page), true, 'its ring drawn');
+}
+
+/**
+ * The focused day of the Stats tab's grid, as "day <n>", n counting the days shown from 0 (they
+ * follow each other, a week a row), else the control's name. Runs in the page.
+ */
+function gridFocus(): string {
+  const el = document.activeElement as HTMLElement | null;
+  const days = [...document.querySelectorAll('.heat button')];
+  const at = el ? days.indexOf(el) : -1;
+  return at >= 0 ? `day ${at}` : (el?.getAttribute('aria-label') ?? el?.textContent ?? '').trim().replace(/\s+/g, ' ');
+}
+
+/**
+ * The Stats tab (in English): the grid of the days is one stop of the Tab key, from which the
+ * next Tab goes on to the export; the arrows move from day to day and week to week within it, each
+ * day with its ring; back into the grid, the focus comes to the day it left.
+ */
+export async function statsGridByKeyboard(page: KeyPage): Promise<void> {
+  page = guarded(page);
+  const read = (p: KeyPage) => p.evaluate(gridFocus, undefined);
+  assert.equal(await tabTo(page, /^day /, 60, gridFocus), 'day 0', 'the grid is entered on its first day');
+  await page.press('Tab');
+  assert.equal(await read(page), 'CSV', 'Tab goes from the grid on to the export');
+  await page.press('Shift+Tab');
+  assert.equal(await read(page), 'day 0');
+  for (let i = 0; i < 8; i++) await page.press('ArrowRight');
+  assert.equal(await read(page), 'day 8', 'ArrowRight goes a day on');
+  await page.press('ArrowUp');
+  assert.equal(await read(page), 'day 1', 'ArrowUp goes a week back');
+  assert.equal(await ringShows(page), true, 'the day moved to draws its ring');
+  await page.press('Shift+Tab');
+  await page.press('Tab');
+  assert.equal(await read(page), 'day 1', 'back into the grid on the day left');
+}
+
 /**
  * Where the focus is: on which screen, in the running-lot band or on a sidebar tab, and the
  * control's name; "page" when nothing but the page holds it. Runs in the page.
@@ -693,8 +759,19 @@ export const FOCUS_WALKS: readonly { title: string; runs: KeyboardRun[] }[] = [
     runs: [{ scenario: 'tasks', window: 'settings', ready: 'app-tasks-tab button[data-opens="add-parent"]', walk: taskFormsByPointer }],
   },
   {
-    title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button',
-    runs: [{ scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectEditByKeyboard }],
+    title: 'projects tab: Escape and Save in a project’s form give the focus back to its Edit button; “Use” and “Archive” leave it with the project',
+    runs: [
+      { scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectEditByKeyboard },
+      { scenario: 'projects', window: 'settings', ready: 'app-projects-tab section.card', walk: projectActionsByKeyboard },
+    ],
+  },
+  {
+    title: 'first screen: a permission step done hands the focus to the next step’s button',
+    runs: [{ scenario: 'permissions', window: 'popover', ready: 'app-permissions-view p-button button', walk: permissionStepByKeyboard }],
+  },
+  {
+    title: 'stats tab: the grid of the days is one Tab stop, the arrows move within it',
+    runs: [{ scenario: 'stats', window: 'settings', ready: 'app-stats-tab .heat .cell', walk: statsGridByKeyboard }],
   },
 ];
 

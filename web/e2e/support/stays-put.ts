@@ -66,3 +66,26 @@ export const GENERAL_SHELL = {
     global_shortcuts: true,
   },
 } as const;
+
+/** The settings window of larger text (1.5) on a 1366 × 768 screen, and a few heights around it, where the page overflows its frame. */
+export const SHORT_SETTINGS_HEIGHTS = [464, 466, 468, 470, 473] as const;
+
+/** Where the point to click the Day tab's “Add a forgotten entry” is, in the window. */
+export function addEntryPoint(): { x: number; y: number } {
+  const button = [...document.querySelectorAll<HTMLElement>('app-day-tab button')].find((b) => b.textContent?.trim() === 'Add a forgotten entry')!;
+  const box = button.getBoundingClientRect();
+  return { x: Math.round(box.left + 20), y: Math.round(box.top + box.height / 2) };
+}
+
+/**
+ * How far the page's frame is moved: the scroll of every box around the settings screen (the
+ * document's included), and where the title bar stands; all zero when the frame is where it belongs.
+ */
+export function frameMoves(): Record<string, number> {
+  const moved: Record<string, number> = { 'title bar': Math.round(document.querySelector('.titlebar')!.getBoundingClientRect().top) };
+  for (let el: Element | null = document.querySelector('app-settings'); el; el = el.parentElement) {
+    moved[el.tagName.toLowerCase()] = el.scrollTop;
+  }
+  moved['document'] = document.scrollingElement?.scrollTop ?? 0;
+  return moved;
+}

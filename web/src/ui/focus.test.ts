@@ -57,10 +57,49 @@ describe('focusControl', () => {
     const untrack = trackInputModality(document);
     for (const e of events) document.body.dispatchEvent(e);
     const focus = vi.spyOn(button, 'focus');
-    focusControl(button, { preventScroll: true });
+    focusControl(button);
     untrack();
     expect(focus).toHaveBeenCalledWith(ring ? { preventScroll: true, focusVisible: true } : { preventScroll: true });
     expect(document.activeElement).toBe(button);
+  });
+
+  // jsdom lays nothing out: each box says where it stands, as the engine would.
+  function place(el: HTMLElement, box: { top: number; height: number; left?: number; width?: number }, scroll?: { height: number; width?: number }): void {
+    el.getBoundingClientRect = () => {
+      const left = box.left ?? 0;
+      const width = box.width ?? 100;
+      return { top: box.top, bottom: box.top + box.height, left, right: left + width, height: box.height, width, x: left, y: box.top, toJSON: () => ({}) } as DOMRect;
+    };
+    if (scroll) {
+      Object.defineProperty(el, 'clientHeight', { value: box.height });
+      Object.defineProperty(el, 'scrollHeight', { value: scroll.height });
+      Object.defineProperty(el, 'clientWidth', { value: box.width ?? 100 });
+      Object.defineProperty(el, 'scrollWidth', { value: scroll.width ?? box.width ?? 100 });
+    }
+  }
+
+  it('scrolls only the panes around the control, as little as it takes: no box with hidden overflow, nothing under a dialog layer', () => {
+    document.body.innerHTML = '<div id="under" style="overflow-y: auto"><div id="layer" style="position: fixed"><div id="frame" style="overflow: hidden">'
+      + '<div id="pane" style="overflow-y: auto"><div id="chips" style="overflow-x: auto"><button type="button">Back</button></div></div></div></div></div>';
+    const [under, layer, frame, pane, chips, button] = ['#under', '#layer', '#frame', '#pane', '#chips', 'button'].map((s) => document.querySelector<HTMLElement>(s)!);
+    place(under, { top: 0, height: 400 }, { height: 800 });
+    place(layer, { top: 0, height: 400 }, { height: 400 });
+    place(frame, { top: 0, height: 400 }, { height: 440 });
+    place(pane, { top: 0, height: 300 }, { height: 900 });
+    place(chips, { top: 320, height: 30, width: 100 }, { height: 30, width: 300 });
+    place(button, { top: 320, height: 24, left: 150, width: 40 });
+    const focus = vi.spyOn(button, 'focus');
+
+    focusControl(button);
+    expect(document.activeElement).toBe(button);
+    expect(focus).toHaveBeenCalledWith({ preventScroll: true });
+    // Its foot and ring (4 px) at the pane's lower edge; its right edge and ring at the row's.
+    expect([pane.scrollTop, chips.scrollLeft, frame.scrollTop, under.scrollTop]).toEqual([48, 94, 0, 0]);
+
+    pane.scrollTop = 0;
+    chips.scrollLeft = 0;
+    focusControl(button, { preventScroll: true });
+    expect([pane.scrollTop, chips.scrollLeft]).toEqual([0, 0]);
   });
 });
 

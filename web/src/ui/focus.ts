@@ -193,12 +193,59 @@ export function trackInputModality(doc: Document): () => void {
   };
 }
 
+/** Whether a box scrolls along an axis: a scrollbar the user can move, and something to move it over. */
+function scrollsAlong(box: HTMLElement, style: CSSStyleDeclaration, axis: 'x' | 'y'): boolean {
+  const overflow = axis === 'y' ? style.overflowY : style.overflowX;
+  if (overflow !== 'auto' && overflow !== 'scroll') return false;
+  return axis === 'y' ? box.scrollHeight > box.clientHeight + 1 : box.scrollWidth > box.clientWidth + 1;
+}
+
+/** The least scroll that shows [start, end] whole, with its ring, in [viewStart, viewEnd]; a span longer than the view shows its start. */
+function leastScroll(viewStart: number, viewEnd: number, start: number, end: number): number {
+  if (end + FOCUS_RING > viewEnd) return Math.ceil(Math.min(end + FOCUS_RING - viewEnd, start - FOCUS_RING - viewStart));
+  if (start - FOCUS_RING < viewStart) return -Math.ceil(viewStart - (start - FOCUS_RING));
+  return 0;
+}
+
 /**
- * Puts the focus on a control from script. After a key its ring is drawn: WebKit draws it for a
- * focus moved by script only when the control left behind showed one, Chromium only after a key
- * pressed without Ctrl or Alt, so a shortcut or an arrow key would leave a keyboard user not
- * seeing where the focus went. After a click the engine decides, and draws none.
+ * Brings a control into view within the boxes that scroll around it (a tab's pane, a dialog, a row
+ * of chips), as little as it takes, the innermost first, and no further than a fixed layer (a
+ * dialog over the page). A box with its overflow hidden or clipped is never moved: the user has no
+ * way to scroll it back.
+ */
+function showInPanes(el: HTMLElement): void {
+  for (let box = el.parentElement; box; box = box.parentElement) {
+    const style = getComputedStyle(box);
+    const shown = el.getBoundingClientRect();
+    const view = box.getBoundingClientRect();
+    if (scrollsAlong(box, style, 'y')) {
+      const top = view.top + box.clientTop;
+      box.scrollTop += leastScroll(top, top + box.clientHeight, shown.top, shown.bottom);
+    }
+    if (scrollsAlong(box, style, 'x')) {
+      const left = view.left + box.clientLeft;
+      box.scrollLeft += leastScroll(left, left + box.clientWidth, shown.left, shown.right);
+    }
+    if (style.position === 'fixed') break;
+  }
+}
+
+/**
+ * Puts the focus on a control from script. Never with the engine's own scroll: WebKit brings a
+ * control it focuses into view by scrolling every box around it, those whose overflow is hidden
+ * included, and so moved the page's frame (its title bar out of the window, a blank strip under
+ * it, out of reach of the wheel); the control is brought into view within its own panes instead,
+ * unless `preventScroll` asks for no scroll at all.
+ *
+ * After a key its ring is drawn: WebKit draws it for a focus moved by script only when the control
+ * left behind showed one, Chromium only after a key pressed without Ctrl or Alt, so a shortcut or
+ * an arrow key would leave a keyboard user not seeing where the focus went. After a click the
+ * engine decides, and draws none.
  */
 export function focusControl(el: HTMLElement | null | undefined, options: FocusOptions = {}): void {
-  el?.focus(keyed ? ({ ...options, focusVisible: true } as FocusOptions) : options);
+  if (!el) return;
+  const still = options.preventScroll === true;
+  const asked: FocusOptions = { ...options, preventScroll: true };
+  el.focus(keyed ? ({ ...asked, focusVisible: true } as FocusOptions) : asked);
+  if (!still && el.isConnected) showInPanes(el);
 }

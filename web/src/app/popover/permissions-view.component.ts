@@ -1,5 +1,5 @@
-import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
-import { ButtonComponent, IconComponent } from '../../ui';
+import { ChangeDetectionStrategy, Component, effect, ElementRef, inject, Injector, untracked } from '@angular/core';
+import { ButtonComponent, IconComponent, refocusIfLost } from '../../ui';
 import { LanguageService } from '../i18n';
 import { PermissionsIntro, PermissionStep } from '../services/permissions-intro';
 
@@ -17,7 +17,7 @@ interface StepView {
     <p class="intro">{{ t()('permissions.intro') }}</p>
     <ol class="steps">
       @for (s of steps; track s.step; let i = $index) {
-        <li class="step" [class.done]="intro.done().has(s.step)">
+        <li class="step" [class.done]="intro.done().has(s.step)" [attr.data-step]="s.step">
           <span class="number" aria-hidden="true">
             @if (intro.done().has(s.step)) { <p-icon name="check" /> } @else { {{ i + 1 }} }
           </span>
@@ -72,4 +72,24 @@ export class PermissionsViewComponent {
     { step: 'shortcuts', key: 'permissions.shortcuts', act: () => this.intro.chooseShortcuts() },
     { step: 'login', key: 'permissions.login', act: () => void this.intro.openAtLogin() },
   ];
+
+  constructor() {
+    const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
+    const injector = inject(Injector);
+    // A step done takes its button away. Holding the focus, the button gives it up first, while it
+    // is still drawn, so that its ring goes with it (WebKit left a sliver of the ring of a focused
+    // button taken away); the focus then goes to the next step's button once the step's wait is
+    // over, else to "Skip". This runs before the view is drawn anew.
+    effect(() => {
+      const done = this.intro.done();
+      untracked(() => {
+        const held = document.activeElement;
+        if (!(held instanceof HTMLElement) || !host.contains(held)) return;
+        const step = held.closest<HTMLElement>('[data-step]')?.dataset['step'];
+        if (!step || !done.has(step as PermissionStep)) return;
+        held.blur();
+        refocusIfLost(injector, () => host.querySelector('.step:not(.done) p-button button') ?? host.querySelector('.skip'));
+      });
+    });
+  }
 }

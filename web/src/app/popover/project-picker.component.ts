@@ -22,7 +22,7 @@ import { SettingsOpener } from './settings-opener';
         <span class="caption">{{ t()('picker.label') }}</span>
         <span class="dot" [style.background]="colour(current.color)"></span>
         <span class="name">{{ current.name }}</span>
-        <span class="today">{{ lang.fill(t()('picker.today'), { time: hm(current.today_seconds) }) }}</span>
+        <span class="today">{{ lang.fill(t()('picker.today'), { time: hm(today(current)) }) }}</span>
         <p-icon class="chevron" [name]="picker.open() ? 'chevron-up' : 'chevron-down'" />
       </button>
       @if (picker.open()) {
@@ -35,7 +35,7 @@ import { SettingsOpener } from './settings-opener';
                 <span class="name">{{ project.name }}</span>
                 <span class="folder">{{ folder(project) ?? t()('picker.noFolder') }}</span>
               </span>
-              <span class="time">{{ hm(project.today_seconds) }}</span>
+              <span class="time">{{ hm(today(project)) }}</span>
               <span class="check">@if (project.id === current.id) { <p-icon name="check" /> }</span>
             </button>
           }
@@ -100,6 +100,9 @@ export class ProjectPickerComponent {
     return shownFolder(project, this.store.snapshot()?.home ?? '');
   }
   protected readonly colour = projectColourVar;
+  protected today(project: ProjectInfo): number {
+    return this.picker.todaySeconds().get(project.id) ?? project.today_seconds;
+  }
 
   /** Opening puts the focus on the current project, so that the arrows move in the list at once. */
   protected toggle(): void {

@@ -30,7 +30,13 @@ import { PopoverComponent } from './popover.component';
     <ng-container #sparkles />
   `,
   styles: `
-    :host { position: fixed; inset: 0; overflow: hidden; }
+    /*
+     * The page's frame clips and never scrolls, not even from script: WebKit scrolls a box whose
+     * overflow is hidden to bring what it reveals into view (a control it focuses, a line brought
+     * into view), which would take the title bar out of the window for good, the wheel having no
+     * hold on such a box. Where clip is unknown, hidden still clips.
+     */
+    :host { position: fixed; inset: 0; overflow: hidden; overflow: clip; }
     .page { position: absolute; top: 0; left: 0; width: 100%; height: 100%; }
     .page[data-side="left"] { left: auto; right: 0; }
   `,

@@ -186,6 +186,7 @@ export function catalogOf(world: DemoWorld, now: number): Catalog {
     const entries = liveEntries(world).filter((entry) => lotById(world, entry.lotId).projectId === p.id);
     const today = entries.reduce((sum, entry) => sum + Math.max(0, (entry.end ?? now) - Math.max(entry.start, midnight)), 0);
     const lastStart = entries.length ? Math.max(...entries.map((entry) => entry.start)) : null;
+    const open = entries.find((entry) => entry.end === null);
     return {
       id: p.id,
       name: p.name,
@@ -196,7 +197,8 @@ export function catalogOf(world: DemoWorld, now: number): Catalog {
       goal_minutes: p.goal_minutes,
       folders: [...p.folders],
       today_seconds: today + p.todaySeconds,
-      last_used_at: lastStart != null ? Math.max(lastStart, p.lastUsedAt ?? 0) : p.lastUsedAt,
+      // Nothing starts after an open entry: the native side's last use is its start.
+      last_used_at: open ? open.start : lastStart != null ? Math.max(lastStart, p.lastUsedAt ?? 0) : p.lastUsedAt,
     };
   });
   projects.sort((a, b) => Number(a.archived) - Number(b.archived) || a.id - b.id);

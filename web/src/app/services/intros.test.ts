@@ -1,6 +1,7 @@
 import { PendroApi } from '../bridge/pendro-api';
 import { PreviewApi } from '../preview/preview-api';
 import { StopwatchStore } from '../stores/stopwatch-store';
+import { todayRows } from '../popover/popover-format';
 import { PermissionsIntro } from './permissions-intro';
 import { ProjectIntro } from './project-intro';
 import { ProjectPicker } from './project-picker';
@@ -59,6 +60,36 @@ describe('ProjectPicker', () => {
     expect(picker.pending()).toBeNull();
     expect(api.world.currentProjectId).toBe(2);
     dispose();
+  });
+
+  it('counts the running lot in its project’s time of the day up to now, as the day’s total does, and no further once paused', async () => {
+    let now = Date.now();
+    const api = new PreviewApi('projects-picker-running', () => now, 0);
+    const store = new StopwatchStore(api, () => now);
+    await store.reload();
+    const picker = new ProjectPicker(api, store);
+    await settle();
+    // All of the day's lots are in the first project: its time is the day's total.
+    const dayTotal = () => todayRows(store.snapshot()!.today, store.clockSeconds()).total;
+    const times = () => picker.projects().map((p) => picker.todaySeconds().get(p.id));
+    const [, second, third] = times();
+    expect(times()).toEqual([dayTotal(), 5400, 1800]);
+
+    now += 4_567_000;
+    store.tick();
+    expect(times()).toEqual([dayTotal(), second, third]);
+    const running = times()[0]!;
+    // Read again at the same time, it says the same.
+    await picker.load();
+    expect(times()[0]).toBe(running);
+
+    await store.pause();
+    await picker.load();
+    now += 600_000;
+    store.tick();
+    expect(times()[0]).toBe(running);
+    store.dispose();
+    picker.dispose();
   });
 });
 

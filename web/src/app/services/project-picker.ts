@@ -8,6 +8,8 @@ export class ProjectPicker {
   private readonly projectsState = signal<ProjectInfo[]>([]);
   private readonly openState = signal(false);
   private readonly waiting = signal<ProjectInfo | null>(null);
+  /** The native time, in seconds, at which the projects' times of the day were last read. */
+  private readonly readAt = signal(0);
   private loads = 0;
   private readonly subscriptions: Unsubscribe[];
 
@@ -19,6 +21,18 @@ export class ProjectPicker {
     return projects.find((project) => project.current) ?? projects[0] ?? null;
   });
   readonly pending = computed(() => (this.store.snapshot()?.status.state === 'running' ? this.waiting() : null));
+  /**
+   * Each project's time of the day by its id, the running lot counted up to now as the popover's
+   * own clock counts it: a read counts it only up to the time of the read, and no change comes to
+   * read them again while a lot just runs. The running lot's project is the one last used when it
+   * started: no entry starts after the open one.
+   */
+  readonly todaySeconds = computed(() => {
+    const status = this.store.snapshot()?.status;
+    const running = status?.state === 'running' ? status : null;
+    const grown = running ? Math.max(0, this.store.nowSeconds() - Math.max(this.readAt(), running.since)) : 0;
+    return new Map(this.projectsState().map((p) => [p.id, p.today_seconds + (running && p.last_used_at === running.since ? grown : 0)]));
+  });
 
   constructor(
     private readonly api: PendroApi,
@@ -36,6 +50,7 @@ export class ProjectPicker {
     try {
       const catalog = await this.api.catalog();
       if (load !== this.loads) return;
+      this.readAt.set(this.store.nowSeconds());
       this.projectsState.set(catalog.projects.filter((project) => !project.archived));
       if (this.store.snapshot()?.status.state !== 'running') this.waiting.set(null);
     } catch {

@@ -53,11 +53,11 @@ type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
           </dl>
           <div class="actions">
             @if (!project.current) {
-              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="store.useProject(project.id)">{{ t()('projects.use') }}</p-button>
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.useProject(project.id))">{{ t()('projects.use') }}</p-button>
             }
             @if (!project.is_default) {
-              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="store.setDefaultProject(project.id)">{{ t()('projects.makeDefault') }}</p-button>
-              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="store.archiveProject(project.id, true)">{{ t()('projects.archive') }}</p-button>
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.setDefaultProject(project.id))">{{ t()('projects.makeDefault') }}</p-button>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, true))">{{ t()('projects.archive') }}</p-button>
             }
           </div>
         }
@@ -78,10 +78,10 @@ type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
       <section class="card" [attr.aria-label]="t()('projects.archived')">
         <span class="title">{{ t()('projects.archived') }}</span>
         @for (project of archived(); track project.id) {
-          <div class="row">
+          <div class="row" [attr.data-project]="project.id">
             <span class="swatch" [style.background]="colour(project.color)"></span>
             <span class="grow ellipsis">{{ project.name }}</span>
-            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="store.archiveProject(project.id, false)">{{ t()('projects.restore') }}</p-button>
+            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, false))">{{ t()('projects.restore') }}</p-button>
           </div>
         }
       </section>
@@ -183,6 +183,20 @@ export class ProjectsTabComponent {
     const request = projectRequest(this.draft());
     const ok = editing.kind === 'new' ? await this.store.createProject(request) : await this.store.editProject(editing.id, request);
     if (ok) this.close();
+  }
+
+  /**
+   * Once a project's action is done, the button pressed goes with it ("Use" on the project now
+   * current, "Restore" once it is back among the others): the focus stays with that project, on
+   * the first of its actions left, else on its first control, wherever the project now stands.
+   */
+  protected async act(id: number, write: Promise<boolean>): Promise<void> {
+    await write;
+    const host = this.host.nativeElement;
+    refocusIfLost(this.injector, () => {
+      const project = host.querySelector(`[data-project="${id}"]`);
+      return project?.querySelector('.actions button') ?? project?.querySelector('button');
+    });
   }
 
   protected goal(minutes: number | null): string {

@@ -1,6 +1,6 @@
 import type { Stats, StatsDay } from '../../../bridge/wire';
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
-import { absences, count, deltaText, figures, formatMinuteOfDay, formatWholeHours, heatWeeks, periodSpan, topTasks, weekBars } from './stats-format';
+import { absences, count, deltaText, figures, formatMinuteOfDay, formatWholeHours, heatMove, heatWeeks, periodSpan, topTasks, weekBars } from './stats-format';
 
 const t = translator(TEXTS_EN);
 
@@ -119,4 +119,30 @@ describe('stats charts', () => {
       ['Billing', 'Front', 100], ['T-2', 'Front', 50], ['Meeting', null, 50], ['?', null, 50], ['e', null, 50],
     ]);
   });
+
+  describe('the arrows in the day grid', () => {
+    // From Wednesday 4 to Thursday 19 November: a first and a last week each with days outside the period.
+    const days: StatsDay[] = Array.from({ length: 16 }, (_, i) => {
+      const date = `2026-11-${String(4 + i).padStart(2, '0')}`;
+      return { date, weekday: ((2 + i) % 7) + 1, worked: true, off: null, total: 3600 };
+    });
+    const rows = heatWeeks(stats({ days }));
+
+    it.each([
+      ['2026-11-08', 'ArrowRight', '2026-11-09', 'Sunday to the next Monday'],
+      ['2026-11-09', 'ArrowLeft', '2026-11-08', 'Monday to the Sunday before'],
+      ['2026-11-04', 'ArrowLeft', '2026-11-04', 'the first day stays'],
+      ['2026-11-19', 'ArrowRight', '2026-11-19', 'the last day stays'],
+      ['2026-11-12', 'ArrowUp', '2026-11-05', 'a week before'],
+      ['2026-11-05', 'ArrowDown', '2026-11-12', 'a week after'],
+      ['2026-11-09', 'ArrowUp', '2026-11-09', 'no Monday before the period: stays'],
+      ['2026-11-13', 'ArrowDown', '2026-11-13', 'no Friday after the period: stays'],
+      ['2026-11-12', 'Home', '2026-11-04', 'Home: the first day'],
+      ['2026-11-05', 'End', '2026-11-19', 'End: the last day'],
+      ['2026-11-12', 'Enter', null, 'a key the grid leaves alone'],
+    ])('from %s, %s goes to %s (%s)', (from, key, to, _case) => {
+      expect(heatMove(rows, from, key)).toBe(to);
+    });
+  });
 });
+

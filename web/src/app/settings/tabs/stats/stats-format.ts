@@ -178,6 +178,29 @@ export function heatWeeks(s: Stats): HeatRow[] {
   return rows.slice(-5);
 }
 
+/**
+ * The day the grid's focus moves to for a key from the day `from`, or null when the key is not one
+ * of the grid's: Left and Right to the day before and after, Up and Down to the same weekday a week
+ * before and after, Home and End to the first and last day shown. Where there is no such day (a
+ * week's days outside the period), the focus stays on `from`.
+ */
+export function heatMove(rows: HeatRow[], from: string, key: string): string | null {
+  const days = rows.flatMap((row) => row.cells.map((cell) => cell.date).filter((date): date is string => date !== null));
+  const at = days.indexOf(from);
+  const row = rows.findIndex((r) => r.cells.some((cell) => cell.date === from));
+  const column = row < 0 ? -1 : rows[row].cells.findIndex((cell) => cell.date === from);
+  const weekAway = (by: number) => rows[row + by]?.cells[column]?.date ?? from;
+  switch (key) {
+    case 'ArrowLeft': return days[at - 1] ?? from;
+    case 'ArrowRight': return days[at + 1] ?? from;
+    case 'ArrowUp': return weekAway(-1);
+    case 'ArrowDown': return weekAway(1);
+    case 'Home': return days[0] ?? from;
+    case 'End': return days[days.length - 1] ?? from;
+    default: return null;
+  }
+}
+
 export function rhythmBars(values: readonly number[]): { index: number; value: number; height: number }[] {
   const largest = Math.max(1, ...values);
   return values.map((value, index) => ({ index, value, height: value / largest }));

@@ -1,6 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, effect, ElementRef, inject, signal, viewChild } from '@angular/core';
 import {
-  ButtonComponent, IconComponent, Option, PopDirective, ScrollFadeDirective, SegmentedComponent,
+  ButtonComponent, focusControl, hasCommandModifier, IconComponent, Option, PopDirective, ScrollFadeDirective, SegmentedComponent,
 } from '../../../../ui';
 import { STATS_RANGES } from '../../../format';
 import { LanguageService } from '../../../i18n';
@@ -10,7 +10,7 @@ import { ReportErrorComponent } from '../shared/report-error.component';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
   absences, count, dayLabel, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
-  heatWeeks, periodSpan, projectShares, rhythmBars, topTasks, weekBars, weekdayNames, weekLabel,
+  heatMove, heatWeeks, periodSpan, projectShares, rhythmBars, topTasks, weekBars, weekdayNames, weekLabel,
 } from './stats-format';
 import { spansYears, WeekColumn, weekChart } from './week-columns';
 
@@ -147,7 +147,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
             @switch (view()) {
               @case ('grid') {
                 <span class="muted">{{ t()('stats.rhythm.grid') }}</span>
-                <div class="heat">
+                <div class="heat" (keydown)="heatKey($event)">
                   <span></span>
                   @for (name of initials(); track $index) { <span class="initial">{{ name }}</span> }
                   @for (row of heat(); track row.start) {
@@ -156,6 +156,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
                       @if (cell.date) {
                         <button type="button" class="cell" [class.zero]="cell.total === 0" [class.off]="isOff(cell)" [class.picked]="pickedDay() === cell.date"
                                 [style.opacity]="cell.total > 0 ? 0.25 + 0.75 * cell.level : null" [attr.aria-pressed]="pickedDay() === cell.date"
+                                [attr.data-date]="cell.date" [tabindex]="cell.date === heatStop() ? 0 : -1" (focus)="heatAt.set(cell.date)"
                                 (click)="toggleDay(cell)"><span class="sr-only">{{ label(cell.date) }} : {{ hours(cell.total) }}</span></button>
                       } @else { <span class="cell blank"></span> }
                     }
@@ -321,6 +322,16 @@ export class StatsTabComponent {
   protected readonly projects = computed(() => projectShares(this.stats()!));
   protected readonly tasks = computed(() => topTasks(this.stats()!));
   protected readonly heat = computed(() => heatWeeks(this.stats()!));
+  /** The day of the grid the focus was last on. */
+  protected readonly heatAt = signal<string | null>(null);
+  /**
+   * The grid is one stop of the Tab key, the arrows move within it: on the day the focus was last
+   * on, else the picked day, else the first one shown.
+   */
+  protected readonly heatStop = computed(() => {
+    const shown = this.heat().flatMap((row) => row.cells.map((cell) => cell.date).filter((date) => date !== null));
+    return [this.heatAt(), this.pickedDay()].find((date) => date != null && shown.includes(date)) ?? shown[0] ?? null;
+  });
   protected readonly weekdayBars = computed(() => rhythmBars(this.stats()!.weekdays));
   protected readonly hourBars = computed(() => rhythmBars(this.stats()!.hours));
   protected readonly names = computed(() => weekdayNames(this.lang.language()));
@@ -383,6 +394,16 @@ export class StatsTabComponent {
 
   protected toggleWeek(column: WeekColumn): void {
     this.pickedWeek.update((p) => (p === column.start ? null : column.start));
+  }
+
+  protected heatKey(e: KeyboardEvent): void {
+    const from = (e.target as HTMLElement).closest<HTMLElement>('[data-date]')?.dataset['date'];
+    if (!from || hasCommandModifier(e)) return;
+    const to = heatMove(this.heat(), from, e.key);
+    if (to === null) return;
+    e.preventDefault();
+    this.heatAt.set(to);
+    focusControl((e.currentTarget as HTMLElement).querySelector<HTMLElement>(`[data-date="${to}"]`));
   }
 
   protected toggleDay(cell: HeatCell): void {

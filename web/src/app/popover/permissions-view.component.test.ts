@@ -1,0 +1,38 @@
+import { TestBed } from '@angular/core/testing';
+import { PreviewApi } from '../preview/preview-api';
+import { PermissionsIntro } from '../services/permissions-intro';
+import { PermissionsViewComponent } from './permissions-view.component';
+
+const settle = async () => {
+  for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+};
+
+describe('permissions view', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+    document.body.replaceChildren();
+  });
+
+  it('a step done by its focused button: the button lets the focus go while still drawn, and the next step’s button takes it', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    const intro = new PermissionsIntro(new PreviewApi('permissions', () => Date.now(), 0), true, () => undefined);
+    TestBed.configureTestingModule({ providers: [{ provide: PermissionsIntro, useValue: intro }] });
+    const fixture = TestBed.createComponent(PermissionsViewComponent);
+    document.body.append(fixture.nativeElement);
+    await fixture.whenStable();
+    const button = (name: string) =>
+      [...(fixture.nativeElement as HTMLElement).querySelectorAll<HTMLButtonElement>('.step button')].find((b) => b.textContent?.trim() === name);
+
+    const allow = button('Allow')!;
+    let drawnWhenLeft: boolean | null = null;
+    allow.addEventListener('blur', () => (drawnWhenLeft = allow.isConnected));
+    allow.focus();
+    allow.click();
+    await settle();
+    await fixture.whenStable();
+    expect(button('Allow')).toBeUndefined();
+    expect(drawnWhenLeft).toBe(true);
+    expect(document.activeElement).toBe(button('Set'));
+  });
+});

@@ -1,0 +1,40 @@
+import { TestBed } from '@angular/core/testing';
+import { PreviewApi } from '../../../preview/preview-api';
+import { CatalogStore } from '../../stores';
+import { ProjectsTabComponent } from './projects-tab.component';
+
+const settle = async () => {
+  for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+};
+
+describe('projects tab', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+    document.body.replaceChildren();
+  });
+
+  // The button pressed goes with its action: the focus stays with the project, on what it has left.
+  it.each([
+    ['Use', 2, 'Make default'],
+    ['Make default', 2, 'Use'],
+    ['Archive', 3, 'Restore'],
+    ['Restore', 4, 'Use'],
+  ])('after “%s” on project %i, the focus is on its “%s”', async (action, id, next) => {
+    localStorage.setItem('pendro:lang', 'en');
+    const store = new CatalogStore(new PreviewApi('projects', () => Date.now(), 0), () => true);
+    await store.load();
+    TestBed.configureTestingModule({ providers: [{ provide: CatalogStore, useValue: store }] });
+    const fixture = TestBed.createComponent(ProjectsTabComponent);
+    document.body.append(fixture.nativeElement);
+    await fixture.whenStable();
+    const button = (name: string) =>
+      [...fixture.nativeElement.querySelectorAll(`[data-project="${id}"] button`)].find((b) => (b as HTMLElement).textContent?.trim() === name) as HTMLButtonElement;
+
+    button(action).focus();
+    button(action).click();
+    await settle();
+    await fixture.whenStable();
+    expect(document.activeElement).toBe(button(next));
+  });
+});
