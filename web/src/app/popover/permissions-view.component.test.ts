@@ -14,7 +14,7 @@ describe('permissions view', () => {
     document.body.replaceChildren();
   });
 
-  it('a step done by its focused button: the button lets the focus go while still drawn, and the next step’s button takes it', async () => {
+  it('a step done by its focused button: the button lets the focus go and is drawn without it before it goes, and the next step’s button takes it', async () => {
     localStorage.setItem('pendro:lang', 'en');
     const intro = new PermissionsIntro(new PreviewApi('permissions', () => Date.now(), 0), true, () => undefined);
     TestBed.configureTestingModule({ providers: [{ provide: PermissionsIntro, useValue: intro }] });
@@ -31,8 +31,13 @@ describe('permissions view', () => {
     allow.click();
     await settle();
     await fixture.whenStable();
-    expect(button('Allow')).toBeUndefined();
     expect(drawnWhenLeft).toBe(true);
-    expect(document.activeElement).toBe(button('Set'));
+    // Drawn once more without the focus, then taken away.
+    expect(document.activeElement).not.toBe(allow);
+    await vi.waitFor(async () => {
+      await fixture.whenStable();
+      expect(button('Allow')).toBeUndefined();
+    });
+    await vi.waitFor(() => expect(document.activeElement).toBe(button('Set')));
   });
 });

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, effect, ElementRef, inject, Injector, untracked } from '@angular/core';
+import { ChangeDetectionStrategy, Component, effect, ElementRef, inject, Injector, signal, untracked } from '@angular/core';
 import { ButtonComponent, IconComponent, refocusIfLost } from '../../ui';
 import { LanguageService } from '../i18n';
 import { PermissionsIntro, PermissionStep } from '../services/permissions-intro';
@@ -17,15 +17,15 @@ interface StepView {
     <p class="intro">{{ t()('permissions.intro') }}</p>
     <ol class="steps">
       @for (s of steps; track s.step; let i = $index) {
-        <li class="step" [class.done]="intro.done().has(s.step)" [attr.data-step]="s.step">
+        <li class="step" [class.done]="shown().has(s.step)" [attr.data-step]="s.step">
           <span class="number" aria-hidden="true">
-            @if (intro.done().has(s.step)) { <p-icon name="check" /> } @else { {{ i + 1 }} }
+            @if (shown().has(s.step)) { <p-icon name="check" /> } @else { {{ i + 1 }} }
           </span>
           <span class="text">
             <span class="title">{{ t()(s.key + '.title') }}</span>
             <span class="hint">{{ t()(s.key + '.hint') }}</span>
           </span>
-          @if (intro.done().has(s.step)) {
+          @if (shown().has(s.step)) {
             <span class="sr-only">{{ t()('permissions.done') }}</span>
           } @else {
             <p-button variant="secondary" size="sm" [disabled]="intro.busy() !== null" (pressed)="s.act()">
@@ -73,23 +73,44 @@ export class PermissionsViewComponent {
     { step: 'login', key: 'permissions.login', act: () => void this.intro.openAtLogin() },
   ];
 
+  /** The steps drawn as done: a step done by its focused button waits for a frame drawn without its ring. */
+  protected readonly shown = signal<ReadonlySet<PermissionStep>>(new Set());
+
   constructor() {
     const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
     const injector = inject(Injector);
-    // A step done takes its button away. Holding the focus, the button gives it up first, while it
-    // is still drawn, so that its ring goes with it (WebKit left a sliver of the ring of a focused
-    // button taken away); the focus then goes to the next step's button once the step's wait is
-    // over, else to "Skip". This runs before the view is drawn anew.
+    // A step done takes its button away. WebKit leaves a sliver of the focus ring of a button taken
+    // away in the frame it loses the focus (at a text scale of 1.5 it never draws that area again),
+    // so a focused button gives up the focus first and goes only once a frame has been drawn
+    // without its ring; the focus then goes to the next step's button once the step's wait is
+    // over, else to "Skip".
     effect(() => {
       const done = this.intro.done();
       untracked(() => {
         const held = document.activeElement;
-        if (!(held instanceof HTMLElement) || !host.contains(held)) return;
-        const step = held.closest<HTMLElement>('[data-step]')?.dataset['step'];
-        if (!step || !done.has(step as PermissionStep)) return;
-        held.blur();
-        refocusIfLost(injector, () => host.querySelector('.step:not(.done) p-button button') ?? host.querySelector('.skip'));
+        const step = held instanceof HTMLElement && host.contains(held) ? held.closest<HTMLElement>('[data-step]')?.dataset['step'] : undefined;
+        if (!step || !done.has(step as PermissionStep) || this.shown().has(step as PermissionStep)) {
+          this.shown.set(done);
+          return;
+        }
+        (held as HTMLElement).blur();
+        afterDrawn(() => {
+          this.shown.set(this.intro.done());
+          refocusIfLost(injector, () => host.querySelector('.step:not(.done) p-button button') ?? host.querySelector('.skip'));
+        });
       });
     });
   }
+}
+
+/** Runs `then` once the page has drawn a frame, or after a short while where no frame comes (a hidden page). */
+function afterDrawn(then: () => void): void {
+  let ran = false;
+  const once = () => {
+    if (ran) return;
+    ran = true;
+    then();
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => requestAnimationFrame(once));
+  setTimeout(once, 120);
 }
