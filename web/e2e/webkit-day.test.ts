@@ -1,13 +1,16 @@
 // The Day tab and the lines settings controls add, in WebKitGTK, the engine the program draws
 // with: the day reached from another tab, the closing pane's check and its figures during a
 // planned break, an entry shorter than a minute, a break inside a resumed lot's bar, a double click
-// on "Add a forgotten entry", a line brought into view, a link's refusal.
+// on "Add a forgotten entry" and on the entry dialog's Add, a line brought into view, a link's refusal.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
-import { comesUnder, entryDialogOutcome, FORGOTTEN_ENTRY, forgottenEntryPoint } from './support/double-click';
+import {
+  ADD_PRESSED_TWICE, comesUnder, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
+  forgottenEntryPoint, middleOf,
+} from './support/double-click';
 import { emitInPage } from './support/fake-shell';
 import { pageClock } from './support/midday';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
@@ -123,6 +126,25 @@ describe('day tab and settings lines in WebKitGTK', () => {
     await page.pointerClickAgain();
     await settle(400);
     assert.deepEqual(await page.evaluate(entryDialogOutcome), FORGOTTEN_ENTRY.expected);
+  });
+
+  it('the entry dialog’s Add pressed twice, 30 or 80 ms apart, adds one entry and refuses nothing', async () => {
+    const page = await webkit.open(ADD_PRESSED_TWICE.scenario, 'en', ADD_PRESSED_TWICE.size);
+    await waitForDemoDay(page);
+    for (const { gap, name, start, end } of ADD_PRESSED_TWICE.cases) {
+      // Opened by a click of the pointer's, away from Add: the next presses on Add are a pair of their own.
+      const opener = await page.evaluate(middleOf, ADD_PRESSED_TWICE.opener);
+      await settle(300);
+      await page.pointerClick(opener.x, opener.y);
+      await page.waitFor(ADD_PRESSED_TWICE.dialog);
+      await page.evaluate(fillEntryDialog, [name, start, end] as const);
+      const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+      await page.pointerClickTwice(x, y, gap);
+      await until(page, (selector) => document.querySelector(selector) == null, ADD_PRESSED_TWICE.dialog, (gone) => gone, 'the dialog closed');
+      // A refused second add answers after the first one's dialog closed.
+      await settle(400);
+    }
+    assert.deepEqual(await page.evaluate(entriesAdded, ADD_PRESSED_TWICE.cases.map((c) => c.name)), ADD_PRESSED_TWICE.expected);
   });
 
   it('general scrolled to the bottom: the database line comes into view', async () => {

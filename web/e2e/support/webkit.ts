@@ -50,6 +50,12 @@ export interface WebKitPage {
   pointerClick(x: number, y: number): Promise<void>;
   /** Clicks again where the pointer stands, at once: the second click of a double click. */
   pointerClickAgain(): Promise<void>;
+  /**
+   * Moves the pointer to a point as `pointerClick` does and clicks there twice, the second press
+   * `gap` ms after the first one's release was taken: one gesture, timed by the engine, not by the
+   * round trips to the test.
+   */
+  pointerClickTwice(x: number, y: number, gap: number): Promise<void>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
   press(keys: string): Promise<void>;
   /** Turns the mouse wheel by `dy` pixels with the pointer over the middle of the window. */
@@ -289,6 +295,10 @@ export function useWebKit(): WebKit {
     },
     async pointerClickAgain() {
       await driver.actions().move({ origin: Origin.POINTER, x: 0, y: 0, duration: 0 }).click().perform();
+    },
+    async pointerClickTwice(x, y, gap) {
+      const at = { origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) };
+      await driver.actions().move({ ...at, x: Math.max(0, at.x - 20) }).pause(100).move(at).pause(100).click().pause(gap).click().perform();
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);
