@@ -6,7 +6,7 @@ import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
 import {
-  ADD_PRESSED_TWICE, comesUnder, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
+  ADD_PRESSED_TWICE, comesUnder, DISABLED_ADD, disabledAddOutcome, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
   forgottenEntryPoint, middleOf,
 } from './support/double-click';
 import { pageClock } from './support/midday';
@@ -99,6 +99,20 @@ describe('day tab in preview mode', () => {
       await page.waitForTimeout(400);
     }
     assert.deepEqual(await page.evaluate(entriesAdded, ADD_PRESSED_TWICE.cases.map((c) => c.name)), ADD_PRESSED_TWICE.expected);
+    await page.close();
+  });
+
+  it('day: the entry dialog’s Add double-clicked while the times make no span selects nothing', async () => {
+    const page = await openDay(DISABLED_ADD.scenario, 'en');
+    await page.setViewportSize(DISABLED_ADD.size);
+    await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+    await page.locator(ADD_PRESSED_TWICE.opener).click();
+    await page.locator(ADD_PRESSED_TWICE.dialog).waitFor(WAIT);
+    await page.evaluate(fillEntryDialog, DISABLED_ADD.entry);
+    const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+    await page.mouse.click(x, y, { clickCount: 2 });
+    await page.waitForTimeout(300);
+    assert.deepEqual(await page.evaluate(disabledAddOutcome), { refusal: DISABLED_ADD.refusal, disabled: true, selected: '' });
     await page.close();
   });
 

@@ -8,7 +8,7 @@ import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
 import {
-  ADD_PRESSED_TWICE, comesUnder, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
+  ADD_PRESSED_TWICE, comesUnder, DISABLED_ADD, disabledAddOutcome, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
   forgottenEntryPoint, middleOf,
 } from './support/double-click';
 import { emitInPage } from './support/fake-shell';
@@ -145,6 +145,19 @@ describe('day tab and settings lines in WebKitGTK', () => {
       await settle(400);
     }
     assert.deepEqual(await page.evaluate(entriesAdded, ADD_PRESSED_TWICE.cases.map((c) => c.name)), ADD_PRESSED_TWICE.expected);
+  });
+
+  it('the entry dialog’s Add double-clicked while the times make no span selects nothing', async () => {
+    const page = await webkit.open(DISABLED_ADD.scenario, 'en', DISABLED_ADD.size);
+    await waitForDemoDay(page);
+    assert.ok(await page.evaluate(clickOn, ADD_PRESSED_TWICE.opener));
+    await page.waitFor(ADD_PRESSED_TWICE.dialog);
+    await page.evaluate(fillEntryDialog, DISABLED_ADD.entry);
+    const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+    await settle(300);
+    await page.pointerClickTwice(x, y, 50);
+    await settle(300);
+    assert.deepEqual(await page.evaluate(disabledAddOutcome), { refusal: DISABLED_ADD.refusal, disabled: true, selected: '' });
   });
 
   it('general scrolled to the bottom: the database line comes into view', async () => {

@@ -161,3 +161,23 @@ export function entriesAdded(names: readonly string[]): { rows: number[]; refusa
   return { rows: names.map((name) => rows.filter((r) => r === name).length), refusal, selected: window.getSelection()?.toString() ?? '' };
 }
 
+/**
+ * The entry dialog with times that do not make a span: its Add is disabled, the refusal beside it
+ * (above it, at the dialog's foot). A double click on Add selects nothing.
+ */
+export const DISABLED_ADD = {
+  scenario: 'day',
+  size: FORGOTTEN_ENTRY.size,
+  entry: ['Standup', '10:00', '09:00'] as const,
+  refusal: 'The end must come after the start.',
+} as const;
+
+/** The refusal shown under the fields, the Add button's state and the selection. Runs in the page. */
+export function disabledAddOutcome(): { refusal: string; disabled: boolean; selected: string } {
+  const add = document.querySelector('app-entry-dialog .actions p-button:last-child button');
+  return {
+    refusal: document.querySelector('app-entry-dialog .preview')?.textContent?.trim() ?? '',
+    disabled: add?.getAttribute('aria-disabled') === 'true',
+    selected: window.getSelection()?.toString() ?? '',
+  };
+}
