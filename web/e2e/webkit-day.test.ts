@@ -16,7 +16,11 @@ import { pageClock } from './support/midday';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
 import { useWebKit, waitForDemoDay, WebKitPage } from './support/webkit';
 
-const webkit = useWebKit();
+// The double click on "Add a forgotten entry" comes in two sends, its second click once the page
+// shows the dialog: on a busy machine that is a second or more after the first, which GTK's default
+// of 400 ms counts as a click of its own, on the backdrop, that rightly closes the dialog. A desktop
+// set to count slow double clicks keeps it the double click it stands for.
+const webkit = useWebKit({ doubleClickMs: 5_000 });
 
 const SETTINGS = { width: 760, height: 640 };
 
@@ -150,7 +154,11 @@ describe('day tab and settings lines in WebKitGTK', () => {
   it('the entry dialog’s Add double-clicked while the times make no span selects nothing', async () => {
     const page = await webkit.open(DISABLED_ADD.scenario, 'en', DISABLED_ADD.size);
     await waitForDemoDay(page);
-    assert.ok(await page.evaluate(clickOn, ADD_PRESSED_TWICE.opener));
+    // Opened by a click of the pointer's, away from Add: the presses on Add are a pair of their own,
+    // not the last test's carried on.
+    const opener = await page.evaluate(middleOf, ADD_PRESSED_TWICE.opener);
+    await settle(300);
+    await page.pointerClick(opener.x, opener.y);
     await page.waitFor(ADD_PRESSED_TWICE.dialog);
     await page.evaluate(fillEntryDialog, DISABLED_ADD.entry);
     const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);

@@ -173,8 +173,18 @@ export async function waitForDemoDay(page: WebKitPage): Promise<void> {
   await pause(300);
 }
 
+export interface WebKitOptions {
+  /**
+   * The desktop's double-click time (gtk-double-click-time; GTK's default is 400 ms), by which the
+   * engine counts a press as the second of a pair. A second click the test sends only once the page
+   * shows what the first one changed comes that much later on a busy machine: a long time keeps it
+   * the double click it stands for, as a desktop set to slow double clicks counts it.
+   */
+  doubleClickMs?: number;
+}
+
 /** The built page served, WebKitWebDriver and one MiniBrowser session, shared by a test file. */
-export function useWebKit(): WebKit {
+export function useWebKit(options: WebKitOptions = {}): WebKit {
   const children: ChildProcess[] = [];
   let home = '';
   let server: StaticServer;
@@ -221,7 +231,8 @@ export function useWebKit(): WebKit {
     // GNOME's default, whatever the machine's own settings: scrollbars of scrolling boxes are drawn
     // over the content's edge, as thin lines that widen under the pointer, and take its clicks there.
     await mkdir(join(home, 'config/gtk-3.0'), { recursive: true });
-    await writeFile(join(home, 'config/gtk-3.0/settings.ini'), '[Settings]\ngtk-overlay-scrolling=true\n');
+    const doubleClick = options.doubleClickMs == null ? '' : `gtk-double-click-time=${options.doubleClickMs}\n`;
+    await writeFile(join(home, 'config/gtk-3.0/settings.ini'), `[Settings]\ngtk-overlay-scrolling=true\n${doubleClick}`);
     const webDriver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
     children.push(webDriver);
     const url = `http://127.0.0.1:${port}`;
