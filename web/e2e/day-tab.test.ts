@@ -5,7 +5,10 @@ import type { Page } from 'playwright-core';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
-import { comesUnder, entryDialogOutcome, FORGOTTEN_ENTRY, forgottenEntryPoint } from './support/double-click';
+import {
+  ADD_PRESSED_TWICE, comesUnder, DISABLED_ADD, disabledAddOutcome, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
+  forgottenEntryPoint, middleOf,
+} from './support/double-click';
 import { pageClock } from './support/midday';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
@@ -72,6 +75,44 @@ describe('day tab in preview mode', () => {
     await page.mouse.up({ clickCount: 2 });
     await page.waitForTimeout(400);
     assert.deepEqual(await page.evaluate(entryDialogOutcome), FORGOTTEN_ENTRY.expected);
+    await page.close();
+  });
+
+  it('day: the entry dialog’s Add pressed twice, 30 or 80 ms apart, adds one entry and refuses nothing', async () => {
+    const page = await openDay(ADD_PRESSED_TWICE.scenario, 'en');
+    await page.setViewportSize(ADD_PRESSED_TWICE.size);
+    await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+    const dialog = page.locator(ADD_PRESSED_TWICE.dialog);
+    for (const { gap, name, start, end } of ADD_PRESSED_TWICE.cases) {
+      await page.locator(ADD_PRESSED_TWICE.opener).click();
+      await dialog.waitFor(WAIT);
+      await page.evaluate(fillEntryDialog, [name, start, end] as const);
+      const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.up();
+      await page.waitForTimeout(gap);
+      await page.mouse.down({ clickCount: 2 });
+      await page.mouse.up({ clickCount: 2 });
+      await dialog.waitFor({ state: 'detached', ...WAIT });
+      // A refused second add answers after the first one's dialog closed.
+      await page.waitForTimeout(400);
+    }
+    assert.deepEqual(await page.evaluate(entriesAdded, ADD_PRESSED_TWICE.cases.map((c) => c.name)), ADD_PRESSED_TWICE.expected);
+    await page.close();
+  });
+
+  it('day: the entry dialog’s Add double-clicked while the times make no span selects nothing', async () => {
+    const page = await openDay(DISABLED_ADD.scenario, 'en');
+    await page.setViewportSize(DISABLED_ADD.size);
+    await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+    await page.locator(ADD_PRESSED_TWICE.opener).click();
+    await page.locator(ADD_PRESSED_TWICE.dialog).waitFor(WAIT);
+    await page.evaluate(fillEntryDialog, DISABLED_ADD.entry);
+    const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+    await page.mouse.click(x, y, { clickCount: 2 });
+    await page.waitForTimeout(300);
+    assert.deepEqual(await page.evaluate(disabledAddOutcome), { refusal: DISABLED_ADD.refusal, disabled: true, selected: '' });
     await page.close();
   });
 

@@ -1,19 +1,26 @@
 // The Day tab and the lines settings controls add, in WebKitGTK, the engine the program draws
 // with: the day reached from another tab, the closing pane's check and its figures during a
 // planned break, an entry shorter than a minute, a break inside a resumed lot's bar, a double click
-// on "Add a forgotten entry", a line brought into view, a link's refusal.
+// on "Add a forgotten entry" and on the entry dialog's Add, a line brought into view, a link's refusal.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
-import { comesUnder, entryDialogOutcome, FORGOTTEN_ENTRY, forgottenEntryPoint } from './support/double-click';
+import {
+  ADD_PRESSED_TWICE, comesUnder, DISABLED_ADD, disabledAddOutcome, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
+  forgottenEntryPoint, middleOf,
+} from './support/double-click';
 import { emitInPage } from './support/fake-shell';
 import { pageClock } from './support/midday';
 import { lineInView, LINK_REFUSED, LINK_REFUSING_SHELL, scrollPanelToBottom } from './support/settings-lines';
 import { useWebKit, waitForDemoDay, WebKitPage } from './support/webkit';
 
-const webkit = useWebKit();
+// The double click on "Add a forgotten entry" comes in two sends, its second click once the page
+// shows the dialog: on a busy machine that is a second or more after the first, which GTK's default
+// of 400 ms counts as a click of its own, on the backdrop, that rightly closes the dialog. A desktop
+// set to count slow double clicks keeps it the double click it stands for.
+const webkit = useWebKit({ doubleClickMs: 5_000 });
 
 const SETTINGS = { width: 760, height: 640 };
 
@@ -123,6 +130,42 @@ describe('day tab and settings lines in WebKitGTK', () => {
     await page.pointerClickAgain();
     await settle(400);
     assert.deepEqual(await page.evaluate(entryDialogOutcome), FORGOTTEN_ENTRY.expected);
+  });
+
+  it('the entry dialog’s Add pressed twice, 30 or 80 ms apart, adds one entry and refuses nothing', async () => {
+    const page = await webkit.open(ADD_PRESSED_TWICE.scenario, 'en', ADD_PRESSED_TWICE.size);
+    await waitForDemoDay(page);
+    for (const { gap, name, start, end } of ADD_PRESSED_TWICE.cases) {
+      // Opened by a click of the pointer's, away from Add: the next presses on Add are a pair of their own.
+      const opener = await page.evaluate(middleOf, ADD_PRESSED_TWICE.opener);
+      await settle(300);
+      await page.pointerClick(opener.x, opener.y);
+      await page.waitFor(ADD_PRESSED_TWICE.dialog);
+      await page.evaluate(fillEntryDialog, [name, start, end] as const);
+      const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+      await page.pointerClickTwice(x, y, gap);
+      await until(page, (selector) => document.querySelector(selector) == null, ADD_PRESSED_TWICE.dialog, (gone) => gone, 'the dialog closed');
+      // A refused second add answers after the first one's dialog closed.
+      await settle(400);
+    }
+    assert.deepEqual(await page.evaluate(entriesAdded, ADD_PRESSED_TWICE.cases.map((c) => c.name)), ADD_PRESSED_TWICE.expected);
+  });
+
+  it('the entry dialog’s Add double-clicked while the times make no span selects nothing', async () => {
+    const page = await webkit.open(DISABLED_ADD.scenario, 'en', DISABLED_ADD.size);
+    await waitForDemoDay(page);
+    // Opened by a click of the pointer's, away from Add: the presses on Add are a pair of their own,
+    // not the last test's carried on.
+    const opener = await page.evaluate(middleOf, ADD_PRESSED_TWICE.opener);
+    await settle(300);
+    await page.pointerClick(opener.x, opener.y);
+    await page.waitFor(ADD_PRESSED_TWICE.dialog);
+    await page.evaluate(fillEntryDialog, DISABLED_ADD.entry);
+    const { x, y } = await page.evaluate(middleOf, ADD_PRESSED_TWICE.add);
+    await settle(300);
+    await page.pointerClickTwice(x, y, 50);
+    await settle(300);
+    assert.deepEqual(await page.evaluate(disabledAddOutcome), { refusal: DISABLED_ADD.refusal, disabled: true, selected: '' });
   });
 
   it('general scrolled to the bottom: the database line comes into view', async () => {

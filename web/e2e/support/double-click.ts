@@ -1,6 +1,7 @@
 // A double click whose first click changes what lies under the pointer, written once for both
 // engines (panes-and-intro.test.ts, webkit-panes-and-intro.test.ts; day-tab.test.ts,
 // webkit-day.test.ts for the Day tab's dialog): the second press must act on nothing that came there.
+// And the entry dialog's Add pressed twice (the same Day tab files): the second press sends nothing.
 import { INTRO_ANSWERS, INTRO_SHELL, INTRO_SHOWN } from './intro-focus';
 
 export interface DoubleClickCase {
@@ -114,4 +115,69 @@ export function entryDialogOutcome(): { open: boolean; focus: string; selected: 
   const focus = active != null && active === dialog?.querySelector('input') ? 'first field' : `${active?.tagName.toLowerCase()}.${active?.className}`;
   // Untrimmed: a selection of a line's end alone shows later, once the view moves.
   return { open: dialog != null, focus, selected: window.getSelection()?.toString() ?? '' };
+}
+
+/**
+ * The entry dialog's Add pressed twice, the second press `gap` ms after the first (a double click,
+ * or an impatient second press): each pair adds one entry of its own name, and nothing is refused.
+ */
+export const ADD_PRESSED_TWICE = {
+  scenario: 'day',
+  size: FORGOTTEN_ENTRY.size,
+  opener: FORGOTTEN_ENTRY.button,
+  dialog: 'app-entry-dialog',
+  add: 'app-entry-dialog .actions p-button:last-child button',
+  cases: [
+    { gap: 30, name: 'Standup', start: '06:00', end: '06:30' },
+    { gap: 80, name: 'Review', start: '07:00', end: '07:30' },
+  ],
+  /** One row per name, no refusal anywhere, nothing selected. */
+  expected: { rows: [1, 1], refusal: '', selected: '' },
+} as const;
+
+/** Types a name, a start and an end into the open entry dialog, as keystrokes would (English labels). Runs in the page. */
+export function fillEntryDialog([name, start, end]: readonly [string, string, string]): void {
+  const dialog = document.querySelector('app-entry-dialog')!;
+  const labels = [...dialog.querySelectorAll('label')];
+  for (const [label, value] of [['Name', name], ['Start', start], ['End', end]] as const) {
+    const input = document.getElementById(labels.find((l) => l.textContent?.trim() === label)!.htmlFor) as HTMLInputElement;
+    input.value = value;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+}
+
+/** The middle of a control, brought into view in its scrolling dialog, in the page's CSS px. Runs in the page. */
+export function middleOf(selector: string): { x: number; y: number } {
+  const el = document.querySelector(selector)!;
+  el.scrollIntoView({ block: 'nearest', behavior: 'instant' });
+  const box = el.getBoundingClientRect();
+  return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+}
+
+/** What the presses on Add left: the rows of each name, every refusal shown, the selection. Runs in the page. */
+export function entriesAdded(names: readonly string[]): { rows: number[]; refusal: string; selected: string } {
+  const rows = [...document.querySelectorAll('app-day-tab .groups [data-key^="entry-"] .name')].map((el) => el.textContent?.trim());
+  const refusal = [...document.querySelectorAll('[role="alert"]')].map((el) => el.textContent?.trim() ?? '').join(' ');
+  return { rows: names.map((name) => rows.filter((r) => r === name).length), refusal, selected: window.getSelection()?.toString() ?? '' };
+}
+
+/**
+ * The entry dialog with times that do not make a span: its Add is disabled, the refusal beside it
+ * (above it, at the dialog's foot). A double click on Add selects nothing.
+ */
+export const DISABLED_ADD = {
+  scenario: 'day',
+  size: FORGOTTEN_ENTRY.size,
+  entry: ['Standup', '10:00', '09:00'] as const,
+  refusal: 'The end must come after the start.',
+} as const;
+
+/** The refusal shown under the fields, the Add button's state and the selection. Runs in the page. */
+export function disabledAddOutcome(): { refusal: string; disabled: boolean; selected: string } {
+  const add = document.querySelector('app-entry-dialog .actions p-button:last-child button');
+  return {
+    refusal: document.querySelector('app-entry-dialog .preview')?.textContent?.trim() ?? '',
+    disabled: add?.getAttribute('aria-disabled') === 'true',
+    selected: window.getSelection()?.toString() ?? '',
+  };
 }

@@ -50,6 +50,12 @@ export interface WebKitPage {
   pointerClick(x: number, y: number): Promise<void>;
   /** Clicks again where the pointer stands, at once: the second click of a double click. */
   pointerClickAgain(): Promise<void>;
+  /**
+   * Moves the pointer to a point as `pointerClick` does and clicks there twice, the second press
+   * `gap` ms after the first one's release was taken: one gesture, timed by the engine, not by the
+   * round trips to the test.
+   */
+  pointerClickTwice(x: number, y: number, gap: number): Promise<void>;
   /** Presses keys as the user does, on whatever holds the focus: "Tab", "Shift+Tab", "Enter", "Escape", "ArrowDown"… */
   press(keys: string): Promise<void>;
   /** Turns the mouse wheel by `dy` pixels with the pointer over the middle of the window. */
@@ -167,8 +173,18 @@ export async function waitForDemoDay(page: WebKitPage): Promise<void> {
   await pause(300);
 }
 
+export interface WebKitOptions {
+  /**
+   * The desktop's double-click time (gtk-double-click-time; GTK's default is 400 ms), by which the
+   * engine counts a press as the second of a pair. A second click the test sends only once the page
+   * shows what the first one changed comes that much later on a busy machine: a long time keeps it
+   * the double click it stands for, as a desktop set to slow double clicks counts it.
+   */
+  doubleClickMs?: number;
+}
+
 /** The built page served, WebKitWebDriver and one MiniBrowser session, shared by a test file. */
-export function useWebKit(): WebKit {
+export function useWebKit(options: WebKitOptions = {}): WebKit {
   const children: ChildProcess[] = [];
   let home = '';
   let server: StaticServer;
@@ -215,7 +231,8 @@ export function useWebKit(): WebKit {
     // GNOME's default, whatever the machine's own settings: scrollbars of scrolling boxes are drawn
     // over the content's edge, as thin lines that widen under the pointer, and take its clicks there.
     await mkdir(join(home, 'config/gtk-3.0'), { recursive: true });
-    await writeFile(join(home, 'config/gtk-3.0/settings.ini'), '[Settings]\ngtk-overlay-scrolling=true\n');
+    const doubleClick = options.doubleClickMs == null ? '' : `gtk-double-click-time=${options.doubleClickMs}\n`;
+    await writeFile(join(home, 'config/gtk-3.0/settings.ini'), `[Settings]\ngtk-overlay-scrolling=true\n${doubleClick}`);
     const webDriver = spawn(WEBKIT_DRIVER, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
     children.push(webDriver);
     const url = `http://127.0.0.1:${port}`;
@@ -289,6 +306,10 @@ export function useWebKit(): WebKit {
     },
     async pointerClickAgain() {
       await driver.actions().move({ origin: Origin.POINTER, x: 0, y: 0, duration: 0 }).click().perform();
+    },
+    async pointerClickTwice(x, y, gap) {
+      const at = { origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) };
+      await driver.actions().move({ ...at, x: Math.max(0, at.x - 20) }).pause(100).move(at).pause(100).click().pause(gap).click().perform();
     },
     async names(role) {
       return driver.executeScript(`return (${accessibleNames.toString()})((${findControl.toString()})(arguments[0]));`, [role, null]);

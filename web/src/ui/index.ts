@@ -2,6 +2,7 @@ export * from './options';
 export * from './roving';
 export * from './focus';
 export * from './double-click-guard';
+export * from './send-once';
 export { revealControl, revealMessage, trackKeyFocus } from './reveal';
 export * from './theme/theme.service';
 export { IconComponent } from './icon/icon.component';

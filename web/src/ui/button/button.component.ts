@@ -9,7 +9,7 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
   selector: 'p-button',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [IconComponent],
-  host: { '[class.disabled]': 'disabled()' },
+  host: { '[class.disabled]': 'disabled()', '(mousedown)': 'hold($event)' },
   template: `
     <button type="button" [class]="classes()" [disabled]="disabled() && !focused()" [attr.aria-disabled]="disabled() ? 'true' : null"
             [attr.aria-label]="ariaLabel()" (focus)="focused.set(true)" (blur)="focused.set(false)" (click)="press($event)">
@@ -22,7 +22,11 @@ const LARGE_ICONS = new Set(['settings', 'calendar', 'swap']);
   `,
   styles: `
     :host { display: inline-flex; min-width: 0; }
-    :host(.disabled) { pointer-events: none; }
+    /*
+     * A disabled button refuses the pointer, but its box still takes the press: one let through
+     * would land on what lies behind, and a double click there selects the words beside it.
+     */
+    :host(.disabled) button { pointer-events: none; }
     button {
       display: inline-flex; align-items: center; justify-content: center; gap: var(--space-xs);
       width: 100%; min-height: 40px; padding: 0 var(--button-padding, var(--space-md)); min-width: 0;
@@ -94,6 +98,11 @@ export class ButtonComponent {
 
   protected press(e: MouseEvent): void {
     if (!this.disabled()) this.pressed.emit(e);
+  }
+
+  /** A press on a disabled button starts no selection and moves no focus. */
+  protected hold(e: MouseEvent): void {
+    if (this.disabled()) e.preventDefault();
   }
 
   protected readonly classes = computed(

@@ -42,7 +42,7 @@ import { ABSENCE_REASON_KEYS, AbsenceDraft, AbsenceMode, checkAbsenceDraft, form
       }
       <div class="actions">
         <p-button variant="ghost" [compact]="true" (pressed)="cancel()">{{ t()('day.cancel') }}</p-button>
-        <p-button variant="primary" [compact]="true" [disabled]="!check().ok || day.busy()" (pressed)="submit()">
+        <p-button variant="primary" [compact]="true" [disabled]="!check().ok || day.busy() || sending.pending()" (pressed)="submit()">
           {{ t()('day.absence.submit') }}
         </p-button>
       </div>
@@ -84,12 +84,14 @@ export class AbsenceDialogComponent extends DayDialog {
     this.set('mode', mode);
   }
 
-  protected async submit(): Promise<void> {
-    const result = this.check();
-    if (!result.ok || this.day.busy()) return;
-    const done = result.mode === 'range'
-      ? await this.day.setAbsenceRange(result.from, result.to, result.kind)
-      : await this.day.setAbsence(result.from, result.kind, result.minutes);
-    if (done) this.closed.emit();
+  protected submit(): Promise<void> {
+    return this.sending.send(async () => {
+      const result = this.check();
+      if (!result.ok || this.day.busy()) return;
+      const done = result.mode === 'range'
+        ? await this.day.setAbsenceRange(result.from, result.to, result.kind)
+        : await this.day.setAbsence(result.from, result.kind, result.minutes);
+      if (done) this.closed.emit();
+    });
   }
 }

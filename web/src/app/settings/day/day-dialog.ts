@@ -1,5 +1,5 @@
 import { computed, DestroyRef, Directive, inject, output } from '@angular/core';
-import { openerControl, focusControl } from '../../../ui';
+import { openerControl, focusControl, sendOnce } from '../../../ui';
 import { errorText, LanguageService } from '../../i18n';
 import { DayStore } from '../stores';
 
@@ -14,6 +14,8 @@ export abstract class DayDialog {
   protected readonly day = inject(DayStore);
 
   readonly closed = output<void>();
+  /** The dialog's one write: a second press before its answer shows sends nothing. */
+  protected readonly sending = sendOnce();
 
   protected readonly storeError = computed(() => {
     const error = this.day.error();

@@ -1,6 +1,6 @@
 import { afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
 import {
-  BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, refocusOnChange, ScrollFadeDirective,
+  BadgeComponent, ButtonComponent, IconComponent, KeepFocusDirective, refocusOnChange, ScrollFadeDirective, sendOnce,
 } from '../../../ui';
 import type { DayReport, DayStatus, PlannedPause } from '../../bridge/wire';
 import { formatHm, formatTimeOfDay } from '../../format';
@@ -99,7 +99,7 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
           <p>{{ t()('day.close.confirmBody') }}@if (stops(); as text) { {{ ' ' + text }} }</p>
           <div class="actions">
             <p-button class="cancel" variant="ghost" [compact]="true" (pressed)="day.cancelClose()">{{ t()('day.cancel') }}</p-button>
-            <p-button variant="danger" [compact]="true" [disabled]="day.busy()" (pressed)="day.closeDay(running())">{{ t()('day.close.confirm') }}</p-button>
+            <p-button variant="danger" [compact]="true" [disabled]="day.busy() || sending.pending()" (pressed)="closeDay()">{{ t()('day.close.confirm') }}</p-button>
           </div>
         </div>
       } @else {
@@ -112,7 +112,7 @@ export function closingEnd(openStart: number | null, planned: readonly PlannedPa
               <p-button variant="primary" [disabled]="day.busy()" (pressed)="day.askClose()">{{ t()('day.close.close') }}</p-button>
             }
             @case ('declare') {
-              <p-button variant="primary" icon="check" [disabled]="day.busy()" (pressed)="day.declare()">{{ t()('day.close.declare') }}</p-button>
+              <p-button variant="primary" icon="check" [disabled]="day.busy() || sending.pending()" (pressed)="declare()">{{ t()('day.close.declare') }}</p-button>
             }
             @case ('done') {
               <p-badge tone="success" size="lg" icon="check" [text]="t()('day.close.done')" />
@@ -165,6 +165,8 @@ export class DaySummaryComponent {
   protected readonly t = this.lang.t;
   protected readonly day = inject(DayStore);
   private readonly stopwatch = inject(StopwatchStore);
+  /** Closing and declaring: a press before the answer shows sends nothing. */
+  protected readonly sending = sendOnce();
 
   protected readonly report = this.day.closing;
   protected readonly step = computed(() =>
@@ -231,5 +233,13 @@ export class DaySummaryComponent {
       this.day.cancelClose();
       return true;
     });
+  }
+
+  protected closeDay(): Promise<void> {
+    return this.sending.send(() => this.day.closeDay(this.running()));
+  }
+
+  protected declare(): Promise<void> {
+    return this.sending.send(() => this.day.declare());
   }
 }

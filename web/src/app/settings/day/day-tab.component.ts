@@ -4,7 +4,7 @@ import {
 } from '@angular/core';
 import {
   AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, refocusOnChange, RollComponent,
-  ScrollFadeDirective, SectionTitleComponent, focusControl,
+  ScrollFadeDirective, SectionTitleComponent, focusControl, sendOnce,
 } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
@@ -110,6 +110,8 @@ export class DayTabComponent {
   protected readonly hovered = signal<number | null>(null);
   protected readonly expanded = signal<ReadonlySet<number>>(new Set());
   private readonly choices = signal<SubtaskChoices | null>(null);
+  /** The tab's forms and questions write one at a time, as the day store does: a press before the answer shows sends nothing. */
+  protected readonly sending = sendOnce();
 
   protected readonly colors = Array.from({ length: COLOR_COUNT }, (_, i) => i);
   protected readonly hm = formatHm;
@@ -268,17 +270,19 @@ export class DayTabComponent {
     this.editing.update((edit) => (edit ? { ...edit, form: { ...edit.form, [field]: value } } : edit));
   }
 
-  protected async saveEdit(row: DayRow): Promise<void> {
-    const edit = this.editing();
-    if (!edit || this.editError() || this.day.busy()) return;
-    const span = checkEditSpan(edit.form, row, this.date());
-    if (!span.ok) return;
-    const { changes, parent } = editRequestOf(row, edit.form, span.from, span.to);
-    if (Object.keys(changes).length === 0 && !parent) {
-      this.closeRow();
-      return;
-    }
-    if (await this.day.edit(row.id, changes, parent)) this.closeRow();
+  protected saveEdit(row: DayRow): Promise<void> {
+    return this.sending.send(async () => {
+      const edit = this.editing();
+      if (!edit || this.editError() || this.day.busy()) return;
+      const span = checkEditSpan(edit.form, row, this.date());
+      if (!span.ok) return;
+      const { changes, parent } = editRequestOf(row, edit.form, span.from, span.to);
+      if (Object.keys(changes).length === 0 && !parent) {
+        this.closeRow();
+        return;
+      }
+      if (await this.day.edit(row.id, changes, parent)) this.closeRow();
+    });
   }
 
   protected askRemove(id: number): void {
@@ -287,11 +291,13 @@ export class DayTabComponent {
     this.focusSoon(() => this.rowOf(`entry-${id}`)?.querySelector('.cancel button'));
   }
 
-  protected async confirmRemove(id: number): Promise<void> {
-    const next = this.neighbourOf(`entry-${id}`);
-    if (!(await this.day.remove(id))) return;
-    this.removing.set(null);
-    this.focusAfterRemoval(next);
+  protected confirmRemove(id: number): Promise<void> {
+    return this.sending.send(async () => {
+      const next = this.neighbourOf(`entry-${id}`);
+      if (!(await this.day.remove(id))) return;
+      this.removing.set(null);
+      this.focusAfterRemoval(next);
+    });
   }
 
   /** Closes the row's edit form and delete question; the focus goes back to the tool that opened them. */
@@ -370,21 +376,25 @@ export class DayTabComponent {
     this.pausing.update((form) => (form ? { ...form, [field]: value } : form));
   }
 
-  protected async savePause(): Promise<void> {
-    const form = this.pausing();
-    if (!form || this.pauseError() || this.day.busy()) return;
-    const span = checkSpan(form.start, form.end, this.date());
-    if (!span.ok) return;
-    if (await this.day.editPause(form.before, form.after, span.from, span.to)) this.closePause();
+  protected savePause(): Promise<void> {
+    return this.sending.send(async () => {
+      const form = this.pausing();
+      if (!form || this.pauseError() || this.day.busy()) return;
+      const span = checkSpan(form.start, form.end, this.date());
+      if (!span.ok) return;
+      if (await this.day.editPause(form.before, form.after, span.from, span.to)) this.closePause();
+    });
   }
 
-  protected async deletePauseNow(): Promise<void> {
-    const form = this.pausing();
-    if (!form || this.day.busy()) return;
-    const next = this.neighbourOf(`pause-${form.before}`);
-    if (!(await this.day.deletePause(form.before, form.after))) return;
-    this.pausing.set(null);
-    this.focusAfterRemoval(next);
+  protected deletePauseNow(): Promise<void> {
+    return this.sending.send(async () => {
+      const form = this.pausing();
+      if (!form || this.day.busy()) return;
+      const next = this.neighbourOf(`pause-${form.before}`);
+      if (!(await this.day.deletePause(form.before, form.after))) return;
+      this.pausing.set(null);
+      this.focusAfterRemoval(next);
+    });
   }
 
   protected askRemovePause(before: number): void {
@@ -393,11 +403,13 @@ export class DayTabComponent {
     this.focusSoon(() => this.rowOf(`pause-${before}`)?.querySelector('.cancel button'));
   }
 
-  protected async confirmRemovePause(span: PauseSpan): Promise<void> {
-    const next = this.neighbourOf(`pause-${span.before}`);
-    if (!(await this.day.deletePause(span.before, span.after))) return;
-    this.removingPause.set(null);
-    this.focusAfterRemoval(next);
+  protected confirmRemovePause(span: PauseSpan): Promise<void> {
+    return this.sending.send(async () => {
+      const next = this.neighbourOf(`pause-${span.before}`);
+      if (!(await this.day.deletePause(span.before, span.after))) return;
+      this.removingPause.set(null);
+      this.focusAfterRemoval(next);
+    });
   }
 
   protected cancelPlanned(id: number): void {
@@ -422,12 +434,14 @@ export class DayTabComponent {
     this.addingPause.update((form) => (form ? { ...form, [field]: value } : form));
   }
 
-  protected async addPause(): Promise<void> {
-    const form = this.addingPause();
-    if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
-    const span = checkSpan(form.start, form.end, this.date());
-    if (!span.ok) return;
-    if (await this.day.addPause(span.from, span.to)) this.closeAddPause();
+  protected addPause(): Promise<void> {
+    return this.sending.send(async () => {
+      const form = this.addingPause();
+      if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
+      const span = checkSpan(form.start, form.end, this.date());
+      if (!span.ok) return;
+      if (await this.day.addPause(span.from, span.to)) this.closeAddPause();
+    });
   }
 
   protected pickPause(before: number): void {

@@ -60,7 +60,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
       }
       <div class="actions">
         <p-button variant="ghost" [compact]="true" (pressed)="cancel()">{{ t()('day.cancel') }}</p-button>
-        <p-button variant="primary" [compact]="true" [kbd]="t()('keys.enter')" [disabled]="!check().ok || day.busy()" (pressed)="submit()">
+        <p-button variant="primary" [compact]="true" [kbd]="t()('keys.enter')" [disabled]="!check().ok || day.busy() || sending.pending()" (pressed)="submit()">
           {{ t()('day.dialog.submit') }}
         </p-button>
       </div>
@@ -140,12 +140,13 @@ export class EntryDialogComponent extends DayDialog {
     this.subtaskField()?.focus();
   }
 
-  protected async submit(): Promise<void> {
-    const result = this.check();
-    if (!result.ok || this.day.busy()) return;
-    if (await this.day.add(addRequestOf(this.draft(), result.from, result.to))) this.closed.emit();
+  protected submit(): Promise<void> {
+    return this.sending.send(async () => {
+      const result = this.check();
+      if (!result.ok || this.day.busy()) return;
+      if (await this.day.add(addRequestOf(this.draft(), result.from, result.to))) this.closed.emit();
+    });
   }
-
 
   private askChoices(id: string): void {
     if (this.timer !== null) clearTimeout(this.timer);

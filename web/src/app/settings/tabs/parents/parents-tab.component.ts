@@ -1,5 +1,5 @@
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
-import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent } from '../../../../ui';
+import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce } from '../../../../ui';
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ParentDetails, SubtaskDetails } from '../../../bridge/wire';
 import { parentColor } from '../../../format';
@@ -54,7 +54,7 @@ interface ParentForm {
                                    (chosen)="patchParent({ color: $event })" />
                 <div class="actions end">
                   <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
-                  <p-button variant="primary" size="sm" [disabled]="!!labelError() || store.busy()" (pressed)="saveParent()">{{ t()('day.save') }}</p-button>
+                  <p-button variant="primary" size="sm" [disabled]="!!labelError() || store.busy() || sending.pending()" (pressed)="saveParent()">{{ t()('day.save') }}</p-button>
                 </div>
               </div>
             }
@@ -71,7 +71,7 @@ interface ParentForm {
                  (valueChange)="addingParent.set({ id: form.id, label: $event })" (submitted)="addParent()" />
         <div class="actions end">
           <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
-          <p-button variant="primary" size="sm" [disabled]="store.busy()" (pressed)="addParent()">{{ t()('tasks.add') }}</p-button>
+          <p-button variant="primary" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="addParent()">{{ t()('tasks.add') }}</p-button>
         </div>
       </section>
     } @else {
@@ -103,7 +103,7 @@ interface ParentForm {
             @if (forgetting() === subtask.id) {
               <div class="row ask" role="group">
                 <span class="grow">{{ lang.fill(t()('tasks.forgetAsk'), { name: subtask.name }) }}</span>
-                <p-button variant="danger" size="sm" [disabled]="store.busy()" (pressed)="forget(subtask)">{{ t()('tasks.forget') }}</p-button>
+                <p-button variant="danger" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="forget(subtask)">{{ t()('tasks.forget') }}</p-button>
                 <p-button variant="secondary" size="sm" (pressed)="forgetting.set(null)">{{ t()('day.cancel') }}</p-button>
               </div>
             }
@@ -117,7 +117,7 @@ interface ParentForm {
                 }
                 <div class="actions end">
                   <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
-                  <p-button variant="primary" size="sm" [disabled]="!!subNameError() || !!subItemError() || store.busy()" (pressed)="saveSubtask()">{{ t()('day.save') }}</p-button>
+                  <p-button variant="primary" size="sm" [disabled]="!!subNameError() || !!subItemError() || store.busy() || sending.pending()" (pressed)="saveSubtask()">{{ t()('day.save') }}</p-button>
                 </div>
               </div>
             }
@@ -131,7 +131,7 @@ interface ParentForm {
                    [error]="tried() ? baseError() : null" (valueChange)="addingBase.set($event)" (submitted)="addBase()" />
           <div class="actions end">
             <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
-            <p-button variant="primary" size="sm" [disabled]="store.busy()" (pressed)="addBase()">{{ t()('tasks.add') }}</p-button>
+            <p-button variant="primary" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="addBase()">{{ t()('tasks.add') }}</p-button>
           </div>
         </div>
       } @else {
@@ -163,6 +163,8 @@ export class ParentsTabComponent {
   private readonly injector = inject(Injector);
   /** The open form's first field: at most one form is open. */
   private readonly firstField = viewChild<FieldComponent>('firstField');
+  /** The forms and the question write one at a time, as the store does: a press before the answer shows sends nothing. */
+  protected readonly sending = sendOnce();
 
   protected readonly editingParent = signal<ParentForm | null>(null);
   protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
@@ -248,11 +250,13 @@ export class ParentsTabComponent {
     this.editingParent.update((f) => (f ? { ...f, ...change } : f));
   }
 
-  protected async saveParent(): Promise<void> {
-    const form = this.editingParent();
-    if (!form || this.labelError() || this.store.busy()) return;
-    const label = form.label.trim();
-    if (await this.store.editParent(form.id, { label: label === '' ? null : label, color: form.color })) this.closeForms();
+  protected saveParent(): Promise<void> {
+    return this.sending.send(async () => {
+      const form = this.editingParent();
+      if (!form || this.labelError() || this.store.busy()) return;
+      const label = form.label.trim();
+      if (await this.store.editParent(form.id, { label: label === '' ? null : label, color: form.color })) this.closeForms();
+    });
   }
 
   protected pin(parent: ParentDetails): void {
@@ -271,14 +275,16 @@ export class ParentsTabComponent {
     this.opened();
   }
 
-  protected async addParent(): Promise<void> {
-    const form = this.addingParent();
-    if (!form || this.store.busy()) return;
-    this.tried.set(true);
-    const id = checkTaskId(form.id);
-    if (!id.ok || this.newLabelError()) return;
-    const label = form.label.trim();
-    if (await this.store.addParent(id.id, label === '' ? null : label)) this.closeForms();
+  protected addParent(): Promise<void> {
+    return this.sending.send(async () => {
+      const form = this.addingParent();
+      if (!form || this.store.busy()) return;
+      this.tried.set(true);
+      const id = checkTaskId(form.id);
+      if (!id.ok || this.newLabelError()) return;
+      const label = form.label.trim();
+      if (await this.store.addParent(id.id, label === '' ? null : label)) this.closeForms();
+    });
   }
 
   protected openSubtask(subtask: SubtaskDetails): void {
@@ -292,15 +298,17 @@ export class ParentsTabComponent {
     this.editingSubtask.update((f) => (f ? { ...f, ...change } : f));
   }
 
-  protected async saveSubtask(): Promise<void> {
-    const form = this.editingSubtask();
-    if (!form || this.subNameError() || this.subItemError() || this.store.busy()) return;
-    const changes = subtaskChanges(form);
-    if (changes == null) {
-      this.closeForms();
-      return;
-    }
-    if (await this.store.editSubtask(form.id, changes)) this.closeForms();
+  protected saveSubtask(): Promise<void> {
+    return this.sending.send(async () => {
+      const form = this.editingSubtask();
+      if (!form || this.subNameError() || this.subItemError() || this.store.busy()) return;
+      const changes = subtaskChanges(form);
+      if (changes == null) {
+        this.closeForms();
+        return;
+      }
+      if (await this.store.editSubtask(form.id, changes)) this.closeForms();
+    });
   }
 
   protected retire(subtask: SubtaskDetails): void {
@@ -313,8 +321,10 @@ export class ParentsTabComponent {
     this.forgetting.set(subtask.id);
   }
 
-  protected async forget(subtask: SubtaskDetails): Promise<void> {
-    if (await this.store.removeSubtask(subtask.id)) this.forgetting.set(null);
+  protected forget(subtask: SubtaskDetails): Promise<void> {
+    return this.sending.send(async () => {
+      if (await this.store.removeSubtask(subtask.id)) this.forgetting.set(null);
+    });
   }
 
   protected openAddBase(): void {
@@ -328,13 +338,15 @@ export class ParentsTabComponent {
     afterNextRender(() => this.firstField()?.focus(), { injector: this.injector });
   }
 
-  protected async addBase(): Promise<void> {
-    const text = this.addingBase();
-    if (text == null || this.store.busy()) return;
-    this.tried.set(true);
-    const name = checkName(text);
-    if (!name.ok) return;
-    if (await this.store.addBaseSubtask(name.name)) this.closeForms();
+  protected addBase(): Promise<void> {
+    return this.sending.send(async () => {
+      const text = this.addingBase();
+      if (text == null || this.store.busy()) return;
+      this.tried.set(true);
+      const name = checkName(text);
+      if (!name.ok) return;
+      if (await this.store.addBaseSubtask(name.name)) this.closeForms();
+    });
   }
 
   protected parentColour(parent: ParentDetails): string {

@@ -1,7 +1,7 @@
 import { NgTemplateOutlet } from '@angular/common';
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import {
-  AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent,
+  AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce,
 } from '../../../../ui';
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ProjectInfo } from '../../../bridge/wire';
@@ -99,7 +99,7 @@ type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
         <app-colour-choice [value]="draft().color" (chosen)="patch({ color: $event })" />
         <div class="actions end">
           <p-button variant="secondary" size="sm" (pressed)="close()">{{ t()('day.cancel') }}</p-button>
-          <p-button variant="primary" size="sm" [disabled]="!valid() || store.busy()" (pressed)="save()">{{ t()('day.save') }}</p-button>
+          <p-button variant="primary" size="sm" [disabled]="!valid() || store.busy() || sending.pending()" (pressed)="save()">{{ t()('day.save') }}</p-button>
         </div>
       </div>
     </ng-template>
@@ -124,6 +124,8 @@ export class ProjectsTabComponent {
   private readonly injector = inject(Injector);
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly nameField = viewChild<FieldComponent>('nameField');
+  /** The form's save: a press before its answer shows sends nothing. */
+  protected readonly sending = sendOnce();
 
   protected readonly editing = signal<Editing>(null);
   protected readonly draft = signal<ProjectDraft>(EMPTY_DRAFT);
@@ -177,12 +179,14 @@ export class ProjectsTabComponent {
     );
   }
 
-  protected async save(): Promise<void> {
-    const editing = this.editing();
-    if (editing == null || !this.valid() || this.store.busy()) return;
-    const request = projectRequest(this.draft());
-    const ok = editing.kind === 'new' ? await this.store.createProject(request) : await this.store.editProject(editing.id, request);
-    if (ok) this.close();
+  protected save(): Promise<void> {
+    return this.sending.send(async () => {
+      const editing = this.editing();
+      if (editing == null || !this.valid() || this.store.busy()) return;
+      const request = projectRequest(this.draft());
+      const ok = editing.kind === 'new' ? await this.store.createProject(request) : await this.store.editProject(editing.id, request);
+      if (ok) this.close();
+    });
   }
 
   /**
