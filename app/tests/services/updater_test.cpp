@@ -271,16 +271,22 @@ TEST(InstallSwap, TheNewTreeTakesThePlaceAndAFailureKeepsTheOld) {
   EXPECT_EQ(snapshot(root), before);
 }
 
+// An install of 1.1.1 at `root` holding a file of the user's, and 1.1.2 unpacked beside it in
+// ".stage/new", ready to take its place.
+void install_with_users_file_and_next(const fs::path& root) {
+  make_install_tree(root, "1.1.1");
+  write_text(root / "share" / "notes.txt", "mine");
+  make_install_tree(root.parent_path() / ".stage" / "new", "1.1.2");
+}
+
 // A file saved into the old folder after the last check is no one's to delete: the old folder's
 // listed files go, the rest stays beside the install folder, found by its name.
 TEST(InstallSwap, WhatCameIntoTheOldFolderAfterItsCheckIsKept) {
   TempDir dir;
   const fs::path opt = dir.path() / "opt";
   const fs::path root = opt / "pendro";
-  make_install_tree(root, "1.1.1");
-  write_text(root / "share" / "notes.txt", "mine");
+  install_with_users_file_and_next(root);
   fs::create_directories(root / "share" / "licenses" / "pendro" / "drafts");
-  make_install_tree(opt / ".stage" / "new", "1.1.2");
   const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
   ASSERT_EQ(swapped.failure, std::nullopt);
   EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
@@ -346,9 +352,7 @@ TEST(InstallSwap, WhatCameIntoALongNamedFolderIsKeptUnderANameThatFits) {
     TempDir dir;
     const fs::path opt = dir.path() / "opt";
     const fs::path root = opt / name;
-    make_install_tree(root, "1.1.1");
-    write_text(root / "share" / "notes.txt", "mine");
-    make_install_tree(opt / ".stage" / "new", "1.1.2");
+    install_with_users_file_and_next(root);
     const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
     ASSERT_EQ(swapped.failure, std::nullopt);
     ASSERT_TRUE(swapped.kept);
@@ -366,9 +370,7 @@ TEST(InstallSwap, WhatCannotBeKeptAsideUndoesTheReplacement) {
   TempDir dir;
   const fs::path opt = dir.path() / "opt";
   const fs::path root = opt / "pendro";
-  make_install_tree(root, "1.1.1");
-  write_text(root / "share" / "notes.txt", "mine");
-  make_install_tree(opt / ".stage" / "new", "1.1.2");
+  install_with_users_file_and_next(root);
   // Every name the swap may try within the next seconds is taken.
   const std::time_t now = std::time(nullptr);
   for (std::time_t second = now; second < now + 4; ++second) {
