@@ -9,7 +9,7 @@ UpdateFailure update_failure(std::string code, std::string message, std::string 
 }
 
 UpdateFailure update_refusal(const InstallRefusal& refusal) {
-  return UpdateFailure{install_refusal_code(refusal), install_refusal_text(refusal), refusal.folder, refusal};
+  return UpdateFailure{install_refusal_code(refusal), install_refusal_text(refusal), {}, refusal};
 }
 
 nlohmann::json update_failure_json(const UpdateFailure& failure) {

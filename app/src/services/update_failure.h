@@ -14,7 +14,7 @@ namespace pendro {
 struct UpdateFailure {
   std::string code;     // "update_unreachable", "update_signature_mismatch", ...
   std::string message;  // in French, for the log
-  std::string detail;   // what the text names: an address, a status, a folder, the system's words
+  std::string detail;   // what the text names: an address, a status, a folder, the system's words (none for a refusal, which names its own)
   std::optional<InstallRefusal> refusal;  // when the install folder may not be replaced
 
   bool operator==(const UpdateFailure&) const = default;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pendro {
 namespace {
@@ -19,6 +21,21 @@ constexpr const char* kKeptMark = "KEPT";
 
 bool is_staging_name(const std::string& name) {
   return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
+}
+
+// The staging folders in `parent`, each with whether an update kept it. A link is never followed:
+// only a real folder of ours counts.
+std::vector<std::pair<std::filesystem::path, bool>> staging_folders(const std::filesystem::path& parent) {
+  std::vector<std::pair<std::filesystem::path, bool>> folders;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(parent, ec)) {
+    if (!is_staging_name(item.path().filename().string())) continue;
+    std::error_code status_error;
+    if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
+    const bool kept = std::filesystem::exists(std::filesystem::symlink_status(item.path() / kKeptMark, status_error));
+    folders.emplace_back(item.path(), kept);
+  }
+  return folders;
 }
 
 // Whether nobody holds the folder's lock; a folder without one counts as free once it is old
@@ -59,29 +76,17 @@ void UpdateStaging::keep() {
 }
 
 void remove_stale_update_staging(const std::filesystem::path& parent) {
-  std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(parent, ec)) {
-    if (!is_staging_name(item.path().filename().string())) continue;
-    std::error_code status_error;
-    // A link is never followed: only a real folder of ours is removed.
-    if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
-    if (std::filesystem::exists(std::filesystem::symlink_status(item.path() / kKeptMark, status_error))) continue;
-    if (!free_to_remove(item.path())) continue;
+  for (const auto& [folder, kept] : staging_folders(parent)) {
+    if (kept || !free_to_remove(folder)) continue;
     std::error_code remove_error;
-    std::filesystem::remove_all(item.path(), remove_error);
+    std::filesystem::remove_all(folder, remove_error);
   }
 }
 
 std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent) {
   std::vector<std::filesystem::path> kept;
-  std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(parent, ec)) {
-    if (!is_staging_name(item.path().filename().string())) continue;
-    std::error_code status_error;
-    if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
-    if (std::filesystem::exists(std::filesystem::symlink_status(item.path() / kKeptMark, status_error))) {
-      kept.push_back(item.path());
-    }
+  for (const auto& [folder, marked] : staging_folders(parent)) {
+    if (marked) kept.push_back(folder);
   }
   return kept;
 }

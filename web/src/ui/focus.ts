@@ -1,4 +1,5 @@
 import { afterEveryRender, afterRenderEffect, inject, Injector, untracked } from '@angular/core';
+import { showInPanes } from './pane-scroll';
 
 /**
  * Whether the keyboard has lost its place: nothing but the page holds the focus, or the control
@@ -84,8 +85,7 @@ export function refocusWhileGreyed(greyed: () => boolean, host: HTMLElement, ret
   });
 }
 
-/** Room kept around a focused control for its ring (a ring of 2 px, after a gap of 2 px). */
-export const FOCUS_RING = 4;
+export { FOCUS_RING } from './pane-scroll';
 
 /** What a user can press to open something. */
 export const CONTROL = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="menuitem"], [role="option"], [tabindex]';
@@ -191,43 +191,6 @@ export function trackInputModality(doc: Document): () => void {
     doc.removeEventListener('touchmove', notePointer, passive);
     keyed = false;
   };
-}
-
-/** Whether a box scrolls along an axis: a scrollbar the user can move, and something to move it over. */
-function scrollsAlong(box: HTMLElement, style: CSSStyleDeclaration, axis: 'x' | 'y'): boolean {
-  const overflow = axis === 'y' ? style.overflowY : style.overflowX;
-  if (overflow !== 'auto' && overflow !== 'scroll') return false;
-  return axis === 'y' ? box.scrollHeight > box.clientHeight + 1 : box.scrollWidth > box.clientWidth + 1;
-}
-
-/** The least scroll that shows [start, end] whole, with its ring, in [viewStart, viewEnd]; a span longer than the view shows its start. */
-function leastScroll(viewStart: number, viewEnd: number, start: number, end: number): number {
-  if (end + FOCUS_RING > viewEnd) return Math.ceil(Math.min(end + FOCUS_RING - viewEnd, start - FOCUS_RING - viewStart));
-  if (start - FOCUS_RING < viewStart) return -Math.ceil(viewStart - (start - FOCUS_RING));
-  return 0;
-}
-
-/**
- * Brings a control into view within the boxes that scroll around it (a tab's pane, a dialog, a row
- * of chips), as little as it takes, the innermost first, and no further than a fixed layer (a
- * dialog over the page). A box with its overflow hidden or clipped is never moved: the user has no
- * way to scroll it back.
- */
-function showInPanes(el: HTMLElement): void {
-  for (let box = el.parentElement; box; box = box.parentElement) {
-    const style = getComputedStyle(box);
-    const shown = el.getBoundingClientRect();
-    const view = box.getBoundingClientRect();
-    if (scrollsAlong(box, style, 'y')) {
-      const top = view.top + box.clientTop;
-      box.scrollTop += leastScroll(top, top + box.clientHeight, shown.top, shown.bottom);
-    }
-    if (scrollsAlong(box, style, 'x')) {
-      const left = view.left + box.clientLeft;
-      box.scrollLeft += leastScroll(left, left + box.clientWidth, shown.left, shown.right);
-    }
-    if (style.position === 'fixed') break;
-  }
 }
 
 /**

@@ -2,30 +2,8 @@
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
 import { FADE } from './directives/scroll-fade.directive';
-import { CONTROL, FOCUS_RING, lastInputWasKey } from './focus';
-
-interface Span {
-  top: number;
-  bottom: number;
-}
-
-function scrolls(el: HTMLElement): boolean {
-  const { overflowY } = getComputedStyle(el);
-  return (overflowY === 'auto' || overflowY === 'scroll') && el.scrollHeight > el.clientHeight + 1;
-}
-
-/** The part of the page a scrolling box shows, inside its border. */
-function viewOf(box: HTMLElement): Span {
-  const top = box.getBoundingClientRect().top + box.clientTop;
-  return { top, bottom: top + box.clientHeight };
-}
-
-/** The least scroll that shows the span whole with its ring; a span taller than the view shows its top. */
-function scrollBy(view: Span, span: Span): number {
-  if (span.bottom + FOCUS_RING > view.bottom) return Math.ceil(Math.min(span.bottom + FOCUS_RING - view.bottom, span.top - FOCUS_RING - view.top));
-  if (span.top - FOCUS_RING < view.top) return -Math.ceil(view.top - (span.top - FOCUS_RING));
-  return 0;
-}
+import { CONTROL, lastInputWasKey } from './focus';
+import { FOCUS_RING, scrollBy, scrollers, Span, viewOf } from './pane-scroll';
 
 /**
  * What a user reads as the control: a radio or a box drawn by its label shows as that label. With
@@ -69,16 +47,6 @@ function controlFollows(target: HTMLElement, box: HTMLElement): boolean {
 /** Where what the box holds ends, its padding aside. */
 function contentBottom(box: HTMLElement): number {
   return Math.max(...[...box.children].map((el) => el.getBoundingClientRect().bottom));
-}
-
-/** The boxes that scroll the target, the innermost first; a fixed layer (a dialog) is the last, whatever lies under it. */
-function scrollers(target: HTMLElement): HTMLElement[] {
-  const found: HTMLElement[] = [];
-  for (let box = target.parentElement; box; box = box.parentElement) {
-    if (scrolls(box)) found.push(box);
-    if (getComputedStyle(box).position === 'fixed') break;
-  }
-  return found;
 }
 
 /** A choice of a question keeps its answer (the button marked `data-answer` beside its group) in view with it. */

@@ -4,27 +4,27 @@ import type { DownloadEvent, ShellUpdate, UpdateRefusal } from '../bridge/shell-
 import { readChoice, writeChoice } from './local-choices';
 import { releaseNoteLines } from './updater-format';
 
-/** The code a failure came with, none for a bare message. */
-function codeOf(error: unknown): string | undefined {
-  const { code } = toBridgeError(error);
-  return code === 'internal' ? undefined : code;
+/**
+ * A failure as the page tells it in its own language: its `code` when it came with one (outside
+ * the program: "no_shell"; the shell's: "update_…"), what the text names (`detail`), the refusal
+ * when the shell declined to replace its install folder, and its `message`, which speaks for a
+ * failure without a code and goes to the updater log.
+ */
+export interface UpdateFailure {
+  message: string;
+  code?: string;
+  detail?: string;
+  refusal?: UpdateRefusal;
 }
 
-/**
- * What the page needs to tell a failure in its own language: its code, what the text names, and
- * the refusal when the shell declined to replace its install folder.
- */
-function failureOf(error: unknown): { message: string; code?: string; detail?: string; refusal?: UpdateRefusal } {
-  const record = toBridgeError(error) as BridgeErrorRecord;
-  const failure: { message: string; code?: string; detail?: string; refusal?: UpdateRefusal } = { message: record.message };
-  const code = codeOf(error);
-  if (code) failure.code = code;
+function failureOf(error: unknown): UpdateFailure {
+  const record: { code: string; message: string; detail?: unknown; folder?: unknown } = toBridgeError(error);
+  const failure: UpdateFailure = { message: record.message };
+  if (record.code !== 'internal') failure.code = record.code;
   if (typeof record.detail === 'string') failure.detail = record.detail;
-  if (code?.startsWith('update_') && typeof record.folder === 'string') failure.refusal = record as UpdateRefusal;
+  if (record.code.startsWith('update_') && typeof record.folder === 'string') failure.refusal = record as UpdateRefusal;
   return failure;
 }
-
-type BridgeErrorRecord = { code: string; message: string; detail?: unknown; folder?: unknown };
 
 export type UpdateStatus =
   | { kind: 'idle' }
@@ -34,11 +34,7 @@ export type UpdateStatus =
   | { kind: 'available'; version: string; notes: string[]; date: string | null; declined?: UpdateRefusal | null }
   | { kind: 'downloading'; version: string; transferred: number; total: number }
   | { kind: 'ready' }
-  /**
-   * `code` when the failure came with one (outside the program: "no_shell"; a refused install
-   * folder: "update_…", with its `refusal`); the message otherwise speaks for it.
-   */
-  | { kind: 'error'; message: string; phase: 'check' | 'install'; code?: string; detail?: string; refusal?: UpdateRefusal };
+  | ({ kind: 'error'; phase: 'check' | 'install' } & UpdateFailure);
 
 export const AUTO_UPDATE_KEY = 'pendro:auto-update';
 export const FIRST_CHECK_MS = 5_000;

@@ -1,6 +1,6 @@
 import { elapsedKey, formatMegabytes, formatReleaseDate, progressPercent } from '../../../services/updater-format';
 import type { UpdateRefusal } from '../../../bridge/shell-interface';
-import type { UpdateStatus } from '../../../services/updater';
+import type { UpdateFailure, UpdateStatus } from '../../../services/updater';
 import { errorText, fill, Translate } from '../../../i18n';
 
 /** The host of the signed release feed, named when a check cannot reach it. */
@@ -56,7 +56,7 @@ export function refusalText(refusal: UpdateRefusal, t: Translate): string {
 }
 
 /** What went wrong, in the page's language: by the failure's code, else the shell's own words. */
-export function failureText(failure: { message: string; code?: string; detail?: string; refusal?: UpdateRefusal }, t: Translate): string {
+export function failureText(failure: UpdateFailure, t: Translate): string {
   if (failure.refusal) return refusalText(failure.refusal, t);
   if (!failure.code) return failure.message;
   const text = t(`updates.failure.${failure.code}`);

@@ -70,9 +70,9 @@ const CLOCK_MS = 30_000;
 
     @if (errorMessage(); as message) {
       <div class="problem" role="alert" [pPop]="2">
-        @if (refusal(); as why) {
+        @if (refused()) {
           <strong>{{ t()('updates.install.title') }}</strong>
-          <span>{{ why }} {{ t()('updates.install.unchanged') }}</span>
+          <span>{{ message }} {{ t()('updates.install.unchanged') }}</span>
         } @else if (installFailed()) {
           <strong>{{ t()('updates.install.title') }}</strong>
           <span>{{ lang.fill(t()('updates.install.body'), { detail: message }) }}</span>
@@ -154,9 +154,10 @@ export class UpdatesTabComponent {
     const s = this.status();
     return s.kind === 'available' && s.declined ? refusalText(s.declined, this.t()) : null;
   });
-  protected readonly refusal = computed(() => {
+  /** A refused install folder: its message (`failureText`) already says what to do. */
+  protected readonly refused = computed(() => {
     const s = this.status();
-    return s.kind === 'error' && s.refusal ? refusalText(s.refusal, this.t()) : null;
+    return s.kind === 'error' && s.refusal !== undefined;
   });
   protected readonly errorMessage = computed(() => {
     const s = this.status();
