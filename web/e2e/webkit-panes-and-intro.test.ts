@@ -12,7 +12,11 @@ import { sidewaysFaults, sidewaysScrolls } from './support/scroll-rows';
 import { focusOutOfView, lastControlFault, leastScrollPart, PANE_CASES, SHORTEST_SETTINGS, squeezedAreas } from './support/short-panes';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
-const webkit = useWebKit();
+// The double click's second click comes once the page has shown what the first one changed: on a
+// busy machine that is past GTK's default of 400 ms, which counts it as a click of its own on the
+// control now under the pointer. A desktop set to count slow double clicks keeps it the double
+// click it stands for, as the Day file's does.
+const webkit = useWebKit({ doubleClickMs: 5_000 });
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
