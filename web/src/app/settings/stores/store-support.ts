@@ -36,6 +36,15 @@ export async function attempt<T>(run: () => Promise<T>): Promise<Outcome<T>> {
   }
 }
 
+/** The step, its refusal told in other words when `explain` is given. */
+export function explained<T>(step: () => Promise<T>, explain?: (error: BridgeError) => BridgeError): () => Promise<T> {
+  if (!explain) return step;
+  return () =>
+    step().catch((error: unknown) => {
+      throw explain(toBridgeError(error));
+    });
+}
+
 /** A restartable one-shot timer that clears a flag. */
 export class FlagTimer {
   private handle: ReturnType<typeof setTimeout> | null = null;
