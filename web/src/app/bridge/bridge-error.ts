@@ -15,6 +15,9 @@ export interface BridgeError {
   words?: RefusalWords;
 }
 
+/** Tells a refusal in words that fit what was asked. */
+export type Explain = (error: BridgeError) => BridgeError;
+
 /** The error told in the page's own words. */
 export function withWords(error: BridgeError, key: string, values: Readonly<Record<string, string>> = {}): BridgeError {
   return { ...error, words: { key, values } };

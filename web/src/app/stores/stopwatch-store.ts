@@ -1,6 +1,6 @@
 import { computed, InjectionToken, signal } from '@angular/core';
 import { localDateOf } from '../format';
-import { BridgeError, isStaleCode, toBridgeError } from '../bridge/bridge-error';
+import { BridgeError, Explain, isStaleCode, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
 import { countdownOf } from './countdown';
@@ -30,7 +30,7 @@ interface WriteOptions {
   /** The running lot that would fulfil the write, for a refusal already_running. */
   expect?: (lot: Lot) => boolean;
   /** The refusal told in words that fit what was asked. */
-  explain?: (error: BridgeError) => BridgeError;
+  explain?: Explain;
 }
 
 /** Refusals that only say the state moved meanwhile; a reload may make them moot. */

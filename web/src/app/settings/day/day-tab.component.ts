@@ -6,7 +6,7 @@ import {
   AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, refocusOnChange, RollComponent,
   ScrollFadeDirective, SectionTitleComponent, focusControl, sendOnce,
 } from '../../../ui';
-import type { BridgeError } from '../../bridge/bridge-error';
+import type { Explain } from '../../bridge/bridge-error';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
 import { choiceNames, COLOR_COUNT, formatHm, formatTimeOfDay, lotColor, lotTitle } from '../../format';
@@ -386,7 +386,7 @@ export class DayTabComponent {
       if (!span.ok) return;
       const entries = this.today()?.entries ?? [];
       const [before, after] = [form.before, form.after].map((id) => entries.find((e) => e.id === id));
-      const explain = (error: BridgeError) => pauseMoveRefusal(error, span.from, span.to, before, after, this.stopwatch.nowSeconds());
+      const explain: Explain = (error) => pauseMoveRefusal(error, span.from, span.to, before, after, this.stopwatch.nowSeconds());
       if (await this.day.editPause(form.before, form.after, span.from, span.to, explain)) this.closePause();
     });
   }
@@ -445,7 +445,7 @@ export class DayTabComponent {
       if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
       const span = checkSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      const explain = (error: BridgeError) => pauseAddRefusal(error, span.from, span.to, this.plannedPauses());
+      const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to, this.plannedPauses());
       if (await this.day.addPause(span.from, span.to, explain)) this.closeAddPause();
     });
   }

@@ -2,9 +2,6 @@ import { BridgeError, withWords } from '../../bridge/bridge-error';
 import type { PlannedPause, TodayEntry } from '../../bridge/wire';
 import { formatTimeOfDay, formatTimeOfDayExact } from '../../format';
 
-/** Tells a refusal in words that fit what the form asked. */
-export type Explain = (error: BridgeError) => BridgeError;
-
 /**
  * An entry added or edited is refused in_future for its end alone: the native side checks the end,
  * which is never earlier than the start, so the end is what has not come yet.
