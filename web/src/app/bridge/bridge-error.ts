@@ -1,7 +1,26 @@
+/** A text key and the values it is filled with. */
+export interface RefusalWords {
+  key: string;
+  values: Readonly<Record<string, string>>;
+}
+
 /** An error as the stores keep it: the native {code, message} record, or one made to look like it. */
 export interface BridgeError {
   code: string;
   message: string;
+  /**
+   * The page's own words for a refusal whose code answers several situations, chosen from the form
+   * it came from and what was sent; shown instead of the code's text.
+   */
+  words?: RefusalWords;
+}
+
+/** Tells a refusal in words that fit what was asked. */
+export type Explain = (error: BridgeError) => BridgeError;
+
+/** The error told in the page's own words. */
+export function withWords(error: BridgeError, key: string, values: Readonly<Record<string, string>> = {}): BridgeError {
+  return { ...error, words: { key, values } };
 }
 
 /**

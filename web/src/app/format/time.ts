@@ -44,6 +44,12 @@ export function formatTimeOfDay(instant: number): string {
   return `${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
 }
 
+/** Local "HH:MM" of an instant, "HH:MM:SS" when it falls between two minutes. */
+export function formatTimeOfDayExact(instant: number): string {
+  const seconds = new Date(instant * 1000).getSeconds();
+  return seconds === 0 ? formatTimeOfDay(instant) : `${formatTimeOfDay(instant)}:${pad2(seconds)}`;
+}
+
 /** "45 min", "1 h", "1 h 30". */
 export function formatMinutes(minutes: number): string {
   if (minutes < 60) return `${minutes} min`;

@@ -42,6 +42,7 @@ export const ERROR_TEXT_KEYS: Readonly<Record<string, string>> = {
 
 /** The text shown for a native error in the current language. */
 export function errorText(error: BridgeError, t: Translate): string {
+  if (error.words) return fill(t(error.words.key), error.words.values);
   const key = Object.prototype.hasOwnProperty.call(ERROR_TEXT_KEYS, error.code) ? ERROR_TEXT_KEYS[error.code] : undefined;
   if (key === undefined) return error.message;
   // The companion program's own output, and why a link or a file could not be opened (no browser

@@ -122,7 +122,8 @@ export class StartViewComponent {
     const check = this.check();
     if (field === 'time' && check === 'bad-time') return this.t()('start.time.badFormat');
     if (field === 'until' && check === 'bad-until') return this.t()('start.time.badFormat');
-    if (field === 'until' && check === 'until-past') return this.t()('error.invalid_timer');
+    // A typed end is read on today: one past midnight has passed today, and is no time still to come.
+    if (field === 'until' && check === 'until-past') return this.lang.fill(this.t()('start.until.past'), { now: this.nowText() });
     return null;
   }
 

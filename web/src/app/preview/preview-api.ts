@@ -48,7 +48,7 @@ const MESSAGES: Record<string, string> = {
   nothing_running: 'Aucun lot en cours.',
   nothing_to_resume: 'Aucune pause à reprendre.',
   same_lot: 'Ce lot tourne déjà.',
-  in_future: 'Ce début est dans le futur.',
+  in_future: 'Cette heure est dans le futur.',
   too_old: 'Un lot ne peut pas démarrer plus de 2 jours en arrière.',
   invalid_monday_id: 'ID de tâche invalide.',
   invalid_name: 'Nom invalide.',
@@ -186,8 +186,11 @@ export class PreviewApi extends PendroApi {
       const open = openEntry(this.world);
       if (open) {
         if (open.lotId === lot.id) throw refusal('same_lot');
-        open.end = Math.max(open.start, Math.min(request.at ?? now, now));
+        // As natively, the running entry is cut at the new start: one at or before its start leaves it no time.
+        if (request.at != null && request.at <= open.start) throw refusal('empty_entry');
       }
+      this.refuseOverlap(request.at ?? now, open);
+      if (open) open.end = Math.max(open.start, Math.min(request.at ?? now, now));
       this.openOn(lot, request);
     });
   }
@@ -494,7 +497,9 @@ export class PreviewApi extends PendroApi {
       const first = this.world.entries.find((e) => e.id === before && !e.removed);
       const second = this.world.entries.find((e) => e.id === after && !e.removed);
       if (!first || !second || first.end == null) throw refusal('entry_not_found');
-      if (from <= first.start || to >= (second.end ?? this.now()) || to <= from) throw refusal('invalid_pause');
+      if (to < from) throw refusal('invalid_pause');
+      // Each entry beside the break keeps at least a second.
+      if (from <= first.start || to >= (second.end ?? this.now())) throw refusal('empty_entry');
       first.end = from;
       second.start = to;
     });
@@ -511,6 +516,8 @@ export class PreviewApi extends PendroApi {
 
   cancelPlannedPause(id: number): Promise<void> {
     return this.dayWrite('cancel_planned_pause', localDateText(this.now()), () => {
+      // As natively, one that has ended has taken place (it is cut out, or waits for a touching one to end).
+      if (!this.world.plannedPauses.some((p) => p.id === id && p.to > this.now())) throw refusal('invalid_pause');
       this.world.plannedPauses = this.world.plannedPauses.filter((p) => p.id !== id);
     });
   }
@@ -870,7 +877,14 @@ export class PreviewApi extends PendroApi {
   }
 
   private startLot(request: StartRequest): void {
-    this.openOn(this.checkedLot(request), request);
+    const lot = this.checkedLot(request);
+    this.refuseOverlap(request.at ?? this.now(), null);
+    this.openOn(lot, request);
+  }
+
+  /** A lot may not start inside a finished entry (the running one, cut at the start, aside). */
+  private refuseOverlap(start: number, running: DemoEntry | null): void {
+    if (this.world.entries.some((e) => e !== running && !e.removed && e.end != null && e.end > start)) throw refusal('overlap');
   }
 
   private openOn(lot: DemoLot, request: StartRequest): void {

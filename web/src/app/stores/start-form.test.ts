@@ -66,6 +66,9 @@ describe('errorField', () => {
     ['parent_not_found', form({ parentName: 'Réunion' }), 'parent-name'],
     ['too_old', form({}), 'time'],
     ['invalid_timer', form({}), 'until'],
+    ['empty_entry', form({ time: '10:00' }), 'time'],
+    ['overlap', form({ time: '10:00' }), 'time'],
+    ['overlap', form({}), null],
     ['db_unavailable', form({}), null],
   ])('%s with %o goes under %s', (code, value, field) => {
     expect(errorField(code, value)).toBe(field);

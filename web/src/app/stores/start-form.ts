@@ -108,6 +108,10 @@ export function errorField(code: string, form: StartForm): ErrorField | null {
     case 'same_lot':
     case 'parent_not_found':
       return form.parentId.trim() !== '' ? 'parent-id' : 'parent-name';
+    case 'empty_entry':
+    case 'overlap':
+      // From a start or a switch, these refuse the typed start; with no start typed, the banner.
+      return form.time.trim() !== '' ? 'time' : null;
     case 'in_future':
     case 'too_old':
     case 'clock_behind':

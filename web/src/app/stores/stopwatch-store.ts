@@ -1,6 +1,6 @@
 import { computed, InjectionToken, signal } from '@angular/core';
 import { localDateOf } from '../format';
-import { BridgeError, isStaleCode, toBridgeError } from '../bridge/bridge-error';
+import { BridgeError, Explain, isStaleCode, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
 import { countdownOf } from './countdown';
@@ -13,6 +13,7 @@ import {
   startRequestFromForm,
   startRequestFromLot,
 } from './start-form';
+import { startRefusal } from './start-refusal';
 
 /** The page's own clock in milliseconds. */
 export type PageClock = () => number;
@@ -28,6 +29,8 @@ interface WriteOptions {
   fromForm?: boolean;
   /** The running lot that would fulfil the write, for a refusal already_running. */
   expect?: (lot: Lot) => boolean;
+  /** The refusal told in words that fit what was asked. */
+  explain?: Explain;
 }
 
 /** Refusals that only say the state moved meanwhile; a reload may make them moot. */
@@ -278,6 +281,7 @@ export class StopwatchStore {
     return this.write(() => send(request), {
       fromForm: true,
       expect: (lot) => matchesRequest(lot, request),
+      explain: (error) => startRefusal(error, request.at, this.snapshotState()),
     });
   }
 
@@ -294,7 +298,8 @@ export class StopwatchStore {
         this.resetChoices();
       }
     } catch (error) {
-      await this.refused(toBridgeError(error), options.expect);
+      const refusal = toBridgeError(error);
+      await this.refused(options.explain?.(refusal) ?? refusal, options.expect);
     } finally {
       this.busyState.set(false);
     }

@@ -6,6 +6,7 @@ import {
   AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, refocusOnChange, RollComponent,
   ScrollFadeDirective, SectionTitleComponent, focusControl, sendOnce,
 } from '../../../ui';
+import type { Explain } from '../../bridge/bridge-error';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
 import { choiceNames, COLOR_COUNT, formatHm, formatTimeOfDay, lotColor, lotTitle } from '../../format';
@@ -13,6 +14,7 @@ import { errorText, LanguageService } from '../../i18n';
 import { projectColourVar } from '../../popover/project-dot';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayStore, SettingsStore } from '../stores';
+import { pauseAddRefusal, pauseMoveRefusal } from '../stores/day-refusal';
 import { breakdownGroups, coloured } from './breakdown';
 import { AbsenceDialogComponent } from './absence-dialog.component';
 import { DaySummaryComponent } from './day-summary.component';
@@ -382,7 +384,10 @@ export class DayTabComponent {
       if (!form || this.pauseError() || this.day.busy()) return;
       const span = checkSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      if (await this.day.editPause(form.before, form.after, span.from, span.to)) this.closePause();
+      const entries = this.today()?.entries ?? [];
+      const [before, after] = [form.before, form.after].map((id) => entries.find((e) => e.id === id));
+      const explain: Explain = (error) => pauseMoveRefusal(error, span.from, span.to, before, after, this.stopwatch.nowSeconds());
+      if (await this.day.editPause(form.before, form.after, span.from, span.to, explain)) this.closePause();
     });
   }
 
@@ -440,7 +445,8 @@ export class DayTabComponent {
       if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
       const span = checkSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      if (await this.day.addPause(span.from, span.to)) this.closeAddPause();
+      const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to, this.plannedPauses());
+      if (await this.day.addPause(span.from, span.to, explain)) this.closeAddPause();
     });
   }
 

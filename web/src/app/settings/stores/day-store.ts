@@ -2,7 +2,9 @@ import { Injectable, Signal, signal } from '@angular/core';
 import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
-import { ActivityTest, attempt, SummaryCopy } from './store-support';
+import type { Explain } from '../../bridge/bridge-error';
+import { entryRefusal, plannedCancelRefusal } from './day-refusal';
+import { ActivityTest, attempt, explained, SummaryCopy } from './store-support';
 import { WritingStore } from './writing-store';
 
 export type DayPane = 'list' | 'summary';
@@ -124,12 +126,14 @@ export class DayStore extends WritingStore {
   }
 
   add(request: AddEntryRequest): Promise<boolean> {
-    return this.write([() => this.api.addEntry(request)]);
+    return this.write([explained(() => this.api.addEntry(request), (error) => entryRefusal(error, request.to))]);
   }
 
   edit(id: number, changes: EditEntryRequest, parent: ParentEdit | null = null): Promise<boolean> {
     const steps: (() => Promise<unknown>)[] = [];
-    if (Object.keys(changes).length > 0) steps.push(() => this.api.editEntry(id, changes));
+    if (Object.keys(changes).length > 0) {
+      steps.push(explained(() => this.api.editEntry(id, changes), (error) => entryRefusal(error, changes.to)));
+    }
     if (parent) steps.push(() => this.api.editParent(parent.mondayId, { label: parent.label, color: parent.color }));
     return this.write(steps);
   }
@@ -150,12 +154,13 @@ export class DayStore extends WritingStore {
     return this.write([() => this.api.clearAbsence(date)]);
   }
 
-  addPause(from: number, to: number): Promise<boolean> {
-    return this.write([() => this.api.addPause(from, to)]);
+  /** `explain` tells a refusal from what the tab shows (the planned breaks, the entries beside). */
+  addPause(from: number, to: number, explain?: Explain): Promise<boolean> {
+    return this.write([explained(() => this.api.addPause(from, to), explain)]);
   }
 
-  editPause(before: number, after: number, from: number, to: number): Promise<boolean> {
-    return this.write([() => this.api.editPause(before, after, from, to)]);
+  editPause(before: number, after: number, from: number, to: number, explain?: Explain): Promise<boolean> {
+    return this.write([explained(() => this.api.editPause(before, after, from, to), explain)]);
   }
 
   deletePause(before: number, after: number): Promise<boolean> {
@@ -163,7 +168,7 @@ export class DayStore extends WritingStore {
   }
 
   cancelPlannedPause(id: number): Promise<boolean> {
-    return this.write([() => this.api.cancelPlannedPause(id)]);
+    return this.write([explained(() => this.api.cancelPlannedPause(id), plannedCancelRefusal)]);
   }
 
   /** A failed undo still reloads: the refusal often means the day moved on meanwhile. */
