@@ -98,9 +98,10 @@ export class PopoverComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
-  protected readonly offeredVersion = computed(() => {
+  /** The offered version, and whether the check already knows its install would be refused. */
+  protected readonly offer = computed(() => {
     const status = this.updater.status();
-    return status.kind === 'available' && this.updater.updateAvailable() ? status.version : null;
+    return status.kind === 'available' && this.updater.updateAvailable() ? { version: status.version, declined: !!status.declined } : null;
   });
 
   protected readonly quitSummary = computed(() => {
@@ -176,6 +177,11 @@ export class PopoverComponent {
   protected openDay(): void {
     this.opener.openFrom('p-button.day button');
     void this.screen.openSettings(true, 'day');
+  }
+
+  protected openUpdates(): void {
+    this.opener.openFrom('p-alert.update button');
+    void this.screen.openSettings(true, 'updates');
   }
 
   protected openSettings(): void {
