@@ -21,6 +21,7 @@ export const TEXTS_EN: Texts = {
   "popover.update.install": "Install",
   "popover.update.declined": "Pendro {version} is available, but it can’t be installed from here.",
   "popover.update.why": "See why",
+  "popover.update.failed": "Pendro couldn’t install the update; it keeps running on this version.",
 
   "start.parent.title": "Parent task",
   "start.parent.help": "The ticket you are working on.",

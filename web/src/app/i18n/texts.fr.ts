@@ -21,6 +21,7 @@ export const TEXTS_FR: Texts = {
   "popover.update.install": "Installer",
   "popover.update.declined": "Pendro {version} est disponible, mais elle ne peut pas être installée d’ici.",
   "popover.update.why": "Voir pourquoi",
+  "popover.update.failed": "Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.",
 
   "start.parent.title": "Tâche parent",
   "start.parent.help": "Le ticket sur lequel tu travailles.",

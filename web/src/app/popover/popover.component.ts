@@ -98,10 +98,14 @@ export class PopoverComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
-  /** The offered version, and whether the check already knows its install would be refused. */
+  /**
+   * The offered version, and whether the check already knows its install would be refused; or an
+   * install begun here that failed, whose offer would otherwise just go.
+   */
   protected readonly offer = computed(() => {
     const status = this.updater.status();
-    return status.kind === 'available' && this.updater.updateAvailable() ? { version: status.version, declined: !!status.declined } : null;
+    if (status.kind === 'error' && status.phase === 'install') return { version: '', declined: false, failed: true };
+    return status.kind === 'available' && this.updater.updateAvailable() ? { version: status.version, declined: !!status.declined, failed: false } : null;
   });
 
   protected readonly quitSummary = computed(() => {

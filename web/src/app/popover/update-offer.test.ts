@@ -48,6 +48,17 @@ describe('the popover’s update offer', () => {
     expect(open).toHaveBeenCalledWith(true, 'updates');
   }, 15_000);
 
+  it.each([
+    ['en', 'Pendro couldn’t install the update; it keeps running on this version.', 'See why'],
+    ['fr', 'Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.', 'Voir pourquoi'],
+  ])('in %s, an install refused only when it ran says so where it was asked for, and leads to the Updates tab', async (language, text, action) => {
+    const { offer, button, open } = await popoverOffering(language, { kind: 'error', phase: 'install', message: 'x', code: refusal.code, refusal });
+    expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
+    expect(button?.textContent?.trim()).toBe(action);
+    button!.click();
+    expect(open).toHaveBeenCalledWith(true, 'updates');
+  }, 15_000);
+
   it('offers its one-click Install when nothing stands in the way', async () => {
     const { offer, button, install, open } = await popoverOffering('en', { kind: 'available', version: '1.1.2', notes: [], date: null, declined: null });
     expect(offer?.querySelector('.message')?.textContent?.trim()).toBe('Pendro 1.1.2 is available. It installs in one click, and the app relaunches by itself.');
