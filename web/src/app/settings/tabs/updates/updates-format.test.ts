@@ -74,6 +74,7 @@ describe('Updates tab texts', () => {
     ['en', false, { code: 'update_server_status', message: 'x', detail: '503' }, 'The check failed (the update server answered 503).'],
     ['fr', true, { code: 'update_no_feed', message: 'x' }, 'La vérification a échoué (aucune adresse de mises à jour n’est configurée). Il réessaiera de lui-même.'],
     ['en', false, { code: 'update_not_published', message: 'x', detail: 'linux-x86_64' }, 'The check failed (this version isn’t published for linux-x86_64).'],
+    ['en', true, { code: 'no_shell', message: 'x' }, 'The check failed (Only the Pendro program can do this; this page runs in a browser). It tries again by itself.'],
   ] as const)('tells a failed check in %s (automatic %s): %j', (language, auto, failure, text) => {
     expect(checkFailureText(failure, auto, 'updates.pendro.app', translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
   });

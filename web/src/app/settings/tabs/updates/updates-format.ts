@@ -84,5 +84,6 @@ export function failureText(failure: UpdateFailure, t: Translate): string {
  */
 export function checkFailureText(failure: UpdateFailure, auto: boolean, host: string, t: Translate): string {
   const key = failure.code === 'update_unreachable' ? 'updates.error.body' : 'updates.error.other';
-  return fill(t(auto ? `${key}Auto` : key), { host, detail: failureText(failure, t) });
+  // Said in parentheses: a sentence's own full stop would stand before the text's.
+  return fill(t(auto ? `${key}Auto` : key), { host, detail: failureText(failure, t).replace(/\.$/, '') });
 }
