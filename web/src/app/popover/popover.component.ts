@@ -99,8 +99,8 @@ export class PopoverComponent {
   });
 
   /**
-   * The offered version, and whether the check already knows its install would be refused; or an
-   * install begun here that failed, whose offer would otherwise just go.
+   * The offered version, and whether the check already knows its install would be refused; or a
+   * failed install, whose offer would otherwise just go without a word.
    */
   protected readonly offer = computed(() => {
     const status = this.updater.status();
