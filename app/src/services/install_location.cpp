@@ -99,11 +99,17 @@ std::string install_refusal_text(const InstallRefusal& refusal) {
       return "Pendro est installé dans " + refusal.folder +
              ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de paquets du système qui le met "
              "à jour.";
-    case InstallRefusal::Kind::not_pendros_alone:
-      return "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + refusal.folder +
-             ", ne lui appartient pas en entier (" + foreign_item_text(refusal.foreign) +
-             "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier "
-             "à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+    case InstallRefusal::Kind::not_pendros_alone: {
+      std::string text = "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + refusal.folder +
+                         ", ne lui appartient pas en entier (" + foreign_item_text(refusal.foreign) + "). Rien n'a été modifié. ";
+      // Reinstalling into its own install folder would be refused for the same entry.
+      if (foreign_item_movable(refusal.foreign)) {
+        return text + "Déplacez « " + refusal.foreign.path + " » hors de ce dossier, puis vérifiez à nouveau.";
+      }
+      return text +
+             "Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul "
+             "(~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+    }
   }
   return {};
 }

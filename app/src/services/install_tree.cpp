@@ -78,6 +78,10 @@ const char* foreign_kind_name(ForeignItem::Kind kind) {
   return "not_listed";
 }
 
+bool foreign_item_movable(const ForeignItem& item) {
+  return item.kind == ForeignItem::Kind::not_listed || item.kind == ForeignItem::Kind::link;
+}
+
 std::string foreign_item_text(const ForeignItem& item) {
   using Kind = ForeignItem::Kind;
   switch (item.kind) {

@@ -36,6 +36,11 @@ struct ForeignItem {
 
 // The item's name on the page ("not_listed", "link", ...).
 const char* foreign_kind_name(ForeignItem::Kind kind);
+// Whether moving the item out leaves the folder Pendro's alone: an entry the list does not name, or a
+// link. These are only looked for once the list was read and trusted and no user's folder lies
+// inside, so the folder is an install of Pendro; every other item means it is not Pendro's own,
+// and only a reinstall into a folder of its own helps (install.sh refuses the same folder too).
+bool foreign_item_movable(const ForeignItem& item);
 // The item in French, as the updater's log reads it ("« bin/x » n'appartient pas à Pendro").
 std::string foreign_item_text(const ForeignItem& item);
 

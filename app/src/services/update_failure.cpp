@@ -19,6 +19,7 @@ nlohmann::json update_failure_json(const UpdateFailure& failure) {
     if (failure.refusal->kind == InstallRefusal::Kind::not_pendros_alone) {
       json["found"] = foreign_kind_name(failure.refusal->foreign.kind);
       json["path"] = failure.refusal->foreign.path;
+      json["movable"] = foreign_item_movable(failure.refusal->foreign);
     }
   } else if (!failure.detail.empty()) {
     json["detail"] = failure.detail;

@@ -278,13 +278,17 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
                     {"message", install_refusal_text(*offer->declined)},
                     {"folder", fs::canonical(root_).string()},
                     {"found", "not_listed"},
-                    {"path", "bin/other-tool"}}));
+                    {"path", "bin/other-tool"},
+                    {"movable", true}}));
   }
   auto declined = check_and_install(config());
   ASSERT_TRUE(declined);
   EXPECT_EQ(declined->code, "update_folder_not_own");
   EXPECT_TRUE(declined->message.starts_with(reason)) << declined->message;
-  EXPECT_NE(declined->message.find("(« bin/other-tool » n'appartient pas à Pendro)"), std::string::npos);
+  // Reinstalling into this same folder would be refused for the same file: moving it out is what works.
+  EXPECT_TRUE(declined->message.ends_with("(« bin/other-tool » n'appartient pas à Pendro). Rien n'a été modifié. Déplacez « "
+                                          "bin/other-tool » hors de ce dossier, puis vérifiez à nouveau."))
+      << declined->message;
   EXPECT_TRUE(messages_.empty());
   expect_unchanged();
 

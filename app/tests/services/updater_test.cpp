@@ -18,6 +18,7 @@
 #include "services/minisign.h"
 #include "minisign_signer.h"
 #include "services/update_config.h"
+#include "services/update_failure.h"
 #include "services/update_manifest.h"
 #include "services/update_staging.h"
 #include "test_db.h"
@@ -529,11 +530,19 @@ TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
     }
     ASSERT_TRUE(refusal) << c.what;
     EXPECT_EQ(install_refusal_code(*refusal), std::string("update_folder_not_own")) << c.what;
-    EXPECT_EQ(install_refusal_text(*refusal), "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " +
-                           fs::canonical(root).string() + ", ne lui appartient pas en entier (" + *c.reason +
-                           "). Rien n'a été modifié. Réinstallez Pendro avec scripts/install.sh, qui le place dans un "
-                           "dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.")
+    EXPECT_TRUE(install_refusal_text(*refusal).starts_with("Pendro ne peut pas se mettre à jour lui-même : son dossier "
+                                                           "d'installation, " + fs::canonical(root).string() +
+                                                           ", ne lui appartient pas en entier (" + *c.reason +
+                                                           "). Rien n'a été modifié. "))
         << c.what;
+    // An entry that is not Pendro's goes out of the folder; a folder whose list cannot be trusted is
+    // not Pendro's own, and install.sh would refuse it the same: only a reinstall elsewhere helps.
+    const std::string way_out = c.reason->starts_with("la liste")
+                                    ? "Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul "
+                                      "(~/.local/opt/pendro) : il pourra alors se mettre à jour."
+                                    : "Déplacez « " + refusal->foreign.path + " » hors de ce dossier, puis vérifiez à nouveau.";
+    EXPECT_TRUE(install_refusal_text(*refusal).ends_with(way_out)) << c.what << ": " << install_refusal_text(*refusal);
+    EXPECT_EQ(update_failure_json(update_refusal(*refusal))["movable"], !c.reason->starts_with("la liste")) << c.what;
   }
 }
 
@@ -552,6 +561,11 @@ TEST(InstallLocation, AFolderThatIsOrHoldsTheUsersFoldersIsNotReplaced) {
     EXPECT_NE(install_refusal_text(*refusal).find("(il contient " + held.lexically_normal().string() +
                                                   ", où sont vos fichiers ou vos données)"),
               std::string::npos);
+    // A shared prefix is not Pendro's own: a folder of its own is the way out.
+    EXPECT_TRUE(install_refusal_text(*refusal).ends_with("Réinstallez Pendro avec scripts/install.sh, qui le place dans un "
+                                                         "dossier à lui seul (~/.local/opt/pendro) : il pourra alors se "
+                                                         "mettre à jour."));
+    EXPECT_EQ(update_failure_json(update_refusal(*refusal))["movable"], false);
   }
   // As a real home: the folders Pendro reads from the environment.
   const fs::path home = root.parent_path();

@@ -19,6 +19,8 @@ export interface UpdateRefusal {
   folder: string;
   found?: string;
   path?: string;
+  /** Moving `path` out leaves the folder Pendro's alone; else only a reinstall elsewhere helps. */
+  movable?: boolean;
 }
 
 /** The end of an install: where files that came into the old folder, and are not Pendro's, are kept. */

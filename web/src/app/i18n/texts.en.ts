@@ -19,6 +19,9 @@ export const TEXTS_EN: Texts = {
   "popover.day": "Day",
   "popover.update": "Pendro {version} is available. It installs in one click, and the app relaunches by itself.",
   "popover.update.install": "Install",
+  "popover.update.declined": "Pendro {version} is available, but it can’t be installed from here.",
+  "popover.update.why": "See why",
+  "popover.update.failed": "Pendro couldn’t install the update; it keeps running on this version.",
 
   "start.parent.title": "Parent task",
   "start.parent.help": "The ticket you are working on.",

@@ -19,6 +19,9 @@ export const TEXTS_FR: Texts = {
   "popover.day": "Journée",
   "popover.update": "Pendro {version} est disponible. Elle s’installe en un clic, et l’app se relance toute seule.",
   "popover.update.install": "Installer",
+  "popover.update.declined": "Pendro {version} est disponible, mais elle ne peut pas être installée d’ici.",
+  "popover.update.why": "Voir pourquoi",
+  "popover.update.failed": "Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.",
 
   "start.parent.title": "Tâche parent",
   "start.parent.help": "Le ticket sur lequel tu travailles.",

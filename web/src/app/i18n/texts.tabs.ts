@@ -301,6 +301,7 @@ const ROWS: readonly Row[] = [
 
   // Updates
   ['updates.lead', 'Pendro looks for a new version 5 seconds after launch, then every 6 hours. Every update is signed.', 'Pendro cherche une nouvelle version 5 secondes après le lancement, puis toutes les 6 heures. Chaque mise à jour est signée.'],
+  ['updates.leadManual', 'Automatic checks are off: Pendro looks for a new version only when you ask. Every update is signed.', 'Les vérifications automatiques sont désactivées : Pendro ne cherche une nouvelle version que quand tu le demandes. Chaque mise à jour est signée.'],
   ['updates.version', 'Pendro {version}', 'Pendro {version}'],
   ['updates.ago.now', 'just now', 'à l’instant'],
   ['updates.ago.min', '{count} min ago', 'il y a {count} min'],
@@ -333,6 +334,8 @@ const ROWS: readonly Row[] = [
   ['updates.error.title', 'Couldn’t check for updates', 'Impossible de vérifier les mises à jour'],
   ['updates.error.bodyAuto', 'Pendro couldn’t reach {host} ({detail}). It tries again by itself.', 'Pendro n’a pas pu joindre {host} ({detail}). Il réessaiera de lui-même.'],
   ['updates.error.body', 'Pendro couldn’t reach {host} ({detail}).', 'Pendro n’a pas pu joindre {host} ({detail}).'],
+  ['updates.error.otherAuto', 'The check failed ({detail}). It tries again by itself.', 'La vérification a échoué ({detail}). Il réessaiera de lui-même.'],
+  ['updates.error.other', 'The check failed ({detail}).', 'La vérification a échoué ({detail}).'],
   ['updates.install.title', 'The update couldn’t be installed', 'La mise à jour n’a pas pu être installée'],
   ['updates.install.body', 'Pendro keeps running on this version ({detail}).', 'Pendro continue sur cette version ({detail}).'],
   ['updates.failure.update_no_feed', 'no update address is configured', 'aucune adresse de mises à jour n’est configurée'],
@@ -368,6 +371,7 @@ const ROWS: readonly Row[] = [
   ['updates.refused.update_not_installed', 'Pendro runs from a build folder, not from an install: it can’t replace itself. Install it with scripts/install.sh to get its updates here.', 'Pendro tourne depuis un dossier de compilation, pas depuis une installation : il ne peut pas se remplacer lui-même. Installe-le avec scripts/install.sh pour recevoir ici ses mises à jour.'],
   ['updates.refused.update_read_only', 'Pendro is installed in {folder}, a folder you can’t change: the system’s package manager updates it.', 'Pendro est installé dans {folder}, un dossier que tu ne peux pas modifier : c’est le gestionnaire de paquets du système qui le met à jour.'],
   ['updates.refused.update_folder_not_own', 'Pendro can’t update itself: its install folder, {folder}, isn’t Pendro’s alone ({found}). Reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.', 'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, {folder}, ne lui appartient pas en entier ({found}). Réinstalle Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.'],
+  ['updates.refused.move_out', 'Pendro can’t update itself: its install folder, {folder}, isn’t Pendro’s alone ({found}). Move “{path}” out of it, then press “{again}”.', 'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, {folder}, ne lui appartient pas en entier ({found}). Déplace « {path} » hors de ce dossier, puis appuie sur « {again} ».'],
   ['updates.found.not_listed', '“{path}” isn’t Pendro’s', '« {path} » n’appartient pas à Pendro'],
   ['updates.found.link', '“{path}” is a link', '« {path} » est un lien'],
   ['updates.found.list_missing', 'the list of Pendro’s files, {path}, is missing', 'la liste des fichiers de Pendro, {path}, manque'],

@@ -98,9 +98,14 @@ export class PopoverComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
-  protected readonly offeredVersion = computed(() => {
+  /**
+   * The offered version, and whether the check already knows its install would be refused; or a
+   * failed install, whose offer would otherwise just go without a word.
+   */
+  protected readonly offer = computed(() => {
     const status = this.updater.status();
-    return status.kind === 'available' && this.updater.updateAvailable() ? status.version : null;
+    if (status.kind === 'error' && status.phase === 'install') return { version: '', declined: false, failed: true };
+    return status.kind === 'available' && this.updater.updateAvailable() ? { version: status.version, declined: !!status.declined, failed: false } : null;
   });
 
   protected readonly quitSummary = computed(() => {
@@ -176,6 +181,11 @@ export class PopoverComponent {
   protected openDay(): void {
     this.opener.openFrom('p-button.day button');
     void this.screen.openSettings(true, 'day');
+  }
+
+  protected openUpdates(): void {
+    this.opener.openFrom('p-alert.update button');
+    void this.screen.openSettings(true, 'updates');
   }
 
   protected openSettings(): void {

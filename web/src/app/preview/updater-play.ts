@@ -30,9 +30,10 @@ export function updaterPlayOf(scenario: Scenario | null): UpdaterPlay | null {
     case 'updates-downloading':
       return play({ kind: 'downloading', version: '0.2.0', transferred: 2_411_724, total: 3_773_644 });
     case 'updates-error':
-      return play({ kind: 'error', message: `error sending request for url (${FEED})`, phase: 'check' }, 2);
+      return play({ kind: 'error', message: `error sending request for url (${FEED})`, code: 'update_unreachable', detail: `error sending request for url (${FEED})`, phase: 'check' }, 2);
     case 'updates-install-error':
-      return play({ kind: 'error', message: 'the signature does not match the downloaded archive', phase: 'install' });
+      // Installed on request a while after the check: the failure is younger than the check.
+      return { ...play({ kind: 'error', message: 'the signature does not match the downloaded archive', phase: 'install' }), failedAgoMs: 60_000 };
     case 'updates-ready':
       return play({ kind: 'ready' });
     default:

@@ -70,7 +70,9 @@ describe('Updater', () => {
     vi.useFakeTimers();
     let attempts = 0;
     let restarted = false;
+    let clock = 1000;
     const shell = host({
+      now: () => clock,
       restart: () => {
         restarted = true;
         return Promise.resolve();
@@ -88,11 +90,14 @@ describe('Updater', () => {
     });
     const updater = new Updater(shell);
     await updater.check();
+    clock = 41_000;
     const first = updater.install();
     void updater.install();
     await first;
     expect(attempts).toBe(1);
     expect(updater.status()).toEqual({ kind: 'error', message: 'signature invalide', phase: 'install' });
+    // The failure's own time, not the check's.
+    expect([updater.checkedAt(), updater.installFailedAt()]).toEqual([1000, 41_000]);
     await updater.install();
     expect(updater.status().kind).toBe('ready');
     expect(restarted).toBe(true);

@@ -56,6 +56,8 @@ export interface UpdaterHost {
 export interface UpdaterPlay {
   currentVersion: string;
   checkedAgoMs: number | null;
+  /** For a failed install: how long ago it failed. */
+  failedAgoMs?: number;
   status: UpdateStatus;
   logPath: string;
   kept?: string[];
@@ -66,6 +68,7 @@ export class Updater {
   private readonly statusState = signal<UpdateStatus>({ kind: 'idle' });
   private readonly versionState = signal('…');
   private readonly checkedAtState = signal<number | null>(null);
+  private readonly installFailedAtState = signal<number | null>(null);
   private readonly autoState = signal(readChoice(AUTO_UPDATE_KEY) !== 'false');
   private readonly dismissed = signal(false);
   private readonly logPathState = signal<string | null>(null);
@@ -80,6 +83,8 @@ export class Updater {
   readonly status = this.statusState.asReadonly();
   readonly currentVersion = this.versionState.asReadonly();
   readonly checkedAt = this.checkedAtState.asReadonly();
+  /** Page clock in ms when the last install failed: its age counts from the failure, not the check. */
+  readonly installFailedAt = this.installFailedAtState.asReadonly();
   readonly auto = this.autoState.asReadonly();
   readonly logPath = this.logPathState.asReadonly();
   readonly logError = this.logErrorState.asReadonly();
@@ -98,6 +103,7 @@ export class Updater {
       this.versionState.set(play.currentVersion);
       this.statusState.set(play.status);
       this.checkedAtState.set(play.checkedAgoMs == null ? null : host.now() - play.checkedAgoMs);
+      if (play.failedAgoMs != null) this.installFailedAtState.set(host.now() - play.failedAgoMs);
       this.playedLogPath = play.logPath;
       this.keptState.set(play.kept ?? []);
       return;
@@ -182,6 +188,7 @@ export class Updater {
     } catch (error) {
       const failure = failureOf(error);
       this.updateLog('installation échouée : ' + failure.message);
+      this.installFailedAtState.set(this.host.now());
       this.statusState.set({ kind: 'error', phase: 'install', ...failure });
     }
   }

@@ -1,5 +1,5 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
-import { failureText, progressOf, refusalText, stateText, transitionText } from './updates-format';
+import { checkFailureText, failureText, progressOf, refusalText, stateText, transitionText } from './updates-format';
 
 const t = translator(TEXTS_EN);
 
@@ -10,10 +10,18 @@ describe('Updates tab texts', () => {
     [{ kind: 'idle' }, null, 'not checked yet'],
     [{ kind: 'checking' }, 60_000, 'Checking…'],
     [{ kind: 'error', message: 'x', phase: 'check' }, null, 'The last check failed'],
-    [{ kind: 'error', message: 'x', phase: 'install' }, 7_200_000, 'Install failed 2 h ago'],
   ] as const)('reads %j checked %s ms ago as %j', (status, ago, text) => {
     const now = 10_000_000;
-    expect(stateText(status, now, ago == null ? null : now - ago, t)).toBe(text);
+    expect(stateText(status, now, { checkedAt: ago == null ? null : now - ago, installFailedAt: null }, t)).toBe(text);
+  });
+
+  it('counts a failed install’s age from the failure, not from the check before it', () => {
+    const now = 10_000_000;
+    const failed = { kind: 'error', message: 'x', phase: 'install' } as const;
+    // Installed 40 s after the check, failed 28 s ago: the check was 68 s ago.
+    expect(stateText(failed, now, { checkedAt: now - 68_000, installFailedAt: now - 28_000 }, t)).toBe('Install failed just now');
+    expect(stateText(failed, now, { checkedAt: now - 9_000_000, installFailedAt: now - 7_200_000 }, t)).toBe('Install failed 2 h ago');
+    expect(stateText(failed, now, { checkedAt: null, installFailedAt: null }, t)).toBe('The install failed');
   });
 
   it('shows the offered version and the download progress, an unknown total leaving the bar empty', () => {
@@ -25,8 +33,14 @@ describe('Updates tab texts', () => {
   });
 
   it.each([
-    ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local', found: 'not_listed', path: 'bin/other-tool' },
-      'Pendro can’t update itself: its install folder, /home/ada/.local, isn’t Pendro’s alone (“bin/other-tool” isn’t Pendro’s). Reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.'],
+    // install.sh's own folder: reinstalling there is refused for the same file, moving it out is what works.
+    ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local/opt/pendro', found: 'not_listed', path: 'bin/other-tool', movable: true },
+      'Pendro can’t update itself: its install folder, /home/ada/.local/opt/pendro, isn’t Pendro’s alone (“bin/other-tool” isn’t Pendro’s). Move “bin/other-tool” out of it, then press “Check again”.'],
+    ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local/opt/pendro', found: 'link', path: 'share/doc', movable: true },
+      'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /home/ada/.local/opt/pendro, ne lui appartient pas en entier (« share/doc » est un lien). Déplace « share/doc » hors de ce dossier, puis appuie sur « Vérifier à nouveau ».'],
+    // No list of Pendro's files: not an install of Pendro's own, a reinstall lays one out.
+    ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/apps', found: 'list_missing', path: 'share/pendro/installed-files', movable: false },
+      'Pendro can’t update itself: its install folder, /home/ada/apps, isn’t Pendro’s alone (the list of Pendro’s files, share/pendro/installed-files, is missing). Reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.'],
     ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local', found: 'user_folder', path: '/home/ada/.local/share' },
       'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /home/ada/.local, ne lui appartient pas en entier (il contient /home/ada/.local/share, où sont tes fichiers ou tes données). Réinstalle Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.'],
     ['en', { code: 'update_read_only', message: 'x', folder: '/usr' },
@@ -43,9 +57,25 @@ describe('Updates tab texts', () => {
       'la signature de la mise à jour ne correspond pas (archive altérée ou incomplète) ; rien n’a été installé'],
     ['en', { code: 'update_folder_not_own', message: 'x', refusal: { code: 'update_read_only', message: 'x', folder: '/usr' } },
       'Pendro is installed in /usr, a folder you can’t change: the system’s package manager updates it.'],
+    ['fr', { code: 'update_folder_not_own', message: 'x', refusal: { code: 'update_folder_not_own', message: 'x', folder: '/opt/p', found: 'not_listed', path: 'x', movable: true } },
+      'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /opt/p, ne lui appartient pas en entier (« x » n’appartient pas à Pendro). Déplace « x » hors de ce dossier, puis appuie sur « Réessayer l’installation ».'],
     ['en', { code: 'no_shell', message: 'the page runs outside the Pendro program' }, 'Only the Pendro program can do this; this page runs in a browser.'],
     ['en', { message: 'signature invalide' }, 'signature invalide'],
   ] as const)('tells an update failure in %s: %j', (language, failure, text) => {
     expect(failureText(failure, translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
+  });
+
+  it.each([
+    // Only a server that could not be reached is "couldn't reach"; "tries again" only while checks are automatic.
+    ['en', true, { code: 'update_unreachable', message: 'x', detail: 'Could not resolve host: updates.pendro.app' },
+      'Pendro couldn’t reach updates.pendro.app (the update server can’t be reached: Could not resolve host: updates.pendro.app). It tries again by itself.'],
+    ['en', true, { code: 'update_feed_missing', message: 'x' }, 'The check failed (the update file isn’t on the server (answer 404)). It tries again by itself.'],
+    ['fr', false, { code: 'update_feed_missing', message: 'x' }, 'La vérification a échoué (le fichier des mises à jour est introuvable sur le serveur (réponse 404)).'],
+    ['en', false, { code: 'update_server_status', message: 'x', detail: '503' }, 'The check failed (the update server answered 503).'],
+    ['fr', true, { code: 'update_no_feed', message: 'x' }, 'La vérification a échoué (aucune adresse de mises à jour n’est configurée). Il réessaiera de lui-même.'],
+    ['en', false, { code: 'update_not_published', message: 'x', detail: 'linux-x86_64' }, 'The check failed (this version isn’t published for linux-x86_64).'],
+    ['en', true, { code: 'no_shell', message: 'x' }, 'The check failed (Only the Pendro program can do this; this page runs in a browser). It tries again by itself.'],
+  ] as const)('tells a failed check in %s (automatic %s): %j', (language, auto, failure, text) => {
+    expect(checkFailureText(failure, auto, 'updates.pendro.app', translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
   });
 });

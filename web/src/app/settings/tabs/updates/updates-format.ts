@@ -6,20 +6,29 @@ import { errorText, fill, Translate } from '../../../i18n';
 /** The host of the signed release feed, named when a check cannot reach it. */
 export const UPDATE_FEED_HOST = 'updates.pendro.app';
 
-function ago(now: number, checkedAt: number | null, t: Translate): string | null {
-  if (checkedAt == null) return null;
-  const { key, count } = elapsedKey(now - checkedAt);
+function ago(now: number, at: number | null, t: Translate): string | null {
+  if (at == null) return null;
+  const { key, count } = elapsedKey(now - at);
   return fill(t(key), { count });
 }
 
-/** The status line of the version card. */
-export function stateText(status: UpdateStatus, now: number, checkedAt: number | null, t: Translate): string {
-  const since = ago(now, checkedAt, t);
+/** When the updater last checked, and when an install last failed (page clock in ms). */
+export interface UpdateTimes {
+  checkedAt: number | null;
+  installFailedAt: number | null;
+}
+
+/** The status line of the version card; a failed install's age counts from its failure. */
+export function stateText(status: UpdateStatus, now: number, times: UpdateTimes, t: Translate): string {
+  const since = ago(now, times.checkedAt, t);
   switch (status.kind) {
     case 'checking':
       return t('updates.status.checking');
     case 'error':
-      if (status.phase === 'install') return since ? fill(t('updates.status.installFailed'), { ago: since }) : t('updates.status.installFailedNow');
+      if (status.phase === 'install') {
+        const failed = ago(now, times.installFailedAt, t);
+        return failed ? fill(t('updates.status.installFailed'), { ago: failed }) : t('updates.status.installFailedNow');
+      }
       return since ? fill(t('updates.status.failed'), { ago: since }) : t('updates.status.failedNow');
     case 'none':
       return `${t('updates.status.upToDate')} · ${since ? fill(t('updates.status.checked'), { ago: since }) : t('updates.status.neverChecked')}`;
@@ -45,20 +54,36 @@ export function progressOf(status: UpdateStatus, language: string, t: Translate)
 }
 
 /**
- * Why the install folder is not replaced, in the page's language; the shell's own French message
- * for a case this page does not know.
+ * Why the install folder is not replaced and what to do, in the page's language; the shell's own
+ * French message for a case this page does not know. In an install of Pendro, the entry that is not
+ * Pendro's goes out of it (reinstalling there would be refused for the same entry); a folder that is
+ * not Pendro's own calls for a reinstall into one that is. `again` is the label of the button that
+ * asks again once the folder is put right.
  */
-export function refusalText(refusal: UpdateRefusal, t: Translate): string {
-  const text = t(`updates.refused.${refusal.code}`);
+export function refusalText(refusal: UpdateRefusal, t: Translate, again = t('updates.recheck')): string {
+  const movable = refusal.code === 'update_folder_not_own' && refusal.movable === true && !!refusal.path;
+  const text = t(movable ? 'updates.refused.move_out' : `updates.refused.${refusal.code}`);
   if (!text) return refusal.message;
   const found = refusal.found ? fill(t(`updates.found.${refusal.found}`), { path: refusal.path ?? '' }) : '';
-  return fill(text, { folder: refusal.folder, found: found || (refusal.path ?? '') });
+  return fill(text, { folder: refusal.folder, found: found || (refusal.path ?? ''), path: refusal.path ?? '', again });
 }
 
 /** What went wrong, in the page's language: by the failure's code, else the shell's own words. */
 export function failureText(failure: UpdateFailure, t: Translate): string {
-  if (failure.refusal) return refusalText(failure.refusal, t);
+  // A refusal met at the install is tried again by retrying the install.
+  if (failure.refusal) return refusalText(failure.refusal, t, t('updates.retryInstall'));
   if (!failure.code) return failure.message;
   const text = t(`updates.failure.${failure.code}`);
   return text ? fill(text, { detail: failure.detail ?? '' }) : errorText({ code: failure.code, message: failure.message }, t);
+}
+
+/**
+ * The body under a failed check: "couldn't reach" only when the server could not be reached (the
+ * server may have answered, or there was nothing to ask); "tries again" only while automatic
+ * checks are on.
+ */
+export function checkFailureText(failure: UpdateFailure, auto: boolean, host: string, t: Translate): string {
+  const key = failure.code === 'update_unreachable' ? 'updates.error.body' : 'updates.error.other';
+  // Said in parentheses: a sentence's own full stop would stand before the text's.
+  return fill(t(auto ? `${key}Auto` : key), { host, detail: failureText(failure, t).replace(/\.$/, '') });
 }

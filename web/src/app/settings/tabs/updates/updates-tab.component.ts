@@ -7,7 +7,7 @@ import { ScreenService } from '../../../services/screen.service';
 import { Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
-import { failureText, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
+import { checkFailureText, failureText, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
 
 const CLOCK_MS = 30_000;
 
@@ -16,7 +16,7 @@ const CLOCK_MS = 30_000;
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [BadgeComponent, ButtonComponent, IconComponent, IntoViewDirective, PopDirective, SectionTitleComponent, SettingRowComponent, SwitchComponent],
   template: `
-    <p class="muted" [pPop]="0">{{ t()('updates.lead') }}</p>
+    <p class="muted" [pPop]="0">{{ t()(updater.auto() ? 'updates.lead' : 'updates.leadManual') }}</p>
     <section class="card" [pPop]="1" [attr.aria-label]="lang.fill(t()('updates.version'), { version: updater.currentVersion() })" [attr.aria-busy]="busy()">
       @switch (status().kind) {
         @case ('available') {
@@ -78,7 +78,7 @@ const CLOCK_MS = 30_000;
           <span>{{ lang.fill(t()('updates.install.body'), { detail: message }) }}</span>
         } @else {
           <strong>{{ t()('updates.error.title') }}</strong>
-          <span>{{ lang.fill(t()(updater.auto() ? 'updates.error.bodyAuto' : 'updates.error.body'), { host: host, detail: message }) }}</span>
+          <span>{{ checkFailure() }}</span>
         }
       </div>
     }
@@ -131,7 +131,6 @@ export class UpdatesTabComponent {
   protected readonly screen = inject(ScreenService);
   protected readonly lang = inject(LanguageService);
   protected readonly t = this.lang.t;
-  protected readonly host = UPDATE_FEED_HOST;
 
   private readonly now = signal(Date.now());
   protected readonly status = this.updater.status;
@@ -163,7 +162,11 @@ export class UpdatesTabComponent {
     const s = this.status();
     return s.kind === 'error' ? failureText(s, this.t()) : null;
   });
-  protected readonly state = computed(() => stateText(this.status(), this.now(), this.updater.checkedAt(), this.t()));
+  protected readonly checkFailure = computed(() => {
+    const s = this.status();
+    return s.kind === 'error' ? checkFailureText(s, this.updater.auto(), UPDATE_FEED_HOST, this.t()) : '';
+  });
+  protected readonly state = computed(() => stateText(this.status(), this.now(), { checkedAt: this.updater.checkedAt(), installFailedAt: this.updater.installFailedAt() }, this.t()));
   protected readonly actionKey = computed(() =>
     this.installFailed() ? 'updates.retryInstall' : this.status().kind === 'error' ? 'updates.retry' : 'updates.search',
   );

@@ -1,0 +1,69 @@
+import { TestBed } from '@angular/core/testing';
+import type { UpdateRefusal } from '../bridge/shell-interface';
+import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
+import { ScreenService } from '../services/screen.service';
+import { Updater, UpdaterHost, UpdateStatus } from '../services/updater';
+import { PopoverComponent } from './popover.component';
+
+const never = () => Promise.reject(new Error('not in this test'));
+const host: UpdaterHost = {
+  appVersion: never, checkUpdate: never, keptFolders: never, restart: never, log: never, revealLog: never, now: () => Date.now(),
+};
+
+const refusal: UpdateRefusal = {
+  code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local/opt/pendro', found: 'not_listed', path: 'bin/other-tool', movable: true,
+};
+
+async function popoverOffering(language: string, status: UpdateStatus) {
+  localStorage.setItem('pendro:lang', language);
+  const updater = new Updater(host, { currentVersion: '1.1.1', checkedAgoMs: 0, status, logPath: '' });
+  TestBed.configureTestingModule({
+    providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: Updater, useValue: updater }],
+  });
+  const install = vi.spyOn(updater, 'install').mockResolvedValue();
+  const open = vi.spyOn(TestBed.inject(ScreenService), 'openSettings').mockResolvedValue();
+  const fixture = TestBed.createComponent(PopoverComponent);
+  await fixture.whenStable();
+  const offer = (fixture.nativeElement as HTMLElement).querySelector<HTMLElement>('p-alert.update');
+  return { offer, button: offer?.querySelector('button') ?? null, install, open, fixture };
+}
+
+describe('the popover’s update offer', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it.each([
+    ['en', 'Pendro 1.1.2 is available, but it can’t be installed from here.', 'See why'],
+    ['fr', 'Pendro 1.1.2 est disponible, mais elle ne peut pas être installée d’ici.', 'Voir pourquoi'],
+  ])('in %s, offers no Install the check knows is refused and leads to the Updates tab', async (language, text, action) => {
+    const { offer, button, install, open } = await popoverOffering(language, {
+      kind: 'available', version: '1.1.2', notes: [], date: null, declined: refusal,
+    });
+    expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
+    expect(button?.textContent?.trim()).toBe(action);
+    button!.click();
+    expect(install).not.toHaveBeenCalled();
+    expect(open).toHaveBeenCalledWith(true, 'updates');
+  }, 15_000);
+
+  it.each([
+    ['en', 'Pendro couldn’t install the update; it keeps running on this version.', 'See why'],
+    ['fr', 'Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.', 'Voir pourquoi'],
+  ])('in %s, an install refused only when it ran says so where it was asked for, and leads to the Updates tab', async (language, text, action) => {
+    const { offer, button, open } = await popoverOffering(language, { kind: 'error', phase: 'install', message: 'x', code: refusal.code, refusal });
+    expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
+    expect(button?.textContent?.trim()).toBe(action);
+    button!.click();
+    expect(open).toHaveBeenCalledWith(true, 'updates');
+  }, 15_000);
+
+  it('offers its one-click Install when nothing stands in the way', async () => {
+    const { offer, button, install, open } = await popoverOffering('en', { kind: 'available', version: '1.1.2', notes: [], date: null, declined: null });
+    expect(offer?.querySelector('.message')?.textContent?.trim()).toBe('Pendro 1.1.2 is available. It installs in one click, and the app relaunches by itself.');
+    button!.click();
+    expect(install).toHaveBeenCalled();
+    expect(open).not.toHaveBeenCalled();
+  }, 15_000);
+});
