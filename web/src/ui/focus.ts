@@ -1,4 +1,4 @@
-import { afterEveryRender, afterRenderEffect, inject, Injector, untracked } from '@angular/core';
+import { afterEveryRender, afterRenderEffect, DestroyRef, inject, Injector, untracked } from '@angular/core';
 import { showInPanes } from './pane-scroll';
 
 /**
@@ -24,6 +24,8 @@ const PATIENCE = 30;
  * it takes, where focusing would scroll it as far as the engine likes).
  */
 export function refocusIfLost(injector: Injector, target: () => Element | null | undefined): void {
+  // A view gone while its answer came (its tab left, its screen closed) has no focus to give back.
+  if (injector.get(DestroyRef).destroyed) return;
   let renders = 0;
   const ref = afterEveryRender(() => {
     if (refocus(target) === 'wait' && ++renders < PATIENCE) return;

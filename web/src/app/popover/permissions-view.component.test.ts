@@ -1,6 +1,7 @@
 import { TestBed } from '@angular/core/testing';
 import { PreviewApi } from '../preview/preview-api';
 import { PermissionsIntro } from '../services/permissions-intro';
+import { uncaughtDuring } from '../../testing/uncaught';
 import { PermissionsViewComponent } from './permissions-view.component';
 
 const settle = async () => {
@@ -39,5 +40,24 @@ describe('permissions view', () => {
       expect(button('Allow')).toBeUndefined();
     });
     await vi.waitFor(() => expect(document.activeElement).toBe(button('Set')));
+  });
+
+  it('a step done by its focused button while the first screen closes: nothing is done for the view gone, and no error', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    const intro = new PermissionsIntro(new PreviewApi('permissions', () => Date.now(), 0), true, () => undefined);
+    TestBed.configureTestingModule({ providers: [{ provide: PermissionsIntro, useValue: intro }] });
+    const fixture = TestBed.createComponent(PermissionsViewComponent);
+    document.body.append(fixture.nativeElement);
+    await fixture.whenStable();
+    const allow = [...(fixture.nativeElement as HTMLElement).querySelectorAll<HTMLButtonElement>('.step button')].find((b) => b.textContent?.trim() === 'Allow')!;
+    const uncaught = await uncaughtDuring(async () => {
+      allow.focus();
+      allow.click();
+      await vi.waitFor(() => expect(document.activeElement).not.toBe(allow));
+      fixture.destroy();
+      // Past the frame the step waits for, and its stand-in where no frame comes.
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    });
+    expect(uncaught).toEqual([]);
   });
 });
