@@ -8,7 +8,8 @@ import { emitShellEvent, installFakeShell } from './support/fake-shell';
 import { SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
 import {
-  dayScrollAndFocus, dayScrolledThroughLine, exportButtons, fieldAtAreaEnd, focusedHidden, focusEntryCancel, GENERAL_SHELL, panelScroll,
+  dayAddUnderFade, dayScrollAndFocus, dayScrolledThroughLine, exportButtons, fieldAtAreaEnd, focusedHidden, focusEntryCancel, focusIntoFade,
+  GENERAL_SHELL, panelScroll,
 } from './support/stays-put';
 
 const preview = usePreview();
@@ -66,7 +67,7 @@ describe('things stay where the user put them', () => {
     await page.close();
   });
 
-  it('day: the focus given back by Escape or a keyboard Cancel to a button in view scrolls nothing, at 1x and at a text scale of 1.5', async () => {
+  it('day: the focus given back by Escape or a keyboard Cancel to a button in view scrolls nothing, one under the fade comes clear of it, at 1x and at a text scale of 1.5', async () => {
     const moved: Record<string, unknown> = {};
     for (const [scale, size] of [['1x', SETTINGS_WINDOW], ['1.5', withLargerText(SETTINGS_WINDOW)]] as const) {
       const page = await preview.browser.open('day', 'en');
@@ -86,6 +87,16 @@ describe('things stay where the user put them', () => {
         const after = await page.evaluate(dayScrollAndFocus);
         if (after.scroll !== at.scroll || after.focus !== 'Add a forgotten entry') moved[`${scale} ${how}`] = { before: at.scroll, after };
       }
+      // Under the fade, it is not in view: it comes clear of it.
+      const under = await page.evaluate(dayAddUnderFade);
+      await page.waitForTimeout(300);
+      await page.mouse.click(under.x, under.y);
+      await page.locator('app-entry-dialog input').first().waitFor(WAIT);
+      await page.waitForTimeout(300);
+      await page.keyboard.press('Escape');
+      await page.waitForTimeout(500);
+      const faded = await page.evaluate(focusIntoFade);
+      if (faded !== 0) moved[`${scale} under the fade`] = faded;
       await page.close();
     }
     assert.deepEqual(moved, {});

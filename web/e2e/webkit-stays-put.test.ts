@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { emitInPage } from './support/fake-shell';
 import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import {
-  addEntryPoint, dayScrollAndFocus, dayScrolledThroughLine, exportButtons, fieldAtAreaEnd, focusedHidden, focusEntryCancel, frameMoves,
-  GENERAL_SHELL, panelScroll, SHORT_SETTINGS_HEIGHTS,
+  addEntryPoint, dayAddUnderFade, dayScrollAndFocus, dayScrolledThroughLine, exportButtons, fieldAtAreaEnd, focusedHidden, focusEntryCancel,
+  focusIntoFade, frameMoves, GENERAL_SHELL, panelScroll, SHORT_SETTINGS_HEIGHTS,
 } from './support/stays-put';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
@@ -87,7 +87,7 @@ describe('things stay where the user put them, in WebKitGTK', () => {
     assert.deepEqual(moves, {});
   });
 
-  it('day: the focus given back by Escape or a keyboard Cancel to a button in view scrolls nothing, at 1x and at a text scale of 1.5', async () => {
+  it('day: the focus given back by Escape or a keyboard Cancel to a button in view scrolls nothing, one under the fade comes clear of it, at 1x and at a text scale of 1.5', async () => {
     const moved: Record<string, unknown> = {};
     for (const [scale, size] of [['1x', SETTINGS_WINDOW], ['1.5', withLargerText(SETTINGS_WINDOW)]] as const) {
       const page = await webkit.open('day', 'en', size);
@@ -106,6 +106,16 @@ describe('things stay where the user put them, in WebKitGTK', () => {
         const after = await page.evaluate(dayScrollAndFocus);
         if (after.scroll !== at.scroll || after.focus !== 'Add a forgotten entry') moved[`${scale} ${how}`] = { before: at.scroll, after };
       }
+      // Under the fade, it is not in view: it comes clear of it.
+      const under = await page.evaluate(dayAddUnderFade);
+      await settle(300);
+      await page.pointerClick(under.x, under.y);
+      await page.waitFor('app-entry-dialog input');
+      await settle(300);
+      await page.press('Escape');
+      await settle(500);
+      const faded = await page.evaluate(focusIntoFade);
+      if (faded !== 0) moved[`${scale} under the fade`] = faded;
     }
     assert.deepEqual(moved, {});
   });

@@ -127,3 +127,24 @@ export function dayScrollAndFocus(): { scroll: number; focus: string | undefined
 export function focusEntryCancel(): void {
   [...document.querySelectorAll<HTMLElement>('app-entry-dialog button')].find((b) => b.textContent?.trim() === 'Cancel')!.focus();
 }
+
+/**
+ * Scrolls the Day tab's pane so that “Add a forgotten entry” shows whole but its foot lies 10 px
+ * into the fade at the pane's foot (24 px); says where to click it.
+ */
+export function dayAddUnderFade(): { x: number; y: number } {
+  const pane = document.querySelector<HTMLElement>('app-day-tab .body')!;
+  const add = [...pane.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent?.trim() === 'Add a forgotten entry')!;
+  const foot = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight;
+  pane.scrollTop += Math.round(add.getBoundingClientRect().bottom - (foot - 10));
+  const button = add.getBoundingClientRect();
+  return { x: Math.round(button.left + 20), y: Math.round(button.top + button.height / 2) };
+}
+
+/** How far the focused control and its ring (4 px) reach into the fade at its pane's foot (24 px, none at the end): 0 when clear of it. */
+export function focusIntoFade(): number {
+  const pane = document.querySelector<HTMLElement>('app-day-tab .body')!;
+  const atEnd = pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1;
+  const foot = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight - (atEnd ? 0 : 24);
+  return Math.max(0, Math.ceil(document.activeElement!.getBoundingClientRect().bottom + 4 - foot));
+}

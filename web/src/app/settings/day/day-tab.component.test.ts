@@ -1,6 +1,8 @@
 import { TestBed } from '@angular/core/testing';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { SettingsComponent } from '../screen/settings.component';
+import { DayStore } from '../stores';
+import { uncaughtDuring } from '../../../testing/uncaught';
 import { middayZone } from '../../../../e2e/support/midday-zone';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -85,6 +87,44 @@ describe('day tab groups of slots', () => {
     toggle().click();
     await settle();
     expect(names()).toEqual([show + lot, show + lot]);
+    fixture.destroy();
+  });
+});
+
+describe('day tab left while a deletion is answered', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it('the tab gone has no focus to give back, and says nothing in the console', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+    await wait(300);
+    const fixture = TestBed.createComponent(SettingsComponent);
+    const host = fixture.nativeElement as HTMLElement;
+    const settle = async () => {
+      await fixture.whenStable();
+      await wait(300);
+      await fixture.whenStable();
+    };
+    await settle();
+    host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
+    await settle();
+    let answer!: (ok: boolean) => void;
+    vi.spyOn(TestBed.inject(DayStore), 'remove').mockReturnValue(new Promise<boolean>((resolve) => (answer = resolve)));
+    host.querySelector<HTMLButtonElement>('.groups [data-key^="entry-"] .tool.delete')!.click();
+    await settle();
+
+    const uncaught = await uncaughtDuring(async () => {
+      host.querySelector<HTMLButtonElement>('.groups .confirm p-button[variant="danger"] button')!.click();
+      host.querySelector<HTMLButtonElement>('#settings-tab-general')!.click();
+      await settle();
+      expect(host.querySelector('app-day-tab')).toBeNull();
+      answer(true);
+      await settle();
+    });
+    expect(uncaught).toEqual([]);
     fixture.destroy();
   });
 });
