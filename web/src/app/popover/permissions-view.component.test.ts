@@ -8,6 +8,19 @@ const settle = async () => {
   for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0));
 };
 
+/** The first screen's steps, in English, in a page of their own. */
+async function openView() {
+  localStorage.setItem('pendro:lang', 'en');
+  const intro = new PermissionsIntro(new PreviewApi('permissions', () => Date.now(), 0), true, () => undefined);
+  TestBed.configureTestingModule({ providers: [{ provide: PermissionsIntro, useValue: intro }] });
+  const fixture = TestBed.createComponent(PermissionsViewComponent);
+  document.body.append(fixture.nativeElement);
+  await fixture.whenStable();
+  const button = (name: string) =>
+    [...(fixture.nativeElement as HTMLElement).querySelectorAll<HTMLButtonElement>('.step button')].find((b) => b.textContent?.trim() === name);
+  return { fixture, button };
+}
+
 describe('permissions view', () => {
   afterEach(() => {
     TestBed.resetTestingModule();
@@ -16,15 +29,7 @@ describe('permissions view', () => {
   });
 
   it('a step done by its focused button: the button lets the focus go and is drawn without it before it goes, and the next step’s button takes it', async () => {
-    localStorage.setItem('pendro:lang', 'en');
-    const intro = new PermissionsIntro(new PreviewApi('permissions', () => Date.now(), 0), true, () => undefined);
-    TestBed.configureTestingModule({ providers: [{ provide: PermissionsIntro, useValue: intro }] });
-    const fixture = TestBed.createComponent(PermissionsViewComponent);
-    document.body.append(fixture.nativeElement);
-    await fixture.whenStable();
-    const button = (name: string) =>
-      [...(fixture.nativeElement as HTMLElement).querySelectorAll<HTMLButtonElement>('.step button')].find((b) => b.textContent?.trim() === name);
-
+    const { fixture, button } = await openView();
     const allow = button('Allow')!;
     let drawnWhenLeft: boolean | null = null;
     allow.addEventListener('blur', () => (drawnWhenLeft = allow.isConnected));
@@ -43,13 +48,8 @@ describe('permissions view', () => {
   });
 
   it('a step done by its focused button while the first screen closes: nothing is done for the view gone, and no error', async () => {
-    localStorage.setItem('pendro:lang', 'en');
-    const intro = new PermissionsIntro(new PreviewApi('permissions', () => Date.now(), 0), true, () => undefined);
-    TestBed.configureTestingModule({ providers: [{ provide: PermissionsIntro, useValue: intro }] });
-    const fixture = TestBed.createComponent(PermissionsViewComponent);
-    document.body.append(fixture.nativeElement);
-    await fixture.whenStable();
-    const allow = [...(fixture.nativeElement as HTMLElement).querySelectorAll<HTMLButtonElement>('.step button')].find((b) => b.textContent?.trim() === 'Allow')!;
+    const { fixture, button } = await openView();
+    const allow = button('Allow')!;
     const uncaught = await uncaughtDuring(async () => {
       allow.focus();
       allow.click();
