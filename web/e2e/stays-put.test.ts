@@ -1,12 +1,16 @@
 // What the user put somewhere stays there: a text field clicked at the end of the start form comes
-// whole into view, the export buttons keep their place when the export's line shows, and a tab's
-// scroll outlives a question asked over the settings.
+// whole into view, the export buttons keep their place when the export's line shows, a tab's
+// scroll outlives a question asked over the settings, and the focus given back to a button in view
+// scrolls nothing.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { emitShellEvent, installFakeShell } from './support/fake-shell';
-import { SETTINGS_WINDOW } from './support/layout-cases';
+import { SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
-import { exportButtons, fieldAtAreaEnd, focusedHidden, GENERAL_SHELL, panelScroll } from './support/stays-put';
+import {
+  dayAddUnderFade, dayScrollAndFocus, dayScrolledThroughLine, exportButtons, fieldAtAreaEnd, focusedHidden, focusEntryCancel, focusIntoFade,
+  GENERAL_SHELL, panelScroll,
+} from './support/stays-put';
 
 const preview = usePreview();
 
@@ -61,5 +65,40 @@ describe('things stay where the user put them', () => {
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(panelScroll, null), 240);
     await page.close();
+  });
+
+  it('day: the focus given back by Escape or a keyboard Cancel to a button in view scrolls nothing, one under the fade comes clear of it, at 1x and at a text scale of 1.5', async () => {
+    const moved: Record<string, unknown> = {};
+    for (const [scale, size] of [['1x', SETTINGS_WINDOW], ['1.5', withLargerText(SETTINGS_WINDOW)]] as const) {
+      const page = await preview.browser.open('day', 'en');
+      await page.setViewportSize(size);
+      await page.locator('app-day-tab .groups > .row').first().waitFor(WAIT);
+      await page.waitForTimeout(400);
+      for (const how of ['Escape', 'Cancel'] as const) {
+        const at = await page.evaluate(dayScrolledThroughLine);
+        assert.ok(at, `${scale}: a line for the pane's top edge to cut through`);
+        await page.waitForTimeout(300);
+        await page.mouse.click(at.x, at.y);
+        await page.locator('app-entry-dialog input').first().waitFor(WAIT);
+        await page.waitForTimeout(300);
+        if (how === 'Cancel') await page.evaluate(focusEntryCancel);
+        await page.keyboard.press(how === 'Cancel' ? 'Enter' : 'Escape');
+        await page.waitForTimeout(500);
+        const after = await page.evaluate(dayScrollAndFocus);
+        if (after.scroll !== at.scroll || after.focus !== 'Add a forgotten entry') moved[`${scale} ${how}`] = { before: at.scroll, after };
+      }
+      // Under the fade, it is not in view: it comes clear of it.
+      const under = await page.evaluate(dayAddUnderFade);
+      await page.waitForTimeout(300);
+      await page.mouse.click(under.x, under.y);
+      await page.locator('app-entry-dialog input').first().waitFor(WAIT);
+      await page.waitForTimeout(300);
+      await page.keyboard.press('Escape');
+      await page.waitForTimeout(500);
+      const faded = await page.evaluate(focusIntoFade);
+      if (faded !== 0) moved[`${scale} under the fade`] = faded;
+      await page.close();
+    }
+    assert.deepEqual(moved, {});
   });
 });

@@ -1,12 +1,14 @@
 // The same checks in WebKitGTK, the engine the program draws with: a text field clicked at the end
 // of the start form comes whole into view, the export buttons keep their place when the export's line
-// shows, and a tab's scroll outlives a question asked over the settings.
+// shows, a tab's scroll outlives a question asked over the settings, and the focus given back to a
+// button in view scrolls nothing.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { emitInPage } from './support/fake-shell';
-import { POPOVER_WINDOW, SETTINGS_WINDOW } from './support/layout-cases';
+import { POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import {
-  addEntryPoint, exportButtons, fieldAtAreaEnd, focusedHidden, frameMoves, GENERAL_SHELL, panelScroll, SHORT_SETTINGS_HEIGHTS,
+  addEntryPoint, dayAddUnderFade, dayScrollAndFocus, dayScrolledThroughLine, exportButtons, fieldAtAreaEnd, focusedHidden, focusEntryCancel,
+  focusIntoFade, frameMoves, GENERAL_SHELL, panelScroll, SHORT_SETTINGS_HEIGHTS,
 } from './support/stays-put';
 import { useWebKit, waitForDemoDay } from './support/webkit';
 
@@ -83,5 +85,38 @@ describe('things stay where the user put them, in WebKitGTK', () => {
       if (Object.values(moved).some((v) => v !== 0)) moves[height] = moved;
     }
     assert.deepEqual(moves, {});
+  });
+
+  it('day: the focus given back by Escape or a keyboard Cancel to a button in view scrolls nothing, one under the fade comes clear of it, at 1x and at a text scale of 1.5', async () => {
+    const moved: Record<string, unknown> = {};
+    for (const [scale, size] of [['1x', SETTINGS_WINDOW], ['1.5', withLargerText(SETTINGS_WINDOW)]] as const) {
+      const page = await webkit.open('day', 'en', size);
+      await waitForDemoDay(page);
+      for (const how of ['Escape', 'Cancel'] as const) {
+        const at = await page.evaluate(dayScrolledThroughLine);
+        assert.ok(at, `${scale}: a line for the pane's top edge to cut through`);
+        // The scroll event comes with the next frame, as it does after the user's wheel.
+        await settle(300);
+        await page.pointerClick(at.x, at.y);
+        await page.waitFor('app-entry-dialog input');
+        await settle(300);
+        if (how === 'Cancel') await page.evaluate(focusEntryCancel);
+        await page.press(how === 'Cancel' ? 'Enter' : 'Escape');
+        await settle(500);
+        const after = await page.evaluate(dayScrollAndFocus);
+        if (after.scroll !== at.scroll || after.focus !== 'Add a forgotten entry') moved[`${scale} ${how}`] = { before: at.scroll, after };
+      }
+      // Under the fade, it is not in view: it comes clear of it.
+      const under = await page.evaluate(dayAddUnderFade);
+      await settle(300);
+      await page.pointerClick(under.x, under.y);
+      await page.waitFor('app-entry-dialog input');
+      await settle(300);
+      await page.press('Escape');
+      await settle(500);
+      const faded = await page.evaluate(focusIntoFade);
+      if (faded !== 0) moved[`${scale} under the fade`] = faded;
+    }
+    assert.deepEqual(moved, {});
   });
 });

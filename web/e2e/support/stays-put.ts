@@ -89,3 +89,62 @@ export function frameMoves(): Record<string, number> {
   moved['document'] = document.scrollingElement?.scrollTop ?? 0;
   return moved;
 }
+
+/**
+ * Scrolls the Day tab's pane as the user may have left it: its top edge through a line of text,
+ * with “Add a forgotten entry” whole in view, its ring (4 px) clear of the fade at the pane's foot
+ * (24 px, unless scrolled to the end); says where the pane stands and where to click the button,
+ * or null when no line above the button lets it.
+ */
+export function dayScrolledThroughLine(): { scroll: number; x: number; y: number } | null {
+  const [fade, ring] = [24, 4];
+  const pane = document.querySelector<HTMLElement>('app-day-tab .body')!;
+  const add = [...pane.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent?.trim() === 'Add a forgotten entry')!;
+  const top = () => pane.getBoundingClientRect().top + pane.clientTop;
+  const lines = [...pane.querySelectorAll<HTMLElement>('*')].filter((el) => !el.closest('p-roll, .sr-only')
+    && (add.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_PRECEDING) !== 0 && el.getBoundingClientRect().height >= 10
+    && [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && (n.textContent ?? '').trim() !== ''));
+  for (const line of lines.reverse()) {
+    const box = line.getBoundingClientRect();
+    pane.scrollTop += Math.round(box.top + box.height / 2 - top());
+    const cut = line.getBoundingClientRect();
+    const button = add.getBoundingClientRect();
+    const atEnd = pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1;
+    const foot = top() + pane.clientHeight - (atEnd ? 0 : fade);
+    if (cut.top < top() - 2 && cut.bottom > top() + 2 && button.top - ring >= top() && button.bottom + ring <= foot) {
+      return { scroll: pane.scrollTop, x: Math.round(button.left + 20), y: Math.round(button.top + button.height / 2) };
+    }
+  }
+  return null;
+}
+
+/** Where the Day tab's pane stands, and the text of what holds the focus. */
+export function dayScrollAndFocus(): { scroll: number; focus: string | undefined } {
+  return { scroll: document.querySelector('app-day-tab .body')!.scrollTop, focus: document.activeElement?.textContent?.trim() };
+}
+
+/** Focuses the entry dialog's Cancel, for a key to press it. */
+export function focusEntryCancel(): void {
+  [...document.querySelectorAll<HTMLElement>('app-entry-dialog button')].find((b) => b.textContent?.trim() === 'Cancel')!.focus();
+}
+
+/**
+ * Scrolls the Day tab's pane so that “Add a forgotten entry” shows whole but its foot lies 10 px
+ * into the fade at the pane's foot (24 px); says where to click it.
+ */
+export function dayAddUnderFade(): { x: number; y: number } {
+  const pane = document.querySelector<HTMLElement>('app-day-tab .body')!;
+  const add = [...pane.querySelectorAll<HTMLElement>('button')].find((b) => b.textContent?.trim() === 'Add a forgotten entry')!;
+  const foot = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight;
+  pane.scrollTop += Math.round(add.getBoundingClientRect().bottom - (foot - 10));
+  const button = add.getBoundingClientRect();
+  return { x: Math.round(button.left + 20), y: Math.round(button.top + button.height / 2) };
+}
+
+/** How far the focused control and its ring (4 px) reach into the fade at its pane's foot (24 px, none at the end): 0 when clear of it. */
+export function focusIntoFade(): number {
+  const pane = document.querySelector<HTMLElement>('app-day-tab .body')!;
+  const atEnd = pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1;
+  const foot = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight - (atEnd ? 0 : 24);
+  return Math.max(0, Math.ceil(document.activeElement!.getBoundingClientRect().bottom + 4 - foot));
+}

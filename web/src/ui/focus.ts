@@ -1,4 +1,4 @@
-import { afterEveryRender, afterRenderEffect, inject, Injector, untracked } from '@angular/core';
+import { afterEveryRender, afterRenderEffect, DestroyRef, inject, Injector, untracked } from '@angular/core';
 import { showInPanes } from './pane-scroll';
 
 /**
@@ -24,6 +24,8 @@ const PATIENCE = 30;
  * it takes, where focusing would scroll it as far as the engine likes).
  */
 export function refocusIfLost(injector: Injector, target: () => Element | null | undefined): void {
+  // A view gone while its answer came (its tab left, its screen closed) has no focus to give back.
+  if (injector.get(DestroyRef).destroyed) return;
   let renders = 0;
   const ref = afterEveryRender(() => {
     if (refocus(target) === 'wait' && ++renders < PATIENCE) return;
@@ -193,12 +195,22 @@ export function trackInputModality(doc: Document): () => void {
   };
 }
 
+/** Whether `focusControl` is moving the focus: the engine scrolls nothing for it. */
+let placing = false;
+
+/** Whether the focus arriving now was put by `focusControl`, so that no box was scrolled by the engine to bring it. */
+export function focusPlacedByPage(): boolean {
+  return placing;
+}
+
 /**
  * Puts the focus on a control from script. Never with the engine's own scroll: WebKit brings a
  * control it focuses into view by scrolling every box around it, those whose overflow is hidden
  * included, and so moved the page's frame (its title bar out of the window, a blank strip under
  * it, out of reach of the wheel); the control is brought into view within its own panes instead,
- * unless `preventScroll` asks for no scroll at all.
+ * unless `preventScroll` asks for no scroll at all. A control already in view with its ring moves
+ * no pane, whatever key brought the focus there (Escape or a Cancel pressed in a dialog that gives
+ * it back): the pane stays where the user left it.
  *
  * After a key its ring is drawn: WebKit draws it for a focus moved by script only when the control
  * left behind showed one, Chromium only after a key pressed without Ctrl or Alt, so a shortcut or
@@ -209,6 +221,11 @@ export function focusControl(el: HTMLElement | null | undefined, options: FocusO
   if (!el) return;
   const still = options.preventScroll === true;
   const asked: FocusOptions = { ...options, preventScroll: true };
-  el.focus(keyed ? ({ ...asked, focusVisible: true } as FocusOptions) : asked);
+  placing = true;
+  try {
+    el.focus(keyed ? ({ ...asked, focusVisible: true } as FocusOptions) : asked);
+  } finally {
+    placing = false;
+  }
   if (!still && el.isConnected) showInPanes(el);
 }

@@ -2,7 +2,7 @@
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
 import { FADE } from './directives/scroll-fade.directive';
-import { CONTROL, lastInputWasKey } from './focus';
+import { CONTROL, focusPlacedByPage, lastInputWasKey } from './focus';
 import { FOCUS_RING, scrollBy, scrollers, Span, viewOf } from './pane-scroll';
 
 /**
@@ -66,9 +66,12 @@ function stuckOver(view: Span, answer: HTMLElement | null): Span | null {
 /**
  * Brings the target whole into view, with its ring, in every box that scrolls around it, the
  * innermost first. A line the outer box's top edge would then cut through in half is scrolled out
- * of it, as long as the target stays whole: a half line reads as a fault.
+ * of it, as long as the target stays whole: a half line reads as a fault. With `engineScrolled`
+ * false (the page put the focus there, the focus given back by a dialog, and the engine scrolled
+ * nothing), a box the target and its ring already show in stays where the user left it: nothing
+ * else is brought into view, and a half line the user scrolled to stays.
  */
-export function revealControl(target: EventTarget | null): void {
+export function revealControl(target: EventTarget | null, engineScrolled = true): void {
   if (!(target instanceof HTMLElement)) return;
   const boxes = scrollers(target);
   boxes.forEach((box, i) => {
@@ -77,6 +80,7 @@ export function revealControl(target: EventTarget | null): void {
     const answer = i === boxes.length - 1 ? answerOf(target) : null;
     const above = stuckOver(view, answer);
     box.scrollTop += above ? scrollBy(above, spanOf(target, box, null)) : scrollBy(view, spanOf(target, box, answer));
+    if (!engineScrolled && box.scrollTop === before) return;
     // Past the last control, only lines the keys can never bring into view: they come with it,
     // before a line cut at the top, which the keys can bring back.
     const last = i === boxes.length - 1 && !controlFollows(target, box);
@@ -120,7 +124,7 @@ export function revealMessage(message: HTMLElement | null): void {
 }
 
 function revealKeyFocus(e: FocusEvent): void {
-  if (lastInputWasKey()) revealControl(e.target);
+  if (lastInputWasKey()) revealControl(e.target, !focusPlacedByPage());
 }
 
 /**

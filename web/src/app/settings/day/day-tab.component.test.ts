@@ -1,9 +1,29 @@
 import { TestBed } from '@angular/core/testing';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { SettingsComponent } from '../screen/settings.component';
+import { DayStore } from '../stores';
+import { uncaughtDuring } from '../../../testing/uncaught';
 import { middayZone } from '../../../../e2e/support/midday-zone';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The settings screen on the demo day, in a language, its Day tab open; `settle` lets what was pressed be answered and drawn. */
+async function openDayTab(language: string) {
+  localStorage.setItem('pendro:lang', language);
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+  await wait(300);
+  const fixture = TestBed.createComponent(SettingsComponent);
+  const host = fixture.nativeElement as HTMLElement;
+  const settle = async () => {
+    await fixture.whenStable();
+    await wait(300);
+    await fixture.whenStable();
+  };
+  await settle();
+  host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
+  await settle();
+  return { fixture, host, settle };
+}
 
 describe('day tab reached from another tab', () => {
   it('runs at noon of a whole-hour zone of its own, so the demo day has its entries whatever the hour of the run', () => {
@@ -62,19 +82,7 @@ describe('day tab groups of slots', () => {
     ['en', 'Show the slots of ', 'Hide the slots of '],
     ['fr', 'Afficher les créneaux de ', 'Masquer les créneaux de '],
   ])('the toggle is titled with what a press does, opening or closing (%s)', async (language, show, hide) => {
-    localStorage.setItem('pendro:lang', language);
-    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
-    await wait(300);
-    const fixture = TestBed.createComponent(SettingsComponent);
-    const host = fixture.nativeElement as HTMLElement;
-    const settle = async () => {
-      await fixture.whenStable();
-      await wait(300);
-      await fixture.whenStable();
-    };
-    await settle();
-    host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
-    await settle();
+    const { fixture, host, settle } = await openDayTab(language);
     const toggle = () => host.querySelector<HTMLButtonElement>('app-day-tab button.toggle')!;
     const names = () => [toggle().title, toggle().getAttribute('aria-label')];
     const lot = toggle().title.slice(show.length);
@@ -85,6 +93,32 @@ describe('day tab groups of slots', () => {
     toggle().click();
     await settle();
     expect(names()).toEqual([show + lot, show + lot]);
+    fixture.destroy();
+  });
+});
+
+describe('day tab left while a deletion is answered', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it('the tab gone has no focus to give back, and says nothing in the console', async () => {
+    const { fixture, host, settle } = await openDayTab('en');
+    let answer!: (ok: boolean) => void;
+    vi.spyOn(TestBed.inject(DayStore), 'remove').mockReturnValue(new Promise<boolean>((resolve) => (answer = resolve)));
+    host.querySelector<HTMLButtonElement>('.groups [data-key^="entry-"] .tool.delete')!.click();
+    await settle();
+
+    const uncaught = await uncaughtDuring(async () => {
+      host.querySelector<HTMLButtonElement>('.groups .confirm p-button[variant="danger"] button')!.click();
+      host.querySelector<HTMLButtonElement>('#settings-tab-general')!.click();
+      await settle();
+      expect(host.querySelector('app-day-tab')).toBeNull();
+      answer(true);
+      await settle();
+    });
+    expect(uncaught).toEqual([]);
     fixture.destroy();
   });
 });

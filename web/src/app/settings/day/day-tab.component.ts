@@ -349,6 +349,8 @@ export class DayTabComponent {
   }
 
   private focusSoon(target: () => Element | null | undefined): void {
+    // A tab left while its write was answered has no focus to give back.
+    if (this.injector.get(DestroyRef).destroyed) return;
     afterNextRender(() => focusControl(target() as HTMLElement | null | undefined), { injector: this.injector });
   }
 

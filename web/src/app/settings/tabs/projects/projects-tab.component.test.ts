@@ -1,6 +1,7 @@
 import { TestBed } from '@angular/core/testing';
 import { PreviewApi } from '../../../preview/preview-api';
 import { CatalogStore } from '../../stores';
+import { uncaughtDuring } from '../../../../testing/uncaught';
 import { ProjectsTabComponent } from './projects-tab.component';
 
 const settle = async () => {
@@ -36,5 +37,29 @@ describe('projects tab', () => {
     await settle();
     await fixture.whenStable();
     expect(document.activeElement).toBe(button(next));
+  });
+
+  // Left while "Use" or "Archive" is answered: the tab has no focus to give back, and says nothing in the console.
+  it.each([['Use', 2], ['Archive', 3]])('“%s” on project %i answered once the tab is gone: no error', async (action, id) => {
+    localStorage.setItem('pendro:lang', 'en');
+    const store = new CatalogStore(new PreviewApi('projects', () => Date.now(), 0), () => true);
+    await store.load();
+    let answer!: (ok: boolean) => void;
+    const answered = new Promise<boolean>((resolve) => (answer = resolve));
+    vi.spyOn(store, 'useProject').mockReturnValue(answered);
+    vi.spyOn(store, 'archiveProject').mockReturnValue(answered);
+    TestBed.configureTestingModule({ providers: [{ provide: CatalogStore, useValue: store }] });
+    const fixture = TestBed.createComponent(ProjectsTabComponent);
+    document.body.append(fixture.nativeElement);
+    await fixture.whenStable();
+    const button = [...fixture.nativeElement.querySelectorAll(`[data-project="${id}"] button`)].find((b) => (b as HTMLElement).textContent?.trim() === action) as HTMLButtonElement;
+    const uncaught = await uncaughtDuring(async () => {
+      button.focus();
+      button.click();
+      fixture.destroy();
+      answer(true);
+      await settle();
+    });
+    expect(uncaught).toEqual([]);
   });
 });
