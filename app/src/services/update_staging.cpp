@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -68,10 +69,16 @@ UpdateStaging::~UpdateStaging() {
   if (lock_ >= 0) ::close(lock_);
 }
 
+int UpdateStaging::mark_kept() {
+  if (path_.empty()) return ENOENT;
+  int fd = ::open((path_ / kKeptMark).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
 void UpdateStaging::keep() {
   if (path_.empty()) return;
-  int fd = ::open((path_ / kKeptMark).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
+  mark_kept();
   kept_ = true;
 }
 
@@ -86,7 +93,7 @@ void remove_stale_update_staging(const std::filesystem::path& parent) {
 std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent) {
   std::vector<std::filesystem::path> kept;
   for (const auto& [folder, marked] : staging_folders(parent)) {
-    if (marked) kept.push_back(folder);
+    if (marked && free_to_remove(folder)) kept.push_back(folder);
   }
   return kept;
 }

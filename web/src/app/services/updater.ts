@@ -183,6 +183,8 @@ export class Updater {
       const failure = failureOf(error);
       this.updateLog('installation échouée : ' + failure.message);
       this.statusState.set({ kind: 'error', phase: 'install', ...failure });
+      // A swap undone keeps what came into the new folder meanwhile: the shell lists where.
+      this.readKept();
     }
   }
 
