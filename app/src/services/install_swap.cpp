@@ -14,6 +14,8 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "services/install_tree.h"
 
@@ -157,23 +159,38 @@ fs::path kept_folder_name(const fs::path& install_root, const std::string& stamp
 }
 
 std::vector<fs::path> kept_folders_beside(const fs::path& install_root) {
-  static const std::regex kept_name(R"((.+)\.kept-\d{8}-\d{6}(-\d+)?)");
-  const std::string own = install_root.filename().string();
-  std::vector<fs::path> kept;
+  static const std::regex kept_tail(R"((\d{8}-\d{6})(?:-([1-9]\d?))?)");
+  const std::size_t name_max = name_max_of(install_root.parent_path());
+  struct Kept {
+    fs::path path;
+    std::string stamp;
+    int attempt;
+  };
+  std::vector<Kept> kept;
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(install_root.parent_path(), ec)) {
     std::smatch match;
     const std::string name = item.path().filename().string();
-    if (!std::regex_match(name, match, kept_name) || !own.starts_with(match[1].str())) continue;
+    constexpr std::string_view marker = ".kept-";
+    const std::size_t mark = name.rfind(marker);
+    if (mark == std::string::npos) continue;
+    // Matched on its own: a line break in the folder's name, which a name may hold, is no end.
+    const std::string tail = name.substr(mark + marker.size());
+    if (!std::regex_match(tail, match, kept_tail)) continue;
+    const int attempt = match[2].matched ? std::stoi(match[2].str()) : 0;
+    // The very name this folder's update or reinstall would have made: the same cut of the same
+    // folder's name, so that `pendro-beta`'s kept folders are never `pendro`'s.
+    if (kept_folder_name(install_root, match[1].str(), attempt, name_max).filename() != name) continue;
     std::error_code status_error;
-    if (item.is_directory(status_error) && !item.is_symlink(status_error)) kept.push_back(item.path());
+    if (item.is_directory(status_error) && !item.is_symlink(status_error)) kept.push_back({item.path(), match[1], attempt});
   }
-  // The stamp sorts by time.
-  std::ranges::sort(kept, [](const fs::path& a, const fs::path& b) {
-    auto stamp = [](const fs::path& p) { return p.filename().string().substr(p.filename().string().rfind(".kept-")); };
-    return stamp(a) < stamp(b);
+  // The stamp sorts by time; attempts within one second by their number.
+  std::ranges::sort(kept, [](const Kept& a, const Kept& b) {
+    return std::tie(a.stamp, a.attempt) < std::tie(b.stamp, b.attempt);
   });
-  return kept;
+  std::vector<fs::path> paths;
+  for (auto& item : kept) paths.push_back(std::move(item.path));
+  return paths;
 }
 
 UpdateFailure swap_failure(int error) {

@@ -40,7 +40,8 @@ UpdateFailure swap_failure(int error);
 std::filesystem::path kept_folder_name(const std::filesystem::path& install_root, const std::string& stamp,
                                        int attempt, std::size_t name_max);
 
-// The folders beside `install_root` that an update or a reinstall kept, oldest first.
+// The folders beside `install_root` that an update or a reinstall kept for it, oldest first: named
+// exactly as `kept_folder_name` names them for this folder (a sibling install's are not its own).
 std::vector<std::filesystem::path> kept_folders_beside(const std::filesystem::path& install_root);
 
 }  // namespace pendro

@@ -429,6 +429,28 @@ TEST(InstallSwap, AnOldFolderThatCannotBePutBackIsToldOf) {
   EXPECT_EQ(read_text(*swapped.kept / "share" / "notes.txt"), "mine");
 }
 
+// Only this folder's kept folders, named as its updates and install.sh name them, in the order
+// they were made.
+TEST(InstallSwap, KeptFoldersBesideAreThisFoldersOnlyInTheirOrder) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  for (const char* name : {"pendro.kept-20261216-101112-10", "pendro.kept-20261216-101112-2",
+                           "pendro.kept-20261216-101112", "pendro.kept-20261215-235959",
+                           "pendro-beta.kept-20261216-101112", "p.kept-20261216-101112",
+                           "pendro\n.kept-20261216-101113", "pendro.kept-20261216-101114\n",
+                           "pendro.kept-20261216-101115-0"}) {
+    fs::create_directories(opt / name);
+  }
+  write_text(opt / "pendro.kept-20261216-101116", "a file, not a folder");
+  EXPECT_EQ(kept_folders_beside(opt / "pendro"),
+            (std::vector<fs::path>{opt / "pendro.kept-20261215-235959", opt / "pendro.kept-20261216-101112",
+                                   opt / "pendro.kept-20261216-101112-2", opt / "pendro.kept-20261216-101112-10"}));
+  EXPECT_EQ(kept_folders_beside(opt / "pendro-beta"), std::vector<fs::path>{opt / "pendro-beta.kept-20261216-101112"});
+  // A folder's name may hold a line break: its own kept folders hold it too, and only they.
+  fs::create_directories(opt / "pen\ndro.kept-20261216-101112");
+  EXPECT_EQ(kept_folders_beside(opt / "pen\ndro"), std::vector<fs::path>{opt / "pen\ndro.kept-20261216-101112"});
+}
+
 TEST(InstallSwap, KeptFolderNamesAreCutAtAWholeCharacter) {
   const fs::path parent = "/opt";
   struct Case {
