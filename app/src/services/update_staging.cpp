@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "services/install_tree.h"
+
 namespace pendro {
 namespace {
 
@@ -53,6 +55,44 @@ bool free_to_remove(const std::filesystem::path& folder) {
   return free;
 }
 
+// The folders in `folder`, links never followed.
+std::vector<std::filesystem::path> folders_in(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> folders;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code status_error;
+    if (item.is_directory(status_error) && !item.is_symlink(status_error)) folders.push_back(item.path());
+  }
+  return folders;
+}
+
+// What a crash during the swap left in a kept folder: the install trees in it (the old one, or the
+// unpacked one, at most one folder down) lose Pendro's listed files, and the folder goes once
+// nothing else is in it. Whatever else there is stays, the folder with it.
+void clear_crashed_staging(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto clear_tree = [&ec](const fs::path& tree) {
+    if (fs::is_regular_file(fs::symlink_status(tree / kInstalledFilesList, ec))) remove_install_tree(tree);
+  };
+  for (const fs::path& item : folders_in(folder)) {
+    clear_tree(item);
+    for (const fs::path& inner : folders_in(item)) {
+      clear_tree(inner);
+      fs::remove(inner, ec);  // only once empty
+    }
+    fs::remove(item, ec);
+  }
+  for (const auto& item : fs::directory_iterator(folder, ec)) {
+    const std::string name = item.path().filename().string();
+    if (name != kLockName && name != kKeptMark) return;
+  }
+  if (ec) return;
+  fs::remove(folder / kLockName, ec);
+  fs::remove(folder / kKeptMark, ec);
+  fs::remove(folder, ec);
+}
+
 }  // namespace
 
 UpdateStaging::UpdateStaging(const std::filesystem::path& parent) {
@@ -84,7 +124,11 @@ void UpdateStaging::keep() {
 
 void remove_stale_update_staging(const std::filesystem::path& parent) {
   for (const auto& [folder, kept] : staging_folders(parent)) {
-    if (kept || !free_to_remove(folder)) continue;
+    if (!free_to_remove(folder)) continue;
+    if (kept) {
+      clear_crashed_staging(folder);
+      continue;
+    }
     std::error_code remove_error;
     std::filesystem::remove_all(folder, remove_error);
   }

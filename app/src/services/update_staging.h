@@ -37,7 +37,9 @@ class UpdateStaging {
 
 // Removes the staging folders in `parent` that no running update holds: what an update left when
 // the program was killed or crashed during the download. A folder without its lock file is left
-// for a minute, the time its update needs to make it; one an update kept is never removed.
+// for a minute, the time its update needs to make it; one an update kept is never removed whole:
+// only Pendro's listed files go from the install trees a crash during the swap left in it, and it
+// goes once nothing else is in it.
 void remove_stale_update_staging(const std::filesystem::path& parent);
 
 // The staging folders in `parent` that an update kept, and no running update holds.

@@ -516,17 +516,25 @@ TEST(UpdateStaging, AMarkedFolderIsNeverRemovedAndToldOfOnceFree) {
   TempDir dir;
   const fs::path opt = dir.path() / "opt";
   fs::create_directories(opt / "pendro");
+  // A crash during the swap: the old tree, a file of the user's in it, and the unpacked one.
   const fs::path crashed = opt / ".pendro-update-Swap00";
+  make_install_tree(crashed / "old", "1.1.1");
   write_text(crashed / "old" / "share" / "notes.txt", "mine");
+  make_install_tree(crashed / "tree" / "pendro-1.1.2", "1.1.2");
   write_text(crashed / ".lock", "");
   write_text(crashed / "KEPT", "");
+  const fs::path only_pendros = opt / ".pendro-update-Swap01";
+  make_install_tree(only_pendros / "old", "1.1.1");
+  write_text(only_pendros / ".lock", "");
+  write_text(only_pendros / "KEPT", "");
 
   std::optional<UpdateStaging> running(std::in_place, opt);
   const fs::path held = running->path();
   ASSERT_EQ(running->mark_kept(), 0);
   write_text(held / "tree" / "share" / "drafts" / "plan.txt", "mine");
   remove_stale_update_staging(opt);
-  EXPECT_TRUE(fs::exists(crashed / "old" / "share" / "notes.txt"));
+  EXPECT_EQ(entries_of(crashed), (std::set<std::string>{".lock", "KEPT", "old", "old/share", "old/share/notes.txt"}));
+  EXPECT_FALSE(fs::exists(only_pendros)) << "nothing but Pendro's files was in it";
   EXPECT_EQ(kept_update_staging(opt), std::vector<fs::path>{crashed}) << "the running update's is not kept yet";
 
   running->keep();
