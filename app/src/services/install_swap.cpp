@@ -14,6 +14,8 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "services/install_tree.h"
 
@@ -21,13 +23,6 @@ namespace pendro {
 namespace {
 
 namespace fs = std::filesystem;
-
-UpdateFailure failed(int error) {
-  return update_failure("update_swap_failed",
-                        "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +
-                            ") : la version installée reste en place.",
-                        std::strerror(error));
-}
 
 // Puts `from` at `to`, where a folder already is, and that folder at `from`: one atomic exchange
 // where the file system allows it, two renames through `aside` otherwise (the first undone when
@@ -133,6 +128,16 @@ int set_old_tree_aside(const fs::path& old_tree, const fs::path& install_root, s
   return 0;
 }
 
+// A tree that was at the install folder's place and may not go back there: beside the install
+// folder as a kept folder where it can be moved, else where it lies, with only Pendro's listed
+// files taken from it either way. Where what is left lies, if anything is.
+std::optional<fs::path> leave_only_what_is_not_pendros(const fs::path& tree, const fs::path& install_root) {
+  std::optional<fs::path> kept;
+  if (set_old_tree_aside(tree, install_root, kept) == 0) return kept;
+  if (remove_install_tree(tree, same_companion(tree, install_root))) return std::nullopt;
+  return tree;
+}
+
 }  // namespace
 
 fs::path kept_folder_name(const fs::path& install_root, const std::string& stamp, int attempt, std::size_t name_max) {
@@ -154,26 +159,49 @@ fs::path kept_folder_name(const fs::path& install_root, const std::string& stamp
 }
 
 std::vector<fs::path> kept_folders_beside(const fs::path& install_root) {
-  static const std::regex kept_name(R"((.+)\.kept-\d{8}-\d{6}(-\d+)?)");
-  const std::string own = install_root.filename().string();
-  std::vector<fs::path> kept;
+  static const std::regex kept_tail(R"((\d{8}-\d{6})(?:-([1-9]\d?))?)");
+  const std::size_t name_max = name_max_of(install_root.parent_path());
+  struct Kept {
+    fs::path path;
+    std::string stamp;
+    int attempt;
+  };
+  std::vector<Kept> kept;
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(install_root.parent_path(), ec)) {
     std::smatch match;
     const std::string name = item.path().filename().string();
-    if (!std::regex_match(name, match, kept_name) || !own.starts_with(match[1].str())) continue;
+    constexpr std::string_view marker = ".kept-";
+    const std::size_t mark = name.rfind(marker);
+    if (mark == std::string::npos) continue;
+    // Matched on its own: a line break in the folder's name, which a name may hold, is no end.
+    const std::string tail = name.substr(mark + marker.size());
+    if (!std::regex_match(tail, match, kept_tail)) continue;
+    const int attempt = match[2].matched ? std::stoi(match[2].str()) : 0;
+    // The very name this folder's update or reinstall would have made: the same cut of the same
+    // folder's name, so that `pendro-beta`'s kept folders are never `pendro`'s.
+    if (kept_folder_name(install_root, match[1].str(), attempt, name_max).filename() != name) continue;
     std::error_code status_error;
-    if (item.is_directory(status_error) && !item.is_symlink(status_error)) kept.push_back(item.path());
+    if (item.is_directory(status_error) && !item.is_symlink(status_error)) kept.push_back({item.path(), match[1], attempt});
   }
-  // The stamp sorts by time.
-  std::ranges::sort(kept, [](const fs::path& a, const fs::path& b) {
-    auto stamp = [](const fs::path& p) { return p.filename().string().substr(p.filename().string().rfind(".kept-")); };
-    return stamp(a) < stamp(b);
+  // The stamp sorts by time; attempts within one second by their number.
+  std::ranges::sort(kept, [](const Kept& a, const Kept& b) {
+    return std::tie(a.stamp, a.attempt) < std::tie(b.stamp, b.attempt);
   });
-  return kept;
+  std::vector<fs::path> paths;
+  for (auto& item : kept) paths.push_back(std::move(item.path));
+  return paths;
 }
 
-SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& new_tree, const fs::path& old_place) {
+UpdateFailure swap_failure(int error) {
+  return update_failure("update_swap_failed",
+                        "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +
+                            ") : la version installée reste en place.",
+                        std::strerror(error));
+}
+
+SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& new_tree, const fs::path& old_place,
+                                const std::function<void()>& swapped_in) {
   if (holds_companion(install_root)) {
     if (int error = carry_companion(install_root, new_tree)) {
       const std::string companion_path = (install_root / kCompanionPlace).string();
@@ -185,21 +213,26 @@ SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& ne
     }
   }
   fs::path old_tree;
-  if (int error = exchange_folders(new_tree, install_root, old_place, old_tree)) return {failed(error)};
+  if (int error = exchange_folders(new_tree, install_root, old_place, old_tree)) return {swap_failure(error)};
+  if (swapped_in) swapped_in();
   SwapOutcome outcome;
   if (int error = set_old_tree_aside(old_tree, install_root, outcome.kept)) {
     // Nothing of the old folder has gone yet: it takes its place again rather than lose what came
-    // into it.
+    // into it. The new folder, back at `new_tree`, was the install folder meanwhile: what was
+    // written into it by path is no one's to delete either.
     fs::path back;
     if (exchange_folders(old_tree, install_root, new_tree, back) == 0) {
-      return {update_failure("update_set_aside_failed",
-                             "L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " +
-                                 install_root.string() + " (" + std::strerror(error) +
-                                 ") : la version installée reste en place.",
-                             install_root.string())};
+      outcome.failure = update_failure("update_set_aside_failed",
+                                       "L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " +
+                                           install_root.string() + " (" + std::strerror(error) +
+                                           ") : la version installée reste en place.",
+                                       install_root.string());
+      outcome.kept = leave_only_what_is_not_pendros(new_tree, install_root);
+      return outcome;
     }
-    // Neither way: both trees stay whole and the user is told where the old one lies.
-    outcome.kept = old_tree;
+    // Neither way: the new version stays in place, and the old folder where it lies, bare of
+    // Pendro's files; the caller keeps that place from any later removal.
+    outcome.kept = leave_only_what_is_not_pendros(old_tree, install_root);
   }
   return outcome;
 }

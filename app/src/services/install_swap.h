@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,16 +25,23 @@ struct SwapOutcome {
 // The companion at its place in the old folder is carried into the new tree first, unchanged.
 // The old folder's listed files go; when anything else came into it since it was checked, it
 // stays beside the install folder (`kept_folder_name`), and where that name cannot be made the
-// replacement is undone rather than lose it.
+// replacement is undone rather than lose it. Nothing is removed whole: of a tree that was at the
+// install folder's place and leaves it, only its listed files go, and `kept` tells where the rest
+// lies (beside the install folder, or at `new_tree` or `old_place` when it could not be moved).
+// `swapped_in` runs once the new tree is in place, before the old one is set aside.
 SwapOutcome swap_install_folder(const std::filesystem::path& install_root, const std::filesystem::path& new_tree,
-                                const std::filesystem::path& old_place);
+                                const std::filesystem::path& old_place, const std::function<void()>& swapped_in = {});
+
+// The failure of a replacement that could not start (`error`: errno); nothing has moved.
+UpdateFailure swap_failure(int error);
 
 // "NAME.kept-STAMP" (then "-N" for the attempt N > 0) beside `install_root`, NAME its own name cut
 // at a character boundary so that the whole name fits in `name_max` bytes.
 std::filesystem::path kept_folder_name(const std::filesystem::path& install_root, const std::string& stamp,
                                        int attempt, std::size_t name_max);
 
-// The folders beside `install_root` that an update or a reinstall kept, oldest first.
+// The folders beside `install_root` that an update or a reinstall kept for it, oldest first: named
+// exactly as `kept_folder_name` names them for this folder (a sibling install's are not its own).
 std::vector<std::filesystem::path> kept_folders_beside(const std::filesystem::path& install_root);
 
 }  // namespace pendro

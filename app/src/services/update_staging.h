@@ -20,8 +20,13 @@ class UpdateStaging {
   // Empty when the folder could not be made.
   const std::filesystem::path& path() const { return path_; }
 
-  // Leaves the folder in place when the object ends, marked so that no later cleanup removes it:
-  // it holds what could be put nowhere else.
+  // Marks the folder so that no later cleanup removes it, before anything that was at the install
+  // folder's place may come into it: a crash then leaves it to the user. Returns errno, 0 once
+  // marked; nothing may come into it unless it is.
+  int mark_kept();
+
+  // Leaves the folder in place when the object ends, marked: it holds what could be put nowhere
+  // else.
   void keep();
 
  private:
@@ -32,10 +37,12 @@ class UpdateStaging {
 
 // Removes the staging folders in `parent` that no running update holds: what an update left when
 // the program was killed or crashed during the download. A folder without its lock file is left
-// for a minute, the time its update needs to make it; one an update kept is never removed.
+// for a minute, the time its update needs to make it; one an update kept is never removed whole:
+// only Pendro's listed files go from the install trees a crash during the swap left in it, and it
+// goes once nothing else is in it.
 void remove_stale_update_staging(const std::filesystem::path& parent);
 
-// The staging folders in `parent` that an update kept.
+// The staging folders in `parent` that an update kept, and no running update holds.
 std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent);
 
 }  // namespace pendro

@@ -266,11 +266,13 @@ InstallResult Updater::install(const ReleaseManifest& release, const std::filesy
 
   // 5. Swap, the folder checked once more: the download left time to put something in it.
   if (auto refusal = install_folder_refusal(folder, user_folders())) return fail(update_refusal(*refusal));
+  // From here the staging folder may hold what was at the install folder's place: marked first, so
+  // that not even a crash lets a later cleanup remove it whole.
+  if (int error = staging.mark_kept()) return fail(swap_failure(error));
   SwapOutcome swapped = swap_install_folder(folder, *top, staging.path() / "old");
-  if (swapped.failure) return fail(*swapped.failure);
-  // An old folder that could be put nowhere else stays where it lies, in the staging folder.
+  // What could be put nowhere else stays where it lies, in the staging folder.
   if (swapped.kept && swapped.kept->string().starts_with(staging.path().string() + "/")) staging.keep();
-  return {std::nullopt, swapped.kept};
+  return {swapped.failure, swapped.kept};
 }
 
 }  // namespace pendro

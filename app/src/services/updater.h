@@ -47,7 +47,9 @@ UpdateFailure install_running_failure();
 // The offer as the page reads it: {version, date (or null), body, rid, declined (or null)}.
 nlohmann::json update_offer_json(const UpdateOffer& offer);
 
-// The end of an install: its failure, or where what came into the old folder is kept.
+// The end of an install: its failure, and where what came into the install folder during the swap,
+// and is not Pendro's, is kept (with a failure too: a swap undone keeps what came into the new
+// folder while it was in place).
 struct InstallResult {
   std::optional<UpdateFailure> failure;
   std::optional<std::filesystem::path> kept;
@@ -62,7 +64,7 @@ class Updater {
   std::variant<std::optional<UpdateOffer>, UpdateFailure> check(const std::function<bool()>& cancelled = {});
 
   // Installs the release of the check that answered `handle`. `message` receives the page's
-  // channel messages; `cancelled` stops a download. What came into the old folder during the swap
+  // channel messages; `cancelled` stops a download. What came into the install folder during the swap
   // and is kept is written to the updater's log in `log_folder` (when given) as well.
   InstallResult download_and_install(long long handle, const std::function<void(const nlohmann::json&)>& message,
                                      const std::function<bool()>& cancelled = {},

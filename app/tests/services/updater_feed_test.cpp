@@ -307,6 +307,26 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
       << "the update's staging folder is gone";
 }
 
+// The staging folder is marked before the swap may bring into it what was at the install folder's
+// place: where the mark cannot be written, nothing is swapped, so nothing of the user's can ever
+// lie in a folder that a later cleanup removes whole.
+TEST_F(UpdaterFeedTest, NoSwapWithoutTheStagingFoldersMark) {
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(offer);
+  auto result = updater.download_and_install(offer->handle, [this](const json& m) {
+    if (m["event"] != "Finished") return;
+    // A folder at the mark's place: the mark's file cannot be made.
+    for (const auto& item : fs::directory_iterator(root_.parent_path())) {
+      if (item.path().filename().string().starts_with(".pendro-update-")) fs::create_directory(item.path() / "KEPT");
+    }
+  });
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->code, "update_swap_failed");
+  EXPECT_EQ(result.kept, std::nullopt);
+  expect_unchanged();
+}
+
 // The companion the user put beside Pendro goes on into the new version; what came into the old
 // folder during the swap is kept beside it, and the log says where.
 TEST_F(UpdaterFeedTest, TheCompanionStaysAndKeptFilesAreToldOf) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <set>
@@ -365,14 +366,8 @@ TEST(InstallSwap, WhatCameIntoALongNamedFolderIsKeptUnderANameThatFits) {
   }
 }
 
-// Where no kept folder can be made, the replacement is undone: what came into the old folder is
-// never left where the staging folder's removal would take it.
-TEST(InstallSwap, WhatCannotBeKeptAsideUndoesTheReplacement) {
-  TempDir dir;
-  const fs::path opt = dir.path() / "opt";
-  const fs::path root = opt / "pendro";
-  install_with_users_file_and_next(root);
-  // Every name the swap may try within the next seconds is taken.
+// Every name the swap may try within the next seconds is taken beside `root`.
+void take_every_kept_name(const fs::path& root) {
   const std::time_t now = std::time(nullptr);
   for (std::time_t second = now; second < now + 4; ++second) {
     std::tm local{};
@@ -381,12 +376,80 @@ TEST(InstallSwap, WhatCannotBeKeptAsideUndoesTheReplacement) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int attempt = 0; attempt < 100; ++attempt) fs::create_directory(kept_folder_name(root, stamp, attempt, 255));
   }
-  const auto before = snapshot(root);
-  const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old");
-  ASSERT_TRUE(swapped.failure);
-  EXPECT_EQ(swapped.failure->code, "update_set_aside_failed");
-  EXPECT_EQ(snapshot(root), before) << "the old folder, the user's file in it, is in place again";
-  EXPECT_EQ(read_text(opt / ".stage" / "new" / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
+}
+
+// Every entry under `root`, relative to it.
+std::set<std::string> entries_of(const fs::path& root) {
+  std::set<std::string> entries;
+  for (const auto& item : fs::recursive_directory_iterator(root)) entries.insert(item.path().lexically_relative(root).string());
+  return entries;
+}
+
+// Where no kept folder can be made, the replacement is undone: what came into the old folder is
+// never left where the staging folder's removal would take it, nor what was written into the new
+// folder while it was in place; of the new folder, only Pendro's listed files go.
+TEST(InstallSwap, WhatCannotBeKeptAsideUndoesTheReplacement) {
+  for (const bool written_meanwhile : {true, false}) {
+    TempDir dir;
+    const fs::path opt = dir.path() / "opt";
+    const fs::path root = opt / "pendro";
+    install_with_users_file_and_next(root);
+    take_every_kept_name(root);
+    const auto before = snapshot(root);
+    const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old", [&] {
+      if (written_meanwhile) write_text(root / "share" / "drafts" / "plan.txt", "mine");
+    });
+    ASSERT_TRUE(swapped.failure);
+    EXPECT_EQ(swapped.failure->code, "update_set_aside_failed");
+    EXPECT_EQ(snapshot(root), before) << "the old folder, the user's file in it, is in place again";
+    if (!written_meanwhile) {
+      EXPECT_EQ(swapped.kept, std::nullopt);
+      EXPECT_FALSE(fs::exists(opt / ".stage" / "new")) << "nothing but Pendro's files was in it";
+      continue;
+    }
+    ASSERT_EQ(swapped.kept, opt / ".stage" / "new") << "no name beside is free: it stays where it lies";
+    EXPECT_EQ(entries_of(*swapped.kept), (std::set<std::string>{"share", "share/drafts", "share/drafts/plan.txt"}));
+    EXPECT_EQ(read_text(*swapped.kept / "share" / "drafts" / "plan.txt"), "mine");
+  }
+}
+
+// Neither set aside nor put back: the old folder stays where the swap left it, bare of Pendro's
+// files, and the outcome tells where.
+TEST(InstallSwap, AnOldFolderThatCannotBePutBackIsToldOf) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path root = opt / "pendro";
+  install_with_users_file_and_next(root);
+  take_every_kept_name(root);
+  // The install folder's place empty when the old folder would go back: the putting back fails.
+  const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old",
+                                                  [&] { fs::rename(root, opt / "moved"); });
+  ASSERT_TRUE(swapped.kept);
+  EXPECT_TRUE(swapped.kept->string().starts_with((opt / ".stage").string() + "/")) << *swapped.kept;
+  EXPECT_EQ(entries_of(*swapped.kept), (std::set<std::string>{"share", "share/notes.txt"}));
+  EXPECT_EQ(read_text(*swapped.kept / "share" / "notes.txt"), "mine");
+}
+
+// Only this folder's kept folders, named as its updates and install.sh name them, in the order
+// they were made.
+TEST(InstallSwap, KeptFoldersBesideAreThisFoldersOnlyInTheirOrder) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  for (const char* name : {"pendro.kept-20261216-101112-10", "pendro.kept-20261216-101112-2",
+                           "pendro.kept-20261216-101112", "pendro.kept-20261215-235959",
+                           "pendro-beta.kept-20261216-101112", "p.kept-20261216-101112",
+                           "pendro\n.kept-20261216-101113", "pendro.kept-20261216-101114\n",
+                           "pendro.kept-20261216-101115-0"}) {
+    fs::create_directories(opt / name);
+  }
+  write_text(opt / "pendro.kept-20261216-101116", "a file, not a folder");
+  EXPECT_EQ(kept_folders_beside(opt / "pendro"),
+            (std::vector<fs::path>{opt / "pendro.kept-20261215-235959", opt / "pendro.kept-20261216-101112",
+                                   opt / "pendro.kept-20261216-101112-2", opt / "pendro.kept-20261216-101112-10"}));
+  EXPECT_EQ(kept_folders_beside(opt / "pendro-beta"), std::vector<fs::path>{opt / "pendro-beta.kept-20261216-101112"});
+  // A folder's name may hold a line break: its own kept folders hold it too, and only they.
+  fs::create_directories(opt / "pen\ndro.kept-20261216-101112");
+  EXPECT_EQ(kept_folders_beside(opt / "pen\ndro"), std::vector<fs::path>{opt / "pen\ndro.kept-20261216-101112"});
 }
 
 TEST(InstallSwap, KeptFolderNamesAreCutAtAWholeCharacter) {
@@ -446,6 +509,44 @@ TEST(UpdateStaging, WhatACrashLeftGoesAndWhatIsInUseStays) {
   in_use.reset();
   EXPECT_FALSE(fs::exists(used));
   EXPECT_TRUE(UpdateStaging(opt / "missing-parent").path().empty());
+}
+
+// Marked before the swap may put anything in it, a staging folder is never removed by a later
+// cleanup, crashed or kept, and is told of once no update holds it.
+TEST(UpdateStaging, AMarkedFolderIsNeverRemovedAndToldOfOnceFree) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  fs::create_directories(opt / "pendro");
+  // A crash during the swap: the old tree, a file of the user's in it, and the unpacked one.
+  const fs::path crashed = opt / ".pendro-update-Swap00";
+  make_install_tree(crashed / "old", "1.1.1");
+  write_text(crashed / "old" / "share" / "notes.txt", "mine");
+  make_install_tree(crashed / "tree" / "pendro-1.1.2", "1.1.2");
+  write_text(crashed / ".lock", "");
+  write_text(crashed / "KEPT", "");
+  const fs::path only_pendros = opt / ".pendro-update-Swap01";
+  make_install_tree(only_pendros / "old", "1.1.1");
+  write_text(only_pendros / ".lock", "");
+  write_text(only_pendros / "KEPT", "");
+
+  std::optional<UpdateStaging> running(std::in_place, opt);
+  const fs::path held = running->path();
+  ASSERT_EQ(running->mark_kept(), 0);
+  write_text(held / "tree" / "share" / "drafts" / "plan.txt", "mine");
+  remove_stale_update_staging(opt);
+  EXPECT_EQ(entries_of(crashed), (std::set<std::string>{".lock", "KEPT", "old", "old/share", "old/share/notes.txt"}));
+  EXPECT_FALSE(fs::exists(only_pendros)) << "nothing but Pendro's files was in it";
+  EXPECT_EQ(kept_update_staging(opt), std::vector<fs::path>{crashed}) << "the running update's is not kept yet";
+
+  running->keep();
+  running.reset();
+  remove_stale_update_staging(opt);
+  EXPECT_EQ(read_text(held / "tree" / "share" / "drafts" / "plan.txt"), "mine");
+  auto kept = kept_update_staging(opt);
+  std::ranges::sort(kept);
+  std::vector<fs::path> expected{crashed, held};
+  std::ranges::sort(expected);
+  EXPECT_EQ(kept, expected);
 }
 
 TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {

@@ -187,6 +187,21 @@ describe('Updater', () => {
     updater.dispose();
   });
 
+  it('shows what a failed install kept: a swap undone keeps what came into the new folder', async () => {
+    let beside: string[] = [];
+    const failure = { code: 'update_set_aside_failed', message: 'L’ancien dossier…', detail: '/opt/pendro' };
+    const shell = host({
+      keptFolders: () => Promise.resolve(beside),
+      checkUpdate: () => Promise.resolve(update(() => ((beside = ['/opt/.pendro-update-AbC123/tree']), Promise.reject(failure)))),
+    });
+    const updater = new Updater(shell);
+    await updater.check();
+    await updater.install();
+    expect(updater.status()).toMatchObject({ kind: 'error', phase: 'install', code: 'update_set_aside_failed' });
+    await vi.waitFor(() => expect(updater.kept()).toEqual(['/opt/.pendro-update-AbC123/tree']));
+    updater.dispose();
+  });
+
   it('skips the automatic checks while they are off', async () => {
     vi.useFakeTimers();
     localStorage.setItem('pendro:auto-update', 'false');

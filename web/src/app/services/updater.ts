@@ -190,6 +190,8 @@ export class Updater {
       this.updateLog('installation échouée : ' + failure.message);
       this.installFailedAtState.set(this.host.now());
       this.statusState.set({ kind: 'error', phase: 'install', ...failure });
+      // A swap undone keeps what came into the new folder meanwhile: the shell lists where.
+      this.readKept();
     }
   }
 
