@@ -33,19 +33,23 @@ std::string address_or(const EnvReader& env, const char* name, std::string_view 
 
 }  // namespace
 
-bool loopback_address(std::string_view address) {
+std::string_view address_host(std::string_view address) {
   std::string_view rest;
   if (starts_with_ci(address, "https://")) {
     rest = address.substr(8);
   } else if (starts_with_ci(address, "http://")) {
     rest = address.substr(7);
   } else {
-    return false;
+    return {};
   }
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (authority.find('@') != std::string_view::npos) return false;
-  std::string_view host = authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
-                                                     : authority.substr(0, authority.find(':'));
+  if (authority.find('@') != std::string_view::npos) return {};
+  return authority.starts_with('[') ? authority.substr(0, authority.find(']') + 1)
+                                    : authority.substr(0, authority.find(':'));
+}
+
+bool loopback_address(std::string_view address) {
+  std::string_view host = address_host(address);
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 

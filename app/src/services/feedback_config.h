@@ -40,6 +40,9 @@ FeedbackConfig feedback_config(const EnvReader& env = [](const char* name) { ret
 
 // An https address, or an http one whose host is the loopback (127.0.0.1, localhost, [::1]).
 bool acceptable_address(std::string_view address);
+// The host an http or https address names, without its port; empty for any other text and for an
+// address carrying a user name.
+std::string_view address_host(std::string_view address);
 // An http or https address whose host is the loopback.
 bool loopback_address(std::string_view address);
 // The application's version, as the release files are named.

@@ -5,11 +5,11 @@
 namespace pendro {
 
 UpdateFailure update_failure(std::string code, std::string message, std::string detail) {
-  return UpdateFailure{std::move(code), std::move(message), std::move(detail), std::nullopt};
+  return UpdateFailure{std::move(code), std::move(message), std::move(detail), std::nullopt, {}};
 }
 
 UpdateFailure update_refusal(const InstallRefusal& refusal) {
-  return UpdateFailure{install_refusal_code(refusal), install_refusal_text(refusal), {}, refusal};
+  return UpdateFailure{install_refusal_code(refusal), install_refusal_text(refusal), {}, refusal, {}};
 }
 
 nlohmann::json update_failure_json(const UpdateFailure& failure) {
@@ -24,6 +24,7 @@ nlohmann::json update_failure_json(const UpdateFailure& failure) {
   } else if (!failure.detail.empty()) {
     json["detail"] = failure.detail;
   }
+  if (!failure.host.empty()) json["host"] = failure.host;
   return json;
 }
 

@@ -16,6 +16,7 @@ struct UpdateFailure {
   std::string message;  // in French, for the log
   std::string detail;   // what the text names: an address, a status, a folder, the system's words (none for a refusal, which names its own)
   std::optional<InstallRefusal> refusal;  // when the install folder may not be replaced
+  std::string host;  // the server that could not be reached, when the failure is that
 
   bool operator==(const UpdateFailure&) const = default;
 };
@@ -23,7 +24,7 @@ struct UpdateFailure {
 UpdateFailure update_failure(std::string code, std::string message, std::string detail = {});
 UpdateFailure update_refusal(const InstallRefusal& refusal);
 
-// As the page reads it: {code, message, detail}, or the refusal's {code, message, folder, found, path}.
+// As the page reads it: {code, message, detail, host}, or the refusal's {code, message, folder, found, path}.
 nlohmann::json update_failure_json(const UpdateFailure& failure);
 
 }  // namespace pendro

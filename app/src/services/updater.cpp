@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "services/bundle_unpack.h"
+#include "services/feedback_config.h"
 #include "services/install_location.h"
 #include "services/install_swap.h"
 #include "services/install_tree.h"
@@ -127,7 +128,12 @@ std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std
   };
   hooks.cancelled = cancelled;
   TransferResult result = transfer_.fetch(request, hooks);
-  if (result.kind != TransferResult::Kind::ok) return transfer_failure(result, false);
+  if (result.kind != TransferResult::Kind::ok) {
+    UpdateFailure failure = transfer_failure(result, false);
+    // The page names the server it could not reach: the feed's own, which need not be the built-in one.
+    if (result.kind == TransferResult::Kind::unreachable) failure.host = std::string(address_host(endpoint));
+    return failure;
+  }
 
   auto parsed = parse_release_manifest(text, config_.platform, endpoint);
   if (auto* failure = std::get_if<UpdateFailure>(&parsed)) return *failure;

@@ -356,6 +356,10 @@ TEST(FeedbackConfigTest, DefaultsAndSafeOverrides) {
   for (const char* accepted : {"https://x.example", "HTTPS://X.EXAMPLE/a?b", "http://localhost:9/x", "http://[::1]:9"}) {
     EXPECT_TRUE(acceptable_address(accepted)) << accepted;
   }
+  const std::pair<const char*, const char*> hosts[] = {
+      {"https://updates.pendro.app/pendro/latest.json", "updates.pendro.app"}, {"http://127.0.0.1:8080/x", "127.0.0.1"},
+      {"http://[::1]:9/x", "[::1]"}, {"HTTPS://X.EXAMPLE?b", "X.EXAMPLE"}, {"http://user@127.0.0.1/", ""}, {"ftp://a/", ""}};
+  for (const auto& [address, host] : hosts) EXPECT_EQ(address_host(address), host) << address;
 }
 
 TEST(About, OsVersionFromOsRelease) {

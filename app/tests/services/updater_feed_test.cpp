@@ -237,6 +237,23 @@ TEST_F(UpdaterFeedTest, EachFailureHasItsMessageAndChangesNothing) {
   }
 }
 
+// The page says which server it could not reach: the feed's, wherever it is, and only when no
+// server answered.
+TEST_F(UpdaterFeedTest, AFeedThatCannotBeReachedIsToldByItsHost) {
+  UpdateConfig nowhere = config();
+  nowhere.endpoints = {"http://127.0.0.1:1/pendro/latest.json"};
+  auto failure = check_and_install(nowhere);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, "update_unreachable");
+  EXPECT_EQ(update_failure_json(*failure)["host"], "127.0.0.1");
+
+  server_.set("/pendro/latest.json", {404, ""});
+  auto answered = check_and_install(config());
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->code, "update_feed_missing");
+  EXPECT_FALSE(update_failure_json(*answered).contains("host"));
+}
+
 TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
   Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
   auto none = [](const json&) {};

@@ -14,14 +14,17 @@ export interface UpdateFailure {
   message: string;
   code?: string;
   detail?: string;
+  /** The server a check could not reach, when the shell names it. */
+  host?: string;
   refusal?: UpdateRefusal;
 }
 
 function failureOf(error: unknown): UpdateFailure {
-  const record: { code: string; message: string; detail?: unknown; folder?: unknown } = toBridgeError(error);
+  const record: { code: string; message: string; detail?: unknown; host?: unknown; folder?: unknown } = toBridgeError(error);
   const failure: UpdateFailure = { message: record.message };
   if (record.code !== 'internal') failure.code = record.code;
   if (typeof record.detail === 'string') failure.detail = record.detail;
+  if (typeof record.host === 'string' && record.host !== '') failure.host = record.host;
   if (record.code.startsWith('update_') && typeof record.folder === 'string') failure.refusal = record as UpdateRefusal;
   return failure;
 }

@@ -69,6 +69,9 @@ describe('Updates tab texts', () => {
     // Only a server that could not be reached is "couldn't reach"; "tries again" only while checks are automatic.
     ['en', true, { code: 'update_unreachable', message: 'x', detail: 'Could not resolve host: updates.pendro.app' },
       'Pendro couldn’t reach updates.pendro.app (the update server can’t be reached: Could not resolve host: updates.pendro.app). It tries again by itself.'],
+    // The server the shell tried, when it is not the built-in one.
+    ['fr', false, { code: 'update_unreachable', message: 'x', detail: 'Connection refused', host: '127.0.0.1' },
+      'Pendro n’a pas pu joindre 127.0.0.1 (le serveur des mises à jour est injoignable : Connection refused).'],
     ['en', true, { code: 'update_feed_missing', message: 'x' }, 'The check failed (the update file isn’t on the server (answer 404)). It tries again by itself.'],
     ['fr', false, { code: 'update_feed_missing', message: 'x' }, 'La vérification a échoué (le fichier des mises à jour est introuvable sur le serveur (réponse 404)).'],
     ['en', false, { code: 'update_server_status', message: 'x', detail: '503' }, 'The check failed (the update server answered 503).'],

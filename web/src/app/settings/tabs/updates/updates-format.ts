@@ -80,10 +80,13 @@ export function failureText(failure: UpdateFailure, t: Translate): string {
 /**
  * The body under a failed check: "couldn't reach" only when the server could not be reached (the
  * server may have answered, or there was nothing to ask); "tries again" only while automatic
- * checks are on.
+ * checks are on. The server named is the one the shell says it tried, else `host`.
  */
 export function checkFailureText(failure: UpdateFailure, auto: boolean, host: string, t: Translate): string {
   const key = failure.code === 'update_unreachable' ? 'updates.error.body' : 'updates.error.other';
   // Said in parentheses: a sentence's own full stop would stand before the text's.
-  return fill(t(auto ? `${key}Auto` : key), { host, detail: failureText(failure, t).replace(/\.$/, '') });
+  return fill(t(auto ? `${key}Auto` : key), {
+    host: failure.host ?? host,
+    detail: failureText(failure, t).replace(/\.$/, ''),
+  });
 }
