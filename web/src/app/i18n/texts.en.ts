@@ -318,6 +318,8 @@ export const TEXTS_EN: Texts = {
   "day.off.remove": "Remove",
   "day.off.mark": "Mark leave",
   "day.off.hint": "This day does not count toward the goal.",
+  "day.off.hintPart": "{duration} is taken off today’s goal.",
+  "day.off.hintWorked": "This day counts toward the goal like any work day.",
   "day.absence.title": "Mark leave",
   "day.absence.help": "Days off are taken off the goal.",
   "day.absence.kind": "Reason",

@@ -318,6 +318,8 @@ export const TEXTS_FR: Texts = {
   "day.off.remove": "Retirer",
   "day.off.mark": "Poser un congé",
   "day.off.hint": "Ce jour ne compte pas dans l’objectif.",
+  "day.off.hintPart": "{duration} sont retirées de l’objectif du jour.",
+  "day.off.hintWorked": "Ce jour compte dans l’objectif comme un jour travaillé.",
   "day.absence.title": "Poser un congé",
   "day.absence.help": "Les jours posés sont retirés de l’objectif.",
   "day.absence.kind": "Motif",
