@@ -68,7 +68,7 @@ export const TEXTS_EN: Texts = {
   "permissions.subtitle": "permissions",
   "permissions.intro": "Three permissions to keep Pendro discreet.",
   "permissions.notifications.title": "Allow notifications",
-  "permissions.notifications.hint": "Absence, forgotten lot, day closing: just those three.",
+  "permissions.notifications.hint": "Absence, forgotten lot, countdown over, day closing: just those four.",
   "permissions.notifications.action": "Allow",
   "permissions.shortcuts.title": "Choose your shortcuts",
   "permissions.shortcuts.hint": "Open, start, pause, stop.",
@@ -185,7 +185,7 @@ export const TEXTS_EN: Texts = {
   "projectSwitch.cancel": "Cancel",
 
   "projectIntro.title": "Which project are you working on?",
-  "projectIntro.hint": "Your computer just started. The last project you used is already selected.",
+  "projectIntro.hint": "A new day: the current project is already selected.",
   "projectIntro.last": "last used",
   "projectIntro.usedToday": "today",
   "projectIntro.usedYesterday": "yesterday",

@@ -68,7 +68,7 @@ export const TEXTS_FR: Texts = {
   "permissions.subtitle": "autorisations",
   "permissions.intro": "Trois autorisations pour que Pendro reste discret.",
   "permissions.notifications.title": "Autorise les notifications",
-  "permissions.notifications.hint": "Absence, lot oublié, clôture : trois seulement.",
+  "permissions.notifications.hint": "Absence, lot oublié, fin de minuterie, clôture : quatre seulement.",
   "permissions.notifications.action": "Autoriser",
   "permissions.shortcuts.title": "Choisis tes raccourcis",
   "permissions.shortcuts.hint": "Ouvrir, lancer, pause, arrêter.",
@@ -185,7 +185,7 @@ export const TEXTS_FR: Texts = {
   "projectSwitch.cancel": "Annuler",
 
   "projectIntro.title": "Sur quel projet travailles-tu ?",
-  "projectIntro.hint": "Ton ordinateur vient de démarrer. Le dernier projet utilisé est déjà choisi.",
+  "projectIntro.hint": "Nouvelle journée : le projet actuel est déjà choisi.",
   "projectIntro.last": "dernier utilisé",
   "projectIntro.usedToday": "aujourd’hui",
   "projectIntro.usedYesterday": "hier",

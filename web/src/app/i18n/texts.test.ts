@@ -26,6 +26,18 @@ describe('text tables', () => {
     for (const [key, text] of Object.entries(TEXTS_EN)) expect(text, key).not.toMatch(/\ba (ID|[aeio]\w*)\b/i);
   });
 
+  // The notifier posts four kinds of reminder: an absence, a forgotten lot, a countdown that is over and the day's close.
+  it.each([
+    [TEXTS_EN, ['Absence', 'forgotten lot', 'countdown', 'day closing', 'four']],
+    [TEXTS_FR, ['Absence', 'lot oublié', 'minuterie', 'clôture', 'quatre']],
+  ])('promise, before notifications are allowed, every kind Pendro posts', (texts, kinds) => {
+    for (const kind of kinds) expect(texts['permissions.notifications.hint']).toContain(kind);
+  });
+
+  it('tell the button that makes a project the default from the badge of the default one', () => {
+    for (const texts of [TEXTS_EN, TEXTS_FR]) expect(texts['projects.makeDefault']).not.toBe(texts['projects.default']);
+  });
+
   it('have a text for every error code that maps to an error key', () => {
     const t = translator(TEXTS_FR);
     for (const key of Object.keys(TEXTS_FR).filter((k) => k.startsWith('error.'))) expect(t(key)).not.toBe('');
