@@ -140,6 +140,20 @@ TEST_F(SettingsCommandsTest, LaunchAtLoginIsNotSwitchedOnForACopyTheSessionCanno
   EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array({false}));
 }
 
+// A folder at the entry's place fails every retry: switching on names it and writes nothing.
+TEST_F(SettingsCommandsTest, LaunchAtLoginNamesWhatIsInTheWayOfItsEntry) {
+  platform_.block_launch_at_login("/home/ana/.config/autostart/com.brovi.pendro.desktop");
+  EXPECT_EQ(err("settings_set", {{"key", "launch_at_login"}, {"value", "true"}}),
+            json({{"code", "autostart_blocked"},
+                  {"message", "Le lancement à la connexion n'a pas pu être activé : "
+                              "/home/ana/.config/autostart/com.brovi.pendro.desktop occupe la place de son entrée. "
+                              "Déplacez-le, puis réessayez."},
+                  {"path", "/home/ana/.config/autostart/com.brovi.pendro.desktop"}}));
+  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array());
+  ok("settings_set", {{"key", "launch_at_login"}, {"value", "false"}});
+  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array({false}));
+}
+
 TEST_F(SettingsCommandsTest, AnUnavailableDatabaseIsReportedBeforeAnythingElse) {
   {
     Db db = open();

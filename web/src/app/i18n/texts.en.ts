@@ -133,6 +133,7 @@ export const TEXTS_EN: Texts = {
   "error.cli_failed": "The integration failed. Try again in a moment.",
   "error.cli_unstable": "Install Pendro before installing the hooks: it is running from a build or temporary folder. Install it with scripts/install.sh (into ~/.local/opt/pendro) or from your system’s packages.",
   "error.autostart_failed": "Launch at login couldn’t be changed. Try again.",
+  "error.autostart_blocked": "Launch at login can’t write its entry: {path} is in the way. Move it elsewhere, then turn this on again.",
   "error.autostart_unlaunchable": "Launch at login can’t start Pendro from the folder it runs from: the folder’s path holds a “%” or is not UTF-8 text. Reinstall Pendro with scripts/install.sh (into ~/.local/opt/pendro), then turn this on again.",
   "error.open_failed": "Couldn’t open the link. Try again.",
   "error.crosses_midnight": "This entry crosses midnight: an entry fits within a single day.",

@@ -133,6 +133,7 @@ export const TEXTS_FR: Texts = {
   "error.cli_failed": "L’intégration a échoué. Réessaie dans un instant.",
   "error.cli_unstable": "Installe Pendro avant d’installer les hooks : il tourne depuis un dossier de compilation ou temporaire. Installe-le avec scripts/install.sh (dans ~/.local/opt/pendro) ou depuis les paquets de ton système.",
   "error.autostart_failed": "Le lancement à la connexion n’a pas pu être modifié. Réessaie.",
+  "error.autostart_blocked": "Le lancement à la connexion ne peut pas écrire son entrée : {path} occupe sa place. Déplace-le ailleurs, puis réactive ce réglage.",
   "error.autostart_unlaunchable": "Le lancement à la connexion ne peut pas démarrer Pendro depuis le dossier où il tourne : son chemin contient « % » ou n’est pas du texte UTF-8. Réinstalle Pendro avec scripts/install.sh (dans ~/.local/opt/pendro), puis réactive ce réglage.",
   "error.open_failed": "Impossible d’ouvrir le lien. Réessaie.",
   "error.crosses_midnight": "Cette entrée traverse minuit : une entrée tient dans une seule journée.",

@@ -1,3 +1,4 @@
+import type { BridgeError } from '../bridge/bridge-error';
 import { errorText, fill, LanguageService, TEXTS_EN, TEXTS_FR, translator } from './index';
 
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
@@ -66,6 +67,16 @@ describe('errorText', () => {
       "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour les liens web."],
     [{ code: 'open_failed', message: '' }, TEXTS_EN['error.open_failed']],
   ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
+
+  it.each([
+    [TEXTS_EN, 'Launch at login can’t write its entry: /home/ana/.config/autostart/com.brovi.pendro.desktop is in the way. '
+      + 'Move it elsewhere, then turn this on again.'],
+    [TEXTS_FR, 'Le lancement à la connexion ne peut pas écrire son entrée : /home/ana/.config/autostart/com.brovi.pendro.desktop '
+      + 'occupe sa place. Déplace-le ailleurs, puis réactive ce réglage.'],
+  ])('names what is in the way of the login entry, where a retry cannot help', (texts, expected) => {
+    const path = '/home/ana/.config/autostart/com.brovi.pendro.desktop';
+    expect(errorText({ code: 'autostart_blocked', message: 'occupe la place', path } as BridgeError, translator(texts))).toBe(expected);
+  });
 });
 
 describe('LanguageService', () => {
