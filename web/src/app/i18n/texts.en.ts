@@ -186,7 +186,7 @@ export const TEXTS_EN: Texts = {
   "projectSwitch.cancel": "Cancel",
 
   "projectIntro.title": "Which project are you working on?",
-  "projectIntro.hint": "A new day: the current project is already selected.",
+  "projectIntro.hint": "A new day has begun. The current project is already selected.",
   "projectIntro.last": "last used",
   "projectIntro.usedToday": "today",
   "projectIntro.usedYesterday": "yesterday",

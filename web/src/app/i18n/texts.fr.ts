@@ -186,7 +186,7 @@ export const TEXTS_FR: Texts = {
   "projectSwitch.cancel": "Annuler",
 
   "projectIntro.title": "Sur quel projet travailles-tu ?",
-  "projectIntro.hint": "Nouvelle journée : le projet actuel est déjà choisi.",
+  "projectIntro.hint": "Une nouvelle journée commence. Le projet actuel est déjà choisi.",
   "projectIntro.last": "dernier utilisé",
   "projectIntro.usedToday": "aujourd’hui",
   "projectIntro.usedYesterday": "hier",
