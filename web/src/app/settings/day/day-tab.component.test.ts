@@ -52,6 +52,24 @@ describe('day tab reached from another tab', () => {
   });
 });
 
+/** The settings screen of the preview's demo day, on its Day tab, in the given language. */
+async function openDayTab(language: string) {
+  localStorage.setItem('pendro:lang', language);
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+  await wait(300);
+  const fixture = TestBed.createComponent(SettingsComponent);
+  const host = fixture.nativeElement as HTMLElement;
+  const settle = async () => {
+    await fixture.whenStable();
+    await wait(300);
+    await fixture.whenStable();
+  };
+  await settle();
+  host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
+  await settle();
+  return { fixture, host, settle };
+}
+
 describe('day tab groups of slots', () => {
   afterEach(() => {
     TestBed.resetTestingModule();
@@ -62,19 +80,7 @@ describe('day tab groups of slots', () => {
     ['en', 'Show the slots of ', 'Hide the slots of '],
     ['fr', 'Afficher les créneaux de ', 'Masquer les créneaux de '],
   ])('the toggle is titled with what a press does, opening or closing (%s)', async (language, show, hide) => {
-    localStorage.setItem('pendro:lang', language);
-    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
-    await wait(300);
-    const fixture = TestBed.createComponent(SettingsComponent);
-    const host = fixture.nativeElement as HTMLElement;
-    const settle = async () => {
-      await fixture.whenStable();
-      await wait(300);
-      await fixture.whenStable();
-    };
-    await settle();
-    host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
-    await settle();
+    const { fixture, host, settle } = await openDayTab(language);
     const toggle = () => host.querySelector<HTMLButtonElement>('app-day-tab button.toggle')!;
     const names = () => [toggle().title, toggle().getAttribute('aria-label')];
     const lot = toggle().title.slice(show.length);
@@ -96,19 +102,7 @@ describe('day tab refusals under the field at fault', () => {
   });
 
   async function dayTab() {
-    localStorage.setItem('pendro:lang', 'en');
-    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
-    await wait(300);
-    const fixture = TestBed.createComponent(SettingsComponent);
-    const host = fixture.nativeElement as HTMLElement;
-    const settle = async () => {
-      await fixture.whenStable();
-      await wait(300);
-      await fixture.whenStable();
-    };
-    await settle();
-    host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
-    await settle();
+    const { fixture, host, settle } = await openDayTab('en');
     const fields = (form: Element) => [...form.querySelectorAll('p-field')];
     const field = (form: Element, label: string) => fields(form).find((f) => f.querySelector('label')?.textContent?.trim() === label)!;
     const type = async (form: Element, label: string, text: string) => {
