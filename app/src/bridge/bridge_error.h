@@ -14,7 +14,7 @@ namespace pendro {
 
 // The record every command rejects with: a CoreError's code and French message, or one of the
 // bridge's own codes (open_failed, log_unavailable, export_failed, copy_failed, cli_missing,
-// cli_failed, cli_unstable, autostart_failed, autostart_unlaunchable, report_invalid,
+// cli_failed, cli_unstable, autostart_failed, autostart_unlaunchable, autostart_blocked, report_invalid,
 // report_no_key, report_rate, report_unavailable, report_offline). Thrown by handlers; the command frame catches it.
 class BridgeError : public std::exception {
  public:

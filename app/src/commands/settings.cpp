@@ -262,6 +262,13 @@ nlohmann::ordered_json cmd_settings_set(CommandContext& ctx) {
         throw BridgeError("autostart_unlaunchable", "Le lancement à la connexion n'a pas pu être activé : " + *refusal +
                                                         ". Réinstallez Pendro avec scripts/install.sh.");
       }
+      // A folder where the entry goes fails every retry: the page names it, for the user to move.
+      if (auto place = value == "true" ? ctx.app.platform.launch_at_login_in_the_way() : std::nullopt) {
+        throw BridgeError("autostart_blocked", "Le lancement à la connexion n'a pas pu être activé : " +
+                                                   place->string() + " occupe la place de son entrée. Déplacez-le, "
+                                                   "puis réessayez.")
+            .with_path(place->string());
+      }
       if (auto failure = ctx.app.platform.set_launch_at_login(value == "true")) {
         throw BridgeError("autostart_failed", "Le lancement à la connexion n'a pas pu être modifié : " + *failure + ".");
       }

@@ -205,6 +205,9 @@ class Platform {
   // Why launch at login could never start this copy of the program (the session cannot take the
   // path it runs from); none when it can. Asked before switching it on.
   virtual PlatformError launch_at_login_refusal() { return std::nullopt; }
+  // What stands where launch at login must write, which no retry moves (a folder at its entry's
+  // place); none when nothing does. Asked before switching it on.
+  virtual std::optional<std::filesystem::path> launch_at_login_in_the_way() { return std::nullopt; }
 
   // --- Clipboard, links and files -------------------------------------------------------------
   virtual PlatformError copy_to_clipboard(const std::string& text) = 0;

@@ -151,10 +151,29 @@ PlatformError XdgAutostart::follow_program() const {
   return set_enabled(true);
 }
 
+std::optional<std::filesystem::path> XdgAutostart::in_the_way() const {
+  if (folder_.empty()) return std::nullopt;
+  std::error_code ec;
+  if (std::filesystem::symlink_status(entry_path(), ec).type() == std::filesystem::file_type::directory) {
+    return entry_path();
+  }
+  // The nearest of the folder and the folders above it that exists must be a folder (or a link to
+  // one) for the entry's folder to be made.
+  for (std::filesystem::path place = folder_; !place.empty(); place = place.parent_path()) {
+    const std::filesystem::file_status status = std::filesystem::status(place, ec);
+    if (status.type() == std::filesystem::file_type::not_found) continue;
+    if (ec || std::filesystem::is_directory(status)) break;
+    return place;
+  }
+  return std::nullopt;
+}
+
 PlatformError XdgAutostart::set_enabled(bool enabled) const {
   if (folder_.empty()) return "dossier de démarrage introuvable (ni XDG_CONFIG_HOME ni HOME)";
   std::error_code ec;
   if (!enabled) {
+    // A folder or a file where the entry or its folder should be: there is no entry to remove.
+    if (in_the_way()) return std::nullopt;
     std::filesystem::remove(entry_path(), ec);
     if (ec) return ec.message();
     return std::nullopt;

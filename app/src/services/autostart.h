@@ -19,9 +19,13 @@ class XdgAutostart {
 
   // The entry exists and the desktop would start it at login (autostart_entry_switched_on).
   bool enabled() const;
-  // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled. An
-  // entry for a program the session could not start (autostart_unlaunchable) is not written.
+  // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled, and so
+  // is a folder at its place, which is not ours to remove. An entry for a program the session could
+  // not start (autostart_unlaunchable) is not written.
   PlatformError set_enabled(bool enabled) const;
+  // What stands where the entry must be written, which no retry moves: a folder at the entry's
+  // place, or a file where its folder (or a folder above it) must be; none when nothing does.
+  std::optional<std::filesystem::path> in_the_way() const;
   // At start: an entry written switched on that starts another copy of the program (Pendro
   // installed anew in another folder: a program of this one's file name, there or gone) is written
   // again for this one. Only an entry exactly as `set_enabled` writes it: one switched off, edited by hand (to

@@ -22,6 +22,13 @@ class SettingsCommandsTest : public BridgeTest {
            key, value);
   }
   json values() { return ok("settings_snapshot", {{"scope", "values"}}); }
+  // Launch at login refused when switched on, with `refusal`, and nothing written; switched off all the same.
+  void expect_only_switching_off(const json& refusal) {
+    EXPECT_EQ(err("settings_set", {{"key", "launch_at_login"}, {"value", "true"}}), refusal);
+    EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array());
+    ok("settings_set", {{"key", "launch_at_login"}, {"value", "false"}});
+    EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array({false}));
+  }
 };
 
 TEST_F(SettingsCommandsTest, EveryRefusalCarriesItsExactMessage) {
@@ -130,14 +137,22 @@ TEST_F(SettingsCommandsTest, LaunchAtLoginGoesToThePlatformNotTheDatabase) {
 // A copy the session could not start at login: switching on says why and writes nothing; off works.
 TEST_F(SettingsCommandsTest, LaunchAtLoginIsNotSwitchedOnForACopyTheSessionCannotStart) {
   platform_.refuse_launch_at_login("Pendro tourne depuis /opt/50%off/bin/pendro-desktop, un chemin qui contient « % »");
-  EXPECT_EQ(err("settings_set", {{"key", "launch_at_login"}, {"value", "true"}}),
-            json({{"code", "autostart_unlaunchable"},
-                  {"message", "Le lancement à la connexion n'a pas pu être activé : Pendro tourne depuis "
-                              "/opt/50%off/bin/pendro-desktop, un chemin qui contient « % ». Réinstallez Pendro avec "
-                              "scripts/install.sh."}}));
-  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array());
-  ok("settings_set", {{"key", "launch_at_login"}, {"value", "false"}});
-  EXPECT_EQ(platform_.inspect()["launch_at_login"], json::array({false}));
+  expect_only_switching_off(
+      json({{"code", "autostart_unlaunchable"},
+            {"message", "Le lancement à la connexion n'a pas pu être activé : Pendro tourne depuis "
+                        "/opt/50%off/bin/pendro-desktop, un chemin qui contient « % ». Réinstallez Pendro avec "
+                        "scripts/install.sh."}}));
+}
+
+// A folder at the entry's place fails every retry: switching on names it and writes nothing.
+TEST_F(SettingsCommandsTest, LaunchAtLoginNamesWhatIsInTheWayOfItsEntry) {
+  platform_.block_launch_at_login("/home/ana/.config/autostart/com.brovi.pendro.desktop");
+  expect_only_switching_off(
+      json({{"code", "autostart_blocked"},
+            {"message", "Le lancement à la connexion n'a pas pu être activé : "
+                        "/home/ana/.config/autostart/com.brovi.pendro.desktop occupe la place de son entrée. "
+                        "Déplacez-le, puis réessayez."},
+            {"path", "/home/ana/.config/autostart/com.brovi.pendro.desktop"}}));
 }
 
 TEST_F(SettingsCommandsTest, AnUnavailableDatabaseIsReportedBeforeAnythingElse) {

@@ -169,6 +169,29 @@ TEST(Autostart, EntryIsWrittenReadAndRemoved) {
   EXPECT_FALSE(blocked.enabled());
 }
 
+// What no retry moves is named: a folder at the entry's place (left as it is when switching off, with
+// nothing in it of ours), or a file where the entry's folder must be.
+TEST(Autostart, WhatStandsWhereTheEntryGoesIsNamed) {
+  TempDir dir;
+  XdgAutostart clear(dir.path() / "config" / "autostart", "/usr/bin/pendro");
+  EXPECT_EQ(clear.in_the_way(), std::nullopt);
+  ASSERT_EQ(clear.set_enabled(true), std::nullopt);
+  EXPECT_EQ(clear.in_the_way(), std::nullopt);  // the entry itself is not in its way
+
+  const fs::path folder_entry = dir.path() / "folder" / "autostart" / "com.brovi.pendro.desktop";
+  fs::create_directories(folder_entry / "notes");
+  XdgAutostart folder(dir.path() / "folder" / "autostart", "/usr/bin/pendro");
+  EXPECT_EQ(folder.in_the_way(), folder_entry);
+  EXPECT_TRUE(folder.set_enabled(true).has_value());
+  EXPECT_FALSE(folder.enabled());
+  EXPECT_EQ(folder.set_enabled(false), std::nullopt);
+  EXPECT_TRUE(fs::is_directory(folder_entry / "notes"));
+
+  write_text(dir.path() / "file", "");
+  EXPECT_EQ(XdgAutostart(dir.path() / "file" / "autostart", "/usr/bin/pendro").in_the_way(), dir.path() / "file");
+  EXPECT_EQ(XdgAutostart(dir.path() / "file" / "a" / "autostart", "/usr/bin/pendro").in_the_way(), dir.path() / "file");
+}
+
 // Pendro installed anew in another folder, with launch at login on: once the new copy starts, the
 // entry starts it; an entry the user switched off or edited, one that starts another program, or
 // none at all, is left as it is.

@@ -181,6 +181,11 @@ PlatformError FakePlatform::launch_at_login_refusal() {
   return autostart_refusal_;
 }
 
+std::optional<std::filesystem::path> FakePlatform::launch_at_login_in_the_way() {
+  std::lock_guard lock(mutex_);
+  return autostart_in_the_way_;
+}
+
 PlatformError FakePlatform::copy_to_clipboard(const std::string& text) {
   std::lock_guard lock(mutex_);
   log_["copied"].push_back(text);
@@ -217,6 +222,11 @@ void FakePlatform::fail_launch_at_login(std::optional<std::string> text) {
 void FakePlatform::refuse_launch_at_login(std::optional<std::string> text) {
   std::lock_guard lock(mutex_);
   autostart_refusal_ = std::move(text);
+}
+
+void FakePlatform::block_launch_at_login(std::optional<std::filesystem::path> place) {
+  std::lock_guard lock(mutex_);
+  autostart_in_the_way_ = std::move(place);
 }
 
 void FakePlatform::fail_copy(std::optional<std::string> text) {

@@ -41,6 +41,7 @@ class FakePlatform : public Platform {
   bool launch_at_login_enabled() override;
   PlatformError set_launch_at_login(bool enabled) override;
   PlatformError launch_at_login_refusal() override;
+  std::optional<std::filesystem::path> launch_at_login_in_the_way() override;
   PlatformError copy_to_clipboard(const std::string& text) override;
   PlatformError open_link(const std::string& url) override;
   PlatformError reveal_file(const std::filesystem::path& path) override;
@@ -68,6 +69,8 @@ class FakePlatform : public Platform {
   void fail_launch_at_login(std::optional<std::string> text);
   // Makes launch at login impossible for this copy, for `text`'s reason.
   void refuse_launch_at_login(std::optional<std::string> text);
+  // What launch_at_login_in_the_way answers from now on.
+  void block_launch_at_login(std::optional<std::filesystem::path> place);
   void fail_copy(std::optional<std::string> text);
   void fail_open(std::optional<std::string> text);
   void set_window(std::optional<Frame> window, std::optional<Frame> screen);
@@ -141,6 +144,7 @@ class FakePlatform : public Platform {
   bool autostart_ = false;
   std::optional<std::string> autostart_failure_;
   std::optional<std::string> autostart_refusal_;
+  std::optional<std::filesystem::path> autostart_in_the_way_;
   std::optional<std::string> copy_failure_;
   std::optional<std::string> open_failure_;
   std::optional<Frame> window_;

@@ -672,6 +672,8 @@ PlatformError GtkShell::launch_at_login_refusal() {
   return autostart_unlaunchable(exe);
 }
 
+std::optional<std::filesystem::path> GtkShell::launch_at_login_in_the_way() { return autostart().in_the_way(); }
+
 PlatformError GtkShell::copy_to_clipboard(const std::string& text) {
   run_on_main_and_wait([&] {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);

@@ -75,6 +75,7 @@ class GtkShell final : public Platform {
   bool launch_at_login_enabled() override;
   PlatformError set_launch_at_login(bool enabled) override;
   PlatformError launch_at_login_refusal() override;
+  std::optional<std::filesystem::path> launch_at_login_in_the_way() override;
   PlatformError copy_to_clipboard(const std::string& text) override;
   PlatformError open_link(const std::string& url) override;
   PlatformError reveal_file(const std::filesystem::path& path) override;

@@ -131,7 +131,7 @@ const ROWS: readonly Row[] = [
   ['projects.current', 'Current', 'Actuel'],
   ['projects.new', 'New project', 'Nouveau projet'],
   ['projects.use', 'Use', 'Utiliser'],
-  ['projects.makeDefault', 'Make default', 'Par défaut'],
+  ['projects.makeDefault', 'Make default', 'Définir par défaut'],
   ['projects.archive', 'Archive', 'Archiver'],
   ['projects.restore', 'Restore', 'Restaurer'],
   ['projects.archived', 'Archived', 'Archivés'],

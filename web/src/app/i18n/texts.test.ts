@@ -1,3 +1,4 @@
+import type { BridgeError } from '../bridge/bridge-error';
 import { errorText, fill, LanguageService, TEXTS_EN, TEXTS_FR, translator } from './index';
 
 const placeholders = (text: string) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
@@ -24,6 +25,18 @@ describe('text tables', () => {
 
   it('write "an" before a vowel sound in English', () => {
     for (const [key, text] of Object.entries(TEXTS_EN)) expect(text, key).not.toMatch(/\ba (ID|[aeio]\w*)\b/i);
+  });
+
+  // The notifier posts four kinds of reminder: an absence, a forgotten lot, a countdown that is over and the day's close.
+  it.each([
+    [TEXTS_EN, ['Absence', 'forgotten lot', 'countdown', 'day closing', 'four']],
+    [TEXTS_FR, ['Absence', 'lot oublié', 'minuterie', 'clôture', 'quatre']],
+  ])('promise, before notifications are allowed, every kind Pendro posts', (texts, kinds) => {
+    for (const kind of kinds) expect(texts['permissions.notifications.hint']).toContain(kind);
+  });
+
+  it('tell the button that makes a project the default from the badge of the default one', () => {
+    for (const texts of [TEXTS_EN, TEXTS_FR]) expect(texts['projects.makeDefault']).not.toBe(texts['projects.default']);
   });
 
   it('have a text for every error code that maps to an error key', () => {
@@ -54,6 +67,16 @@ describe('errorText', () => {
       "Le lien n'a pas pu s'ouvrir : aucune application n'est choisie pour les liens web."],
     [{ code: 'open_failed', message: '' }, TEXTS_EN['error.open_failed']],
   ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
+
+  it.each([
+    [TEXTS_EN, 'Launch at login can’t write its entry: /home/ana/.config/autostart/com.brovi.pendro.desktop is in the way. '
+      + 'Move it elsewhere, then turn this on again.'],
+    [TEXTS_FR, 'Le lancement à la connexion ne peut pas écrire son entrée : /home/ana/.config/autostart/com.brovi.pendro.desktop '
+      + 'occupe sa place. Déplace-le ailleurs, puis réactive ce réglage.'],
+  ])('names what is in the way of the login entry, where a retry cannot help', (texts, expected) => {
+    const path = '/home/ana/.config/autostart/com.brovi.pendro.desktop';
+    expect(errorText({ code: 'autostart_blocked', message: 'occupe la place', path } as BridgeError, translator(texts))).toBe(expected);
+  });
 });
 
 describe('LanguageService', () => {

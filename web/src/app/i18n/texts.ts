@@ -23,7 +23,7 @@ const CODES_WITH_OWN_TEXT = [
   'already_running', 'nothing_running', 'nothing_to_resume', 'same_lot', 'in_future', 'too_old',
   'clock_behind', 'invalid_monday_id', 'invalid_name', 'invalid_time', 'invalid_timer', 'no_timer',
   'reference_missing', 'db_unavailable', 'db_newer', 'overlap', 'invalid_setting', 'cli_missing',
-  'cli_failed', 'cli_unstable', 'autostart_failed', 'autostart_unlaunchable', 'open_failed', 'crosses_midnight',
+  'cli_failed', 'cli_unstable', 'autostart_failed', 'autostart_unlaunchable', 'autostart_blocked', 'open_failed', 'crosses_midnight',
   'empty_entry', 'entry_not_found', 'day_not_open', 'day_not_closed', 'day_empty', 'running_lot_on_close', 'copy_failed',
   'parent_not_found', 'subtask_not_found', 'name_taken', 'main_subtask', 'invalid_project',
   'project_not_found', 'default_project', 'invalid_absence', 'invalid_pause', 'nothing_to_undo',
@@ -48,5 +48,7 @@ export function errorText(error: BridgeError, t: Translate): string {
   // The companion program's own output, and why a link or a file could not be opened (no browser
   // chosen, no file manager), say more than the generic text, which only invites a vain retry.
   if ((error.code === 'cli_failed' || error.code === 'open_failed') && error.message.trim() !== '') return error.message.trim();
-  return t(key);
+  // What stands in the way is named by the refusal's path.
+  const path = (error as BridgeError & { path?: unknown }).path;
+  return typeof path === 'string' ? fill(t(key), { path }) : t(key);
 }

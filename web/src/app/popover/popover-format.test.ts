@@ -1,6 +1,6 @@
 import type { Lot, Today, TodayEntry } from '../bridge/wire';
 import { isStopShortcut, SECRET_SEQUENCE, SecretSequence } from './keys';
-import { lastUsedKey, launchInfo, sameShownRows, shortFolder, todayRows } from './popover-format';
+import { introUsedKey, lastUsedKey, launchInfo, sameShownRows, shortFolder, todayRows } from './popover-format';
 
 const lot = (id: number): Lot => ({
   id, parent_monday_id: `T${id}`, parent_label: null, subtask: null, subtask_monday_id: null, name: null, parent_color: null,
@@ -74,6 +74,22 @@ describe('lastUsedKey', () => {
     [at(6, 12), { key: 'projectIntro.usedDays', days: 4 }],
     [at(11, 12), { key: 'projectIntro.usedToday' }],
   ])('last used %s gives %j', (lastUsed, expected) => expect(lastUsedKey(lastUsed, now)).toEqual(expected));
+});
+
+describe('introUsedKey', () => {
+  const now = new Date(2026, 2, 10, 9, 0).getTime();
+  const at = (d: number, hour: number) => new Date(2026, 2, d, hour).getTime() / 1000;
+  const project = (id: number, current: boolean, lastUsedAt: number | null) =>
+    ({ id, name: `P${id}`, is_default: false, current, archived: false, color: null, goal_minutes: null, folders: [], today_seconds: 0, last_used_at: lastUsedAt });
+
+  it.each([
+    ['the current project, used last', [project(1, true, at(9, 17)), project(2, false, at(6, 12))], [{ key: 'projectIntro.last' }, { key: 'projectIntro.usedDays', days: 4 }]],
+    ['another used since the current one', [project(1, true, at(6, 12)), project(2, false, at(9, 17))], [{ key: 'projectIntro.usedDays', days: 4 }, { key: 'projectIntro.last' }]],
+    ['a current project never used', [project(1, true, null), project(2, false, at(9, 17))], [null, { key: 'projectIntro.last' }]],
+    ['no project ever used', [project(1, true, null), project(2, false, null)], [null, null]],
+  ] as const)('%s', (_, projects, expected) => {
+    expect(projects.map((p) => introUsedKey(p, projects, now))).toEqual(expected);
+  });
 });
 
 describe('popover keys', () => {

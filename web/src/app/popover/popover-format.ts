@@ -25,6 +25,16 @@ export function lastUsedKey(lastUsedAt: number | null, nowMs: number): LastUsed 
   return { key: 'projectIntro.usedDays', days };
 }
 
+/**
+ * A project's meta in the daily question: "last used" for the project whose lot started last
+ * among those listed (whichever is current), else how long ago it was used; null when never used.
+ */
+export function introUsedKey(project: ProjectInfo, projects: readonly ProjectInfo[], nowMs: number): LastUsed {
+  if (project.last_used_at === null) return null;
+  const latest = Math.max(...projects.map((p) => p.last_used_at ?? -Infinity));
+  return project.last_used_at >= latest ? { key: 'projectIntro.last' } : lastUsedKey(project.last_used_at, nowMs);
+}
+
 function stripSlashes(path: string): string {
   return path.replace(/\/+$/, '');
 }

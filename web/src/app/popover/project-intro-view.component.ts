@@ -5,7 +5,7 @@ import { LanguageService } from '../i18n';
 import { ProjectIntro } from '../services/project-intro';
 import { ProjectPicker } from '../services/project-picker';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
-import { lastUsedKey, shownFolder } from './popover-format';
+import { introUsedKey, shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
 
 /** Room kept between a choice scrolled into view and the list's edge, for its focus ring. */
@@ -118,9 +118,8 @@ export class ProjectIntroViewComponent {
   }
 
   protected meta(project: ProjectInfo): string {
-    if (project.id === this.picker.current()?.id) return this.t()('projectIntro.last');
     this.store.nowMinute();
-    const used = lastUsedKey(project.last_used_at, this.clock());
+    const used = introUsedKey(project, this.picker.projects(), this.clock());
     if (!used) return '';
     return used.days === undefined ? this.t()(used.key) : this.lang.fill(this.t()(used.key), { days: used.days });
   }

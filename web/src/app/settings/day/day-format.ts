@@ -130,6 +130,8 @@ export function formatGoal(seconds: number): string {
 
 export interface OffBanner {
   text: string;
+  /** How the day counts toward the goal, as the report's goal has it. */
+  hint: string;
   action: 'work' | 'remove';
 }
 
@@ -138,10 +140,16 @@ export function offBanner(report: DayReport | null, absence: Absence | null, t: 
   const off = report?.off ?? null;
   const part = (key: string, whole: string, minutes: number | null) =>
     minutes ? fill(t(key), { duration: formatHm(minutes * 60) }) : t(whole);
-  if (off?.kind === 'holiday') return { text: fill(t('day.off.holiday'), { name: off.name ?? '' }), action: 'work' };
-  if (off?.kind === 'leave') return { text: part('day.off.leavePart', 'day.off.leave', off.minutes), action: 'remove' };
-  if (off?.kind === 'recovery') return { text: part('day.off.recoveryPart', 'day.off.recovery', off.minutes), action: 'remove' };
-  if (absence?.kind === 'worked') return { text: t('day.off.worked'), action: 'remove' };
+  // A part-day absence only lowers the goal; the whole goal goes only when the absence covers it.
+  const hint = off === null
+    ? t('day.off.hintWorked')
+    : off.minutes && (report?.goal_minutes ?? 0) > 0
+      ? fill(t('day.off.hintPart'), { duration: formatHm(off.minutes * 60) })
+      : t('day.off.hint');
+  if (off?.kind === 'holiday') return { text: fill(t('day.off.holiday'), { name: off.name ?? '' }), hint, action: 'work' };
+  if (off?.kind === 'leave') return { text: part('day.off.leavePart', 'day.off.leave', off.minutes), hint, action: 'remove' };
+  if (off?.kind === 'recovery') return { text: part('day.off.recoveryPart', 'day.off.recovery', off.minutes), hint, action: 'remove' };
+  if (absence?.kind === 'worked') return { text: t('day.off.worked'), hint, action: 'remove' };
   return null;
 }
 

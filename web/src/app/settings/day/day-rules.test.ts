@@ -5,8 +5,8 @@ import { buildDayReport } from '../../preview/demo-reports';
 import { breakdownGroups } from './breakdown';
 import { checkLine, closingEnd } from './day-summary.component';
 import { isUndoKey } from './day-tab.component';
-import { dayOverview, dayRows, goalText, lotGroups, slotsText } from './day-format';
-import { addRequestOf, checkAbsenceDraft, checkEditSpan, checkEntryDraft, checkSpan, editErrorKey, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
+import { dayOverview, dayRows, goalText, lotGroups, offBanner, slotsText } from './day-format';
+import { addRequestOf, checkAbsenceDraft, checkEditSpan, checkEntryDraft, checkSpan, editRefusal, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
 
 const t = translator(TEXTS_EN);
 const DATE = '2026-03-28';
@@ -42,8 +42,8 @@ describe('entry input rules', () => {
     expect(editRequestOf(entry, { ...form, note: '', taskId: '', name: 'Support' }, at(9), at(10, 15)).changes).toEqual({
       to: at(10, 15), parent_monday_id: '', parent_label: '', name: 'Support', subtask: 'Front',
     });
-    expect(editErrorKey({ ...form, taskId: 'A B' }, entry, DATE)).toBe('error.invalid_monday_id');
-    expect(editErrorKey({ ...form, taskId: '', name: ' ' }, entry, DATE)).toBe('day.dialog.needParent');
+    expect(editRefusal({ ...form, taskId: 'A B' }, entry, DATE)).toEqual({ key: 'error.invalid_monday_id', field: 'taskId' });
+    expect(editRefusal({ ...form, taskId: '', name: ' ' }, entry, DATE)).toEqual({ key: 'day.dialog.needParent', field: 'name' });
   });
 
   describe('an entry of 40 s (14:18:10 → 14:18:50)', () => {
@@ -60,7 +60,7 @@ describe('entry input rules', () => {
     ])('%s', (_, start, end, expected) => expect(checkEditSpan({ start, end }, short, DATE)).toEqual(expected));
 
     it('opens without a refusal and saves a new note without touching its times', () => {
-      expect(editErrorKey(form, short, DATE)).toBeNull();
+      expect(editRefusal(form, short, DATE)).toBeNull();
       const span = checkEditSpan(form, short, DATE);
       expect(span.ok && editRequestOf(short, { ...form, note: 'Appel' }, span.from, span.to)).toEqual({ changes: { note: 'Appel' }, parent: null });
     });
@@ -88,6 +88,20 @@ describe('day figures', () => {
     expect([o.left, o.percent]).toEqual([{ kind: 'left', seconds: 60 }, 100]);
     expect(goalText(o.left, true, t)).toBe('0 h 01 left to reach your daily goal');
     expect(goalText(dayOverview(report(3600, 0)).left, true, t)).toBe('No daily goal (Settings › General)');
+  });
+
+  it.each([
+    ['a whole-day leave', { kind: 'leave', name: null, minutes: null }, 0, null, 'Leave', 'This day does not count toward the goal.'],
+    ['a public holiday', { kind: 'holiday', name: 'Easter Monday', minutes: null }, 0, null, 'Public holiday · Easter Monday',
+      'This day does not count toward the goal.'],
+    ['a holiday worked (a work day with its full goal)', null, 420, 'worked', 'Holiday worked', 'This day counts toward the goal like any work day.'],
+    ['a part-day leave, which lowers the goal', { kind: 'leave', name: null, minutes: 150 }, 270, null, 'Leave · 2 h 30',
+      '2 h 30 is taken off today’s goal.'],
+    ['a part-day time off in lieu that covers the whole goal', { kind: 'recovery', name: null, minutes: 480 }, 0, null,
+      'Time off in lieu · 8 h 00', 'This day does not count toward the goal.'],
+  ] as const)('the banner of %s says how the day counts', (_, off, goal, absence, text, hint) => {
+    const day = { ...report(0, goal), off } as DayReport;
+    expect(offBanner(day, absence ? { date: DATE, kind: absence, minutes: null } : null, t)).toMatchObject({ text, hint });
   });
 
   it('groups three pieces of a lot into one line, oldest first, the open ones not counted', () => {

@@ -122,3 +122,53 @@ describe('day tab left while a deletion is answered', () => {
     fixture.destroy();
   });
 });
+
+describe('day tab refusals under the field at fault', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  async function dayTab() {
+    const { fixture, host, settle } = await openDayTab('en');
+    const fields = (form: Element) => [...form.querySelectorAll('p-field')];
+    const field = (form: Element, label: string) => fields(form).find((f) => f.querySelector('label')?.textContent?.trim() === label)!;
+    const type = async (form: Element, label: string, text: string) => {
+      const input = field(form, label).querySelector('input')!;
+      input.value = text;
+      input.dispatchEvent(new Event('input'));
+      await settle();
+    };
+    // Every field of the form with the refusal it shows and whether it is announced as invalid.
+    const marks = (form: Element) => fields(form)
+      .filter((f) => f.querySelector('.error') || f.querySelector('[aria-invalid="true"]'))
+      .map((f) => [f.querySelector('label')?.textContent?.trim(), f.querySelector('.error')?.textContent?.trim(), f.querySelector('input')?.getAttribute('aria-invalid')]);
+    return { fixture, host, settle, field, type, marks };
+  }
+
+  it.each([
+    ['End', '00:01', 'The end must come after the start.'],
+    ['End', 'soon', 'Write the end like 10:15 or 10h15.'],
+    ['Start', 'soon', 'Write the start like 09:30 or 9h30.'],
+    ['ID', 'A B', 'The ID is written without spaces, with letters, digits or . _ # : / - (40 characters at most).'],
+  ])('the entry edit shows its refusal under %s (typed %j), and Comment stays valid', async (label, text, error) => {
+    const { fixture, host, settle, type, marks } = await dayTab();
+    host.querySelector<HTMLButtonElement>('app-day-tab .row:not(.pause) button.tool.edit')!.click();
+    await settle();
+    const form = host.querySelector('app-day-tab .form')!;
+    await type(form, label, text);
+    expect(marks(form)).toEqual([[label, error, 'true']]);
+    fixture.destroy();
+  });
+
+  it('the new break shows an unreadable start under its Start, not under its End', async () => {
+    const { fixture, host, settle, type, marks } = await dayTab();
+    host.querySelector<HTMLElement>('app-day-tab .add-pause button')!.click();
+    await settle();
+    const form = host.querySelector('app-day-tab .form')!;
+    await type(form, 'End', '10:00');
+    await type(form, 'Start', 'soon');
+    expect(marks(form)).toEqual([['Start', 'Write the start like 09:30 or 9h30.', 'true']]);
+    fixture.destroy();
+  });
+});

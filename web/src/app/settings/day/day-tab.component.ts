@@ -23,7 +23,7 @@ import {
   chosenColors, dayOverview, DayRow, dayRows, formatGoal, goalText, liveKey, LotGroup, lotGroups, offBanner, spanText, slotsText,
 } from './day-format';
 import { EntryDialogComponent } from './entry-dialog.component';
-import { checkEditSpan, checkSpan, editErrorKey, EditForm, editRequestOf, SPAN_REASON_KEYS } from './entry-rules';
+import { checkEditSpan, checkSpan, editRefusal, EditForm, editRequestOf, FieldRefusal, FormField, spanRefusal } from './entry-rules';
 import { takeEscapeFirst } from './escape';
 import { WorkBreakdownComponent } from './work-breakdown.component';
 
@@ -130,21 +130,24 @@ export class DayTabComponent {
     const edit = this.editing();
     if (!edit) return null;
     const row = this.rows().find((r) => r.id === edit.id);
-    const key = row ? editErrorKey(edit.form, row, this.date()) : null;
-    return key ? this.t()(key) : null;
+    return row ? editRefusal(edit.form, row, this.date()) : null;
   });
   protected readonly pauseError = computed(() => {
     const form = this.pausing();
     if (!form) return null;
     const span = checkSpan(form.start, form.end, this.date());
-    return span.ok ? null : this.t()(SPAN_REASON_KEYS[span.reason]);
+    return span.ok ? null : spanRefusal(span.reason);
   });
   protected readonly newPauseError = computed(() => {
     const form = this.addingPause();
     if (!form || (form.start === '' && form.end === '')) return null;
     const span = checkSpan(form.start, form.end, this.date());
-    return span.ok ? null : this.t()(SPAN_REASON_KEYS[span.reason]);
+    return span.ok ? null : spanRefusal(span.reason);
   });
+  /** A refusal's text under its own field only: the other fields stay valid. */
+  protected errorAt(refusal: FieldRefusal | null, field: FormField): string | null {
+    return refusal?.field === field ? this.t()(refusal.key) : null;
+  }
 
   private readonly live = computed(() => {
     const today = this.today();

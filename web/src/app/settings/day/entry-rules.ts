@@ -11,6 +11,20 @@ export const SPAN_REASON_KEYS: Readonly<Record<SpanReason, string>> = {
   'end-before-start': 'day.endBeforeStart',
 };
 
+/** A form's field that a refusal belongs under. */
+export type FormField = 'start' | 'end' | 'name' | 'taskId';
+
+/** A refusal as a text key, with the field at fault. */
+export interface FieldRefusal {
+  key: string;
+  field: FormField;
+}
+
+/** A span's refusal under the field at fault: an end before its start is the end's to change. */
+export function spanRefusal(reason: SpanReason): FieldRefusal {
+  return { key: SPAN_REASON_KEYS[reason], field: reason === 'bad-start' ? 'start' : 'end' };
+}
+
 /** Reads a start and an end typed as times of the given local day. */
 export function checkSpan(startText: string, endText: string, date: string): SpanCheck {
   const noon = noonOf(date);
@@ -127,13 +141,13 @@ export function checkEditSpan(form: Pick<EditForm, 'start' | 'end'>, entry: Edit
   return spanOf(from, to);
 }
 
-/** The edit form's refusal, as a text key (the span first, then the lot); null when it can be saved. */
-export function editErrorKey(form: EditForm, entry: EditedSpan, date: string): string | null {
+/** The edit form's refusal (the span first, then the lot); null when it can be saved. */
+export function editRefusal(form: EditForm, entry: EditedSpan, date: string): FieldRefusal | null {
   const span = checkEditSpan(form, entry, date);
-  if (!span.ok) return SPAN_REASON_KEYS[span.reason];
+  if (!span.ok) return spanRefusal(span.reason);
   const taskId = form.taskId.trim();
-  if (taskId !== '' && !isTaskId(taskId)) return 'error.invalid_monday_id';
-  if (taskId === '' && form.name.trim() === '') return 'day.dialog.needParent';
+  if (taskId !== '' && !isTaskId(taskId)) return { key: 'error.invalid_monday_id', field: 'taskId' };
+  if (taskId === '' && form.name.trim() === '') return { key: 'day.dialog.needParent', field: 'name' };
   return null;
 }
 
