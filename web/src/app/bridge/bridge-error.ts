@@ -23,6 +23,15 @@ export function withWords(error: BridgeError, key: string, values: Readonly<Reco
   return { ...error, words: { key, values } };
 }
 
+/** The step, its refusal told in other words when `explain` is given. */
+export function explained<T>(step: () => Promise<T>, explain?: Explain): () => Promise<T> {
+  if (!explain) return step;
+  return () =>
+    step().catch((error: unknown) => {
+      throw explain(toBridgeError(error));
+    });
+}
+
 /**
  * Normalises any rejection. The native side rejects with {code, message}; a plain text
  * (an undecodable argument, an unreadable colour) or a script error becomes "internal".

@@ -1,6 +1,6 @@
 import { computed, InjectionToken, signal } from '@angular/core';
 import { localDateOf } from '../format';
-import { BridgeError, Explain, isStaleCode, toBridgeError } from '../bridge/bridge-error';
+import { BridgeError, explained, isStaleCode, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
 import { countdownOf } from './countdown';
@@ -29,8 +29,6 @@ interface WriteOptions {
   fromForm?: boolean;
   /** The running lot that would fulfil the write, for a refusal already_running. */
   expect?: (lot: Lot) => boolean;
-  /** The refusal told in words that fit what was asked. */
-  explain?: Explain;
 }
 
 /** Refusals that only say the state moved meanwhile; a reload may make them moot. */
@@ -278,11 +276,9 @@ export class StopwatchStore {
     const form = this.form();
     if (checkStartForm(form, this.nowSeconds()) !== 'ok') return Promise.resolve();
     const request = startRequestFromForm(form, this.clock());
-    return this.write(() => send(request), {
-      fromForm: true,
-      expect: (lot) => matchesRequest(lot, request),
-      explain: (error) => startRefusal(error, request.at, this.snapshotState()),
-    });
+    // The refusal told as what the form asked: its typed start, not an entry.
+    const sent = explained(() => send(request), (error) => startRefusal(error, request.at, this.snapshotState()));
+    return this.write(sent, { fromForm: true, expect: (lot) => matchesRequest(lot, request) });
   }
 
   private async write(operation: () => Promise<void>, options: WriteOptions = {}): Promise<void> {
@@ -298,8 +294,7 @@ export class StopwatchStore {
         this.resetChoices();
       }
     } catch (error) {
-      const refusal = toBridgeError(error);
-      await this.refused(options.explain?.(refusal) ?? refusal, options.expect);
+      await this.refused(toBridgeError(error), options.expect);
     } finally {
       this.busyState.set(false);
     }

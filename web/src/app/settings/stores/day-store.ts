@@ -2,9 +2,9 @@ import { Injectable, Signal, signal } from '@angular/core';
 import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
-import type { Explain } from '../../bridge/bridge-error';
+import { explained, type Explain } from '../../bridge/bridge-error';
 import { entryRefusal, plannedCancelRefusal } from './day-refusal';
-import { ActivityTest, attempt, explained, SummaryCopy } from './store-support';
+import { ActivityTest, attempt, SummaryCopy } from './store-support';
 import { WritingStore } from './writing-store';
 
 export type DayPane = 'list' | 'summary';

@@ -1,5 +1,5 @@
 import { signal, WritableSignal } from '@angular/core';
-import { BridgeError, Explain, toBridgeError } from '../../bridge/bridge-error';
+import { BridgeError, toBridgeError } from '../../bridge/bridge-error';
 import { PendroApi } from '../../bridge/pendro-api';
 
 /** Tells whether the settings screen shows, so change events reload only then. */
@@ -34,15 +34,6 @@ export async function attempt<T>(run: () => Promise<T>): Promise<Outcome<T>> {
   } catch (error) {
     return { ok: false, error: toBridgeError(error) };
   }
-}
-
-/** The step, its refusal told in other words when `explain` is given. */
-export function explained<T>(step: () => Promise<T>, explain?: Explain): () => Promise<T> {
-  if (!explain) return step;
-  return () =>
-    step().catch((error: unknown) => {
-      throw explain(toBridgeError(error));
-    });
 }
 
 /** A restartable one-shot timer that clears a flag. */
