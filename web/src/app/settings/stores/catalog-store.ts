@@ -31,7 +31,7 @@ export class CatalogStore extends WritingStore {
     const outcome = await attempt(() => this.api.catalog());
     if (!this.generations.isCurrent(generation)) return false;
     if (!outcome.ok) {
-      this.errorState.set(outcome.error);
+      this.refusals.set(outcome.error);
       return false;
     }
     this.catalogState.set(outcome.value);
@@ -94,7 +94,7 @@ export class CatalogStore extends WritingStore {
   reset(): void {
     this.generations.next();
     this.loadedState.set(false);
-    this.errorState.set(null);
+    this.refusals.clear();
   }
 
   dispose(): void {
