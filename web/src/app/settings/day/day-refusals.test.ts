@@ -135,6 +135,22 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     fixture.destroy();
   }, 15_000);
 
+  it('the closing question’s refusal goes with its Cancel', async () => {
+    // The test page scrolls nothing: the question brought into view is not what is checked here.
+    Element.prototype.scrollIntoView ??= () => undefined;
+    const { api, fixture, host, t, tab, press, alert } = await openDayTab('en');
+    vi.spyOn(api, 'closeDay').mockRejectedValue({ code: 'day_empty', message: 'vide' });
+    await press(tab().querySelector('.footer')!, 'day.close.open');
+    const pane = host.querySelector('app-day-summary')!;
+    await press(pane, 'day.close.close');
+    await press(pane.querySelector('.confirm')!, 'day.close.confirm');
+    expect(alert()).toContain(t('error.day_empty'));
+
+    await press(pane.querySelector('.confirm')!, 'day.cancel');
+    expect(alert()).toBeNull();
+    fixture.destroy();
+  }, 15_000);
+
   it('the new break’s refusal goes once the planned break it crossed has left the list', async () => {
     const { api, fixture, t, settle, tab, press, type } = await openDayTab('en');
     await api.addPause(today(15, 0), today(15, 30));

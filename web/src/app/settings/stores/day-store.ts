@@ -10,6 +10,9 @@ import { WritingStore } from './writing-store';
 
 export type DayPane = 'list' | 'summary';
 
+/** The question "Close the day?", whose refusal goes when it is cancelled. */
+const CLOSING_QUESTION = 'closing-question';
+
 /** A change of the parent task's label or colour made while editing an entry. */
 export interface ParentEdit {
   mondayId: string;
@@ -88,7 +91,7 @@ export class DayStore extends WritingStore {
   /** Back to the list, whose report was not read while the closing pane showed. */
   showList(): Promise<boolean> {
     this.paneState.set('list');
-    this.confirmingState.set(false);
+    this.cancelClose();
     return this.load();
   }
 
@@ -102,15 +105,19 @@ export class DayStore extends WritingStore {
   }
 
   askClose(): void {
+    this.refusals.drop(CLOSING_QUESTION);
     this.confirmingState.set(true);
   }
 
+  /** The closing question goes, and the refusal it was given with it. */
   cancelClose(): void {
     this.confirmingState.set(false);
+    this.refusals.drop(CLOSING_QUESTION);
   }
 
   closeDay(stopRunning: boolean): Promise<boolean> {
     return this.write([() => this.api.closeDay(stopRunning)], {
+      sender: { form: CLOSING_QUESTION },
       onSuccess: () => {
         this.confirmingState.set(false);
         this.outdateList();
