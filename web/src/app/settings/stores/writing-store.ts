@@ -1,5 +1,6 @@
-import { RefusalSlot, Sender, type FormValues } from '../../stores/refusal-slot';
 import { signal } from '@angular/core';
+import type { BridgeError } from '../../bridge/bridge-error';
+import { RefusalSlot, type FormValues, type Sender } from '../../stores/refusal-slot';
 import { attempt, Generations } from './store-support';
 
 export interface WriteOptions {
@@ -31,7 +32,7 @@ export abstract class WritingStore {
   }
 
   /** The form's refusal while the form (holding these values) still holds what it judged. */
-  refusalOf(form: string, values?: FormValues) {
+  refusalOf(form: string, values?: FormValues): BridgeError | null {
     return this.refusals.of(form, values);
   }
 
