@@ -5,6 +5,7 @@ import {
 import {
   AlertComponent, ButtonComponent, PopoverHeaderComponent, refocusOnChange, refocusWhileGreyed, tabStops, focusControl, lastInputWasKey, revealControl, revealMessage,
 } from '../../ui';
+import { isStaleCode } from '../bridge/bridge-error';
 import { INSIDE_SHELL } from '../bridge/providers';
 import { shellCloseWindow } from '../bridge/shell-interface';
 import { formatDayLabel, lotSummary, lotTitle } from '../format';
@@ -86,12 +87,19 @@ export class PopoverComponent {
     return 'popover.idle';
   });
 
+  /**
+   * The popover's own failures; the start or switch form's refusal while that form shows and
+   * holds what it judged, when no field of it takes the refusal; none from the settings screen,
+   * unless it greys the popover too.
+   */
   protected readonly bannerError = computed(() => {
-    const error = this.store.error();
-    if (!error) return null;
+    const held = this.store.refusal();
+    if (!held) return null;
+    if (held.form === null || held.form === 'popover' || isStaleCode(held.error.code)) return held.error;
     const view = this.store.view();
-    if (view === 'running' || view === 'paused' || errorField(error.code, this.store.form()) === null) return error;
-    return null;
+    if (held.form !== view || (view !== 'start' && view !== 'switch')) return null;
+    const error = this.store.refusalFor(view);
+    return error && errorField(error.code, this.store.form()) === null ? error : null;
   });
   protected readonly bannerText = computed(() => {
     const error = this.bannerError();

@@ -97,9 +97,9 @@ export class StartViewComponent {
   });
   protected readonly cannotSubmit = computed(() => this.check() !== 'ok' || this.store.busy());
 
-  /** The store's refusal, when it belongs under a field of this form. */
+  /** This form's refusal, when it belongs under one of its fields. */
   private readonly storeFieldError = computed(() => {
-    const error = this.store.error();
+    const error = this.store.refusalFor(this.mode());
     if (!error) return null;
     const field = errorField(error.code, this.form());
     return field ? { field, text: errorText(error, this.t()) } : null;

@@ -123,3 +123,22 @@ export function errorField(code: string, form: StartForm): ErrorField | null {
       return null;
   }
 }
+
+const FIELD_VALUES: Readonly<Record<ErrorField, StartFormField>> = {
+  'parent-id': 'parentId',
+  'parent-name': 'parentName',
+  'subtask-id': 'subtaskId',
+  'subtask-name': 'subtask',
+  time: 'time',
+  until: 'until',
+};
+
+/**
+ * The fields whose values a refusal judged: the one it shows under, the whole lot for same_lot
+ * (another subtask is another lot), and every field for one told in the banner.
+ */
+export function judgedFields(code: string, form: StartForm): StartFormField[] {
+  if (code === 'same_lot') return ['parentId', 'parentName', 'subtask', 'subtaskId'];
+  const field = errorField(code, form);
+  return field ? [FIELD_VALUES[field]] : (Object.keys(form) as StartFormField[]);
+}

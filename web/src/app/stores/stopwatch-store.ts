@@ -4,9 +4,11 @@ import { BridgeError, explained, isStaleCode, toBridgeError } from '../bridge/br
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
 import { countdownOf } from './countdown';
+import { RefusalSlot, Sender } from './refusal-slot';
 import {
   checkStartForm,
   EMPTY_START_FORM,
+  judgedFields,
   matchesRequest,
   StartForm,
   StartFormField,
@@ -25,8 +27,16 @@ export const PAGE_CLOCK = new InjectionToken<PageClock>('PAGE_CLOCK', {
 
 export type StopwatchView = 'start' | 'switch' | 'running' | 'paused';
 
+/**
+ * Where a write was asked: the start or switch form, whose refusal shows in that form only, or
+ * the rest of the popover or of the settings screen, each showing its own.
+ */
+export type StopwatchPlace = 'start' | 'switch' | 'popover' | 'settings';
+
 interface WriteOptions {
   fromForm?: boolean;
+  /** Where the write was asked, and what the form sent. */
+  sender?: Sender;
   /** The running lot that would fulfil the write, for a refusal already_running. */
   expect?: (lot: Lot) => boolean;
 }
@@ -52,13 +62,15 @@ export class StopwatchStore {
 
   private readonly snapshotState = signal<Snapshot | null>(null);
   private readonly busyState = signal(false);
-  private readonly errorState = signal<BridgeError | null>(null);
+  private readonly refusals = new RefusalSlot();
   private readonly staleState = signal(false);
   private readonly quittingState = signal(false);
 
   readonly snapshot = this.snapshotState.asReadonly();
   readonly busy = this.busyState.asReadonly();
-  readonly error = this.errorState.asReadonly();
+  readonly error = this.refusals.error;
+  /** The error with the place that asked for the write; none for a failed reload. */
+  readonly refusal = this.refusals.held;
   readonly stale = this.staleState.asReadonly();
   readonly quitting = this.quittingState.asReadonly();
   readonly retryable = computed(() => this.staleState() || this.snapshotState() == null);
@@ -120,7 +132,9 @@ export class StopwatchStore {
         this.quittingState.set(false);
         this.resetChoices();
       }
-      if (isStaleCode(this.errorState()?.code)) this.errorState.set(null);
+      // A form that no longer shows takes its refusal with it.
+      this.refusals.drop(snap.status.state === 'idle' ? 'switch' : 'start');
+      if (isStaleCode(this.refusals.error()?.code)) this.refusals.clear();
       return true;
     } catch (error) {
       this.fail(toBridgeError(error));
@@ -140,8 +154,21 @@ export class StopwatchStore {
     }
   }
 
+  /** Changes one field; a refusal that judged the field's old value goes. */
   setFormField(field: StartFormField, value: string): void {
     this.form.update((form) => ({ ...form, [field]: value }));
+    this.refusals.edited('start', this.form());
+    this.refusals.edited('switch', this.form());
+  }
+
+  /** The refusal kept for this place; for a form, only while the form holds what it judged. */
+  refusalFor(place: StopwatchPlace): BridgeError | null {
+    return this.refusals.of(place, place === 'start' || place === 'switch' ? this.form() : {});
+  }
+
+  /** Removes the refusal this place shows. */
+  dismissRefusal(place: StopwatchPlace): void {
+    this.refusals.drop(place);
   }
 
   async loadChoices(parent: string | null): Promise<void> {
@@ -162,47 +189,51 @@ export class StopwatchStore {
   }
 
   openSwitch(): void {
+    this.refusals.drop('switch');
     this.switchMode.set(true);
   }
 
+  /** Cancels the switch form: its refusal goes with it. */
   closeSwitch(): void {
+    this.refusals.drop('switch');
     this.switchMode.set(false);
   }
 
   start(): Promise<void> {
-    return this.fromForm((request) => this.api.start(request));
+    return this.fromForm('start', (request) => this.api.start(request));
   }
 
   switchLot(): Promise<void> {
-    return this.fromForm((request) => this.api.switch(request));
+    return this.fromForm('switch', (request) => this.api.switch(request));
   }
 
-  launchRecent(lot: Lot): Promise<void> {
+  launchRecent(lot: Lot, from: StopwatchPlace = 'popover'): Promise<void> {
     const request = startRequestFromLot(lot);
     const idle = (this.snapshotState()?.status.state ?? 'idle') === 'idle';
     return this.write(() => (idle ? this.api.start(request) : this.api.switch(request)), {
       expect: (running) => running.id === lot.id,
+      sender: { form: from },
     });
   }
 
-  stop(): Promise<void> {
-    return this.write(() => this.api.stop());
+  stop(from: StopwatchPlace = 'popover'): Promise<void> {
+    return this.write(() => this.api.stop(), { sender: { form: from } });
   }
 
-  pause(): Promise<void> {
-    return this.write(() => this.api.pause());
+  pause(from: StopwatchPlace = 'popover'): Promise<void> {
+    return this.write(() => this.api.pause(), { sender: { form: from } });
   }
 
-  resume(): Promise<void> {
-    return this.write(() => this.api.resume());
+  resume(from: StopwatchPlace = 'popover'): Promise<void> {
+    return this.write(() => this.api.resume(), { sender: { form: from } });
   }
 
-  extendTimer(minutes: number): Promise<void> {
-    return this.write(() => this.api.extendTimer(minutes));
+  extendTimer(minutes: number, from: StopwatchPlace = 'popover'): Promise<void> {
+    return this.write(() => this.api.extendTimer(minutes), { sender: { form: from } });
   }
 
-  clearTimer(): Promise<void> {
-    return this.write(() => this.api.clearTimer());
+  clearTimer(from: StopwatchPlace = 'popover'): Promise<void> {
+    return this.write(() => this.api.clearTimer(), { sender: { form: from } });
   }
 
   switchProject(id: number, stopFirst: boolean): Promise<void> {
@@ -217,7 +248,7 @@ export class StopwatchStore {
         }
         await this.api.useProject(id);
       },
-      { fromForm: true },
+      { fromForm: true, sender: { form: 'popover' } },
     );
   }
 
@@ -238,7 +269,7 @@ export class StopwatchStore {
       await this.api.quit(stopLot);
     } catch (error) {
       this.quittingState.set(false);
-      this.fail(toBridgeError(error));
+      this.fail(toBridgeError(error), { form: 'popover' });
     }
   }
 
@@ -271,20 +302,24 @@ export class StopwatchStore {
     this.interval = null;
   }
 
-  private fromForm(send: (request: ReturnType<typeof startRequestFromForm>) => Promise<void>): Promise<void> {
+  private fromForm(place: 'start' | 'switch', send: (request: ReturnType<typeof startRequestFromForm>) => Promise<void>): Promise<void> {
     if (this.busyState()) return Promise.resolve();
     const form = this.form();
     if (checkStartForm(form, this.nowSeconds()) !== 'ok') return Promise.resolve();
     const request = startRequestFromForm(form, this.clock());
     // The refusal told as what the form asked: its typed start, not an entry.
     const sent = explained(() => send(request), (error) => startRefusal(error, request.at, this.snapshotState()));
-    return this.write(sent, { fromForm: true, expect: (lot) => matchesRequest(lot, request) });
+    return this.write(sent, {
+      fromForm: true,
+      expect: (lot) => matchesRequest(lot, request),
+      sender: { form: place, values: form, judges: (code) => judgedFields(code, form) },
+    });
   }
 
   private async write(operation: () => Promise<void>, options: WriteOptions = {}): Promise<void> {
     if (this.busyState()) return;
     this.busyState.set(true);
-    this.errorState.set(null);
+    this.refusals.clear();
     try {
       await operation();
       await this.reload();
@@ -294,14 +329,17 @@ export class StopwatchStore {
         this.resetChoices();
       }
     } catch (error) {
-      await this.refused(toBridgeError(error), options.expect);
+      await this.refused(toBridgeError(error), options);
     } finally {
       this.busyState.set(false);
     }
   }
 
-  /** Drops a refusal that a reload shows to be moot; keeps any other. */
-  private async refused(error: BridgeError, expect?: (lot: Lot) => boolean): Promise<void> {
+  /**
+   * Drops a refusal that a reload shows to be moot; keeps any other. One that says the state moved
+   * judged no value of the form, which may be gone with that move: the popover's banner tells it.
+   */
+  private async refused(error: BridgeError, { expect, sender }: WriteOptions): Promise<void> {
     if (STATE_CODES.has(error.code)) {
       const before = this.snapshotState()?.status.state;
       if (!(await this.reload())) return;
@@ -311,12 +349,13 @@ export class StopwatchStore {
       } else if (status.state !== before) {
         return;
       }
+      if (sender?.form === 'start' || sender?.form === 'switch') sender = { form: 'popover' };
     }
-    this.fail(error);
+    this.fail(error, sender);
   }
 
-  private fail(error: BridgeError): void {
-    this.errorState.set(error);
+  private fail(error: BridgeError, sender?: Sender): void {
+    this.refusals.set(error, sender);
     if (isStaleCode(error.code)) this.staleState.set(true);
   }
 }

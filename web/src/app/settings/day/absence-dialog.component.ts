@@ -57,6 +57,7 @@ export class AbsenceDialogComponent extends DayDialog {
   private readonly today = this.stopwatch.snapshot()?.today.date ?? '';
   protected readonly draft = signal<AbsenceDraft>({ kind: 'leave', mode: 'day', date: this.today, to: this.today, duration: '' });
   private readonly dateField = viewChild<FieldComponent>('dateField');
+  protected readonly formName = 'absence-dialog';
 
   protected readonly check = computed(() => checkAbsenceDraft(this.draft()));
   protected readonly preview = computed(() => {
@@ -76,8 +77,13 @@ export class AbsenceDialogComponent extends DayDialog {
     afterNextRender(() => this.dateField()?.focus());
   }
 
+  protected values(): AbsenceDraft {
+    return this.draft();
+  }
+
   protected set<K extends keyof AbsenceDraft>(field: K, value: AbsenceDraft[K]): void {
     this.draft.update((d) => ({ ...d, [field]: value }));
+    this.edited();
   }
 
   protected setMode(mode: AbsenceMode): void {
@@ -89,8 +95,8 @@ export class AbsenceDialogComponent extends DayDialog {
       const result = this.check();
       if (!result.ok || this.day.busy()) return;
       const done = result.mode === 'range'
-        ? await this.day.setAbsenceRange(result.from, result.to, result.kind)
-        : await this.day.setAbsence(result.from, result.kind, result.minutes);
+        ? await this.day.setAbsenceRange(result.from, result.to, result.kind, this.sender())
+        : await this.day.setAbsence(result.from, result.kind, result.minutes, this.sender());
       if (done) this.closed.emit();
     });
   }

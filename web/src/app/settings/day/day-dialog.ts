@@ -1,11 +1,13 @@
 import { computed, DestroyRef, Directive, inject, output } from '@angular/core';
 import { openerControl, focusControl, sendOnce } from '../../../ui';
 import { errorText, LanguageService } from '../../i18n';
+import type { Sender } from '../../stores/refusal-slot';
 import { DayStore } from '../stores';
 
 /**
- * What the Day tab's dialogs share: the day store's error shown inside the dialog, leaving by
- * Cancel, the backdrop or Escape, which also forgets that error, and the focus given back on closing.
+ * What the Day tab's dialogs share: the refusal of the dialog's own write shown inside it while the
+ * values it judged stand, leaving by Cancel, the backdrop or Escape, which also forgets that
+ * refusal, and the focus given back on closing.
  */
 @Directive()
 export abstract class DayDialog {
@@ -17,10 +19,27 @@ export abstract class DayDialog {
   /** The dialog's one write: a second press before its answer shows sends nothing. */
   protected readonly sending = sendOnce();
 
+  /** Names the dialog's form in the day store's refusals. */
+  protected abstract readonly formName: string;
+  /** The dialog's values as they stand. */
+  protected abstract values(): object;
+  /** The values a refusal of this code judged; all of them when not given. */
+  protected readonly judges?: (code: string) => readonly string[] | null;
+
   protected readonly storeError = computed(() => {
-    const error = this.day.error();
+    const error = this.day.refusalOf(this.formName, this.values());
     return error ? errorText(error, this.t()) : null;
   });
+
+  /** The dialog as the sender of its write. */
+  protected sender(): Sender {
+    return { form: this.formName, values: this.values(), judges: this.judges };
+  }
+
+  /** A value changed: a refusal that judged the old one goes, and the dialog's own check speaks. */
+  protected edited(): void {
+    this.day.formEdited(this.formName, this.values());
+  }
 
   constructor() {
     // An error left over from the tab is not this dialog's.

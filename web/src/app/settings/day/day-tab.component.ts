@@ -23,9 +23,27 @@ import {
   chosenColors, dayOverview, DayRow, dayRows, formatGoal, goalText, liveKey, LotGroup, lotGroups, offBanner, spanText, slotsText,
 } from './day-format';
 import { EntryDialogComponent } from './entry-dialog.component';
-import { checkEditSpan, checkSpan, editRefusal, EditForm, editRequestOf, FieldRefusal, FormField, spanRefusal } from './entry-rules';
+import {
+  checkEditSpan, checkSpan, editRefusal, EditForm, editRequestOf, entryJudges, FieldRefusal, FormField, spanRefusal,
+} from './entry-rules';
 import { takeEscapeFirst } from './escape';
 import { WorkBreakdownComponent } from './work-breakdown.component';
+
+/** The add-break form, which shows its refusal itself; the dialogs show theirs too. */
+const ADD_BREAK = 'add-break';
+const OWN_LINE = new Set([ADD_BREAK, 'entry-dialog', 'absence-dialog']);
+
+/** An entry's row: its edit form and its delete question. */
+function rowForm(id: number): string {
+  return `entry-${id}`;
+}
+
+/** A break's row: its edit form and its delete question. */
+function breakForm(before: number): string {
+  return `break-${before}`;
+}
+
+const EDIT_JUDGES = entryJudges(['start', 'end'], ['name', 'taskId', 'subtask']);
 
 interface PauseForm {
   before: number;
@@ -92,8 +110,24 @@ export class DayTabComponent {
   });
   protected readonly banner = computed(() => offBanner(this.report(), this.day.absence(), this.t()));
   protected readonly autoCloseHint = computed(() => this.today()?.status === 'open' && this.settings.snapshot()?.auto_close_days !== false);
+  /**
+   * The tab's own refusals: the day store's, but for the forms that show theirs, else a relaunch's
+   * or the running lot band's; never one the popover's forms were given.
+   */
+  private readonly alertError = computed(() => {
+    const held = this.day.refusal();
+    if (held && (held.form === null || !OWN_LINE.has(held.form))) return held.error;
+    return this.stopwatch.refusalFor('settings');
+  });
   protected readonly errorMessage = computed(() => {
-    const error = this.day.error() ?? this.stopwatch.error();
+    const error = this.alertError();
+    return error ? errorText(error, this.t()) : null;
+  });
+  /** The add-break form's refusal, while the form and the planned breaks it was judged with stand. */
+  protected readonly addPauseRefusal = computed(() => {
+    const form = this.addingPause();
+    if (!form || this.newPauseError()) return null;
+    const error = this.day.refusalOf(ADD_BREAK, this.addBreakValues(form));
     return error ? errorText(error, this.t()) : null;
   });
   protected readonly activeLotId = computed(() => {
@@ -233,7 +267,14 @@ export class DayTabComponent {
   }
 
   protected relaunch(lot: Lot): void {
-    void this.stopwatch.launchRecent(lot);
+    void this.stopwatch.launchRecent(lot, 'settings');
+  }
+
+  /** Dismiss removes what the alert shows, and the relaunch's refusal that would show next. */
+  protected dismissAlert(): void {
+    const held = this.day.refusal();
+    if (held && (held.form === null || !OWN_LINE.has(held.form))) this.day.dismissError();
+    this.stopwatch.dismissRefusal('settings');
   }
 
   protected toggle(lotId: number): void {
@@ -246,6 +287,7 @@ export class DayTabComponent {
   }
 
   protected startEdit(row: DayRow): void {
+    this.dropRowRefusals(row.id);
     this.removing.set(null);
     this.focusSoon(() => this.rowForm()?.querySelector('input'));
     const lot = row.lot;
@@ -273,6 +315,8 @@ export class DayTabComponent {
 
   protected setEdit<K extends keyof EditForm>(field: K, value: EditForm[K]): void {
     this.editing.update((edit) => (edit ? { ...edit, form: { ...edit.form, [field]: value } } : edit));
+    const edit = this.editing();
+    if (edit) this.day.formEdited(rowForm(edit.id), edit.form);
   }
 
   protected saveEdit(row: DayRow): Promise<void> {
@@ -286,11 +330,13 @@ export class DayTabComponent {
         this.closeRow();
         return;
       }
-      if (await this.day.edit(row.id, changes, parent)) this.closeRow();
+      const sender = { form: rowForm(row.id), values: edit.form, judges: EDIT_JUDGES };
+      if (await this.day.edit(row.id, changes, parent, sender)) this.closeRow();
     });
   }
 
   protected askRemove(id: number): void {
+    this.dropRowRefusals(id);
     this.editing.set(null);
     this.removing.set(id);
     this.focusSoon(() => this.rowOf(`entry-${id}`)?.querySelector('.cancel button'));
@@ -299,7 +345,7 @@ export class DayTabComponent {
   protected confirmRemove(id: number): Promise<void> {
     return this.sending.send(async () => {
       const next = this.neighbourOf(`entry-${id}`);
-      if (!(await this.day.remove(id))) return;
+      if (!(await this.day.remove(id, { form: rowForm(id) }))) return;
       this.removing.set(null);
       this.focusAfterRemoval(next);
     });
@@ -311,7 +357,15 @@ export class DayTabComponent {
     const tool = this.editing() ? 'edit' : 'delete';
     this.editing.set(null);
     this.removing.set(null);
+    if (id != null) this.day.dropRefusal(rowForm(id));
     if (id != null) this.focusSoon(() => this.rowOf(`entry-${id}`)?.querySelector(`.tool.${tool}`) ?? this.rowOf(`entry-${id}`));
+  }
+
+  /** A row's form opens: the refusal of the one it replaces goes, and so does its own earlier one. */
+  private dropRowRefusals(id: number): void {
+    const open = this.editing()?.id ?? this.removing();
+    if (open != null) this.day.dropRefusal(rowForm(open));
+    this.day.dropRefusal(rowForm(id));
   }
 
   protected rowKey(e: KeyboardEvent): void {
@@ -376,11 +430,14 @@ export class DayTabComponent {
     const tool = this.pausing() ? 'edit' : 'delete';
     this.pausing.set(null);
     this.removingPause.set(null);
+    if (before != null) this.day.dropRefusal(breakForm(before));
     if (before != null) this.focusSoon(() => this.rowOf(`pause-${before}`)?.querySelector(`.tool.${tool}`));
   }
 
   protected setPause(field: 'start' | 'end', value: string): void {
     this.pausing.update((form) => (form ? { ...form, [field]: value } : form));
+    const form = this.pausing();
+    if (form) this.day.formEdited(breakForm(form.before), { start: form.start, end: form.end });
   }
 
   protected savePause(): Promise<void> {
@@ -392,7 +449,8 @@ export class DayTabComponent {
       const entries = this.today()?.entries ?? [];
       const [before, after] = [form.before, form.after].map((id) => entries.find((e) => e.id === id));
       const explain: Explain = (error) => pauseMoveRefusal(error, span.from, span.to, before, after, this.stopwatch.nowSeconds());
-      if (await this.day.editPause(form.before, form.after, span.from, span.to, explain)) this.closePause();
+      const sender = { form: breakForm(form.before), values: { start: form.start, end: form.end } };
+      if (await this.day.editPause(form.before, form.after, span.from, span.to, explain, sender)) this.closePause();
     });
   }
 
@@ -401,13 +459,16 @@ export class DayTabComponent {
       const form = this.pausing();
       if (!form || this.day.busy()) return;
       const next = this.neighbourOf(`pause-${form.before}`);
-      if (!(await this.day.deletePause(form.before, form.after))) return;
+      if (!(await this.day.deletePause(form.before, form.after, { form: breakForm(form.before) }))) return;
       this.pausing.set(null);
       this.focusAfterRemoval(next);
     });
   }
 
   protected askRemovePause(before: number): void {
+    const open = this.pausing()?.before ?? this.removingPause();
+    if (open != null) this.day.dropRefusal(breakForm(open));
+    this.day.dropRefusal(breakForm(before));
     this.pausing.set(null);
     this.removingPause.set(before);
     this.focusSoon(() => this.rowOf(`pause-${before}`)?.querySelector('.cancel button'));
@@ -416,7 +477,7 @@ export class DayTabComponent {
   protected confirmRemovePause(span: PauseSpan): Promise<void> {
     return this.sending.send(async () => {
       const next = this.neighbourOf(`pause-${span.before}`);
-      if (!(await this.day.deletePause(span.before, span.after))) return;
+      if (!(await this.day.deletePause(span.before, span.after, { form: breakForm(span.before) }))) return;
       this.removingPause.set(null);
       this.focusAfterRemoval(next);
     });
@@ -437,11 +498,19 @@ export class DayTabComponent {
   /** Closes the add-break form (cancelled, or the break added); the focus goes back to "Add a break". */
   protected closeAddPause(): void {
     this.addingPause.set(null);
+    this.day.dropRefusal(ADD_BREAK);
     this.focusSoon(() => this.host.nativeElement.querySelector('.add-pause button'));
   }
 
   protected setNewPause(field: 'start' | 'end', value: string): void {
     this.addingPause.update((form) => (form ? { ...form, [field]: value } : form));
+    const form = this.addingPause();
+    if (form) this.day.formEdited(ADD_BREAK, this.addBreakValues(form));
+  }
+
+  /** What a new break is judged on: its times, and the planned breaks it may cross. */
+  private addBreakValues(form: { start: string; end: string }) {
+    return { start: form.start, end: form.end, planned: this.plannedPauses().map((p) => `${p.id} ${p.from} ${p.to}`).join(',') };
   }
 
   protected addPause(): Promise<void> {
@@ -451,7 +520,8 @@ export class DayTabComponent {
       const span = checkSpan(form.start, form.end, this.date());
       if (!span.ok) return;
       const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to, this.plannedPauses());
-      if (await this.day.addPause(span.from, span.to, explain)) this.closeAddPause();
+      const sender = { form: ADD_BREAK, values: this.addBreakValues(form) };
+      if (await this.day.addPause(span.from, span.to, explain, sender)) this.closeAddPause();
     });
   }
 

@@ -5,7 +5,7 @@ import type { SubtaskChoices } from '../../bridge/wire';
 import { choiceNames, recentParents, subtaskPick } from '../../format';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayDialog } from './day-dialog';
-import { addRequestOf, checkEntryDraft, EMPTY_ENTRY_DRAFT, EntryDraft, formatLength, SPAN_REASON_KEYS } from './entry-rules';
+import { addRequestOf, checkEntryDraft, EMPTY_ENTRY_DRAFT, EntryDraft, entryJudges, formatLength, SPAN_REASON_KEYS } from './entry-rules';
 
 /** How long the typed task ID must stay still before its subtasks are asked for. */
 export const CHOICES_DEBOUNCE_MS = 300;
@@ -73,6 +73,8 @@ export class EntryDialogComponent extends DayDialog {
   private readonly api = inject(PendroApi);
 
   protected readonly draft = signal<EntryDraft>(EMPTY_ENTRY_DRAFT);
+  protected readonly formName = 'entry-dialog';
+  protected override readonly judges = entryJudges(['start', 'end'], ['parentName', 'parentId', 'subtask']);
   private readonly choices = signal<SubtaskChoices | null>(null);
   private readonly other = signal(false);
   private readonly nameField = viewChild<FieldComponent>('nameField');
@@ -121,12 +123,18 @@ export class EntryDialogComponent extends DayDialog {
     });
   }
 
+  protected values(): EntryDraft {
+    return this.draft();
+  }
+
   protected set(field: keyof EntryDraft, value: string): void {
     this.draft.update((d) => ({ ...d, [field]: value }));
+    this.edited();
   }
 
   protected pickRecent(id: string, name: string): void {
     this.draft.update((d) => ({ ...d, parentId: id, parentName: name }));
+    this.edited();
   }
 
   protected pickChip(name: string): void {
@@ -144,7 +152,7 @@ export class EntryDialogComponent extends DayDialog {
     return this.sending.send(async () => {
       const result = this.check();
       if (!result.ok || this.day.busy()) return;
-      if (await this.day.add(addRequestOf(this.draft(), result.from, result.to))) this.closed.emit();
+      if (await this.day.add(addRequestOf(this.draft(), result.from, result.to), this.sender())) this.closed.emit();
     });
   }
 

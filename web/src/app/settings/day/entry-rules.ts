@@ -203,3 +203,14 @@ export function checkAbsenceDraft(draft: AbsenceDraft): AbsenceCheck {
   if (days > MAX_ABSENCE_DAYS) return { ok: false, reason: 'too-long' };
   return { ok: true, ...base, to, minutes: null, days };
 }
+
+const TIME_CODES = new Set(['in_future', 'overlap', 'empty_entry', 'too_old', 'invalid_time', 'clock_behind']);
+const LOT_CODES = new Set(['invalid_monday_id', 'invalid_name', 'reference_missing', 'parent_not_found', 'subtask_not_found']);
+
+/**
+ * What a refusal of an entry judged: the fields of its times, or of its lot; any other refusal
+ * judged the whole form.
+ */
+export function entryJudges(times: readonly string[], lot: readonly string[]): (code: string) => readonly string[] | null {
+  return (code) => (TIME_CODES.has(code) ? times : LOT_CODES.has(code) ? lot : null);
+}

@@ -36,12 +36,12 @@ export interface BandView {
       }
       <span class="buttons">
       @if (v.ringing) {
-        <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15)">{{ t()('running.timer.extend') }}</p-button>
+        <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15, 'settings')">{{ t()('running.timer.extend') }}</p-button>
       }
-      <p-button class="stop" size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop()">{{ t()('running.stop') }}</p-button>
+      <p-button class="stop" size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop('settings')">{{ t()('running.stop') }}</p-button>
       <!-- One button for both, so that the focus stays on it: Enter after Pause resumes. -->
       <p-button size="sm" variant="ghost" [icon]="v.paused ? 'play' : 'pause'" [disabled]="store.busy()"
-                (pressed)="v.paused ? store.resume() : store.pause()">{{ t()(v.paused ? 'running.resume' : 'running.pause') }}</p-button>
+                (pressed)="v.paused ? store.resume('settings') : store.pause('settings')">{{ t()(v.paused ? 'running.resume' : 'running.pause') }}</p-button>
       <p-button size="sm" variant="ghost" icon="swap" [disabled]="store.busy()" (pressed)="switchLot()">{{ t()('running.switch') }}</p-button>
       <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
       </span>

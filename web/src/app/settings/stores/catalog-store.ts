@@ -3,6 +3,7 @@ import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Catalog, ParentEditRequest, ProjectRequest, SubtaskEditRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
 import { ActivityTest, attempt } from './store-support';
+import type { Sender } from '../../stores/refusal-slot';
 import { WritingStore } from './writing-store';
 
 /** The current project's catalog: projects, parent tasks and subtasks, and their changes. */
@@ -31,7 +32,7 @@ export class CatalogStore extends WritingStore {
     const outcome = await attempt(() => this.api.catalog());
     if (!this.generations.isCurrent(generation)) return false;
     if (!outcome.ok) {
-      this.errorState.set(outcome.error);
+      this.refusals.set(outcome.error);
       return false;
     }
     this.catalogState.set(outcome.value);
@@ -39,12 +40,12 @@ export class CatalogStore extends WritingStore {
     return true;
   }
 
-  addParent(mondayId: string, label: string | null): Promise<boolean> {
-    return this.write([() => this.api.addParent(mondayId, label)]);
+  addParent(mondayId: string, label: string | null, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.addParent(mondayId, label)], { sender });
   }
 
-  editParent(mondayId: string, request: ParentEditRequest): Promise<boolean> {
-    return this.write([() => this.api.editParent(mondayId, request)]);
+  editParent(mondayId: string, request: ParentEditRequest, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.editParent(mondayId, request)], { sender });
   }
 
   pinParent(mondayId: string, pinned: boolean): Promise<boolean> {
@@ -55,28 +56,28 @@ export class CatalogStore extends WritingStore {
     return this.write([() => this.api.archiveParent(mondayId)]);
   }
 
-  addBaseSubtask(name: string): Promise<boolean> {
-    return this.write([() => this.api.addBaseSubtask(name)]);
+  addBaseSubtask(name: string, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.addBaseSubtask(name)], { sender });
   }
 
-  editSubtask(id: number, request: SubtaskEditRequest): Promise<boolean> {
-    return this.write([() => this.api.editSubtask(id, request)]);
+  editSubtask(id: number, request: SubtaskEditRequest, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.editSubtask(id, request)], { sender });
   }
 
-  removeSubtask(id: number): Promise<boolean> {
-    return this.write([() => this.api.removeSubtask(id)]);
+  removeSubtask(id: number, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.removeSubtask(id)], { sender });
   }
 
   setMainSubtask(name: string): Promise<boolean> {
     return this.write([() => this.api.setMainSubtask(name)]);
   }
 
-  createProject(request: ProjectRequest): Promise<boolean> {
-    return this.write([() => this.api.createProject(request)]);
+  createProject(request: ProjectRequest, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.createProject(request)], { sender });
   }
 
-  editProject(id: number, request: ProjectRequest): Promise<boolean> {
-    return this.write([() => this.api.editProject(id, request)]);
+  editProject(id: number, request: ProjectRequest, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.editProject(id, request)], { sender });
   }
 
   setDefaultProject(id: number): Promise<boolean> {
@@ -94,7 +95,7 @@ export class CatalogStore extends WritingStore {
   reset(): void {
     this.generations.next();
     this.loadedState.set(false);
-    this.errorState.set(null);
+    this.refusals.clear();
   }
 
   dispose(): void {

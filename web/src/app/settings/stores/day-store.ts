@@ -5,9 +5,13 @@ import { createSettingsStore } from './store-injection';
 import { explained, type Explain } from '../../bridge/bridge-error';
 import { entryRefusal, plannedCancelRefusal } from './day-refusal';
 import { ActivityTest, attempt, SummaryCopy } from './store-support';
+import type { Sender } from '../../stores/refusal-slot';
 import { WritingStore } from './writing-store';
 
 export type DayPane = 'list' | 'summary';
+
+/** The question "Close the day?", whose refusal goes when it is cancelled. */
+const CLOSING_QUESTION = 'closing-question';
 
 /** A change of the parent task's label or colour made while editing an entry. */
 export interface ParentEdit {
@@ -44,7 +48,7 @@ export class DayStore extends WritingStore {
     private readonly active: ActivityTest,
   ) {
     super();
-    this.summaryCopy = new SummaryCopy(api, this.errorState);
+    this.summaryCopy = new SummaryCopy(api, this.refusals);
     this.copied = this.summaryCopy.copied;
     this.unsubscribe = api.onChanged(() => {
       this.outdateList();
@@ -59,7 +63,7 @@ export class DayStore extends WritingStore {
     const outcome = await attempt(() => (closing ? this.api.closingReport() : this.api.dayReport()));
     if (!this.generations.isCurrent(generation)) return false;
     if (!outcome.ok) {
-      this.errorState.set(outcome.error);
+      this.refusals.set(outcome.error);
       return false;
     }
     const report = outcome.value;
@@ -87,7 +91,7 @@ export class DayStore extends WritingStore {
   /** Back to the list, whose report was not read while the closing pane showed. */
   showList(): Promise<boolean> {
     this.paneState.set('list');
-    this.confirmingState.set(false);
+    this.cancelClose();
     return this.load();
   }
 
@@ -101,22 +105,28 @@ export class DayStore extends WritingStore {
   }
 
   askClose(): void {
+    this.refusals.drop(CLOSING_QUESTION);
     this.confirmingState.set(true);
   }
 
+  /** The closing question goes, and the refusal it was given with it. */
   cancelClose(): void {
     this.confirmingState.set(false);
+    this.refusals.drop(CLOSING_QUESTION);
   }
 
   closeDay(stopRunning: boolean): Promise<boolean> {
-    return this.write([() => this.api.closeDay(stopRunning)], false, () => {
-      this.confirmingState.set(false);
-      this.outdateList();
+    return this.write([() => this.api.closeDay(stopRunning)], {
+      sender: { form: CLOSING_QUESTION },
+      onSuccess: () => {
+        this.confirmingState.set(false);
+        this.outdateList();
+      },
     });
   }
 
   declare(): Promise<boolean> {
-    return this.write([() => this.api.markDeclared()], false, () => this.outdateList());
+    return this.write([() => this.api.markDeclared()], { onSuccess: () => this.outdateList() });
   }
 
   /** Copies the summary of the shown pane: the closing pane's is the one closing stores. */
@@ -125,29 +135,29 @@ export class DayStore extends WritingStore {
     return this.summaryCopy.copy(report?.summary ?? '');
   }
 
-  add(request: AddEntryRequest): Promise<boolean> {
-    return this.write([explained(() => this.api.addEntry(request), (error) => entryRefusal(error, request.to))]);
+  add(request: AddEntryRequest, sender?: Sender): Promise<boolean> {
+    return this.write([explained(() => this.api.addEntry(request), (error) => entryRefusal(error, request.to))], { sender });
   }
 
-  edit(id: number, changes: EditEntryRequest, parent: ParentEdit | null = null): Promise<boolean> {
+  edit(id: number, changes: EditEntryRequest, parent: ParentEdit | null = null, sender?: Sender): Promise<boolean> {
     const steps: (() => Promise<unknown>)[] = [];
     if (Object.keys(changes).length > 0) {
       steps.push(explained(() => this.api.editEntry(id, changes), (error) => entryRefusal(error, changes.to)));
     }
     if (parent) steps.push(() => this.api.editParent(parent.mondayId, { label: parent.label, color: parent.color }));
-    return this.write(steps);
+    return this.write(steps, { sender });
   }
 
-  remove(id: number): Promise<boolean> {
-    return this.write([() => this.api.deleteEntry(id)]);
+  remove(id: number, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.deleteEntry(id)], { sender });
   }
 
-  setAbsence(date: string, kind: AbsenceKind, minutes: number | null): Promise<boolean> {
-    return this.write([() => this.api.setAbsence(date, kind, minutes)]);
+  setAbsence(date: string, kind: AbsenceKind, minutes: number | null, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.setAbsence(date, kind, minutes)], { sender });
   }
 
-  setAbsenceRange(from: string, to: string, kind: AbsenceKind): Promise<boolean> {
-    return this.write([() => this.api.setAbsenceRange(from, to, kind)]);
+  setAbsenceRange(from: string, to: string, kind: AbsenceKind, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.setAbsenceRange(from, to, kind)], { sender });
   }
 
   clearAbsence(date: string): Promise<boolean> {
@@ -155,16 +165,16 @@ export class DayStore extends WritingStore {
   }
 
   /** `explain` tells a refusal from what the tab shows (the planned breaks, the entries beside). */
-  addPause(from: number, to: number, explain?: Explain): Promise<boolean> {
-    return this.write([explained(() => this.api.addPause(from, to), explain)]);
+  addPause(from: number, to: number, explain?: Explain, sender?: Sender): Promise<boolean> {
+    return this.write([explained(() => this.api.addPause(from, to), explain)], { sender });
   }
 
-  editPause(before: number, after: number, from: number, to: number, explain?: Explain): Promise<boolean> {
-    return this.write([explained(() => this.api.editPause(before, after, from, to), explain)]);
+  editPause(before: number, after: number, from: number, to: number, explain?: Explain, sender?: Sender): Promise<boolean> {
+    return this.write([explained(() => this.api.editPause(before, after, from, to), explain)], { sender });
   }
 
-  deletePause(before: number, after: number): Promise<boolean> {
-    return this.write([() => this.api.deletePause(before, after)]);
+  deletePause(before: number, after: number, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.deletePause(before, after)], { sender });
   }
 
   cancelPlannedPause(id: number): Promise<boolean> {
@@ -173,7 +183,7 @@ export class DayStore extends WritingStore {
 
   /** A failed undo still reloads: the refusal often means the day moved on meanwhile. */
   undo(): Promise<boolean> {
-    return this.write([() => this.api.undo()], true);
+    return this.write([() => this.api.undo()], { reloadAfterFailure: true });
   }
 
   reset(): void {
@@ -181,7 +191,7 @@ export class DayStore extends WritingStore {
     this.paneState.set('list');
     this.confirmingState.set(false);
     this.closingState.set(null);
-    this.errorState.set(null);
+    this.refusals.clear();
     this.summaryCopy.clear();
   }
 

@@ -1,4 +1,4 @@
-import { signal, WritableSignal } from '@angular/core';
+import { signal } from '@angular/core';
 import { BridgeError, toBridgeError } from '../../bridge/bridge-error';
 import { PendroApi } from '../../bridge/pendro-api';
 
@@ -66,7 +66,7 @@ export class SummaryCopy {
 
   constructor(
     private readonly api: PendroApi,
-    private readonly errorState: WritableSignal<BridgeError | null>,
+    private readonly errorState: { set(error: BridgeError | null): void },
   ) {}
 
   /** False for an empty summary, which is not copied. */

@@ -1,6 +1,15 @@
 import { signal } from '@angular/core';
-import { BridgeError } from '../../bridge/bridge-error';
+import type { BridgeError } from '../../bridge/bridge-error';
+import { RefusalSlot, type FormValues, type Sender } from '../../stores/refusal-slot';
 import { attempt, Generations } from './store-support';
+
+export interface WriteOptions {
+  /** A failed write reloads all the same. */
+  reloadAfterFailure?: boolean;
+  onSuccess?: () => void;
+  /** The form that sends, which alone shows the refusal. */
+  sender?: Sender;
+}
 
 /**
  * A store that reads one record and changes it one write at a time: a second write while one
@@ -8,34 +17,51 @@ import { attempt, Generations } from './store-support';
  */
 export abstract class WritingStore {
   protected readonly busyState = signal(false);
-  protected readonly errorState = signal<BridgeError | null>(null);
+  protected readonly refusals = new RefusalSlot();
   protected readonly generations = new Generations();
 
   readonly busy = this.busyState.asReadonly();
-  readonly error = this.errorState.asReadonly();
+  readonly error = this.refusals.error;
+  /** The error with the form that sent the refused write; none for a failed load. */
+  readonly refusal = this.refusals.held;
 
   abstract load(): Promise<boolean>;
 
   dismissError(): void {
-    this.errorState.set(null);
+    this.refusals.clear();
+  }
+
+  /** The form's refusal while the form (holding these values) still holds what it judged. */
+  refusalOf(form: string, values?: FormValues): BridgeError | null {
+    return this.refusals.of(form, values);
+  }
+
+  /** The form closed, was cancelled or opens again: its refusal goes. */
+  dropRefusal(form: string): void {
+    this.refusals.drop(form);
+  }
+
+  /** The form's values changed: its refusal goes once one it judged differs. */
+  formEdited(form: string, values: FormValues): void {
+    this.refusals.edited(form, values);
   }
 
   /** Runs the steps in order, stopping at the first failure; true when all succeeded. */
-  protected async write(steps: (() => Promise<unknown>)[], reloadAfterFailure = false, onSuccess?: () => void): Promise<boolean> {
+  protected async write(steps: (() => Promise<unknown>)[], options: WriteOptions = {}): Promise<boolean> {
     if (this.busyState()) return false;
     this.busyState.set(true);
     for (const step of steps) {
       const outcome = await attempt(step);
       if (!outcome.ok) {
-        this.errorState.set(outcome.error);
+        this.refusals.set(outcome.error, options.sender);
         this.busyState.set(false);
-        if (reloadAfterFailure) await this.load();
+        if (options.reloadAfterFailure) await this.load();
         return false;
       }
     }
-    this.errorState.set(null);
+    this.refusals.clear();
     this.busyState.set(false);
-    onSuccess?.();
+    options.onSuccess?.();
     await this.load();
     return true;
   }

@@ -115,6 +115,8 @@ export class ReportDialogComponent {
   close(): void {
     const dialog = this.dialog().nativeElement;
     if (dialog.open) dialog.close();
+    // A failure belongs to the send it answered: opened again, the dialog shows the form alone.
+    this.error.set(null);
     this.linkError.set(null);
     if (this.status() === 'sent') this.again();
     focusControl(this.returnFocus);

@@ -6,6 +6,7 @@ import { parentColor } from '../../../format';
 import { errorText, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { StopwatchStore } from '../../../stores/stopwatch-store';
+import type { Sender } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
 import {
   checkName, checkTaskId, nameErrorKey, parentMeta, SubtaskForm, subtaskChanges, subtaskMeta, taskIdErrorKey,
@@ -66,9 +67,9 @@ interface ParentForm {
     @if (addingParent(); as form) {
       <section class="card" [attr.aria-label]="t()('tasks.addParent')">
         <p-field #firstField [label]="t()('start.parent.id')" [mono]="true" [value]="form.id" [error]="tried() ? newIdError() : null"
-                 (valueChange)="addingParent.set({ id: $event, label: form.label })" (submitted)="addParent()" />
+                 (valueChange)="setNewParent({ id: $event, label: form.label })" (submitted)="addParent()" />
         <p-field [label]="t()('tasks.labelOptional')" [maxlength]="120" [value]="form.label" [error]="tried() ? newLabelError() : null"
-                 (valueChange)="addingParent.set({ id: form.id, label: $event })" (submitted)="addParent()" />
+                 (valueChange)="setNewParent({ id: form.id, label: $event })" (submitted)="addParent()" />
         <div class="actions end">
           <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
           <p-button variant="primary" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="addParent()">{{ t()('tasks.add') }}</p-button>
@@ -104,7 +105,7 @@ interface ParentForm {
               <div class="row ask" role="group">
                 <span class="grow">{{ lang.fill(t()('tasks.forgetAsk'), { name: subtask.name }) }}</span>
                 <p-button variant="danger" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="forget(subtask)">{{ t()('tasks.forget') }}</p-button>
-                <p-button variant="secondary" size="sm" (pressed)="forgetting.set(null)">{{ t()('day.cancel') }}</p-button>
+                <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
               </div>
             }
             @if (editingSubtask()?.id === subtask.id) {
@@ -128,7 +129,7 @@ interface ParentForm {
       @if (addingBase() != null) {
         <div class="form">
           <p-field #firstField [label]="t()('tasks.newBase')" [placeholder]="t()('tasks.newBasePlaceholder')" [maxlength]="120" [value]="addingBase()!"
-                   [error]="tried() ? baseError() : null" (valueChange)="addingBase.set($event)" (submitted)="addBase()" />
+                   [error]="tried() ? baseError() : null" (valueChange)="setNewBase($event)" (submitted)="addBase()" />
           <div class="actions end">
             <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
             <p-button variant="primary" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="addBase()">{{ t()('tasks.add') }}</p-button>
@@ -231,7 +232,25 @@ export class ParentsTabComponent {
     return this.addingBase() != null ? 'add-base' : null;
   }
 
+  /** The open form's name in the catalog store's refusals, and its values as they stand. */
+  private openForm(): { form: string; values: object } | null {
+    const forgetting = this.forgetting();
+    if (forgetting != null) return { form: `forget-${forgetting}`, values: {} };
+    const form = this.opener();
+    if (form == null) return null;
+    return { form, values: this.editingParent() ?? this.addingParent() ?? this.editingSubtask() ?? { name: this.addingBase() } };
+  }
+
+  /** A value of the open form changed: a refusal that judged the old one goes. */
+  private edited(): void {
+    const open = this.openForm();
+    if (open) this.store.formEdited(open.form, open.values);
+  }
+
+  /** Closes the open form or question, and its refusal with it. */
   private clearForms(): void {
+    const open = this.openForm();
+    if (open) this.store.dropRefusal(open.form);
     this.editingParent.set(null);
     this.addingParent.set(null);
     this.editingSubtask.set(null);
@@ -248,6 +267,7 @@ export class ParentsTabComponent {
 
   protected patchParent(change: Partial<ParentForm>): void {
     this.editingParent.update((f) => (f ? { ...f, ...change } : f));
+    this.edited();
   }
 
   protected saveParent(): Promise<void> {
@@ -255,7 +275,8 @@ export class ParentsTabComponent {
       const form = this.editingParent();
       if (!form || this.labelError() || this.store.busy()) return;
       const label = form.label.trim();
-      if (await this.store.editParent(form.id, { label: label === '' ? null : label, color: form.color })) this.closeForms();
+      const request = { label: label === '' ? null : label, color: form.color };
+      if (await this.store.editParent(form.id, request, this.sender())) this.closeForms();
     });
   }
 
@@ -275,6 +296,16 @@ export class ParentsTabComponent {
     this.opened();
   }
 
+  protected setNewParent(form: { id: string; label: string }): void {
+    this.addingParent.set(form);
+    this.edited();
+  }
+
+  protected setNewBase(name: string): void {
+    this.addingBase.set(name);
+    this.edited();
+  }
+
   protected addParent(): Promise<void> {
     return this.sending.send(async () => {
       const form = this.addingParent();
@@ -283,7 +314,7 @@ export class ParentsTabComponent {
       const id = checkTaskId(form.id);
       if (!id.ok || this.newLabelError()) return;
       const label = form.label.trim();
-      if (await this.store.addParent(id.id, label === '' ? null : label)) this.closeForms();
+      if (await this.store.addParent(id.id, label === '' ? null : label, this.sender())) this.closeForms();
     });
   }
 
@@ -296,6 +327,7 @@ export class ParentsTabComponent {
 
   protected patchSubtask(change: Partial<SubtaskForm>): void {
     this.editingSubtask.update((f) => (f ? { ...f, ...change } : f));
+    this.edited();
   }
 
   protected saveSubtask(): Promise<void> {
@@ -307,7 +339,7 @@ export class ParentsTabComponent {
         this.closeForms();
         return;
       }
-      if (await this.store.editSubtask(form.id, changes)) this.closeForms();
+      if (await this.store.editSubtask(form.id, changes, this.sender())) this.closeForms();
     });
   }
 
@@ -323,7 +355,7 @@ export class ParentsTabComponent {
 
   protected forget(subtask: SubtaskDetails): Promise<void> {
     return this.sending.send(async () => {
-      if (await this.store.removeSubtask(subtask.id)) this.forgetting.set(null);
+      if (await this.store.removeSubtask(subtask.id, this.sender())) this.forgetting.set(null);
     });
   }
 
@@ -331,6 +363,12 @@ export class ParentsTabComponent {
     this.clearForms();
     this.addingBase.set('');
     this.opened();
+  }
+
+  /** The open form as the sender of its write. */
+  private sender(): Sender | undefined {
+    const open = this.openForm();
+    return open ? { form: open.form, values: open.values } : undefined;
   }
 
   /** A form just opened: the caret goes to its first field, so that typing fills it at once. */
@@ -345,7 +383,7 @@ export class ParentsTabComponent {
       this.tried.set(true);
       const name = checkName(text);
       if (!name.ok) return;
-      if (await this.store.addBaseSubtask(name.name)) this.closeForms();
+      if (await this.store.addBaseSubtask(name.name, this.sender())) this.closeForms();
     });
   }
 

@@ -17,6 +17,11 @@ import { TAB_STYLES } from '../shared/tab-styles';
 
 type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
 
+/** Names the project form in the catalog store's refusals. */
+function formName(editing: NonNullable<Editing>): string {
+  return editing.kind === 'new' ? 'project-new' : `project-${editing.id}`;
+}
+
 @Component({
   selector: 'app-projects-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -167,12 +172,15 @@ export class ProjectsTabComponent {
 
   protected patch(change: Partial<ProjectDraft>): void {
     this.draft.update((d) => ({ ...d, ...change }));
+    const editing = this.editing();
+    if (editing) this.store.formEdited(formName(editing), this.draft());
   }
 
   /** Closes the form (cancelled, or saved); the focus goes back to what opened it. */
   protected close(): void {
     const editing = this.editing();
     this.editing.set(null);
+    if (editing) this.store.dropRefusal(formName(editing));
     const host = this.host.nativeElement;
     refocusIfLost(this.injector, () =>
       editing?.kind === 'edit' ? host.querySelector(`[data-project="${editing.id}"] .row p-button button`) : host.querySelector('button.dashed'),
@@ -184,7 +192,8 @@ export class ProjectsTabComponent {
       const editing = this.editing();
       if (editing == null || !this.valid() || this.store.busy()) return;
       const request = projectRequest(this.draft());
-      const ok = editing.kind === 'new' ? await this.store.createProject(request) : await this.store.editProject(editing.id, request);
+      const sender = { form: formName(editing), values: this.draft() };
+      const ok = editing.kind === 'new' ? await this.store.createProject(request, sender) : await this.store.editProject(editing.id, request, sender);
       if (ok) this.close();
     });
   }

@@ -1,0 +1,175 @@
+import { TestBed } from '@angular/core/testing';
+import { PendroApi } from '../../bridge/pendro-api';
+import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
+import { TEXTS_EN } from '../../i18n';
+import { TEXTS_FR } from '../../i18n/texts.fr';
+import { PreviewApi } from '../../preview/preview-api';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { SettingsComponent } from '../screen/settings.component';
+
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
+
+/** Today at this local time, in seconds. */
+function today(hours: number, minutes: number): number {
+  const date = new Date();
+  date.setHours(hours, minutes, 0, 0);
+  return date.getTime() / 1000;
+}
+
+/** The settings screen on the demo day, its Day tab open, with ways to press, type and read. */
+async function openDayTab(language: 'en' | 'fr') {
+  localStorage.setItem('pendro:lang', language);
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
+  const api = TestBed.inject(PendroApi) as PreviewApi;
+  await wait(300);
+  const fixture = TestBed.createComponent(SettingsComponent);
+  document.body.append(fixture.nativeElement);
+  const host = fixture.nativeElement as HTMLElement;
+  const t = (key: string) => TEXTS[language][key];
+  const settle = async () => {
+    await fixture.whenStable();
+    await wait(300);
+    await fixture.whenStable();
+  };
+  await settle();
+  host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
+  await settle();
+  const tab = () => host.querySelector<HTMLElement>('app-day-tab')!;
+  const press = async (within: Element, key: string) => {
+    const button = [...within.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === t(key));
+    expect(button, key).toBeDefined();
+    button!.click();
+    await settle();
+  };
+  const type = async (within: Element, label: string, text: string) => {
+    const field = [...within.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === t(label));
+    const input = field!.querySelector('input')!;
+    input.value = text;
+    input.dispatchEvent(new Event('input'));
+    await settle();
+  };
+  const escape = async () => {
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    await settle();
+  };
+  const alert = () => tab().querySelector(':scope > p-alert')?.textContent?.trim() ?? null;
+  return { api, fixture, host, t, settle, tab, press, type, escape, alert };
+}
+
+describe('the Day tab shows a refusal where it was made, and only while it holds', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  it.each(['en', 'fr'] as const)('leaves the popover’s start form its refusal, and Dismiss removes a relaunch’s (%s)', async (language) => {
+    const { api, fixture, t, settle, tab, press, alert } = await openDayTab(language);
+    const stopwatch = TestBed.inject(StopwatchStore);
+    vi.spyOn(api, 'start').mockRejectedValue({ code: 'overlap', message: 'chevauchement' });
+    vi.spyOn(api, 'switch').mockRejectedValue({ code: 'overlap', message: 'chevauchement' });
+    stopwatch.setFormField('parentName', 'Relecture');
+    await stopwatch.start();
+    await settle();
+    expect(stopwatch.error()?.code).toBe('overlap');
+    expect(alert()).toBeNull();
+
+    const relaunch = [...tab().querySelectorAll<HTMLButtonElement>('button.tool')].find((b) => b.title.startsWith(t('day.relaunch').split('{lot}')[0]));
+    relaunch!.click();
+    await settle();
+    expect(alert()).toContain(t('error.overlap'));
+    await press(tab().querySelector(':scope > p-alert')!, 'settings.dismiss');
+    expect(alert()).toBeNull();
+    fixture.destroy();
+  }, 15_000);
+
+  it.each(['en', 'fr'] as const)('the Add-entry dialog’s refusal goes when End changes, and its own check speaks (%s)', async (language) => {
+    const { api, fixture, host, t, settle, press, tab, type } = await openDayTab(language);
+    vi.spyOn(api, 'addEntry').mockRejectedValueOnce({ code: 'in_future', message: 'à venir' });
+    await press(tab(), 'day.add');
+    const dialog = host.querySelector('app-entry-dialog')!;
+    await type(dialog, 'start.parent.name', 'Relecture');
+    await type(dialog, 'day.editStart', '11:34');
+    await type(dialog, 'day.editEnd', '11:50');
+    dialog.querySelector<HTMLButtonElement>('.actions p-button[variant="primary"] button')!.click();
+    await settle();
+    const line = () => dialog.querySelector('.preview')?.textContent?.trim();
+    expect(line()).toBe(t('error.in_future.end').replace('{time}', '11:50'));
+
+    await type(dialog, 'day.editEnd', '11:30');
+    expect(line()).toBe(t('day.endBeforeStart'));
+    fixture.destroy();
+  }, 15_000);
+
+  it.each([
+    ['a new break', 'add-break'],
+    ['a break moved', 'edit-break'],
+    ['an entry edited', 'edit-entry'],
+  ])('%s keeps no refusal once Escape closes its form', async (_, form) => {
+    const { api, fixture, t, tab, press, type, escape } = await openDayTab('en');
+    const refused = { code: 'invalid_pause', message: 'pause impossible' };
+    vi.spyOn(api, 'addPause').mockRejectedValue(refused);
+    vi.spyOn(api, 'editPause').mockRejectedValue(refused);
+    vi.spyOn(api, 'editEntry').mockRejectedValue(refused);
+    if (form === 'add-break') {
+      await press(tab(), 'day.pause.add');
+      const add = tab().querySelector('.pauses > .form')!;
+      await type(add, 'day.pause.from', '09:00');
+      await type(add, 'day.pause.to', '09:05');
+      await press(add, 'day.pause.addSubmit');
+    } else {
+      const row = form === 'edit-break' ? '.row.pause' : '.groups .row:not(.group)';
+      tab().querySelector<HTMLButtonElement>(`${row} .tool.edit`)!.click();
+      await fixture.whenStable();
+      await wait(300);
+      const open = tab().querySelector(form === 'edit-break' ? '.pause-form' : '.groups .form')!;
+      await type(open, form === 'edit-break' ? 'day.pause.from' : 'day.editStart', '08:01');
+      await press(open, 'day.save');
+    }
+    expect(tab().textContent).toContain(t('error.invalid_pause'));
+
+    await escape();
+    expect(tab().querySelector('.form')).toBeNull();
+    expect(tab().textContent).not.toContain(t('error.invalid_pause'));
+    fixture.destroy();
+  }, 15_000);
+
+  it('the closing question’s refusal goes with its Cancel', async () => {
+    // The test page scrolls nothing: the question brought into view is not what is checked here.
+    Element.prototype.scrollIntoView ??= () => undefined;
+    const { api, fixture, host, t, tab, press, alert } = await openDayTab('en');
+    vi.spyOn(api, 'closeDay').mockRejectedValue({ code: 'day_empty', message: 'vide' });
+    await press(tab().querySelector('.footer')!, 'day.close.open');
+    const pane = host.querySelector('app-day-summary')!;
+    await press(pane, 'day.close.close');
+    await press(pane.querySelector('.confirm')!, 'day.close.confirm');
+    expect(alert()).toContain(t('error.day_empty'));
+
+    await press(pane.querySelector('.confirm')!, 'day.cancel');
+    expect(alert()).toBeNull();
+    fixture.destroy();
+  }, 15_000);
+
+  it('the new break’s refusal goes once the planned break it crossed has left the list', async () => {
+    const { api, fixture, t, settle, tab, press, type } = await openDayTab('en');
+    await api.addPause(today(15, 0), today(15, 30));
+    await TestBed.inject(StopwatchStore).reload();
+    await settle();
+    await press(tab(), 'day.pause.add');
+    const add = tab().querySelector('.pauses > .form:not(.pause-form)')!;
+    await type(add, 'day.pause.from', '15:10');
+    await type(add, 'day.pause.to', '15:20');
+    await press(add, 'day.pause.addSubmit');
+    const crossed = t('error.pause.plannedOverlap').replace('{span}', '15:00 → 15:30');
+    expect(add.querySelector('.form-error')?.textContent?.trim()).toBe(crossed);
+
+    const planned = (await api.snapshot()).today.planned_pauses.find((p) => p.from === today(15, 0))!;
+    await api.cancelPlannedPause(planned.id);
+    await TestBed.inject(StopwatchStore).reload();
+    await settle();
+    expect(tab().textContent).not.toContain(crossed);
+    expect(add.querySelector('.form-error')).toBeNull();
+    fixture.destroy();
+  }, 15_000);
+});

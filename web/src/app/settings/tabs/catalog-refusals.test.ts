@@ -1,0 +1,78 @@
+import { Type } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+import { PendroApi } from '../../bridge/pendro-api';
+import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
+import { TEXTS_EN } from '../../i18n';
+import { PreviewApi } from '../../preview/preview-api';
+import { CatalogStore } from '../stores';
+import { ParentsTabComponent } from './parents/parents-tab.component';
+import { ProjectsTabComponent } from './projects/projects-tab.component';
+
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+interface Case {
+  tab: Type<unknown>;
+  scenario: string;
+  /** The write the form sends, refused here. */
+  write: 'createProject' | 'addBaseSubtask';
+  opens: string;
+  field: string;
+  code: string;
+}
+
+const CASES: [string, Case][] = [
+  ['the new project', { tab: ProjectsTabComponent, scenario: 'projects', write: 'createProject', opens: 'button.dashed', field: 'projects.name', code: 'invalid_project' }],
+  ['the new base subtask', { tab: ParentsTabComponent, scenario: 'tasks', write: 'addBaseSubtask', opens: '[data-opens="add-base"]', field: 'tasks.newBase', code: 'name_taken' }],
+];
+
+describe('a refused form of the catalog tabs', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  it.each(CASES.flatMap(([name, c]) => [[name, 'Cancel', c], [name, 'another name', c]] as [string, string, Case][]))(
+    '%s: its refusal goes with %s',
+    async (_, then, c) => {
+      localStorage.setItem('pendro:lang', 'en');
+      TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: c.scenario }] });
+      const api = TestBed.inject(PendroApi) as PreviewApi;
+      await TestBed.inject(CatalogStore).load();
+      const fixture = TestBed.createComponent(c.tab);
+      document.body.append(fixture.nativeElement);
+      const host = fixture.nativeElement as HTMLElement;
+      const settle = async () => {
+        await fixture.whenStable();
+        await wait(100);
+        await fixture.whenStable();
+      };
+      await settle();
+      const type = async (text: string) => {
+        const field = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === TEXTS_EN[c.field]);
+        const input = field!.querySelector('input')!;
+        input.value = text;
+        input.dispatchEvent(new Event('input'));
+        await settle();
+      };
+      const press = async (label: string) => {
+        [...host.querySelectorAll<HTMLButtonElement>('.form button')].find((b) => b.textContent?.trim() === label)!.click();
+        await settle();
+      };
+      const refusal = TEXTS_EN[`error.${c.code}`];
+      vi.spyOn(api, c.write).mockRejectedValue({ code: c.code, message: 'refusé' });
+
+      host.querySelector<HTMLButtonElement>(c.opens)!.click();
+      await settle();
+      await type('Relecture');
+      await press(c.write === 'createProject' ? 'Save' : 'Add');
+      expect(host.textContent).toContain(refusal);
+
+      if (then === 'Cancel') await press('Cancel');
+      else await type('Lecture');
+      expect(host.textContent).not.toContain(refusal);
+      fixture.destroy();
+    },
+    15_000,
+  );
+});
