@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "services/small_file.h"
+#include "services/no_follow_paths.h"
 
 namespace pendro {
 namespace {
@@ -43,13 +43,12 @@ bool companion_entry(const std::filesystem::file_status& status) {
 }
 
 // The files the list of `root` names, the list itself among them; or why it cannot be trusted.
+// The list is read without following a link on its way: one swapped in would name another tree's files.
 std::variant<std::set<std::filesystem::path>, ForeignItem> listed_files(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   using Kind = ForeignItem::Kind;
-  const fs::path list_path = root / kInstalledFilesList;
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(list_path, ec))) return ForeignItem{Kind::list_missing, kInstalledFilesList};
-  const std::optional<std::string> list = read_small_file(list_path, kListMaxBytes);
+  if (!is_file_no_follow(root, kInstalledFilesList)) return ForeignItem{Kind::list_missing, kInstalledFilesList};
+  const std::optional<std::string> list = read_file_no_follow(root, kInstalledFilesList, kListMaxBytes);
   if (!list) return ForeignItem{Kind::list_unreadable, kInstalledFilesList};
   std::set<fs::path> files{fs::path(kInstalledFilesList)};
   std::istringstream lines(*list);
@@ -133,21 +132,20 @@ bool remove_install_tree(const std::filesystem::path& root, bool companion_carri
   if (!std::holds_alternative<std::set<fs::path>>(listed)) return false;
   const auto& files = std::get<std::set<fs::path>>(listed);
   const fs::path list = kInstalledFilesList;
-  std::error_code ec;
-  if (companion_carried && holds_companion(root)) fs::remove(root / kCompanionPlace, ec);
+  if (companion_carried && holds_companion(root)) remove_file_or_link_no_follow(root, kCompanionPlace);
   // The list goes last: a removal cut short leaves the tree still telling what is Pendro's.
   for (const fs::path& file : files) {
-    if (file != list && fs::is_regular_file(fs::symlink_status(root / file, ec))) fs::remove(root / file, ec);
+    if (file != list) remove_file_no_follow(root, file);
   }
-  fs::remove(root / list, ec);
+  remove_file_no_follow(root, list);
   // Deepest first; a folder that still holds something stays (removing it fails).
   const std::set<fs::path> led_to = folders_of(files);
   std::vector<fs::path> folders(led_to.begin(), led_to.end());
   std::ranges::sort(folders, std::greater{}, [](const fs::path& p) { return std::distance(p.begin(), p.end()); });
-  for (const fs::path& folder : folders) {
-    if (fs::is_directory(fs::symlink_status(root / folder, ec))) fs::remove(root / folder, ec);
-  }
-  fs::remove(root, ec);
+  for (const fs::path& folder : folders) remove_empty_folder_no_follow(root, folder);
+  std::error_code ec;
+  // `root` itself, never a link to a folder (remove() would take the link and leave the folder).
+  if (!fs::is_symlink(fs::symlink_status(root, ec))) fs::remove(root, ec);
   return !fs::exists(fs::symlink_status(root, ec));
 }
 

@@ -55,8 +55,9 @@ bool holds_companion(const std::filesystem::path& root);
 
 // Removes the regular files the list of `root` names, the list, then the folders that led to them
 // and `root` itself once empty: whatever came into the tree after it was checked stays, with the
-// folders that hold it. With `companion_carried`, the companion's entry goes too: its twin lives
-// on in the new tree. Whether `root` is gone.
+// folders that hold it. No link is followed, in any part of a path: a listed folder swapped for a
+// link leads nowhere, and what lies behind it stays. With `companion_carried`, the companion's
+// entry goes too: its twin lives on in the new tree. Whether `root` is gone.
 bool remove_install_tree(const std::filesystem::path& root, bool companion_carried = false);
 
 }  // namespace pendro

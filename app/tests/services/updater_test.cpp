@@ -16,6 +16,7 @@
 #include "services/bundle_unpack.h"
 #include "services/install_location.h"
 #include "services/install_swap.h"
+#include "services/install_tree.h"
 #include "services/minisign.h"
 #include "minisign_signer.h"
 #include "services/update_config.h"
@@ -428,6 +429,33 @@ TEST(InstallSwap, AnOldFolderThatCannotBePutBackIsToldOf) {
   EXPECT_TRUE(swapped.kept->string().starts_with((opt / ".stage").string() + "/")) << *swapped.kept;
   EXPECT_EQ(entries_of(*swapped.kept), (std::set<std::string>{"share", "share/notes.txt"}));
   EXPECT_EQ(read_text(*swapped.kept / "share" / "notes.txt"), "mine");
+}
+
+// Removal by the list follows no link in any part of a path: a listed folder swapped for a link to
+// a folder outside the tree, holding files with Pendro's names, leads the removal nowhere.
+TEST(InstallTree, RemovalByTheListFollowsNoLinkOnTheWay) {
+  struct Case {
+    const char* what;
+    const char* linked;  // the listed folder swapped for a link to a copy of it outside the tree
+  };
+  const Case cases[] = {{"a folder near the top", "share"},
+                        {"a folder deep down", "share/licenses/pendro"},
+                        {"the list's own folder", "share/pendro"},
+                        {"the program's folder", "bin"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path root = dir.path() / "opt" / "pendro";
+    make_install_tree(root, "1.1.1");
+    const fs::path outside = dir.path() / "theirs";
+    fs::create_directories(outside.parent_path());
+    fs::rename(root / c.linked, outside);
+    fs::create_directory_symlink(outside, root / c.linked);
+    const auto theirs = snapshot(outside);
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_FALSE(remove_install_tree(root, true)) << c.what;
+    EXPECT_EQ(snapshot(outside), theirs) << c.what;
+    EXPECT_TRUE(fs::is_symlink(root / c.linked)) << c.what;
+  }
 }
 
 // Only this folder's kept folders, named as its updates and install.sh name them, in the order
