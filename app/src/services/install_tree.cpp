@@ -77,8 +77,9 @@ const char* foreign_kind_name(ForeignItem::Kind kind) {
   return "not_listed";
 }
 
-bool foreign_item_movable(const ForeignItem& item) {
-  return item.kind == ForeignItem::Kind::not_listed || item.kind == ForeignItem::Kind::link;
+bool foreign_items_movable(const ForeignItem& first, std::size_t count) {
+  if (count != 1) return false;
+  return first.kind == ForeignItem::Kind::link || (first.kind == ForeignItem::Kind::not_listed && !first.folder);
 }
 
 std::string foreign_item_text(const ForeignItem& item) {
@@ -95,15 +96,22 @@ std::string foreign_item_text(const ForeignItem& item) {
   return {};
 }
 
-std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& root) {
+std::string foreign_items_text(const ForeignItem& first, std::size_t count) {
+  if (count <= 1) return foreign_item_text(first);
+  const std::string more = count == 2 ? "un autre élément" : std::to_string(count - 1) + " autres éléments";
+  return in_guillemets(first.path) + " et " + more + " n'appartiennent pas à Pendro";
+}
+
+std::vector<ForeignItem> foreign_items_in_install_tree(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   using Kind = ForeignItem::Kind;
   auto listed = listed_files(root);
-  if (auto* why = std::get_if<ForeignItem>(&listed)) return *why;
+  if (auto* why = std::get_if<ForeignItem>(&listed)) return {*why};
   const auto& files = std::get<std::set<fs::path>>(listed);
   const std::set<fs::path> folders = folders_of(files);
   const fs::path companion = kCompanionPlace;
 
+  std::vector<ForeignItem> foreign;
   std::error_code ec;
   // Links are never followed: one inside the tree counts as foreign, whatever it points at.
   fs::recursive_directory_iterator walk(root, fs::directory_options::none, ec);
@@ -112,13 +120,27 @@ std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& 
     const fs::file_status status = walk->symlink_status(ec);
     if (ec) break;
     if (relative == companion && companion_entry(status)) continue;
-    if (fs::is_symlink(status)) return ForeignItem{Kind::link, relative.string()};
-    const bool ours = fs::is_directory(status) ? folders.contains(relative)
-                                               : fs::is_regular_file(status) && files.contains(relative);
-    if (!ours) return ForeignItem{Kind::not_listed, relative.string()};
+    if (fs::is_symlink(status)) {
+      foreign.push_back({Kind::link, relative.string()});
+    } else if (fs::is_directory(status)) {
+      if (folders.contains(relative)) continue;
+      // Counted once, with all it holds: `lib` is one item, however many files it holds.
+      foreign.push_back({Kind::not_listed, relative.string(), true});
+      walk.disable_recursion_pending();
+    } else if (!fs::is_regular_file(status) || !files.contains(relative)) {
+      foreign.push_back({Kind::not_listed, relative.string()});
+    }
   }
-  if (ec) return ForeignItem{Kind::unreadable, ec.message()};
-  return std::nullopt;
+  if (ec) return {ForeignItem{Kind::unreadable, ec.message()}};
+  // The order of the folder's own listing is no order: the first named is the same at each check.
+  std::ranges::sort(foreign, {}, &ForeignItem::path);
+  return foreign;
+}
+
+std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& root) {
+  auto foreign = foreign_items_in_install_tree(root);
+  if (foreign.empty()) return std::nullopt;
+  return foreign.front();
 }
 
 bool holds_companion(const std::filesystem::path& root) {
