@@ -110,24 +110,7 @@ Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem:
 
 std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std::function<bool()>& cancelled,
                                                                       const std::optional<std::filesystem::path>& log_folder) {
-  // What an update killed half-way left beside the install folder goes at the first check, before
-  // any new download; what may not go is named in the log, as the Updates tab names it.
-  std::call_once(stale_staging_removed_, [this, &log_folder] {
-    auto folder = install_folder_of(exe_);
-    if (!folder) return;
-    if (!install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(*folder);
-    if (!log_folder) return;
-    for (const auto& kept : kept_update_staging(*folder)) {
-      try {
-        append_log_line(*log_folder, log_line("dossier laissé par une mise à jour interrompue ou échouée, gardé à côté "
-                                              "du dossier d'installation (il n'est jamais supprimé en entier) : " +
-                                                  kept.string(),
-                                              static_cast<std::int64_t>(std::time(nullptr))));
-      } catch (...) {
-        return;  // the Updates tab names it all the same
-      }
-    }
-  });
+  tidy_once(log_folder);
   if (config_.endpoints.empty()) {
     return update_failure("update_no_feed", "Aucune adresse de mises à jour n'est configurée.");
   }
@@ -188,7 +171,29 @@ InstallResult Updater::download_and_install(long long handle, const std::functio
   return result;
 }
 
-std::vector<std::filesystem::path> Updater::kept_folders() const {
+void Updater::tidy_once(const std::optional<std::filesystem::path>& log_folder) {
+  // What an update killed half-way left beside the install folder goes before any new download;
+  // what may not go is named in the log, as the Updates tab names it.
+  std::call_once(stale_staging_tidied_, [this, &log_folder] {
+    auto folder = install_folder_of(exe_);
+    if (!folder) return;
+    if (!install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(*folder);
+    if (!log_folder) return;
+    for (const auto& kept : kept_update_staging(*folder)) {
+      try {
+        append_log_line(*log_folder, log_line("dossier laissé par une mise à jour interrompue ou échouée, gardé à côté "
+                                              "du dossier d'installation (il n'est jamais supprimé en entier) : " +
+                                                  kept.string(),
+                                              static_cast<std::int64_t>(std::time(nullptr))));
+      } catch (...) {
+        return;  // the Updates tab names it all the same
+      }
+    }
+  });
+}
+
+std::vector<std::filesystem::path> Updater::kept_folders(const std::optional<std::filesystem::path>& log_folder) {
+  tidy_once(log_folder);
   // An install folder that an update could not put back is found no more from the program's path.
   auto folder = install_folder_of(exe_);
   if (!folder) folder = started_in_;

@@ -62,8 +62,8 @@ class Updater {
   Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe);
 
   // A newer release, none when the manifest's is not newer, or why the check failed. The first check
-  // tidies what earlier updates left beside the install folder, and writes to the updater's log in
-  // `log_folder` (when given) the staging folders that stay.
+  // (or the first listing of the kept folders) tidies what earlier updates left beside the install
+  // folder, and writes to the updater's log in `log_folder` (when given) the staging folders that stay.
   std::variant<std::optional<UpdateOffer>, UpdateFailure> check(
       const std::function<bool()>& cancelled = {}, const std::optional<std::filesystem::path>& log_folder = std::nullopt);
 
@@ -75,14 +75,16 @@ class Updater {
                                      const std::optional<std::filesystem::path>& log_folder = std::nullopt);
 
   // The folders an update or a reinstall kept beside the install folder, holding files that were
-  // not Pendro's; empty when Pendro runs from no install folder.
-  std::vector<std::filesystem::path> kept_folders() const;
+  // not Pendro's; empty when Pendro runs from no install folder. Tidies first, as the first check
+  // does, whichever comes first.
+  std::vector<std::filesystem::path> kept_folders(const std::optional<std::filesystem::path>& log_folder = std::nullopt);
 
   // The swap's renames and its step between them, for a test that reaches the roads a real file
   // system rarely takes.
   void set_swap_hooks(SwapHooks hooks) { swap_hooks_ = std::move(hooks); }
 
  private:
+  void tidy_once(const std::optional<std::filesystem::path>& log_folder);
   InstallResult install(const ReleaseManifest& release, const std::filesystem::path& folder,
                         const std::function<void(const nlohmann::json&)>& message,
                         const std::function<bool()>& cancelled);
@@ -92,7 +94,7 @@ class Updater {
   std::filesystem::path exe_;
   std::optional<std::filesystem::path> started_in_;  // the install folder the program started from
   std::mutex mutex_;
-  std::once_flag stale_staging_removed_;
+  std::once_flag stale_staging_tidied_;
   std::optional<ReleaseManifest> offered_;
   SwapHooks swap_hooks_;
   long long handle_ = 0;

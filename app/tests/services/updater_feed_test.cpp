@@ -408,23 +408,26 @@ TEST_F(UpdaterFeedTest, AnOldFolderThatCannotGoBackStaysWholeAndIsToldOf) {
   EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{old_at.parent_path()});
 }
 
-// A staging folder a crash left is named in the log at the first check, as the Updates tab names it.
+// A staging folder a crash left is named in the log as soon as the Updates tab lists it, or at the
+// first check, whichever comes first: once per start.
 TEST_F(UpdaterFeedTest, AStagingFolderACrashLeftIsNamedInTheLog) {
   const fs::path crashed = root_.parent_path() / ".pendro-update-Crash0";
   write_text(crashed / "old" / "share" / "notes.txt", "mine");
   write_text(crashed / ".lock", "");
   write_text(crashed / "KEPT", fs::canonical(root_).string());
-  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
-  const fs::path logs = dir_.path() / "logs";
-  ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(updater.check({}, logs)));
-  const std::string log = read_text(logs / "updater.log");
-  EXPECT_NE(log.find(" dossier laissé par une mise à jour interrompue ou échouée, gardé à côté du dossier "
-                     "d'installation (il n'est jamais supprimé en entier) : " + crashed.string() + "\n"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{crashed});
-  updater.check({}, logs);
-  EXPECT_EQ(read_text(logs / "updater.log"), log) << "named once per start";
+  const std::string line = " dossier laissé par une mise à jour interrompue ou échouée, gardé à côté du dossier "
+                           "d'installation (il n'est jamais supprimé en entier) : " + crashed.string() + "\n";
+  for (const bool listed_first : {true, false}) {
+    const fs::path logs = dir_.path() / (listed_first ? "logs-listed" : "logs-checked");
+    Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+    if (listed_first) EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(updater.check({}, logs)));
+    const std::string log = read_text(logs / "updater.log");
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "named once per start: " << log;
+    EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    EXPECT_EQ(read_text(logs / "updater.log"), log);
+  }
 }
 
 }  // namespace

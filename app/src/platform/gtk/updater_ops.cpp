@@ -77,7 +77,7 @@ void UpdaterOperations::download_and_install(const nlohmann::json& args, Message
 void UpdaterOperations::kept(Respond respond) {
   start([this, respond = std::move(respond)] {
     nlohmann::json folders = nlohmann::json::array();
-    for (const auto& folder : updater_.kept_folders()) folders.push_back(folder.string());
+    for (const auto& folder : updater_.kept_folders(updater_log_folder())) folders.push_back(folder.string());
     respond(true, wire_text(folders));
   });
 }
