@@ -100,6 +100,19 @@ earlier_files=(bin/pendro-desktop "share/applications/$app_id.desktop" "share/me
 companion=bin/pendro
 # is_companion PATH: PATH is a file or a link (whatever it points to), as the companion may be.
 is_companion() { [ -L "$1" ] || [ -f "$1" ]; }
+# no_link_on_way ROOT PATH: ROOT and every folder on PATH's way inside it are real folders, none a
+# link: what is reached by Pendro's list is never another folder's, wherever a link would lead.
+no_link_on_way() {
+  local at=$1 rest=$2
+  [ -d "$at" ] && [ ! -L "$at" ] || return 1
+  while [[ $rest == */* ]]; do
+    at=$at/${rest%%/*}
+    rest=${rest#*/}
+    [ -d "$at" ] && [ ! -L "$at" ] || return 1
+  done
+}
+# listed_file ROOT PATH: PATH is a regular file in ROOT, reached without following a link.
+listed_file() { no_link_on_way "$1" "$2" && [ -f "$1/$2" ] && [ ! -L "$1/$2" ]; }
 # read_tree ROOT: fills tree_files and tree_folders with what ROOT's list names (or, without a
 # list, what an earlier install laid out), and the folders that lead to them; fails, with why in
 # tree_untrusted, when the list cannot be trusted.
@@ -108,7 +121,7 @@ tree_untrusted=""
 read_tree() {
   local root=$1 line path
   tree_files=() tree_folders=() tree_untrusted=""
-  if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then
+  if listed_file "$root" "$list_name"; then
     tree_files[$list_name]=1
     while IFS= read -r line || [ -n "$line" ]; do
       [ -n "$line" ] || continue
@@ -117,7 +130,7 @@ read_tree() {
       esac
       tree_files[$line]=1
     done <"$root/$list_name"
-  elif [ -f "$root/bin/pendro-desktop" ]; then
+  elif listed_file "$root" bin/pendro-desktop; then
     for path in "${earlier_files[@]}"; do tree_files[$path]=1; done
   fi
   for path in "${!tree_files[@]}"; do
@@ -155,21 +168,25 @@ twins() {
 }
 # remove_tree ROOT NEW: removes the files ROOT's list names (the list last), and its companion
 # where NEW holds its twin, then the folders that led to them and ROOT once empty: whatever came
-# into ROOT after it was checked stays. Fails when ROOT is still there.
+# into ROOT after it was checked stays. No link is followed on any path's way: a listed folder
+# swapped for a link leads nowhere. Fails when ROOT is still there.
 remove_tree() {
   local root=$1 new=$2 path
   read_tree "$root" || return 1
   for path in "${!tree_files[@]}"; do
-    if [ "$path" != "$list_name" ] && [ -f "$root/$path" ] && [ ! -L "$root/$path" ]; then rm -f -- "$root/$path"; fi
+    if [ "$path" != "$list_name" ] && listed_file "$root" "$path"; then rm -f -- "$root/$path"; fi
   done
   # A companion put in its place after it was carried over has no twin in the new tree: it stays.
-  if is_companion "$root/$companion" && is_companion "$new/$companion" && twins "$root/$companion" "$new/$companion"; then
+  if no_link_on_way "$root" "$companion" && is_companion "$root/$companion" && is_companion "$new/$companion" \
+    && twins "$root/$companion" "$new/$companion"; then
     rm -f -- "$root/$companion"
   fi
-  if [ -f "$root/$list_name" ] && [ ! -L "$root/$list_name" ]; then rm -f -- "$root/$list_name"; fi
+  if listed_file "$root" "$list_name"; then rm -f -- "$root/$list_name"; fi
   # Deepest first: a folder still holding something stays.
   while IFS= read -r path; do
-    if [ -d "$root/$path" ] && [ ! -L "$root/$path" ]; then rmdir -- "$root/$path" 2>/dev/null || true; fi
+    if no_link_on_way "$root" "$path" && [ -d "$root/$path" ] && [ ! -L "$root/$path" ]; then
+      rmdir -- "$root/$path" 2>/dev/null || true
+    fi
   done < <(for path in "${!tree_folders[@]}"; do printf '%s\n' "$path"; done | awk -F/ '{ print NF "\t" $0 }' | sort -rn | cut -f2-)
   rmdir -- "$root" 2>/dev/null
 }

@@ -64,12 +64,17 @@ declined="Pendro ne peut pas se mettre à jour lui-même : son dossier d'install
 wait_for 60 page_said "update-install-failed" && grep -qF "$declined" "$log" \
   && pass "an install folder holding another program's files is declined, with its reason" \
   || fail "not declined: $(grep -o 'update-install.*' "$log" | head -n1)"
-# Known at the check, with a code and what the page needs to say it in the user's language.
-refusal="\"code\":\"update_folder_not_own\",\"folder\":\"$tmp/opt/pendro\",\"found\":\"not_listed\""
-grep -o 'PENDRO-E2E update-declined .*' "$log" | grep -qF "$refusal" \
+# Known at the check, with a code and what the page needs to say it in the user's language: two
+# items that are not Pendro's, another program's install, which no moving out would put right.
+declared=$(grep -o 'PENDRO-E2E update-declined .*' "$log" | head -n1)
+for field in '"code":"update_folder_not_own"' "\"folder\":\"$tmp/opt/pendro\"" '"found":"not_listed"' '"count":2' \
+  '"movable":false' '"path":"bin/other-tool"'; do
+  grep -qF -- "$field" <<<"$declared" || declared_missing="$declared_missing $field"
+done
+[ -z "${declared_missing:-}" ] && grep -qF "Réinstallez Pendro avec scripts/install.sh" <<<"$declared" \
   && grep -o 'PENDRO-E2E update-install-failed .*' "$log" | grep -qF "\"code\":\"update_folder_not_own\"" \
-  && pass "the check tells the refusal with its code, and so does the install" \
-  || fail "no coded refusal: $(grep -o 'PENDRO-E2E update-declined.*' "$log" | head -n1)"
+  && pass "the check tells the refusal with its code, every item counted and the reinstall named, and so does the install" \
+  || fail "no coded refusal (missing${declared_missing:-}): $declared"
 [ "$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)" = "$before" ] \
   && pass "nothing in or beside the install folder is touched" || fail "the install folder changed"
 kill "$declined_pid" 2>/dev/null

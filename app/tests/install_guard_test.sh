@@ -156,6 +156,19 @@ status=$?
   && pass "a companion replaced during the swap is kept beside the folder, the carried one in it" \
   || fail "companion replaced during the swap: status $status, $(cat "$tmp/out.log")"
 
+# A listed folder swapped for a link just before the swap, to a folder outside holding files with
+# Pendro's names: the old folder's removal follows no link on its way, so those files stay, and the
+# link is kept beside the install folder with what else is not Pendro's.
+rm -rf "$default.kept-20260101-000000"
+export OUTSIDE=$tmp/outside-licenses
+LATE_STEP='mv "$prefix/share/licenses" "$OUTSIDE" && ln -s "$OUTSIDE" "$prefix/share/licenses"' late_install_sh
+status=$?
+theirs=$(cd "$OUTSIDE" 2>/dev/null && find . -type f | sort)
+[ $status -eq 0 ] && [ -n "$theirs" ] && [ "$theirs" = "$(cd "$default/share/licenses" && find . -type f | sort)" ] \
+  && [ -L "$default.kept-20260101-000000/share/licenses" ] && [ -x "$default/bin/pendro-desktop" ] \
+  && pass "a listed folder swapped for a link leads the old folder's removal nowhere" \
+  || fail "linked folder: status $status, $(cat "$tmp/out.log"); outside: $theirs"
+
 # A folder name beginning with '-' is a folder's like any other, relative to the current folder.
 cwd=$tmp/cwd
 mkdir -p "$cwd" && ln -s "$build" "$cwd/-build"

@@ -81,6 +81,11 @@ std::vector<std::filesystem::path> user_folders() {
   return folders;
 }
 
+bool install_refusal_movable(const InstallRefusal& refusal) {
+  return refusal.kind == InstallRefusal::Kind::not_pendros_alone &&
+         foreign_items_movable(refusal.foreign, refusal.foreign_count);
+}
+
 const char* install_refusal_code(const InstallRefusal& refusal) {
   switch (refusal.kind) {
     case InstallRefusal::Kind::not_installed: return "update_not_installed";
@@ -101,14 +106,16 @@ std::string install_refusal_text(const InstallRefusal& refusal) {
              "à jour.";
     case InstallRefusal::Kind::not_pendros_alone: {
       std::string text = "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + refusal.folder +
-                         ", ne lui appartient pas en entier (" + foreign_item_text(refusal.foreign) + "). Rien n'a été modifié. ";
-      // Reinstalling into its own install folder would be refused for the same entry.
-      if (foreign_item_movable(refusal.foreign)) {
-        return text + "Déplacez « " + refusal.foreign.path + " » hors de ce dossier, puis vérifiez à nouveau.";
+                         ", ne lui appartient pas en entier (" +
+                         foreign_items_text(refusal.foreign, refusal.foreign_count) + "). Rien n'a été modifié. ";
+      const std::string reinstall = "Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul "
+                                    "(~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+      // A single stray file may be the user's, or another program's: both ways are told.
+      if (install_refusal_movable(refusal)) {
+        return text + "Si « " + refusal.foreign.path + " » est à vous, déplacez-le hors de ce dossier, puis vérifiez à "
+                      "nouveau ; si un autre programme l'a mis là, laissez-le et réinstallez " + reinstall;
       }
-      return text +
-             "Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul "
-             "(~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+      return text + "Réinstallez " + reinstall;
     }
   }
   return {};
@@ -130,8 +137,8 @@ std::optional<InstallRefusal> install_folder_refusal(const std::filesystem::path
                             ForeignItem{ForeignItem::Kind::user_folder, held.string()}};
     }
   }
-  if (auto foreign = foreign_in_install_tree(install_folder)) {
-    return InstallRefusal{InstallRefusal::Kind::not_pendros_alone, root, *foreign};
+  if (auto foreign = foreign_items_in_install_tree(install_folder); !foreign.empty()) {
+    return InstallRefusal{InstallRefusal::Kind::not_pendros_alone, root, foreign.front(), foreign.size()};
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // assistant's hooks must not be installed (they would point at a program that is about to go).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,10 +21,15 @@ struct InstallRefusal {
   };
   Kind kind;
   std::string folder;  // the install folder; for not_installed, the running program
-  ForeignItem foreign{};
+  ForeignItem foreign{};         // for not_pendros_alone, the first thing in it that is not Pendro's
+  std::size_t foreign_count = 1;  // and how many there are, that one included
 
   bool operator==(const InstallRefusal&) const = default;
 };
+
+// Whether moving the one foreign item out may be all that a folder refused as not Pendro's alone
+// needs (`foreign_items_movable`).
+bool install_refusal_movable(const InstallRefusal& refusal);
 
 // The refusal's code on the page ("update_not_installed", "update_read_only",
 // "update_folder_not_own").

@@ -18,30 +18,55 @@
 #include <tuple>
 
 #include "services/install_tree.h"
+#include "services/no_follow_paths.h"
 
 namespace pendro {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Puts `from` at `to`, where a folder already is, and that folder at `from`: one atomic exchange
-// where the file system allows it, two renames through `aside` otherwise (the first undone when
-// the second fails). Returns errno, 0 when done; `through` tells where the folder that was at
-// `to` now lies.
-int exchange_folders(const fs::path& from, const fs::path& to, const fs::path& aside, fs::path& through) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    through = from;
-    return 0;
+// The renames of one swap: the hooks' where a test gave them, the system's otherwise.
+class Renames {
+ public:
+  explicit Renames(const SwapHooks& hooks) : hooks_(hooks) {}
+
+  int exchange(const fs::path& a, const fs::path& b) const {
+    if (hooks_.exchange) return hooks_.exchange(a, b);
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  if (::rename(to.c_str(), aside.c_str()) != 0) return errno;
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    int error = errno;
-    ::rename(aside.c_str(), to.c_str());
-    return error;
+  int rename(const fs::path& from, const fs::path& to) const {
+    if (hooks_.rename) return hooks_.rename(from, to);
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+ private:
+  const SwapHooks& hooks_;
+};
+
+struct Exchange {
+  int error = 0;  // errno, 0 when done
+  // The folder that was at `to` left it and could not be put back: it lies at `aside`.
+  bool stranded = false;
+};
+
+// Puts `from` at `to`, where a folder already is, and that folder at `from`: one atomic exchange
+// where the file system allows it, two renames through `aside` otherwise, the first undone when
+// the second fails. `through` tells where the folder that was at `to` now lies.
+Exchange exchange_folders(const Renames& renames, const fs::path& from, const fs::path& to, const fs::path& aside,
+                          fs::path& through) {
+  const int exchanged = renames.exchange(from, to);
+  if (exchanged == 0) {
+    through = from;
+    return {};
+  }
+  if (exchanged != EINVAL && exchanged != ENOSYS && exchanged != ENOTSUP) return {exchanged};
+  if (int moved = renames.rename(to, aside)) return {moved};
+  if (int placed = renames.rename(from, to)) {
+    // The way back is checked too: a folder left at `aside` unsaid would be taken for leftovers.
+    return {placed, renames.rename(aside, to) != 0};
   }
   through = aside;
-  return 0;
+  return {};
 }
 
 // The companion's entry as it is (a file keeps its inode, a link stays that link): a hard link
@@ -138,6 +163,31 @@ std::optional<fs::path> leave_only_what_is_not_pendros(const fs::path& tree, con
   return tree;
 }
 
+// A new tree that never took the install folder's place is this update's own: its listed files
+// go, and whatever stands at the companion's place (the carried twin, or the bundle's).
+void drop_new_tree(const fs::path& new_tree) {
+  remove_file_or_link_no_follow(new_tree, kCompanionPlace);
+  remove_install_tree(new_tree);
+}
+
+// The old folder left the install folder's place and could not go back (`error`: errno): where it
+// lies, and what stands at its place now, nothing or something else.
+UpdateFailure stranded_failure(int error, const fs::path& install_root, const fs::path& old_at) {
+  std::error_code ec;
+  const bool empty = !fs::exists(fs::symlink_status(install_root, ec));
+  const std::string root = install_root.string();
+  UpdateFailure failure = update_failure(
+      "update_swap_stranded",
+      "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +
+          ") et l'ancien dossier de Pendro n'a pas pu être remis à sa place : il se trouve maintenant dans " +
+          old_at.string() + ", et " + (empty ? root + " n'existe plus" : "autre chose occupe " + root) +
+          ". Remettez-le à sa place avant de quitter Pendro, sans quoi il ne pourra plus démarrer.",
+      old_at.string());
+  failure.install_folder = root;
+  failure.place = empty ? "empty" : "taken";
+  return failure;
+}
+
 }  // namespace
 
 fs::path kept_folder_name(const fs::path& install_root, const std::string& stamp, int attempt, std::size_t name_max) {
@@ -201,9 +251,10 @@ UpdateFailure swap_failure(int error) {
 }
 
 SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& new_tree, const fs::path& old_place,
-                                const std::function<void()>& swapped_in) {
+                                const SwapHooks& hooks) {
   if (holds_companion(install_root)) {
     if (int error = carry_companion(install_root, new_tree)) {
+      drop_new_tree(new_tree);
       const std::string companion_path = (install_root / kCompanionPlace).string();
       return {update_failure("update_companion_failed",
                              "Le programme compagnon, " + companion_path +
@@ -212,28 +263,47 @@ SwapOutcome swap_install_folder(const fs::path& install_root, const fs::path& ne
                              companion_path)};
     }
   }
-  fs::path old_tree;
-  if (int error = exchange_folders(new_tree, install_root, old_place, old_tree)) return {swap_failure(error)};
-  if (swapped_in) swapped_in();
+  const Renames renames(hooks);
   SwapOutcome outcome;
-  if (int error = set_old_tree_aside(old_tree, install_root, outcome.kept)) {
-    // Nothing of the old folder has gone yet: it takes its place again rather than lose what came
-    // into it. The new folder, back at `new_tree`, was the install folder meanwhile: what was
-    // written into it by path is no one's to delete either.
-    fs::path back;
-    if (exchange_folders(old_tree, install_root, new_tree, back) == 0) {
-      outcome.failure = update_failure("update_set_aside_failed",
-                                       "L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " +
-                                           install_root.string() + " (" + std::strerror(error) +
-                                           ") : la version installée reste en place.",
-                                       install_root.string());
-      outcome.kept = leave_only_what_is_not_pendros(new_tree, install_root);
-      return outcome;
-    }
-    // Neither way: the new version stays in place, and the old folder where it lies, bare of
-    // Pendro's files; the caller keeps that place from any later removal.
-    outcome.kept = leave_only_what_is_not_pendros(old_tree, install_root);
+  fs::path old_tree;
+  const Exchange forward = exchange_folders(renames, new_tree, install_root, old_place, old_tree);
+  if (forward.stranded) {
+    // Nothing more is touched: the old folder is the installed program, whole, where it lies.
+    outcome.failure = stranded_failure(forward.error, install_root, old_place);
+    outcome.stranded = old_place;
+    return outcome;
   }
+  if (forward.error) {
+    drop_new_tree(new_tree);
+    outcome.failure = swap_failure(forward.error);
+    return outcome;
+  }
+  if (hooks.swapped_in) hooks.swapped_in();
+  const int error = set_old_tree_aside(old_tree, install_root, outcome.kept);
+  if (error == 0) return outcome;
+  // Nothing of the old folder has gone yet: it takes its place again rather than lose what came
+  // into it. The new folder, back at `new_tree`, was the install folder meanwhile: what was
+  // written into it by path is no one's to delete either.
+  fs::path back;
+  const Exchange undo = exchange_folders(renames, old_tree, install_root, new_tree, back);
+  if (undo.stranded) {
+    // Neither folder is at the install folder's place: both stay whole where they lie.
+    outcome.failure = stranded_failure(undo.error, install_root, old_tree);
+    outcome.stranded = old_tree;
+    return outcome;
+  }
+  if (undo.error == 0) {
+    outcome.failure = update_failure("update_set_aside_failed",
+                                     "L'ancien dossier de Pendro n'a pas pu être mis de côté à côté de " +
+                                         install_root.string() + " (" + std::strerror(error) +
+                                         ") : la version installée reste en place.",
+                                     install_root.string());
+    outcome.kept = leave_only_what_is_not_pendros(new_tree, install_root);
+    return outcome;
+  }
+  // Nothing moved back: the new version stays in place, and the old folder where it lies, bare of
+  // Pendro's files; the caller keeps that place from any later removal.
+  outcome.kept = leave_only_what_is_not_pendros(old_tree, install_root);
   return outcome;
 }
 

@@ -14,10 +14,25 @@
 namespace pendro {
 
 struct SwapOutcome {
-  // Why the install folder could not be replaced; it is then as it was.
+  // Why the install folder could not be replaced; it is then as it was, but when `stranded` says
+  // otherwise.
   std::optional<UpdateFailure> failure;
-  // Where what came into the old folder after its check, and is not Pendro's, now lies.
+  // Where what came into the install folder after its check, and is not Pendro's, now lies.
   std::optional<std::filesystem::path> kept;
+  // Where the old folder lies when it left the install folder's place and could not be put back:
+  // whole, Pendro's files and all, to be kept as it is by the caller.
+  std::optional<std::filesystem::path> stranded;
+};
+
+// The renames a swap makes, each answering 0 or errno. A test replaces them to reach the roads a
+// real file system rarely takes: no atomic exchange, a rename that fails.
+struct SwapHooks {
+  // Runs once the new tree is in place, before the old one is set aside.
+  std::function<void()> swapped_in;
+  // renameat2 with RENAME_EXCHANGE: the two folders trade places.
+  std::function<int(const std::filesystem::path&, const std::filesystem::path&)> exchange;
+  // rename(2).
+  std::function<int(const std::filesystem::path&, const std::filesystem::path&)> rename;
 };
 
 // Puts `new_tree` at `install_root` and removes the old folder, which passes through `new_tree`
@@ -28,9 +43,10 @@ struct SwapOutcome {
 // replacement is undone rather than lose it. Nothing is removed whole: of a tree that was at the
 // install folder's place and leaves it, only its listed files go, and `kept` tells where the rest
 // lies (beside the install folder, or at `new_tree` or `old_place` when it could not be moved).
-// `swapped_in` runs once the new tree is in place, before the old one is set aside.
+// Where a rename back fails, nothing more is removed: the failure tells where the old folder lies
+// (`stranded`) and what is at the install folder's place.
 SwapOutcome swap_install_folder(const std::filesystem::path& install_root, const std::filesystem::path& new_tree,
-                                const std::filesystem::path& old_place, const std::function<void()>& swapped_in = {});
+                                const std::filesystem::path& old_place, const SwapHooks& hooks = {});
 
 // The failure of a replacement that could not start (`error`: errno); nothing has moved.
 UpdateFailure swap_failure(int error);

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "services/small_file.h"
+#include "services/no_follow_paths.h"
 
 namespace pendro {
 namespace {
@@ -43,13 +43,12 @@ bool companion_entry(const std::filesystem::file_status& status) {
 }
 
 // The files the list of `root` names, the list itself among them; or why it cannot be trusted.
+// The list is read without following a link on its way: one swapped in would name another tree's files.
 std::variant<std::set<std::filesystem::path>, ForeignItem> listed_files(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   using Kind = ForeignItem::Kind;
-  const fs::path list_path = root / kInstalledFilesList;
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(list_path, ec))) return ForeignItem{Kind::list_missing, kInstalledFilesList};
-  const std::optional<std::string> list = read_small_file(list_path, kListMaxBytes);
+  if (!is_file_no_follow(root, kInstalledFilesList)) return ForeignItem{Kind::list_missing, kInstalledFilesList};
+  const std::optional<std::string> list = read_file_no_follow(root, kInstalledFilesList, kListMaxBytes);
   if (!list) return ForeignItem{Kind::list_unreadable, kInstalledFilesList};
   std::set<fs::path> files{fs::path(kInstalledFilesList)};
   std::istringstream lines(*list);
@@ -78,8 +77,9 @@ const char* foreign_kind_name(ForeignItem::Kind kind) {
   return "not_listed";
 }
 
-bool foreign_item_movable(const ForeignItem& item) {
-  return item.kind == ForeignItem::Kind::not_listed || item.kind == ForeignItem::Kind::link;
+bool foreign_items_movable(const ForeignItem& first, std::size_t count) {
+  if (count != 1) return false;
+  return first.kind == ForeignItem::Kind::link || (first.kind == ForeignItem::Kind::not_listed && !first.folder);
 }
 
 std::string foreign_item_text(const ForeignItem& item) {
@@ -96,15 +96,22 @@ std::string foreign_item_text(const ForeignItem& item) {
   return {};
 }
 
-std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& root) {
+std::string foreign_items_text(const ForeignItem& first, std::size_t count) {
+  if (count <= 1) return foreign_item_text(first);
+  const std::string more = count == 2 ? "un autre élément" : std::to_string(count - 1) + " autres éléments";
+  return in_guillemets(first.path) + " et " + more + " n'appartiennent pas à Pendro";
+}
+
+std::vector<ForeignItem> foreign_items_in_install_tree(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   using Kind = ForeignItem::Kind;
   auto listed = listed_files(root);
-  if (auto* why = std::get_if<ForeignItem>(&listed)) return *why;
+  if (auto* why = std::get_if<ForeignItem>(&listed)) return {*why};
   const auto& files = std::get<std::set<fs::path>>(listed);
   const std::set<fs::path> folders = folders_of(files);
   const fs::path companion = kCompanionPlace;
 
+  std::vector<ForeignItem> foreign;
   std::error_code ec;
   // Links are never followed: one inside the tree counts as foreign, whatever it points at.
   fs::recursive_directory_iterator walk(root, fs::directory_options::none, ec);
@@ -113,13 +120,27 @@ std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& 
     const fs::file_status status = walk->symlink_status(ec);
     if (ec) break;
     if (relative == companion && companion_entry(status)) continue;
-    if (fs::is_symlink(status)) return ForeignItem{Kind::link, relative.string()};
-    const bool ours = fs::is_directory(status) ? folders.contains(relative)
-                                               : fs::is_regular_file(status) && files.contains(relative);
-    if (!ours) return ForeignItem{Kind::not_listed, relative.string()};
+    if (fs::is_symlink(status)) {
+      foreign.push_back({Kind::link, relative.string()});
+    } else if (fs::is_directory(status)) {
+      if (folders.contains(relative)) continue;
+      // Counted once, with all it holds: `lib` is one item, however many files it holds.
+      foreign.push_back({Kind::not_listed, relative.string(), true});
+      walk.disable_recursion_pending();
+    } else if (!fs::is_regular_file(status) || !files.contains(relative)) {
+      foreign.push_back({Kind::not_listed, relative.string()});
+    }
   }
-  if (ec) return ForeignItem{Kind::unreadable, ec.message()};
-  return std::nullopt;
+  if (ec) return {ForeignItem{Kind::unreadable, ec.message()}};
+  // The order of the folder's own listing is no order: the first named is the same at each check.
+  std::ranges::sort(foreign, {}, &ForeignItem::path);
+  return foreign;
+}
+
+std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& root) {
+  auto foreign = foreign_items_in_install_tree(root);
+  if (foreign.empty()) return std::nullopt;
+  return foreign.front();
 }
 
 bool holds_companion(const std::filesystem::path& root) {
@@ -133,21 +154,20 @@ bool remove_install_tree(const std::filesystem::path& root, bool companion_carri
   if (!std::holds_alternative<std::set<fs::path>>(listed)) return false;
   const auto& files = std::get<std::set<fs::path>>(listed);
   const fs::path list = kInstalledFilesList;
-  std::error_code ec;
-  if (companion_carried && holds_companion(root)) fs::remove(root / kCompanionPlace, ec);
+  if (companion_carried && holds_companion(root)) remove_file_or_link_no_follow(root, kCompanionPlace);
   // The list goes last: a removal cut short leaves the tree still telling what is Pendro's.
   for (const fs::path& file : files) {
-    if (file != list && fs::is_regular_file(fs::symlink_status(root / file, ec))) fs::remove(root / file, ec);
+    if (file != list) remove_file_no_follow(root, file);
   }
-  fs::remove(root / list, ec);
+  remove_file_no_follow(root, list);
   // Deepest first; a folder that still holds something stays (removing it fails).
   const std::set<fs::path> led_to = folders_of(files);
   std::vector<fs::path> folders(led_to.begin(), led_to.end());
   std::ranges::sort(folders, std::greater{}, [](const fs::path& p) { return std::distance(p.begin(), p.end()); });
-  for (const fs::path& folder : folders) {
-    if (fs::is_directory(fs::symlink_status(root / folder, ec))) fs::remove(root / folder, ec);
-  }
-  fs::remove(root, ec);
+  for (const fs::path& folder : folders) remove_empty_folder_no_follow(root, folder);
+  std::error_code ec;
+  // `root` itself, never a link to a folder (remove() would take the link and leave the folder).
+  if (!fs::is_symlink(fs::symlink_status(root, ec))) fs::remove(root, ec);
   return !fs::exists(fs::symlink_status(root, ec));
 }
 

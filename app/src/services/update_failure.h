@@ -17,6 +17,10 @@ struct UpdateFailure {
   std::string detail;   // what the text names: an address, a status, a folder, the system's words (none for a refusal, which names its own)
   std::optional<InstallRefusal> refusal;  // when the install folder may not be replaced
   std::string host;  // the server that could not be reached, when the failure is that
+  // When the old install folder could not be put back (`detail` tells where it lies): the install
+  // folder, and what stands at its place now ("empty", or "taken" by something else).
+  std::string install_folder;
+  std::string place;
 
   bool operator==(const UpdateFailure&) const = default;
 };
@@ -24,7 +28,8 @@ struct UpdateFailure {
 UpdateFailure update_failure(std::string code, std::string message, std::string detail = {});
 UpdateFailure update_refusal(const InstallRefusal& refusal);
 
-// As the page reads it: {code, message, detail, host}, or the refusal's {code, message, folder, found, path}.
+// As the page reads it: {code, message, detail, host, install_folder, place}, or the refusal's
+// {code, message, folder, found, path, movable, count}.
 nlohmann::json update_failure_json(const UpdateFailure& failure);
 
 }  // namespace pendro

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "services/install_tree.h"
+#include "services/no_follow_paths.h"
 
 namespace pendro {
 namespace {
@@ -22,21 +24,35 @@ constexpr std::size_t kSuffixLength = 6;  // mkdtemp's XXXXXX
 constexpr const char* kLockName = ".lock";
 constexpr const char* kKeptMark = "KEPT";
 
+constexpr std::size_t kMarkMaxBytes = 1u << 16;
+
 bool is_staging_name(const std::string& name) {
   return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
 }
 
-// The staging folders in `parent`, each with whether an update kept it. A link is never followed:
-// only a real folder of ours counts.
-std::vector<std::pair<std::filesystem::path, bool>> staging_folders(const std::filesystem::path& parent) {
-  std::vector<std::pair<std::filesystem::path, bool>> folders;
+// Whose a staging folder is, by its mark: none yet, the install folder it names, or one whose mark
+// predates the name (an empty mark).
+enum class Mark { none, this_install, another_install, unnamed };
+
+Mark mark_of(const std::filesystem::path& folder, const std::filesystem::path& install_folder) {
   std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(parent, ec)) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(folder / kKeptMark, ec))) return Mark::none;
+  const auto named = read_file_no_follow(folder, kKeptMark, kMarkMaxBytes);
+  if (!named) return Mark::another_install;  // a mark that cannot be read is no proof of being ours
+  if (named->empty()) return Mark::unnamed;
+  return *named == install_folder.string() ? Mark::this_install : Mark::another_install;
+}
+
+// The staging folders beside `install_folder`, each with its mark. A link is never followed: only
+// a real folder of ours counts.
+std::vector<std::pair<std::filesystem::path, Mark>> staging_folders(const std::filesystem::path& install_folder) {
+  std::vector<std::pair<std::filesystem::path, Mark>> folders;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(install_folder.parent_path(), ec)) {
     if (!is_staging_name(item.path().filename().string())) continue;
     std::error_code status_error;
     if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
-    const bool kept = std::filesystem::exists(std::filesystem::symlink_status(item.path() / kKeptMark, status_error));
-    folders.emplace_back(item.path(), kept);
+    folders.emplace_back(item.path(), mark_of(item.path(), install_folder));
   }
   return folders;
 }
@@ -66,10 +82,10 @@ std::vector<std::filesystem::path> folders_in(const std::filesystem::path& folde
   return folders;
 }
 
-// What a crash during the swap left in a kept folder: the install trees in it (the old one, or the
-// unpacked one, at most one folder down) lose Pendro's listed files, and the folder goes once
-// nothing else is in it. Whatever else there is stays, the folder with it.
-void clear_crashed_staging(const std::filesystem::path& folder) {
+// What a marked folder holds once its update ended, or crashed during the swap: the install trees
+// in it (the old one, or the unpacked one, at most one folder down) lose Pendro's listed files, and
+// the folder goes once nothing else is in it. Whatever else there is stays, the folder with it.
+void clear_marked_staging(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   auto clear_tree = [&ec](const fs::path& tree) {
@@ -95,8 +111,8 @@ void clear_crashed_staging(const std::filesystem::path& folder) {
 
 }  // namespace
 
-UpdateStaging::UpdateStaging(const std::filesystem::path& parent) {
-  std::string pattern = (parent / (std::string(kPrefix) + "XXXXXX")).string();
+UpdateStaging::UpdateStaging(const std::filesystem::path& install_folder) : install_folder_(install_folder) {
+  std::string pattern = (install_folder.parent_path() / (std::string(kPrefix) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return;
   path_ = pattern;
   lock_ = ::open((path_ / kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -104,16 +120,43 @@ UpdateStaging::UpdateStaging(const std::filesystem::path& parent) {
 }
 
 UpdateStaging::~UpdateStaging() {
-  std::error_code ec;
-  if (!path_.empty() && !kept_) std::filesystem::remove_all(path_, ec);
+  if (!path_.empty() && !kept_) {
+    if (marked_) {
+      clear_marked_staging(path_);
+    } else {
+      std::error_code ec;
+      std::filesystem::remove_all(path_, ec);
+    }
+  }
   if (lock_ >= 0) ::close(lock_);
 }
 
 int UpdateStaging::mark_kept() {
   if (path_.empty()) return ENOENT;
-  int fd = ::open((path_ / kKeptMark).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (marked_) return 0;
+  int fd = ::open((path_ / kKeptMark).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
-  return ::close(fd) == 0 ? 0 : errno;
+  // The install folder it belongs to, so that a sibling install neither tidies nor lists it.
+  const std::string owner = install_folder_.string();
+  std::size_t written = 0;
+  int error = 0;
+  while (written < owner.size()) {
+    ssize_t n = ::write(fd, owner.data() + written, owner.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    // Nothing of the install folder's has come in yet: a mark that does not name it goes.
+    ::unlink((path_ / kKeptMark).c_str());
+    return error;
+  }
+  marked_ = true;
+  return 0;
 }
 
 void UpdateStaging::keep() {
@@ -122,23 +165,25 @@ void UpdateStaging::keep() {
   kept_ = true;
 }
 
-void remove_stale_update_staging(const std::filesystem::path& parent) {
-  for (const auto& [folder, kept] : staging_folders(parent)) {
-    if (!free_to_remove(folder)) continue;
-    if (kept) {
-      clear_crashed_staging(folder);
+void remove_stale_update_staging(const std::filesystem::path& install_folder) {
+  for (const auto& [folder, mark] : staging_folders(install_folder)) {
+    if (mark == Mark::another_install || !free_to_remove(folder)) continue;
+    if (mark != Mark::none) {
+      clear_marked_staging(folder);
       continue;
     }
+    // Never marked: it holds only a download and what it unpacked, never a file of the install's.
     std::error_code remove_error;
     std::filesystem::remove_all(folder, remove_error);
   }
 }
 
-std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent) {
+std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& install_folder) {
   std::vector<std::filesystem::path> kept;
-  for (const auto& [folder, marked] : staging_folders(parent)) {
-    if (marked && free_to_remove(folder)) kept.push_back(folder);
+  for (const auto& [folder, mark] : staging_folders(install_folder)) {
+    if ((mark == Mark::this_install || mark == Mark::unnamed) && free_to_remove(folder)) kept.push_back(folder);
   }
+  std::ranges::sort(kept);
   return kept;
 }
 

@@ -7,12 +7,13 @@
 
 namespace pendro {
 
-// Made as "<parent>/.pendro-update-XXXXXX" and removed with all it holds when the object ends,
-// whatever happened. While it lives, a lock on the ".lock" file inside tells a later cleanup that
-// the folder is in use; the lock goes with the process, so a crash leaves it free.
+// Made as "<parent>/.pendro-update-XXXXXX" beside the install folder, and removed with all it holds
+// when the object ends, unless it was marked. While it lives, a lock on the ".lock" file inside
+// tells a later cleanup that the folder is in use; the lock goes with the process, so a crash leaves
+// it free.
 class UpdateStaging {
  public:
-  explicit UpdateStaging(const std::filesystem::path& parent);
+  explicit UpdateStaging(const std::filesystem::path& install_folder);
   ~UpdateStaging();
   UpdateStaging(const UpdateStaging&) = delete;
   UpdateStaging& operator=(const UpdateStaging&) = delete;
@@ -20,29 +21,36 @@ class UpdateStaging {
   // Empty when the folder could not be made.
   const std::filesystem::path& path() const { return path_; }
 
-  // Marks the folder so that no later cleanup removes it, before anything that was at the install
-  // folder's place may come into it: a crash then leaves it to the user. Returns errno, 0 once
-  // marked; nothing may come into it unless it is.
+  // Marks the folder as the install folder's, before anything that was at the install folder's
+  // place may come into it: from then on nothing removes it whole, not this object's end, not a
+  // later cleanup, not even after a crash; only Pendro's listed files go from the install trees in
+  // it, and the folder once nothing else is left. Returns errno, 0 once marked; nothing may come
+  // into it unless it is.
   int mark_kept();
 
-  // Leaves the folder in place when the object ends, marked: it holds what could be put nowhere
-  // else.
+  // Leaves the folder as it is when the object ends, marked: it holds what could be put nowhere
+  // else, or the old install folder itself.
   void keep();
 
  private:
+  std::filesystem::path install_folder_;
   std::filesystem::path path_;
   int lock_ = -1;
+  bool marked_ = false;
   bool kept_ = false;
 };
 
-// Removes the staging folders in `parent` that no running update holds: what an update left when
-// the program was killed or crashed during the download. A folder without its lock file is left
-// for a minute, the time its update needs to make it; one an update kept is never removed whole:
-// only Pendro's listed files go from the install trees a crash during the swap left in it, and it
-// goes once nothing else is in it.
-void remove_stale_update_staging(const std::filesystem::path& parent);
+// Tidies the staging folders beside `install_folder` that no running update holds: what an update
+// left when the program was killed or crashed during the download goes. A folder without its lock
+// file is left for a minute, the time its update needs to make it. A marked one is only this install
+// folder's to tidy (a sibling install's, `pendro-beta` beside `pendro`, is its own), and never
+// removed whole: only Pendro's listed files go from the install trees a crash during the swap left
+// in it, and it goes once nothing else is in it.
+void remove_stale_update_staging(const std::filesystem::path& install_folder);
 
-// The staging folders in `parent` that an update kept, and no running update holds.
-std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& parent);
+// The staging folders beside `install_folder` that an update of this install folder marked, and no
+// running update holds. A mark from before marks named their install folder counts as every
+// install's beside it: whose it is cannot be told.
+std::vector<std::filesystem::path> kept_update_staging(const std::filesystem::path& install_folder);
 
 }  // namespace pendro

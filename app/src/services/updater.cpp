@@ -1,6 +1,7 @@
 #include "services/updater.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "services/bundle_unpack.h"
@@ -105,15 +106,11 @@ nlohmann::json update_offer_json(const UpdateOffer& offer) {
 }
 
 Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe)
-    : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)) {}
+    : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)), started_in_(install_folder_of(exe_)) {}
 
-std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std::function<bool()>& cancelled) {
-  // What an update killed half-way left beside the install folder goes at the first check, before
-  // any new download.
-  std::call_once(stale_staging_removed_, [this] {
-    auto folder = install_folder_of(exe_);
-    if (folder && !install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(folder->parent_path());
-  });
+std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std::function<bool()>& cancelled,
+                                                                      const std::optional<std::filesystem::path>& log_folder) {
+  tidy_once(log_folder);
   if (config_.endpoints.empty()) {
     return update_failure("update_no_feed", "Aucune adresse de mises à jour n'est configurée.");
   }
@@ -174,11 +171,35 @@ InstallResult Updater::download_and_install(long long handle, const std::functio
   return result;
 }
 
-std::vector<std::filesystem::path> Updater::kept_folders() const {
+void Updater::tidy_once(const std::optional<std::filesystem::path>& log_folder) {
+  // What an update killed half-way left beside the install folder goes before any new download;
+  // what may not go is named in the log, as the Updates tab names it.
+  std::call_once(stale_staging_tidied_, [this, &log_folder] {
+    auto folder = install_folder_of(exe_);
+    if (!folder) return;
+    if (!install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(*folder);
+    if (!log_folder) return;
+    for (const auto& kept : kept_update_staging(*folder)) {
+      try {
+        append_log_line(*log_folder, log_line("dossier laissé par une mise à jour interrompue ou échouée, gardé à côté "
+                                              "du dossier d'installation (il n'est jamais supprimé en entier) : " +
+                                                  kept.string(),
+                                              static_cast<std::int64_t>(std::time(nullptr))));
+      } catch (...) {
+        return;  // the Updates tab names it all the same
+      }
+    }
+  });
+}
+
+std::vector<std::filesystem::path> Updater::kept_folders(const std::optional<std::filesystem::path>& log_folder) {
+  tidy_once(log_folder);
+  // An install folder that an update could not put back is found no more from the program's path.
   auto folder = install_folder_of(exe_);
+  if (!folder) folder = started_in_;
   if (!folder) return {};
   auto kept = kept_folders_beside(*folder);
-  for (auto& staging : kept_update_staging(folder->parent_path())) kept.push_back(std::move(staging));
+  for (auto& staging : kept_update_staging(*folder)) kept.push_back(std::move(staging));
   return kept;
 }
 
@@ -193,7 +214,7 @@ InstallResult Updater::install(const ReleaseManifest& release, const std::filesy
                                "La clé publique des mises à jour est illisible : aucune mise à jour ne peut être "
                                "vérifiée."));
   }
-  UpdateStaging staging(folder.parent_path());
+  UpdateStaging staging(folder);
   if (staging.path().empty()) {
     return fail(update_failure("update_staging_failed",
                                "Le dossier de la mise à jour n'a pas pu être créé à côté de " + folder.string() + ".",
@@ -275,9 +296,13 @@ InstallResult Updater::install(const ReleaseManifest& release, const std::filesy
   // From here the staging folder may hold what was at the install folder's place: marked first, so
   // that not even a crash lets a later cleanup remove it whole.
   if (int error = staging.mark_kept()) return fail(swap_failure(error));
-  SwapOutcome swapped = swap_install_folder(folder, *top, staging.path() / "old");
-  // What could be put nowhere else stays where it lies, in the staging folder.
-  if (swapped.kept && swapped.kept->string().starts_with(staging.path().string() + "/")) staging.keep();
+  SwapOutcome swapped = swap_install_folder(folder, *top, staging.path() / "old", swap_hooks_);
+  // What could be put nowhere else stays where it lies, in the staging folder; so does the old
+  // install folder when it could not be put back, whole.
+  auto inside_staging = [&staging](const std::optional<std::filesystem::path>& path) {
+    return path && path->string().starts_with(staging.path().string() + "/");
+  };
+  if (inside_staging(swapped.kept) || inside_staging(swapped.stranded)) staging.keep();
   return {swapped.failure, swapped.kept};
 }
 

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/install_location.h"
+#include "services/install_swap.h"
 #include "services/update_config.h"
 #include "services/update_failure.h"
 #include "services/update_manifest.h"
@@ -60,8 +61,11 @@ class Updater {
   // `exe`: the running program, whose install folder is replaced.
   Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe);
 
-  // A newer release, none when the manifest's is not newer, or why the check failed.
-  std::variant<std::optional<UpdateOffer>, UpdateFailure> check(const std::function<bool()>& cancelled = {});
+  // A newer release, none when the manifest's is not newer, or why the check failed. The first check
+  // (or the first listing of the kept folders) tidies what earlier updates left beside the install
+  // folder, and writes to the updater's log in `log_folder` (when given) the staging folders that stay.
+  std::variant<std::optional<UpdateOffer>, UpdateFailure> check(
+      const std::function<bool()>& cancelled = {}, const std::optional<std::filesystem::path>& log_folder = std::nullopt);
 
   // Installs the release of the check that answered `handle`. `message` receives the page's
   // channel messages; `cancelled` stops a download. What came into the install folder during the swap
@@ -71,10 +75,16 @@ class Updater {
                                      const std::optional<std::filesystem::path>& log_folder = std::nullopt);
 
   // The folders an update or a reinstall kept beside the install folder, holding files that were
-  // not Pendro's; empty when Pendro runs from no install folder.
-  std::vector<std::filesystem::path> kept_folders() const;
+  // not Pendro's; empty when Pendro runs from no install folder. Tidies first, as the first check
+  // does, whichever comes first.
+  std::vector<std::filesystem::path> kept_folders(const std::optional<std::filesystem::path>& log_folder = std::nullopt);
+
+  // The swap's renames and its step between them, for a test that reaches the roads a real file
+  // system rarely takes.
+  void set_swap_hooks(SwapHooks hooks) { swap_hooks_ = std::move(hooks); }
 
  private:
+  void tidy_once(const std::optional<std::filesystem::path>& log_folder);
   InstallResult install(const ReleaseManifest& release, const std::filesystem::path& folder,
                         const std::function<void(const nlohmann::json&)>& message,
                         const std::function<bool()>& cancelled);
@@ -82,9 +92,11 @@ class Updater {
   UpdateConfig config_;
   UpdateTransfer& transfer_;
   std::filesystem::path exe_;
+  std::optional<std::filesystem::path> started_in_;  // the install folder the program started from
   std::mutex mutex_;
-  std::once_flag stale_staging_removed_;
+  std::once_flag stale_staging_tidied_;
   std::optional<ReleaseManifest> offered_;
+  SwapHooks swap_hooks_;
   long long handle_ = 0;
 };
 

@@ -296,15 +296,20 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
                     {"folder", fs::canonical(root_).string()},
                     {"found", "not_listed"},
                     {"path", "bin/other-tool"},
-                    {"movable", true}}));
+                    {"movable", true},
+                    {"count", 1}}));
   }
   auto declined = check_and_install(config());
   ASSERT_TRUE(declined);
   EXPECT_EQ(declined->code, "update_folder_not_own");
   EXPECT_TRUE(declined->message.starts_with(reason)) << declined->message;
-  // Reinstalling into this same folder would be refused for the same file: moving it out is what works.
-  EXPECT_TRUE(declined->message.ends_with("(« bin/other-tool » n'appartient pas à Pendro). Rien n'a été modifié. Déplacez « "
-                                          "bin/other-tool » hors de ce dossier, puis vérifiez à nouveau."))
+  // Reinstalling into this same folder would be refused for the same file: moving it out works when
+  // it is the user's; when it is another program's, a folder of Pendro's own.
+  EXPECT_TRUE(declined->message.ends_with("(« bin/other-tool » n'appartient pas à Pendro). Rien n'a été modifié. Si « "
+                                          "bin/other-tool » est à vous, déplacez-le hors de ce dossier, puis vérifiez à "
+                                          "nouveau ; si un autre programme l'a mis là, laissez-le et réinstallez Pendro "
+                                          "avec scripts/install.sh, qui le place dans un dossier à lui seul "
+                                          "(~/.local/opt/pendro) : il pourra alors se mettre à jour."))
       << declined->message;
   EXPECT_TRUE(messages_.empty());
   expect_unchanged();
@@ -362,7 +367,7 @@ TEST_F(UpdaterFeedTest, TheCompanionStaysAndKeptFilesAreToldOf) {
       },
       {}, logs);
   ASSERT_TRUE(result.failure) << "the folder is checked again just before the swap";
-  EXPECT_EQ(result.failure->refusal->foreign, (ForeignItem{ForeignItem::Kind::not_listed, "share/drafts"}));
+  EXPECT_EQ(result.failure->refusal->foreign, (ForeignItem{ForeignItem::Kind::not_listed, "share/drafts", true}));
   fs::remove_all(root_ / "share" / "drafts");
 
   result = updater.download_and_install(offer->handle, [](const json&) {}, {}, logs);
@@ -377,6 +382,52 @@ TEST_F(UpdaterFeedTest, TheCompanionStaysAndKeptFilesAreToldOf) {
   const fs::path kept = root_.parent_path() / "pendro.kept-20261216-101112";
   write_text(kept / "share" / "notes.txt", "mine");
   EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{kept});
+}
+
+// On a file system without an atomic exchange, an old folder that cannot go back is told of, and
+// the staging folder it lies in stays whole, named in the Updates tab.
+TEST_F(UpdaterFeedTest, AnOldFolderThatCannotGoBackStaysWholeAndIsToldOf) {
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  const fs::path root = fs::canonical(root_);
+  updater.set_swap_hooks({.exchange = [](const fs::path&, const fs::path&) { return EINVAL; },
+                          .rename = [root](const fs::path& from, const fs::path& to) {
+                            if (to == root) return EXDEV;
+                            return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+                          }});
+  auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(offer);
+  const auto installed = snapshot(root_);
+  auto result = updater.download_and_install(offer->handle, [](const json&) {});
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->code, "update_swap_stranded");
+  const fs::path old_at = result.failure->detail;
+  EXPECT_EQ(old_at.filename(), "old");
+  EXPECT_TRUE(old_at.parent_path().filename().string().starts_with(".pendro-update-")) << old_at;
+  EXPECT_EQ(snapshot(old_at), installed) << "the installed program, whole, where the message says";
+  EXPECT_FALSE(fs::exists(root_));
+  EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{old_at.parent_path()});
+}
+
+// A staging folder a crash left is named in the log as soon as the Updates tab lists it, or at the
+// first check, whichever comes first: once per start.
+TEST_F(UpdaterFeedTest, AStagingFolderACrashLeftIsNamedInTheLog) {
+  const fs::path crashed = root_.parent_path() / ".pendro-update-Crash0";
+  write_text(crashed / "old" / "share" / "notes.txt", "mine");
+  write_text(crashed / ".lock", "");
+  write_text(crashed / "KEPT", fs::canonical(root_).string());
+  const std::string line = " dossier laissé par une mise à jour interrompue ou échouée, gardé à côté du dossier "
+                           "d'installation (il n'est jamais supprimé en entier) : " + crashed.string() + "\n";
+  for (const bool listed_first : {true, false}) {
+    const fs::path logs = dir_.path() / (listed_first ? "logs-listed" : "logs-checked");
+    Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+    if (listed_first) EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(updater.check({}, logs)));
+    const std::string log = read_text(logs / "updater.log");
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "named once per start: " << log;
+    EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    EXPECT_EQ(read_text(logs / "updater.log"), log);
+  }
 }
 
 }  // namespace

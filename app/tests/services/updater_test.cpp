@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "services/bundle_unpack.h"
 #include "services/install_location.h"
 #include "services/install_swap.h"
+#include "services/install_tree.h"
 #include "services/minisign.h"
 #include "minisign_signer.h"
 #include "services/update_config.h"
@@ -396,9 +398,10 @@ TEST(InstallSwap, WhatCannotBeKeptAsideUndoesTheReplacement) {
     install_with_users_file_and_next(root);
     take_every_kept_name(root);
     const auto before = snapshot(root);
-    const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old", [&] {
-      if (written_meanwhile) write_text(root / "share" / "drafts" / "plan.txt", "mine");
-    });
+    const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old",
+                                                    {.swapped_in = [&] {
+                                                      if (written_meanwhile) write_text(root / "share" / "drafts" / "plan.txt", "mine");
+                                                    }});
     ASSERT_TRUE(swapped.failure);
     EXPECT_EQ(swapped.failure->code, "update_set_aside_failed");
     EXPECT_EQ(snapshot(root), before) << "the old folder, the user's file in it, is in place again";
@@ -423,11 +426,138 @@ TEST(InstallSwap, AnOldFolderThatCannotBePutBackIsToldOf) {
   take_every_kept_name(root);
   // The install folder's place empty when the old folder would go back: the putting back fails.
   const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old",
-                                                  [&] { fs::rename(root, opt / "moved"); });
+                                                  {.swapped_in = [&] { fs::rename(root, opt / "moved"); }});
   ASSERT_TRUE(swapped.kept);
   EXPECT_TRUE(swapped.kept->string().starts_with((opt / ".stage").string() + "/")) << *swapped.kept;
   EXPECT_EQ(entries_of(*swapped.kept), (std::set<std::string>{"share", "share/notes.txt"}));
   EXPECT_EQ(read_text(*swapped.kept / "share" / "notes.txt"), "mine");
+}
+
+// A file system without an atomic exchange: the swap goes through two renames, each checked. The
+// hooks refuse the exchange and fail the renames to the install folder's place whose turns are in
+// `failing` (1: the first one made).
+SwapHooks without_exchange(const fs::path& root, std::set<int> failing) {
+  auto turn = std::make_shared<int>(0);
+  return {.exchange = [](const fs::path&, const fs::path&) { return EINVAL; },
+          .rename = [root, failing, turn](const fs::path& from, const fs::path& to) {
+            if (to == root && failing.contains(++*turn)) return EIO;
+            return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+          }};
+}
+
+TEST(InstallSwap, WithoutAnExchangeEachRenameIsCheckedAndAFolderNotPutBackIsToldOf) {
+  struct Case {
+    const char* what;
+    std::set<int> failing;
+    const char* code;  // none: replaced
+  };
+  const Case cases[] = {
+      {"both renames work", {}, nullptr},
+      {"the new tree cannot take the place, the old one goes back", {1}, "update_swap_failed"},
+      {"the new tree cannot take the place, nor the old one go back", {1, 2}, "update_swap_stranded"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path opt = dir.path() / "opt";
+    const fs::path root = opt / "pendro";
+    make_install_tree(root, "1.1.1");
+    write_text(root / "bin" / "pendro", "#!/bin/sh\necho companion\n", 0755);
+    make_install_tree(opt / ".stage" / "new", "1.1.2");
+    const auto old_install = snapshot(root);
+    const SwapOutcome swapped =
+        swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old", without_exchange(root, c.failing));
+    EXPECT_EQ(swapped.kept, std::nullopt) << c.what;
+    if (!c.code) {
+      EXPECT_EQ(swapped.failure, std::nullopt) << c.what;
+      EXPECT_EQ(read_text(root / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n") << c.what;
+      EXPECT_TRUE(fs::is_empty(opt / ".stage")) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(swapped.failure) << c.what;
+    EXPECT_EQ(swapped.failure->code, c.code) << c.what;
+    const std::string& message = swapped.failure->message;
+    if (swapped.failure->code == "update_swap_failed") {
+      EXPECT_TRUE(message.ends_with(": la version installée reste en place.")) << message;
+      EXPECT_EQ(snapshot(root), old_install) << c.what;
+      EXPECT_EQ(swapped.stranded, std::nullopt);
+      EXPECT_TRUE(entries_of(opt / ".stage").empty()) << "the new tree went by its list, the companion's twin too";
+      continue;
+    }
+    // The old folder lies, whole, where the swap left it; nothing stands at the install folder's
+    // place, and the failure says so, never that the installed version stays.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root))) << c.what;
+    EXPECT_EQ(swapped.stranded, opt / ".stage" / "old");
+    EXPECT_EQ(snapshot(opt / ".stage" / "old"), old_install);
+    EXPECT_EQ(message.find("reste en place"), std::string::npos) << message;
+    EXPECT_EQ(message, "Le remplacement de Pendro a échoué (Input/output error) et l'ancien dossier de Pendro n'a pas pu "
+                       "être remis à sa place : il se trouve maintenant dans " + (opt / ".stage" / "old").string() +
+                       ", et " + root.string() + " n'existe plus. Remettez-le à sa place avant de quitter Pendro, sans "
+                       "quoi il ne pourra plus démarrer.");
+    const auto json = update_failure_json(*swapped.failure);
+    EXPECT_EQ(json["detail"], (opt / ".stage" / "old").string());
+    EXPECT_EQ(json["install_folder"], root.string());
+    EXPECT_EQ(json["place"], "empty");
+    EXPECT_FALSE(json.contains("folder")) << "the page would read it as a refusal";
+  }
+}
+
+// A swap undone without an exchange, whose old folder cannot go back: both folders stay whole where
+// they lie, and the outcome says where the old one is and that something else stands at its place.
+TEST(InstallSwap, AnUndoThatCannotPutTheOldFolderBackIsToldOfAndTakesNothing) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path root = opt / "pendro";
+  install_with_users_file_and_next(root);
+  take_every_kept_name(root);
+  const auto old_install = snapshot(root);
+  SwapHooks hooks = without_exchange(root, {2, 3});
+  hooks.swapped_in = [&] { write_text(root / "share" / "drafts" / "plan.txt", "mine"); };
+  // Something else comes to the install folder's place once the new folder left it.
+  auto rename = hooks.rename;
+  hooks.rename = [&, rename](const fs::path& from, const fs::path& to) {
+    const int error = rename(from, to);
+    if (from == root && to == opt / ".stage" / "new" && error == 0) fs::create_directories(root / "theirs");
+    return error;
+  };
+  const SwapOutcome swapped = swap_install_folder(root, opt / ".stage" / "new", opt / ".stage" / "old", hooks);
+  ASSERT_TRUE(swapped.failure);
+  EXPECT_EQ(swapped.failure->code, "update_swap_stranded");
+  EXPECT_EQ(swapped.failure->place, "taken");
+  EXPECT_NE(swapped.failure->message.find("il se trouve maintenant dans " + (opt / ".stage" / "old").string() +
+                                          ", et autre chose occupe " + root.string() + "."),
+            std::string::npos)
+      << swapped.failure->message;
+  EXPECT_EQ(swapped.stranded, opt / ".stage" / "old");
+  EXPECT_EQ(snapshot(opt / ".stage" / "old"), old_install);
+  EXPECT_EQ(read_text(opt / ".stage" / "new" / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.2\n");
+  EXPECT_EQ(read_text(opt / ".stage" / "new" / "share" / "drafts" / "plan.txt"), "mine");
+}
+
+// Removal by the list follows no link in any part of a path: a listed folder swapped for a link to
+// a folder outside the tree, holding files with Pendro's names, leads the removal nowhere.
+TEST(InstallTree, RemovalByTheListFollowsNoLinkOnTheWay) {
+  struct Case {
+    const char* what;
+    const char* linked;  // the listed folder swapped for a link to a copy of it outside the tree
+  };
+  const Case cases[] = {{"a folder near the top", "share"},
+                        {"a folder deep down", "share/licenses/pendro"},
+                        {"the list's own folder", "share/pendro"},
+                        {"the program's folder", "bin"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path root = dir.path() / "opt" / "pendro";
+    make_install_tree(root, "1.1.1");
+    const fs::path outside = dir.path() / "theirs";
+    fs::create_directories(outside.parent_path());
+    fs::rename(root / c.linked, outside);
+    fs::create_directory_symlink(outside, root / c.linked);
+    const auto theirs = snapshot(outside);
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_FALSE(remove_install_tree(root, true)) << c.what;
+    EXPECT_EQ(snapshot(outside), theirs) << c.what;
+    EXPECT_TRUE(fs::is_symlink(root / c.linked)) << c.what;
+  }
 }
 
 // Only this folder's kept folders, named as its updates and install.sh name them, in the order
@@ -490,12 +620,12 @@ TEST(UpdateStaging, WhatACrashLeftGoesAndWhatIsInUseStays) {
   fs::create_directories(dir.path() / "elsewhere");
   fs::create_directory_symlink(dir.path() / "elsewhere", opt / ".pendro-update-Link00");
 
-  std::optional<UpdateStaging> in_use(std::in_place, opt);
+  std::optional<UpdateStaging> in_use(std::in_place, opt / "pendro");
   const fs::path used = in_use->path();
   ASSERT_FALSE(used.empty());
   write_text(used / "bundle.tar.gz", "downloading");
 
-  remove_stale_update_staging(opt);
+  remove_stale_update_staging(opt / "pendro");
   EXPECT_FALSE(fs::exists(crashed));
   EXPECT_FALSE(fs::exists(old_without_lock));
   EXPECT_TRUE(fs::exists(being_made / "bundle.tar.gz"));
@@ -508,7 +638,7 @@ TEST(UpdateStaging, WhatACrashLeftGoesAndWhatIsInUseStays) {
   // Ended, the staging folder is gone with what it held; one that cannot be made is empty.
   in_use.reset();
   EXPECT_FALSE(fs::exists(used));
-  EXPECT_TRUE(UpdateStaging(opt / "missing-parent").path().empty());
+  EXPECT_TRUE(UpdateStaging(opt / "missing-parent" / "pendro").path().empty());
 }
 
 // Marked before the swap may put anything in it, a staging folder is never removed by a later
@@ -529,24 +659,71 @@ TEST(UpdateStaging, AMarkedFolderIsNeverRemovedAndToldOfOnceFree) {
   write_text(only_pendros / ".lock", "");
   write_text(only_pendros / "KEPT", "");
 
-  std::optional<UpdateStaging> running(std::in_place, opt);
+  std::optional<UpdateStaging> running(std::in_place, opt / "pendro");
   const fs::path held = running->path();
   ASSERT_EQ(running->mark_kept(), 0);
   write_text(held / "tree" / "share" / "drafts" / "plan.txt", "mine");
-  remove_stale_update_staging(opt);
+  remove_stale_update_staging(opt / "pendro");
   EXPECT_EQ(entries_of(crashed), (std::set<std::string>{".lock", "KEPT", "old", "old/share", "old/share/notes.txt"}));
   EXPECT_FALSE(fs::exists(only_pendros)) << "nothing but Pendro's files was in it";
-  EXPECT_EQ(kept_update_staging(opt), std::vector<fs::path>{crashed}) << "the running update's is not kept yet";
+  EXPECT_EQ(kept_update_staging(opt / "pendro"), std::vector<fs::path>{crashed}) << "the running update's is not kept yet";
 
   running->keep();
   running.reset();
-  remove_stale_update_staging(opt);
+  remove_stale_update_staging(opt / "pendro");
   EXPECT_EQ(read_text(held / "tree" / "share" / "drafts" / "plan.txt"), "mine");
-  auto kept = kept_update_staging(opt);
+  auto kept = kept_update_staging(opt / "pendro");
   std::ranges::sort(kept);
   std::vector<fs::path> expected{crashed, held};
   std::ranges::sort(expected);
   EXPECT_EQ(kept, expected);
+}
+
+// A marked staging folder names its install folder: a sibling install (`pendro-beta` beside
+// `pendro`) neither lists nor tidies it; and once marked, not even its own update's end removes it
+// whole: only Pendro's listed files go, and the folder once nothing else is left.
+TEST(UpdateStaging, AMarkedFolderIsItsInstallsAloneAndNeverRemovedWhole) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path pendro = opt / "pendro";
+  const fs::path beta = opt / "pendro-beta";
+  make_install_tree(pendro, "1.1.1");
+  make_install_tree(beta, "1.1.1");
+
+  fs::path with_users_file, only_pendros;
+  {
+    UpdateStaging staging(pendro);
+    ASSERT_EQ(staging.mark_kept(), 0);
+    EXPECT_EQ(read_text(staging.path() / "KEPT"), pendro.string());
+    make_install_tree(staging.path() / "tree", "1.1.2");
+    write_text(staging.path() / "tree" / "share" / "drafts" / "plan.txt", "mine");
+    with_users_file = staging.path();
+  }
+  {
+    UpdateStaging staging(pendro);
+    ASSERT_EQ(staging.mark_kept(), 0);
+    make_install_tree(staging.path() / "old", "1.1.1");
+    only_pendros = staging.path();
+  }
+  EXPECT_EQ(entries_of(with_users_file),
+            (std::set<std::string>{".lock", "KEPT", "tree", "tree/share", "tree/share/drafts", "tree/share/drafts/plan.txt"}));
+  EXPECT_FALSE(fs::exists(only_pendros)) << "nothing but Pendro's files was in it";
+
+  // A crash during pendro's swap: its old install folder, whole, in a staging folder that names it.
+  const fs::path crashed = opt / ".pendro-update-Swap00";
+  make_install_tree(crashed / "old", "1.0.0");
+  write_text(crashed / ".lock", "");
+  write_text(crashed / "KEPT", pendro.string());
+  const auto before = snapshot(crashed);
+  remove_stale_update_staging(beta);
+  EXPECT_EQ(snapshot(crashed), before) << "pendro-beta's first check leaves pendro's alone";
+  EXPECT_TRUE(kept_update_staging(beta).empty());
+  std::vector<fs::path> both{crashed, with_users_file};
+  std::ranges::sort(both);
+  EXPECT_EQ(kept_update_staging(pendro), both);
+  remove_stale_update_staging(pendro);
+  EXPECT_FALSE(fs::exists(crashed)) << "pendro's own check takes Pendro's files, then the empty folder";
+  EXPECT_EQ(kept_update_staging(pendro), std::vector<fs::path>{with_users_file});
 }
 
 TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
@@ -572,78 +749,108 @@ TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
 }
 
 // The whole folder goes at an update: only one that holds Pendro's listed files and nothing else.
+// Every item that is not is counted; only a single file or link may be the user's stray to move
+// out, and even then the reinstall is named: it may be another program's.
 TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
+  enum Way { none, move_or_reinstall, reinstall };
   struct Case {
     const char* what;
     std::function<void(const fs::path& root)> change;
-    std::optional<std::string> reason;  // what the refusal names in its parentheses
+    std::string reason;  // what the refusal names in its parentheses
+    Way way;
+    std::size_t count = 1;
   };
   const fs::path list = "share/pendro/installed-files";
   const Case cases[] = {
-      {"Pendro's tree alone", [](const fs::path&) {}, std::nullopt},
-      {"a listed file gone", [](const fs::path& r) { fs::remove(r / "share/licenses/pendro/README"); }, std::nullopt},
+      {"Pendro's tree alone", [](const fs::path&) {}, "", none},
+      {"a listed file gone", [](const fs::path& r) { fs::remove(r / "share/licenses/pendro/README"); }, "", none},
       {"a user's file", [](const fs::path& r) { write_text(r / "notes.txt", "mine"); },
-       "« notes.txt » n'appartient pas à Pendro"},
+       "« notes.txt » n'appartient pas à Pendro", move_or_reinstall},
       {"another program's command", [](const fs::path& r) { write_text(r / "bin" / "other-tool", "", 0755); },
-       "« bin/other-tool » n'appartient pas à Pendro"},
-      {"another program's folder", [](const fs::path& r) { fs::create_directories(r / "share" / "other-app"); },
-       "« share/other-app » n'appartient pas à Pendro"},
-      {"the companion program beside Pendro", [](const fs::path& r) { write_text(r / "bin" / "pendro", "", 0755); },
-       std::nullopt},
+       "« bin/other-tool » n'appartient pas à Pendro", move_or_reinstall},
+      {"another program's folder", [](const fs::path& r) { write_text(r / "share" / "other-app" / "data", "theirs"); },
+       "« share/other-app » n'appartient pas à Pendro", reinstall},
+      {"two files that are not Pendro's",
+       [](const fs::path& r) {
+         write_text(r / "notes.txt", "mine");
+         write_text(r / "bin" / "other-tool", "", 0755);
+       },
+       "« bin/other-tool » et un autre élément n'appartiennent pas à Pendro", reinstall, 2},
+      // `cmake --install` of another program into the same prefix: its list is there all the same.
+      {"another program installed beside Pendro",
+       [](const fs::path& r) {
+         write_text(r / "bin" / "other-prog", "", 0755);
+         write_text(r / "lib" / "other" / "libother.so", "");
+         write_text(r / "lib" / "other" / "plugins" / "a.so", "");
+         write_text(r / "share" / "other-app" / "data", "theirs");
+       },
+       "« bin/other-prog » et 2 autres éléments n'appartiennent pas à Pendro", reinstall, 3},
+      {"the companion program beside Pendro", [](const fs::path& r) { write_text(r / "bin" / "pendro", "", 0755); }, "",
+       none},
       {"the companion as a link leading nowhere",
-       [](const fs::path& r) { fs::create_symlink("/nowhere/pendro", r / "bin" / "pendro"); }, std::nullopt},
+       [](const fs::path& r) { fs::create_symlink("/nowhere/pendro", r / "bin" / "pendro"); }, "", none},
       {"a folder at the companion's place", [](const fs::path& r) { fs::create_directories(r / "bin" / "pendro"); },
-       "« bin/pendro » n'appartient pas à Pendro"},
+       "« bin/pendro » n'appartient pas à Pendro", reinstall},
       {"a link in place of a listed file",
        [](const fs::path& r) {
          fs::remove(r / "share/licenses/pendro/README");
          fs::create_symlink("/etc/hostname", r / "share/licenses/pendro/README");
        },
-       "« share/licenses/pendro/README » est un lien"},
+       "« share/licenses/pendro/README » est un lien", move_or_reinstall},
       {"a link to a folder", [](const fs::path& r) { fs::create_directory_symlink(r.parent_path(), r / "share" / "up"); },
-       "« share/up » est un lien"},
+       "« share/up » est un lien", move_or_reinstall},
       {"no list", [list](const fs::path& r) { fs::remove(r / list); },
-       "la liste des fichiers de Pendro, share/pendro/installed-files, manque"},
+       "la liste des fichiers de Pendro, share/pendro/installed-files, manque", reinstall},
       {"a list that is a link",
        [list](const fs::path& r) {
          fs::rename(r / list, r.parent_path() / "list");
          fs::create_symlink(r.parent_path() / "list", r / list);
        },
-       "la liste des fichiers de Pendro, share/pendro/installed-files, manque"},
+       "la liste des fichiers de Pendro, share/pendro/installed-files, manque", reinstall},
+      {"a list reached through a linked folder",
+       [](const fs::path& r) {
+         fs::rename(r / "share" / "pendro", r.parent_path() / "pendro-list");
+         fs::create_directory_symlink(r.parent_path() / "pendro-list", r / "share" / "pendro");
+       },
+       "la liste des fichiers de Pendro, share/pendro/installed-files, manque", reinstall},
       {"a list naming ../",
        [list](const fs::path& r) { write_text(r / list, read_text(r / list) + "../pendro-data/time.db\n"); },
-       "la liste des fichiers de Pendro nomme un chemin refusé : « ../pendro-data/time.db »"},
+       "la liste des fichiers de Pendro nomme un chemin refusé : « ../pendro-data/time.db »", reinstall},
       {"a list naming an absolute path", [list](const fs::path& r) { write_text(r / list, "/home/ada/notes.txt\n"); },
-       "la liste des fichiers de Pendro nomme un chemin refusé : « /home/ada/notes.txt »"},
+       "la liste des fichiers de Pendro nomme un chemin refusé : « /home/ada/notes.txt »", reinstall},
       {"a list naming a folder's inside by ./",
        [list](const fs::path& r) { write_text(r / list, read_text(r / list) + "share/./x\n"); },
-       "la liste des fichiers de Pendro nomme un chemin refusé : « share/./x »"},
+       "la liste des fichiers de Pendro nomme un chemin refusé : « share/./x »", reinstall},
   };
+  const std::string reinstall_tail =
+      "Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro) : il pourra "
+      "alors se mettre à jour.";
   for (const auto& c : cases) {
     TempDir dir;
     const fs::path root = dir.path() / "opt" / "pendro";
     make_install_tree(root, "1.1.1");
     c.change(root);
     const auto refusal = install_folder_refusal(fs::canonical(root), {});
-    if (!c.reason) {
+    if (c.way == none) {
       EXPECT_EQ(refusal, std::nullopt) << c.what;
       continue;
     }
     ASSERT_TRUE(refusal) << c.what;
     EXPECT_EQ(install_refusal_code(*refusal), std::string("update_folder_not_own")) << c.what;
-    EXPECT_TRUE(install_refusal_text(*refusal).starts_with("Pendro ne peut pas se mettre à jour lui-même : son dossier "
-                                                           "d'installation, " + fs::canonical(root).string() +
-                                                           ", ne lui appartient pas en entier (" + *c.reason +
-                                                           "). Rien n'a été modifié. "))
-        << c.what;
-    // An entry that is not Pendro's goes out of the folder; a folder whose list cannot be trusted is
-    // not Pendro's own, and install.sh would refuse it the same: only a reinstall elsewhere helps.
-    const std::string way_out = c.reason->starts_with("la liste")
-                                    ? "Réinstallez Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul "
-                                      "(~/.local/opt/pendro) : il pourra alors se mettre à jour."
-                                    : "Déplacez « " + refusal->foreign.path + " » hors de ce dossier, puis vérifiez à nouveau.";
-    EXPECT_TRUE(install_refusal_text(*refusal).ends_with(way_out)) << c.what << ": " << install_refusal_text(*refusal);
-    EXPECT_EQ(update_failure_json(update_refusal(*refusal))["movable"], !c.reason->starts_with("la liste")) << c.what;
+    const std::string text = install_refusal_text(*refusal);
+    EXPECT_TRUE(text.starts_with("Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " +
+                                 fs::canonical(root).string() + ", ne lui appartient pas en entier (" + c.reason +
+                                 "). Rien n'a été modifié. "))
+        << c.what << ": " << text;
+    const std::string way_out = c.way == reinstall
+                                    ? "Réinstallez " + reinstall_tail
+                                    : "Si « " + refusal->foreign.path + " » est à vous, déplacez-le hors de ce dossier, "
+                                      "puis vérifiez à nouveau ; si un autre programme l'a mis là, laissez-le et "
+                                      "réinstallez " + reinstall_tail;
+    EXPECT_TRUE(text.ends_with(way_out)) << c.what << ": " << text;
+    const auto json = update_failure_json(update_refusal(*refusal));
+    EXPECT_EQ(json["movable"], c.way == move_or_reinstall) << c.what;
+    EXPECT_EQ(json["count"], c.count) << c.what;
   }
 }
 

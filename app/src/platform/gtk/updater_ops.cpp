@@ -8,6 +8,18 @@
 #include "services/updater_log.h"
 
 namespace pendro::gtk {
+namespace {
+
+// The updater's log folder; none when it cannot be told.
+std::optional<std::filesystem::path> updater_log_folder() {
+  try {
+    return log_dir();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 UpdaterOperations::UpdaterOperations(const std::filesystem::path& exe)
     : transfer_(curl_update_transfer()), updater_(update_config(), *transfer_, exe) {}
@@ -34,7 +46,7 @@ void UpdaterOperations::start(std::function<void()> work) {
 
 void UpdaterOperations::check(Respond respond) {
   start([this, respond = std::move(respond)] {
-    auto result = updater_.check([this] { return stopping_.load(); });
+    auto result = updater_.check([this] { return stopping_.load(); }, updater_log_folder());
     if (auto* failure = std::get_if<UpdateFailure>(&result)) return respond(false, wire_text(update_failure_json(*failure)));
     const auto& offer = std::get<std::optional<UpdateOffer>>(result);
     respond(true, offer ? wire_text(update_offer_json(*offer)) : "null");
@@ -52,13 +64,9 @@ void UpdaterOperations::download_and_install(const nlohmann::json& args, Message
   long long handle = rid->get<long long>();
   start([this, handle, message = std::move(message), respond = std::move(respond)] {
     auto to_page = [message](const nlohmann::json& item) { post_main([message, item] { message(item); }); };
-    std::optional<std::filesystem::path> log_folder;
-    try {
-      log_folder = log_dir();
-    } catch (...) {
-      // No log folder: the page still hears where the kept files are.
-    }
-    auto result = updater_.download_and_install(handle, to_page, [this] { return stopping_.load(); }, log_folder);
+    // No log folder: the page still hears where the kept files are.
+    auto result =
+        updater_.download_and_install(handle, to_page, [this] { return stopping_.load(); }, updater_log_folder());
     installing_ = false;
     // Each failure comes with its code, so that the page tells it in the user's language.
     if (result.failure) return respond(false, wire_text(update_failure_json(*result.failure)));
@@ -69,7 +77,7 @@ void UpdaterOperations::download_and_install(const nlohmann::json& args, Message
 void UpdaterOperations::kept(Respond respond) {
   start([this, respond = std::move(respond)] {
     nlohmann::json folders = nlohmann::json::array();
-    for (const auto& folder : updater_.kept_folders()) folders.push_back(folder.string());
+    for (const auto& folder : updater_.kept_folders(updater_log_folder())) folders.push_back(folder.string());
     respond(true, wire_text(folders));
   });
 }

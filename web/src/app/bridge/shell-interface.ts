@@ -19,8 +19,13 @@ export interface UpdateRefusal {
   folder: string;
   found?: string;
   path?: string;
-  /** Moving `path` out leaves the folder Pendro's alone; else only a reinstall elsewhere helps. */
+  /**
+   * `path` is the one thing not Pendro's, a file or a link the user may move out (it may be another
+   * program's all the same); else only a reinstall into a folder of Pendro's own helps.
+   */
   movable?: boolean;
+  /** How many things in the folder are not Pendro's, `path` the first of them. */
+  count?: number;
 }
 
 /** The end of an install: where files that came into the old folder, and are not Pendro's, are kept. */

@@ -22,6 +22,7 @@ export const TEXTS_EN: Texts = {
   "popover.update.declined": "Pendro {version} is available, but it can’t be installed from here.",
   "popover.update.why": "See why",
   "popover.update.failed": "Pendro couldn’t install the update; it keeps running on this version.",
+  "popover.update.stranded": "Pendro couldn’t install the update, and its install folder isn’t in place: the Updates tab says where to put it back before you quit.",
 
   "start.parent.title": "Parent task",
   "start.parent.help": "The ticket you are working on.",

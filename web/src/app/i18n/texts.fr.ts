@@ -22,6 +22,7 @@ export const TEXTS_FR: Texts = {
   "popover.update.declined": "Pendro {version} est disponible, mais elle ne peut pas être installée d’ici.",
   "popover.update.why": "Voir pourquoi",
   "popover.update.failed": "Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.",
+  "popover.update.stranded": "Pendro n’a pas pu installer la mise à jour, et son dossier d’installation n’est plus à sa place : l’onglet Mises à jour dit où le remettre avant de quitter.",
 
   "start.parent.title": "Tâche parent",
   "start.parent.help": "Le ticket sur lequel tu travailles.",

@@ -112,8 +112,12 @@ export class PopoverComponent {
    */
   protected readonly offer = computed(() => {
     const status = this.updater.status();
-    if (status.kind === 'error' && status.phase === 'install') return { version: '', declined: false, failed: true };
-    return status.kind === 'available' && this.updater.updateAvailable() ? { version: status.version, declined: !!status.declined, failed: false } : null;
+    if (status.kind === 'error' && status.phase === 'install') {
+      return { version: '', declined: false, failed: true, stranded: status.code === 'update_swap_stranded' };
+    }
+    return status.kind === 'available' && this.updater.updateAvailable()
+      ? { version: status.version, declined: !!status.declined, failed: false, stranded: false }
+      : null;
   });
 
   protected readonly quitSummary = computed(() => {

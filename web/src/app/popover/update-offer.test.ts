@@ -59,6 +59,17 @@ describe('the popover’s update offer', () => {
     expect(open).toHaveBeenCalledWith(true, 'updates');
   }, 15_000);
 
+  it.each([
+    ['en', 'Pendro couldn’t install the update, and its install folder isn’t in place: the Updates tab says where to put it back before you quit.'],
+    ['fr', 'Pendro n’a pas pu installer la mise à jour, et son dossier d’installation n’est plus à sa place\u00a0: l’onglet Mises à jour dit où le remettre avant de quitter.'],
+  ])('in %s, an install whose old folder could not go back never says it keeps running on this version', async (language, text) => {
+    const { offer } = await popoverOffering(language, {
+      kind: 'error', phase: 'install', message: 'x', code: 'update_swap_stranded', detail: '/opt/.pendro-update-Ab12Cd/old',
+      installFolder: '/opt/pendro', place: 'empty',
+    });
+    expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
+  }, 15_000);
+
   it('offers its one-click Install when nothing stands in the way', async () => {
     const { offer, button, install, open } = await popoverOffering('en', { kind: 'available', version: '1.1.2', notes: [], date: null, declined: null });
     expect(offer?.querySelector('.message')?.textContent?.trim()).toBe('Pendro 1.1.2 is available. It installs in one click, and the app relaunches by itself.');

@@ -202,6 +202,23 @@ describe('Updater', () => {
     updater.dispose();
   });
 
+  it('tells an old install folder that could not go back where it lies, and logs the shell’s words', async () => {
+    const failure = {
+      code: 'update_swap_stranded', message: 'Le remplacement de Pendro a échoué (…) et l’ancien dossier…',
+      detail: '/opt/.pendro-update-AbC123/old', install_folder: '/opt/pendro', place: 'empty',
+    };
+    const shell = host({ checkUpdate: () => Promise.resolve(update(() => Promise.reject(failure))) });
+    const updater = new Updater(shell);
+    await updater.check();
+    await updater.install();
+    expect(updater.status()).toEqual({
+      kind: 'error', phase: 'install', code: 'update_swap_stranded', message: failure.message,
+      detail: '/opt/.pendro-update-AbC123/old', installFolder: '/opt/pendro', place: 'empty',
+    });
+    await vi.waitFor(() => expect(shell.lines).toContain('installation échouée : ' + failure.message));
+    updater.dispose();
+  });
+
   it('skips the automatic checks while they are off', async () => {
     vi.useFakeTimers();
     localStorage.setItem('pendro:auto-update', 'false');

@@ -17,14 +17,24 @@ export interface UpdateFailure {
   /** The server a check could not reach, when the shell names it. */
   host?: string;
   refusal?: UpdateRefusal;
+  /**
+   * When the old install folder could not be put back (`detail` tells where it lies): the install
+   * folder, and what stands at its place ("empty", or "taken" by something else).
+   */
+  installFolder?: string;
+  place?: string;
 }
 
 function failureOf(error: unknown): UpdateFailure {
-  const record: { code: string; message: string; detail?: unknown; host?: unknown; folder?: unknown } = toBridgeError(error);
+  const record: {
+    code: string; message: string; detail?: unknown; host?: unknown; folder?: unknown; install_folder?: unknown; place?: unknown;
+  } = toBridgeError(error);
   const failure: UpdateFailure = { message: record.message };
   if (record.code !== 'internal') failure.code = record.code;
   if (typeof record.detail === 'string') failure.detail = record.detail;
   if (typeof record.host === 'string' && record.host !== '') failure.host = record.host;
+  if (typeof record.install_folder === 'string') failure.installFolder = record.install_folder;
+  if (typeof record.place === 'string') failure.place = record.place;
   if (record.code.startsWith('update_') && typeof record.folder === 'string') failure.refusal = record as UpdateRefusal;
   return failure;
 }

@@ -1,5 +1,7 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
-import { checkFailureText, failureText, progressOf, refusalText, stateText, transitionText } from './updates-format';
+import {
+  checkFailureText, failureText, installFailureText, keptAside, progressOf, refusalText, stateText, transitionText,
+} from './updates-format';
 
 const t = translator(TEXTS_EN);
 
@@ -35,9 +37,14 @@ describe('Updates tab texts', () => {
   it.each([
     // install.sh's own folder: reinstalling there is refused for the same file, moving it out is what works.
     ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local/opt/pendro', found: 'not_listed', path: 'bin/other-tool', movable: true },
-      'Pendro can’t update itself: its install folder, /home/ada/.local/opt/pendro, isn’t Pendro’s alone (“bin/other-tool” isn’t Pendro’s). Move “bin/other-tool” out of it, then press “Check again”.'],
+      'Pendro can’t update itself: its install folder, /home/ada/.local/opt/pendro, isn’t Pendro’s alone (“bin/other-tool” isn’t Pendro’s). If “bin/other-tool” is yours, move it out of that folder, then press “Check again”. If another program put it there, leave it, and reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.'],
+    // Another program installed into the same folder: never one item after another to move out.
+    ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/apps', found: 'not_listed', path: 'bin/other-prog', movable: false, count: 3 },
+      'Pendro can’t update itself: its install folder, /home/ada/apps, isn’t Pendro’s alone (“bin/other-prog” and 2 other items aren’t Pendro’s). Reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.'],
+    ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/apps', found: 'link', path: 'lib', movable: false, count: 2 },
+      'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /home/ada/apps, ne lui appartient pas en entier («\u00a0lib\u00a0» et un autre élément n’appartiennent pas à Pendro). Réinstalle Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro) : il pourra alors se mettre à jour.'],
     ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local/opt/pendro', found: 'link', path: 'share/doc', movable: true },
-      'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /home/ada/.local/opt/pendro, ne lui appartient pas en entier (« share/doc » est un lien). Déplace « share/doc » hors de ce dossier, puis appuie sur « Vérifier à nouveau ».'],
+      'Pendro ne peut pas se mettre à jour lui-même\u00a0: son dossier d’installation, /home/ada/.local/opt/pendro, ne lui appartient pas en entier (« share/doc » est un lien). Si «\u00a0share/doc\u00a0» est à toi, déplace-le hors de ce dossier, puis appuie sur «\u00a0Vérifier à nouveau\u00a0». Si un autre programme l’a mis là, laisse-le et réinstalle Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro)\u00a0: il pourra alors se mettre à jour.'],
     // No list of Pendro's files: not an install of Pendro's own, a reinstall lays one out.
     ['en', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/apps', found: 'list_missing', path: 'share/pendro/installed-files', movable: false },
       'Pendro can’t update itself: its install folder, /home/ada/apps, isn’t Pendro’s alone (the list of Pendro’s files, share/pendro/installed-files, is missing). Reinstall Pendro with scripts/install.sh, which puts it in a folder of its own (~/.local/opt/pendro): it can then update itself.'],
@@ -58,11 +65,35 @@ describe('Updates tab texts', () => {
     ['en', { code: 'update_folder_not_own', message: 'x', refusal: { code: 'update_read_only', message: 'x', folder: '/usr' } },
       'Pendro is installed in /usr, a folder you can’t change: the system’s package manager updates it.'],
     ['fr', { code: 'update_folder_not_own', message: 'x', refusal: { code: 'update_folder_not_own', message: 'x', folder: '/opt/p', found: 'not_listed', path: 'x', movable: true } },
-      'Pendro ne peut pas se mettre à jour lui-même : son dossier d’installation, /opt/p, ne lui appartient pas en entier (« x » n’appartient pas à Pendro). Déplace « x » hors de ce dossier, puis appuie sur « Réessayer l’installation ».'],
+      'Pendro ne peut pas se mettre à jour lui-même\u00a0: son dossier d’installation, /opt/p, ne lui appartient pas en entier (« x » n’appartient pas à Pendro). Si «\u00a0x\u00a0» est à toi, déplace-le hors de ce dossier, puis appuie sur «\u00a0Réessayer l’installation\u00a0». Si un autre programme l’a mis là, laisse-le et réinstalle Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro)\u00a0: il pourra alors se mettre à jour.'],
     ['en', { code: 'no_shell', message: 'the page runs outside the Pendro program' }, 'Only the Pendro program can do this; this page runs in a browser.'],
     ['en', { message: 'signature invalide' }, 'signature invalide'],
   ] as const)('tells an update failure in %s: %j', (language, failure, text) => {
     expect(failureText(failure, translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
+  });
+
+  // The old install folder could not go back to its place: where it lies and what stands there, never
+  // "keeps running on this version".
+  const stranded = (place: string) => ({
+    kind: 'error', phase: 'install', code: 'update_swap_stranded', message: 'x',
+    detail: '/home/ada/.local/opt/.pendro-update-Ab12Cd/old', installFolder: '/home/ada/.local/opt/pendro', place,
+  }) as const;
+  it.each([
+    ['en', 'empty', 'Pendro still runs, but not from its install folder (replacing Pendro failed, and its earlier folder couldn’t be put back: it now lies in /home/ada/.local/opt/.pendro-update-Ab12Cd/old, and nothing is left at /home/ada/.local/opt/pendro). Put the earlier folder back at /home/ada/.local/opt/pendro before you quit Pendro: until then, it can’t start again.'],
+    ['fr', 'taken', 'Pendro tourne encore, mais plus depuis son dossier d’installation (le remplacement de Pendro a échoué, et son ancien dossier n’a pas pu être remis à sa place\u00a0: il se trouve maintenant dans /home/ada/.local/opt/.pendro-update-Ab12Cd/old, et autre chose occupe /home/ada/.local/opt/pendro). Remets l’ancien dossier à /home/ada/.local/opt/pendro avant de quitter Pendro\u00a0: d’ici là, il ne pourra pas redémarrer.'],
+  ] as const)('tells in %s an old install folder that could not go back (%s at its place)', (language, place, text) => {
+    expect(installFailureText(stranded(place), translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
+  });
+
+  it('keeps “keeps running on this version” for a failed install that left the installed version in place', () => {
+    expect(installFailureText({ code: 'update_swap_failed', message: 'x', detail: 'Input/output error' }, t))
+      .toBe('Pendro keeps running on this version (replacing Pendro failed: Input/output error).');
+  });
+
+  it('lists as kept aside every kept folder but the one the old install folder lies in', () => {
+    const kept = ['/home/ada/.local/opt/pendro.kept-20261216-101112', '/home/ada/.local/opt/.pendro-update-Ab12Cd', '/home/ada/.local/opt/.pendro-update-Ab12'];
+    expect(keptAside(kept, stranded('empty'))).toEqual([kept[0], kept[2]]);
+    expect(keptAside(kept, { kind: 'none' })).toEqual(kept);
   });
 
   it.each([

@@ -55,17 +55,26 @@ export function progressOf(status: UpdateStatus, language: string, t: Translate)
 
 /**
  * Why the install folder is not replaced and what to do, in the page's language; the shell's own
- * French message for a case this page does not know. In an install of Pendro, the entry that is not
- * Pendro's goes out of it (reinstalling there would be refused for the same entry); a folder that is
- * not Pendro's own calls for a reinstall into one that is. `again` is the label of the button that
- * asks again once the folder is put right.
+ * French message for a case this page does not know. A single file or link that is not Pendro's
+ * may be the user's, to move out (reinstalling there would be refused for the same entry), or
+ * another program's: both ways are told. Anything more (several things, a folder, a list that
+ * cannot be trusted) may be another program's install, and calls for a reinstall into a folder of
+ * Pendro's own. `again` is the label of the button that asks again once the folder is put right.
  */
 export function refusalText(refusal: UpdateRefusal, t: Translate, again = t('updates.recheck')): string {
   const movable = refusal.code === 'update_folder_not_own' && refusal.movable === true && !!refusal.path;
   const text = t(movable ? 'updates.refused.move_out' : `updates.refused.${refusal.code}`);
   if (!text) return refusal.message;
-  const found = refusal.found ? fill(t(`updates.found.${refusal.found}`), { path: refusal.path ?? '' }) : '';
-  return fill(text, { folder: refusal.folder, found: found || (refusal.path ?? ''), path: refusal.path ?? '', again });
+  const path = refusal.path ?? '';
+  const others = (refusal.count ?? 1) - 1;
+  const foundKey = others === 1 ? 'updates.found.severalOne' : others > 1 ? 'updates.found.several' : `updates.found.${refusal.found}`;
+  const found = refusal.found ? fill(t(foundKey), { path, count: others }) : '';
+  return fill(text, { folder: refusal.folder, found: found || path, path, again });
+}
+
+/** Whether the install failed leaving the old install folder away from its place. */
+export function strandedFailure(failure: UpdateFailure): boolean {
+  return failure.code === 'update_swap_stranded' && !!failure.detail;
 }
 
 /** What went wrong, in the page's language: by the failure's code, else the shell's own words. */
@@ -73,8 +82,32 @@ export function failureText(failure: UpdateFailure, t: Translate): string {
   // A refusal met at the install is tried again by retrying the install.
   if (failure.refusal) return refusalText(failure.refusal, t, t('updates.retryInstall'));
   if (!failure.code) return failure.message;
-  const text = t(`updates.failure.${failure.code}`);
-  return text ? fill(text, { detail: failure.detail ?? '' }) : errorText({ code: failure.code, message: failure.message }, t);
+  // Where the old folder lies is told with what now stands at its place.
+  const key = strandedFailure(failure) ? `updates.failure.update_swap_stranded.${failure.place === 'empty' ? 'empty' : 'taken'}` : `updates.failure.${failure.code}`;
+  const text = t(key);
+  return text
+    ? fill(text, { detail: failure.detail ?? '', folder: failure.installFolder ?? '' })
+    : errorText({ code: failure.code, message: failure.message }, t);
+}
+
+/**
+ * The body of a failed install: Pendro keeps running on this version, unless its old folder could
+ * not go back to its place; then where to put it back, before Pendro quits.
+ */
+export function installFailureText(failure: UpdateFailure, t: Translate): string {
+  const detail = failureText(failure, t);
+  if (!strandedFailure(failure)) return fill(t('updates.install.body'), { detail });
+  return fill(t('updates.install.stranded'), { detail, folder: failure.installFolder ?? '' });
+}
+
+/**
+ * The folders the Updates tab lists as kept aside: not the one that holds the old install folder
+ * after a failed install, which the failure itself tells of (it holds Pendro, not others' files).
+ */
+export function keptAside(kept: readonly string[], status: UpdateStatus): readonly string[] {
+  if (status.kind !== 'error' || !strandedFailure(status)) return kept;
+  const old = status.detail ?? '';
+  return kept.filter((folder) => !old.startsWith(folder.endsWith('/') ? folder : `${folder}/`));
 }
 
 /**

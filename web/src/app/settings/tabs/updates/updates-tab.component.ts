@@ -7,7 +7,9 @@ import { ScreenService } from '../../../services/screen.service';
 import { Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
-import { checkFailureText, failureText, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST } from './updates-format';
+import {
+  checkFailureText, failureText, installFailureText, keptAside, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST,
+} from './updates-format';
 
 const CLOCK_MS = 30_000;
 
@@ -75,7 +77,7 @@ const CLOCK_MS = 30_000;
           <span>{{ message }} {{ t()('updates.install.unchanged') }}</span>
         } @else if (installFailed()) {
           <strong>{{ t()('updates.install.title') }}</strong>
-          <span>{{ lang.fill(t()('updates.install.body'), { detail: message }) }}</span>
+          <span>{{ installFailure() }}</span>
         } @else {
           <strong>{{ t()('updates.error.title') }}</strong>
           <span>{{ checkFailure() }}</span>
@@ -83,11 +85,11 @@ const CLOCK_MS = 30_000;
       </div>
     }
 
-    @if (updater.kept().length) {
+    @if (kept().length) {
       <div class="problem kept" role="note" [pPop]="2">
         <strong>{{ t()('updates.kept.title') }}</strong>
         <span>{{ t()('updates.kept.body') }}</span>
-        @for (folder of updater.kept(); track folder) { <span class="mono path">{{ folder }}</span> }
+        @for (folder of kept(); track folder) { <span class="mono path">{{ folder }}</span> }
         <span class="muted">{{ t()('updates.kept.hint') }}</span>
       </div>
     }
@@ -162,6 +164,11 @@ export class UpdatesTabComponent {
     const s = this.status();
     return s.kind === 'error' ? failureText(s, this.t()) : null;
   });
+  protected readonly installFailure = computed(() => {
+    const s = this.status();
+    return s.kind === 'error' ? installFailureText(s, this.t()) : '';
+  });
+  protected readonly kept = computed(() => keptAside(this.updater.kept(), this.status()));
   protected readonly checkFailure = computed(() => {
     const s = this.status();
     return s.kind === 'error' ? checkFailureText(s, this.updater.auto(), UPDATE_FEED_HOST, this.t()) : '';
