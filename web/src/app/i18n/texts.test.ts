@@ -71,7 +71,7 @@ describe('errorText', () => {
   it.each([
     [TEXTS_EN, 'Launch at login can’t write its entry: /home/ana/.config/autostart/com.brovi.pendro.desktop is in the way. '
       + 'Move it elsewhere, then turn this on again.'],
-    [TEXTS_FR, 'Le lancement à la connexion ne peut pas écrire son entrée : /home/ana/.config/autostart/com.brovi.pendro.desktop '
+    [TEXTS_FR, 'Le lancement à la connexion ne peut pas écrire son entrée\u00a0: /home/ana/.config/autostart/com.brovi.pendro.desktop '
       + 'occupe sa place. Déplace-le ailleurs, puis réactive ce réglage.'],
   ])('names what is in the way of the login entry, where a retry cannot help', (texts, expected) => {
     const path = '/home/ana/.config/autostart/com.brovi.pendro.desktop';
