@@ -194,6 +194,7 @@ export const TEXTS_EN: Texts = {
   "picker.manage": "Manage projects…",
   "picker.manageHint": "Settings › Projects",
   "picker.aria": "Choose the project",
+  "picker.ariaCurrent": "Choose the project: {project}",
 
   "projectSwitch.title": "Stop the running lot?",
   "projectSwitch.body": "A lot is running: {lot}. To switch to {project}, stop it first: the timer never switches by itself.",

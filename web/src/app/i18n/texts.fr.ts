@@ -194,6 +194,7 @@ export const TEXTS_FR: Texts = {
   "picker.manage": "Gérer les projets…",
   "picker.manageHint": "Réglages › Projets",
   "picker.aria": "Choisir le projet",
+  "picker.ariaCurrent": "Choisir le projet : {project}",
 
   "projectSwitch.title": "Arrêter le lot en cours ?",
   "projectSwitch.body": "Un lot tourne : {lot}. Pour passer sur {project}, arrête-le d’abord : le chrono ne bascule jamais seul.",
