@@ -88,10 +88,10 @@ export class PopoverComponent {
 
   protected readonly bannerError = computed(() => {
     const error = this.store.error();
-    if (!error) return null;
     const view = this.store.view();
-    if (view === 'running' || view === 'paused' || errorField(error.code, this.store.form()) === null) return error;
-    return null;
+    if (error && (view === 'running' || view === 'paused' || errorField(error.code, this.store.form()) === null)) return error;
+    // The settings asked for (its button, the Day button, a key) that could not open.
+    return this.screen.failure();
   });
   protected readonly bannerText = computed(() => {
     const error = this.bannerError();
