@@ -66,6 +66,7 @@ export const TEXTS_EN: Texts = {
 
   "copy.id": "Copy ID {id}",
   "copy.duration": "Copy {duration}",
+  "copy.failed": "This couldn’t be copied. Try again.",
 
   "stepper.less": "Decrease",
   "stepper.more": "Increase",

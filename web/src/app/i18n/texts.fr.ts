@@ -66,6 +66,7 @@ export const TEXTS_FR: Texts = {
 
   "copy.id": "Copier l’ID {id}",
   "copy.duration": "Copier {duration}",
+  "copy.failed": "Impossible de copier. Réessaie.",
 
   "stepper.less": "Diminuer",
   "stepper.more": "Augmenter",
