@@ -68,8 +68,8 @@ describe('errorText', () => {
     [{ code: 'open_failed', message: '' }, TEXTS_EN['error.open_failed']],
   ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
 
-  // Pendro's own refusals about its companion, in the page's language with their facts; a reason
-  // the page does not know falls back as before.
+  // Pendro's own refusals (about its companion, a link or a folder it could not open), in the
+  // page's language with their facts; a reason the page does not know falls back as before.
   it.each([
     [{ code: 'cli_missing', message: 'Le programme pendro est introuvable (/opt/p/bin/pendro). Réinstalle Pendro.', path: '/opt/p/bin/pendro', reason: 'not_found' },
       'The pendro program can’t be found (/opt/p/bin/pendro). Reinstall Pendro.',
@@ -86,6 +86,12 @@ describe('errorText', () => {
     [{ code: 'cli_failed', message: 'La réponse du programme pendro est illisible.', reason: 'unreadable' },
       'The pendro program’s answer can’t be read.', 'La réponse du programme pendro est illisible.'],
     [{ code: 'cli_failed', message: 'hook refusé', reason: 'later' }, 'hook refusé', 'hook refusé'],
+    [{ code: 'open_failed', message: 'Le lien n’a pas pu s’ouvrir : aucun navigateur n’est choisi pour ouvrir les liens.', reason: 'no_browser' },
+      'The link couldn’t open: no web browser is chosen to open links.', 'Le lien n’a pas pu s’ouvrir\u00a0: aucun navigateur n’est choisi pour ouvrir les liens.'],
+    [{ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : dbus absent.', reason: 'folder_failed', detail: 'dbus absent' },
+      'The file manager couldn’t open: dbus absent.', 'Le gestionnaire de fichiers n’a pas pu s’ouvrir\u00a0: dbus absent.'],
+    [{ code: 'open_failed', message: 'La base de Pendro n’existe pas encore.', reason: 'no_database' },
+      'Pendro’s database doesn’t exist yet.', 'La base de Pendro n’existe pas encore.'],
   ])('of Pendro’s own refusal %j', (error, en, fr) => {
     expect(errorText(error as BridgeError, translator(TEXTS_EN))).toBe(en);
     expect(errorText(error as BridgeError, translator(TEXTS_FR))).toBe(fr);
