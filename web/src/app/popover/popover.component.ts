@@ -214,6 +214,7 @@ export class PopoverComponent {
       else if (this.picker.open()) this.picker.collapse();
       else if (this.insideShell) {
         if (this.projectIntro.visible()) this.projectIntro.skip();
+        // A window the shell could not hide stays in view, where the next Escape tries again.
         void shellCloseWindow().catch(() => undefined);
       }
       return;

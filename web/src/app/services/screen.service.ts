@@ -158,6 +158,8 @@ export class ScreenService {
       await motion.frame();
       await motion.frame();
     }
+    // The page goes back to the popover whatever the native side did with the frame: the timer
+    // shows again, and the next opening asks the frame anew.
     await this.api.closeSettings().catch(() => undefined);
     this.toCompact();
   }
