@@ -55,7 +55,7 @@ describe('popover in preview mode', () => {
     await dialog.getByRole('button', { name: 'Arrêter et changer', exact: true }).click();
     await dialog.waitFor({ state: 'detached', ...WAIT });
     await subtitle(page, 'rien en cours');
-    await page.getByRole('button', { name: /Choisir le projet\u00a0: Application mobile/ }).waitFor(WAIT);
+    await page.getByRole('button', { name: /Choisir le projet\s: Application mobile/ }).waitFor(WAIT);
     await page.close();
   });
 
@@ -67,7 +67,7 @@ describe('popover in preview mode', () => {
     await dialog.getByRole('button', { name: 'Annuler', exact: true }).click();
     await dialog.waitFor({ state: 'detached', ...WAIT });
     await subtitle(page, '1 lot en cours');
-    await page.getByRole('button', { name: /Choisir le projet\u00a0: Mon projet/ }).waitFor(WAIT);
+    await page.getByRole('button', { name: /Choisir le projet\s: Mon projet/ }).waitFor(WAIT);
     await page.close();
   });
 
