@@ -27,8 +27,8 @@ describe('popover in preview mode', () => {
   it('quit: the dialog asks a quarter of a second after start, focused on Cancel; Escape dismisses it', async () => {
     const page = await preview.browser.open('quit');
     const dialog = page.getByRole('alertdialog');
-    await dialog.getByText('Quitter Pendro ?').waitFor(WAIT);
-    await dialog.getByText('Un lot est en cours :', { exact: false }).waitFor(WAIT);
+    await dialog.getByText('Quitter Pendro\u00a0?').waitFor(WAIT);
+    await dialog.getByText('Un lot est en cours\u00a0:', { exact: false }).waitFor(WAIT);
     for (const label of ['Arrêter le lot et quitter', 'Quitter, garder le chrono', 'Annuler']) {
       await dialog.getByRole('button', { name: label, exact: true }).waitFor(WAIT);
     }
@@ -49,13 +49,13 @@ describe('popover in preview mode', () => {
     assert.deepEqual(await page.locator('[role="option"] .folder').allTextContents(), ['~/code/boutique', '~/code/mobile', 'Sans dossier lié', 'Réglages › Projets']);
     await page.getByRole('option', { name: /Application mobile/ }).click();
     const dialog = page.getByRole('alertdialog');
-    await dialog.getByText('Arrêter le lot en cours ?').waitFor(WAIT);
+    await dialog.getByText('Arrêter le lot en cours\u00a0?').waitFor(WAIT);
     await dialog.getByText('Pour passer sur Application mobile', { exact: false }).waitFor(WAIT);
     await shot(page, 'project-switch');
     await dialog.getByRole('button', { name: 'Arrêter et changer', exact: true }).click();
     await dialog.waitFor({ state: 'detached', ...WAIT });
     await subtitle(page, 'rien en cours');
-    await page.getByRole('button', { name: /Choisir le projet : Application mobile/ }).waitFor(WAIT);
+    await page.getByRole('button', { name: /Choisir le projet\s: Application mobile/ }).waitFor(WAIT);
     await page.close();
   });
 
@@ -67,7 +67,7 @@ describe('popover in preview mode', () => {
     await dialog.getByRole('button', { name: 'Annuler', exact: true }).click();
     await dialog.waitFor({ state: 'detached', ...WAIT });
     await subtitle(page, '1 lot en cours');
-    await page.getByRole('button', { name: /Choisir le projet : Mon projet/ }).waitFor(WAIT);
+    await page.getByRole('button', { name: /Choisir le projet\s: Mon projet/ }).waitFor(WAIT);
     await page.close();
   });
 
@@ -130,7 +130,7 @@ describe('popover in preview mode', () => {
     ['claude-launched', ['Lancé par Claude Code']],
     ['timer-running', ['minuterie en cours']],
     ['projects-picker', ['PROJET', 'Mon projet']],
-    ['project-startup', ['Sur quel projet travailles-tu ?', 'Continuer sur Mon projet']],
+    ['project-startup', ['Sur quel projet travailles-tu\u00a0?', 'Continuer sur Mon projet']],
     ['project-startup-site', ['Continuer sur Boutique en ligne']],
   ];
   for (const [scenario, texts] of SCENARIO_TEXTS) {
@@ -173,7 +173,7 @@ describe('popover in preview mode', () => {
     assert.deepEqual((await shellCalls(page)).filter((call) => call.cmd === 'pause').map((call) => call.args), [{}]);
     await emitShellEvent(page, 'pendro://quit-requested');
     const dialog = page.getByRole('alertdialog');
-    await dialog.getByText('Quitter Pendro ?').waitFor(WAIT);
+    await dialog.getByText('Quitter Pendro\u00a0?').waitFor(WAIT);
     await dialog.getByRole('button', { name: 'Arrêter le lot et quitter', exact: true }).click();
     await page.waitForTimeout(200);
     assert.deepEqual((await shellCalls(page)).filter((call) => call.cmd === 'quit').map((call) => call.args), [{ stop_lot: true }]);

@@ -46,7 +46,7 @@ describe('a project chosen in the tray while the lot runs, the settings screen s
     await page.locator('app-chrono-band').waitFor(WAIT);
     await emitShellEvent(page, 'pendro://project-switch-requested', 2);
     const dialog = page.getByRole('alertdialog');
-    await dialog.getByText('Arrêter le lot en cours ?').waitFor(WAIT);
+    await dialog.getByText('Arrêter le lot en cours\u00a0?').waitFor(WAIT);
     await dialog.getByText('Site vitrine', { exact: false }).waitFor(WAIT);
     await page.setViewportSize({ width: 760, height: 640 });
     await page.waitForTimeout(300);

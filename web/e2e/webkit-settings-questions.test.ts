@@ -52,7 +52,7 @@ describe('questions and dialogs over the settings in WebKitGTK', () => {
     await page.waitFor('[role="alertdialog"]');
     await settle(300);
     const layout = await page.evaluate(quitDialogLayout);
-    assert.equal(layout.parts[0]?.text, 'Arrêter le lot en cours ?');
+    assert.equal(layout.parts[0]?.text, 'Arrêter le lot en cours\u00a0?');
     checkQuitDialog(layout, 'project question', 4);
     assert.deepEqual(await page.evaluate(cutTexts), []);
     await page.shot('layout-settings-project-switch');

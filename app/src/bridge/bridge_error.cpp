@@ -53,6 +53,8 @@ nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
   out["code"] = error.code();
   out["message"] = error.message();
   if (error.path()) out["path"] = *error.path();
+  if (error.reason()) out["reason"] = *error.reason();
+  if (error.detail()) out["detail"] = *error.detail();
   return out;
 }
 

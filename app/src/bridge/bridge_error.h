@@ -23,7 +23,8 @@ class BridgeError : public std::exception {
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
   bool operator==(const BridgeError& other) const {
-    return code_ == other.code_ && message_ == other.message_ && path_ == other.path_;
+    return code_ == other.code_ && message_ == other.message_ && path_ == other.path_ && reason_ == other.reason_ &&
+           detail_ == other.detail_;
   }
 
   // The file the command wrote all the same (an export no file manager could show), sent to the
@@ -34,10 +35,24 @@ class BridgeError : public std::exception {
     return std::move(*this);
   }
 
+  // Which of its code's situations Pendro itself refused in (the companion not started, ended for
+  // its time, silent), sent as the member "reason" so that the page words it in its own language,
+  // with "detail", the system's own description, beside. A refusal without a reason carries text
+  // that another program wrote (the companion's error output), shown as it stands.
+  const std::optional<std::string>& reason() const noexcept { return reason_; }
+  const std::optional<std::string>& detail() const noexcept { return detail_; }
+  BridgeError with_reason(std::string reason, std::optional<std::string> detail = std::nullopt) && {
+    reason_ = std::move(reason);
+    detail_ = std::move(detail);
+    return std::move(*this);
+  }
+
  private:
   std::string code_;
   std::string message_;
   std::optional<std::string> path_;
+  std::optional<std::string> reason_;
+  std::optional<std::string> detail_;
 };
 
 // A missing or undecodable argument (or an unreadable colour): the page gets this text as it
@@ -59,7 +74,7 @@ inline BridgeError bridge_error_new(std::string code, std::string message) {
   return BridgeError(std::move(code), std::move(message));
 }
 BridgeError bridge_error_from_core(const CoreError& error);
-// {"code":…,"message":…}, in that order.
+// {"code":…,"message":…}, in that order, then "path", "reason" and "detail" when the error has them.
 nlohmann::ordered_json bridge_error_to_json(const BridgeError& error);
 // BridgeError { code: "…", message: "…" } on one line, for standard error.
 std::string bridge_error_debug(const BridgeError& error);

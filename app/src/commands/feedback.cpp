@@ -53,7 +53,7 @@ nlohmann::ordered_json cmd_update_log_reveal(CommandContext& ctx) {
 nlohmann::ordered_json cmd_database_reveal(CommandContext& ctx) {
   std::filesystem::path path = ctx.app.db_path;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw BridgeError("open_failed", "La base de Pendro n'existe pas encore.");
+  if (::stat(path.c_str(), &info) != 0) throw BridgeError("open_failed", "La base de Pendro n'existe pas encore.").with_reason("no_database");
   reveal_in_finder(ctx.app.platform, path);
   return lossy_utf8(path.native());
 }

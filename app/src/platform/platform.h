@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,14 @@ struct TrayMenuModel;  // shell/tray_menu_model.h
 
 // Nothing on success, else a printable description of the failure.
 using PlatformError = std::optional<std::string>;
+
+// The descriptions the desktop gives in Pendro's own words when nothing can open a link or a
+// folder, so that a refusal can name the situation for the page to word; any other description
+// is the system's own.
+inline constexpr std::string_view kNoLinkApp = "aucun navigateur n'est choisi pour ouvrir les liens";
+inline constexpr std::string_view kNoFolderApp = "aucune application n'est choisie pour ouvrir les dossiers";
+inline constexpr std::string_view kUnreadableAddress = "adresse illisible";
+inline constexpr std::string_view kUnreadablePath = "chemin illisible";
 
 // A Super key by its place on the keyboard.
 enum class SuperKey { left, right };

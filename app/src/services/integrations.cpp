@@ -32,6 +32,7 @@ nlohmann::ordered_json claude_code_json(const ClaudeCodeStatus& status) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["installed"] = status.installed;
   out["error"] = status.error ? nlohmann::ordered_json(*status.error) : nlohmann::ordered_json(nullptr);
+  if (status.refusal) out["refusal"] = bridge_error_to_json(*status.refusal);
   return out;
 }
 
@@ -39,7 +40,8 @@ std::filesystem::path own_exe_path(Platform& platform) {
   std::string error;
   auto path = platform.own_exe_path(error);
   if (path.empty()) {
-    throw BridgeError("cli_missing", "Le programme pendro est introuvable : l'app ne sait pas où elle est (" + error + ").");
+    throw BridgeError("cli_missing", "Le programme pendro est introuvable : l'app ne sait pas où elle est (" + error + ").")
+        .with_reason("own_path_unknown", error);
   }
   return path;
 }
@@ -58,21 +60,25 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
   // The program itself is no companion: running it would start a second instance of Pendro.
   bool is_self = !ec && std::filesystem::equivalent(program, exe, ec);
   if (ec || !std::filesystem::is_regular_file(status) || is_self) {
-    throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() + "). Réinstalle Pendro.");
+    throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() + "). Réinstalle Pendro.")
+        .with_path(program.string())
+        .with_reason("not_found");
   }
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   ChildResult result = platform.run_child_bounded(argv, limit);
   if (!result.started) {
-    throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".");
+    throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".")
+        .with_reason("not_started", result.start_error);
   }
   if (result.timed_out) {
-    throw BridgeError("cli_failed", "Le programme pendro n'a pas répondu à temps : il a été arrêté.");
+    throw BridgeError("cli_failed", "Le programme pendro n'a pas répondu à temps : il a été arrêté.").with_reason("timed_out");
   }
   if (!result.succeeded()) {
     // A message, not a log: it has to fit the alert that shows it.
     std::string message = shorten_chars(trim_white(lossy_utf8(result.err)), kCompanionErrorMaxChars);
-    throw BridgeError("cli_failed", message.empty() ? "Le programme pendro a échoué." : message);
+    if (message.empty()) throw BridgeError("cli_failed", "Le programme pendro a échoué.").with_reason("silent");
+    throw BridgeError("cli_failed", message);
   }
   return lossy_utf8(result.out);
 }
@@ -96,10 +102,15 @@ ClaudeCodeStatus claude_code_status(Platform& platform) {
   try {
     output = run_companion_cli(platform, own_exe_path(platform), {"hooks", "status", "--json"});
   } catch (const BridgeError& e) {
+    // Pendro's own refusal goes to the page with its facts; the companion's own words as they stand.
+    if (e.reason()) return {false, e.message(), e};
     return {false, e.message()};
   }
   nlohmann::json value = nlohmann::json::parse(output, nullptr, false);
-  if (value.is_discarded()) return {false, "La réponse du programme pendro est illisible."};
+  if (value.is_discarded()) {
+    std::string message = "La réponse du programme pendro est illisible.";
+    return {false, message, BridgeError("cli_failed", message).with_reason("unreadable")};
+  }
   ClaudeCodeStatus status;
   if (value.is_object()) {
     auto installed = value.find("installed");

@@ -12,19 +12,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/bridge_error.h"
 #include "platform/platform.h"
 
 namespace pendro {
 
 struct ClaudeCodeStatus {
   bool installed = false;
+  // The text shown for the status: the companion's own, or Pendro's French words for its refusal.
   std::optional<std::string> error;
+  // Pendro's own refusal to run the companion or read its answer, with the facts the page words
+  // it from; none when the error is the companion's text.
+  std::optional<BridgeError> refusal;
   bool operator==(const ClaudeCodeStatus&) const = default;
 };
 
 enum class ClaudeDesktopStatus { not_installed, installed, connected, unknown };
 std::string_view claude_desktop_text(ClaudeDesktopStatus status);
-// {"installed":…,"error":…}
+// {"installed":…,"error":…}, and "refusal" (a rejection's record) when Pendro itself refused.
 nlohmann::ordered_json claude_code_json(const ClaudeCodeStatus& status);
 
 inline constexpr std::string_view kExtensionId = "local.mcpb.orvan-teskel.pendro";

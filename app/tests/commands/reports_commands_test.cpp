@@ -199,6 +199,8 @@ TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
   platform_.fail_open("pas de gestionnaire de fichiers");
   nlohmann::json unshown = refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : pas de gestionnaire de fichiers.");
   unshown["path"] = (home_ / "Downloads" / "Pendro_2026-03-09_2026-03-09.csv").string();
+  unshown["reason"] = "folder_failed";
+  unshown["detail"] = "pas de gestionnaire de fichiers";
   EXPECT_EQ(err("export_period", args), unshown);
   EXPECT_TRUE(std::filesystem::exists(unshown["path"].get<std::string>()));
 }

@@ -498,13 +498,22 @@ TEST_F(FeedbackCommands, OpenLinkOpensTheThreePagesOnly) {
                                    "https://dl.example/pendro/Pendro_1.1.1.mcpb"}));
 
   for (const char* target : {"Issues", "issues ", "https://evil.example", ""}) {
-    EXPECT_EQ(err("open_link", {{"target", target}}), refusal("open_failed", "Ce lien n'existe pas.")) << target;
+    nlohmann::json unknown = refusal("open_failed", "Ce lien n'existe pas.");
+    unknown["reason"] = "unknown_link";
+    EXPECT_EQ(err("open_link", {{"target", target}}), unknown) << target;
   }
   EXPECT_TRUE(platform_.inspect()["links"].empty());
 
   platform_.fail_open("aucun navigateur n'est choisi pour ouvrir les liens");
-  EXPECT_EQ(err("open_link", {{"target", "repository"}}),
-            refusal("open_failed", "Le lien n'a pas pu s'ouvrir : aucun navigateur n'est choisi pour ouvrir les liens."));
+  // The refusal names its situation for the page's words; the system's description goes beside.
+  nlohmann::json no_browser = refusal("open_failed", "Le lien n'a pas pu s'ouvrir : aucun navigateur n'est choisi pour ouvrir les liens.");
+  no_browser["reason"] = "no_browser";
+  EXPECT_EQ(err("open_link", {{"target", "repository"}}), no_browser);
+  platform_.fail_open("adresse illisible");
+  EXPECT_EQ(err("open_link", {{"target", "repository"}})["reason"], "unreadable");
+  platform_.fail_open("Failed to execute child process");
+  nlohmann::json failed = err("open_link", {{"target", "repository"}});
+  EXPECT_EQ(std::make_pair(failed["reason"], failed["detail"]), std::make_pair(nlohmann::json("link_failed"), nlohmann::json("Failed to execute child process")));
   EXPECT_TRUE(err("open_link").is_string());
 }
 

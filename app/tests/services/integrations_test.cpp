@@ -43,10 +43,12 @@ class IntegrationsTest : public BridgeTest {
   fs::path app_dir_;
 };
 
+// The page words the refusal from its path, in its own language.
 TEST_F(IntegrationsTest, MissingCompanionIsCliMissingNamingItsPath) {
   std::string path = (app_dir_ / "pendro").string();
   EXPECT_EQ(err("integration_install"),
-            json({{"code", "cli_missing"}, {"message", "Le programme pendro est introuvable (" + path + "). Réinstalle Pendro."}}));
+            json({{"code", "cli_missing"}, {"message", "Le programme pendro est introuvable (" + path + "). Réinstalle Pendro."},
+                  {"path", path}, {"reason", "not_found"}}));
   EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
   fs::create_directories(app_dir_ / "pendro");  // a folder is not a program either
   EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
@@ -70,11 +72,14 @@ TEST_F(IntegrationsTest, UnknownExecutablePathIsCliMissing) {
   EXPECT_EQ(rejection["code"], "cli_missing");
   EXPECT_EQ(rejection["message"],
             "Le programme pendro est introuvable : l'app ne sait pas où elle est (No such file or directory (os error 2)).");
+  EXPECT_EQ(rejection["reason"], "own_path_unknown");
+  EXPECT_EQ(rejection["detail"], "No such file or directory (os error 2)");
 }
 
 TEST_F(IntegrationsTest, FailingCompanionIsCliFailedWithItsTrimmedErrorText) {
   companion("exit 1");
-  EXPECT_EQ(err("integration_install"), json({{"code", "cli_failed"}, {"message", "Le programme pendro a échoué."}}));
+  // Pendro's own words, told by a reason the page words; the companion's words as they stand.
+  EXPECT_EQ(err("integration_install"), json({{"code", "cli_failed"}, {"message", "Le programme pendro a échoué."}, {"reason", "silent"}}));
   companion("printf ' refusé \\n' >&2; exit 3");
   EXPECT_EQ(err("integration_uninstall"), json({{"code", "cli_failed"}, {"message", "refusé"}}));
   companion("kill -9 $$");
@@ -126,7 +131,7 @@ TEST_F(IntegrationsTest, ACompanionPastItsLimitIsEndedWithWhatItStartedAndSaysSo
     run_companion_cli(platform_, app_dir_ / "pendro-app", {"hooks", "install"}, std::chrono::milliseconds(300));
     ADD_FAILURE() << "no failure";
   } catch (const BridgeError& e) {
-    EXPECT_EQ(e, BridgeError("cli_failed", "Le programme pendro n'a pas répondu à temps : il a été arrêté."));
+    EXPECT_EQ(e, BridgeError("cli_failed", "Le programme pendro n'a pas répondu à temps : il a été arrêté.").with_reason("timed_out"));
   }
   pid_t pid = pid_in(child);
   ASSERT_GT(pid, 0);
@@ -205,7 +210,16 @@ TEST_F(IntegrationsTest, ClaudeCodeStatusFromTheCompanionsOutput) {
       {"echo '{\"installed\":true,\"error\":\"hooks anciens\",\"other\":1}'", {{"installed", true}, {"error", "hooks anciens"}}},
       {"echo '  {\"installed\":\"yes\"}  '", {{"installed", false}, {"error", nullptr}}},
       {"echo '[true]'", {{"installed", false}, {"error", nullptr}}},
-      {"echo 'pas du json'", {{"installed", false}, {"error", "La réponse du programme pendro est illisible."}}},
+      // Pendro's own refusal carries its record beside the French text, for the page to word.
+      {"echo 'pas du json'",
+       {{"installed", false},
+        {"error", "La réponse du programme pendro est illisible."},
+        {"refusal", {{"code", "cli_failed"}, {"message", "La réponse du programme pendro est illisible."}, {"reason", "unreadable"}}}}},
+      {"exit 2",
+       {{"installed", false},
+        {"error", "Le programme pendro a échoué."},
+        {"refusal", {{"code", "cli_failed"}, {"message", "Le programme pendro a échoué."}, {"reason", "silent"}}}}},
+      // The companion's own words stay as it wrote them, with no record of Pendro's.
       {"echo boom >&2; exit 2", {{"installed", false}, {"error", "boom"}}},
   };
   for (const auto& c : cases) {
@@ -214,6 +228,13 @@ TEST_F(IntegrationsTest, ClaudeCodeStatusFromTheCompanionsOutput) {
   }
   json children = platform_.inspect()["children"];
   EXPECT_EQ(children[0], json({(app_dir_ / "pendro").string(), "hooks", "status", "--json"}));
+}
+
+TEST_F(IntegrationsTest, ClaudeCodeStatusWithoutTheCompanionNamesItsPathForThePage) {
+  std::string path = (app_dir_ / "pendro").string();
+  std::string message = "Le programme pendro est introuvable (" + path + "). Réinstalle Pendro.";
+  EXPECT_EQ(ok("settings_snapshot")["claude_code"],
+            json({{"installed", false}, {"error", message}, {"refusal", {{"code", "cli_missing"}, {"message", message}, {"path", path}, {"reason", "not_found"}}}}));
 }
 
 TEST_F(IntegrationsTest, ClaudeDesktopStatusFromTheExtensionListAndTheProcesses) {

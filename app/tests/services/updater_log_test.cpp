@@ -207,8 +207,10 @@ TEST_F(UpdaterLogCommands, RevealCreatesAnEmptyLogAndShowsIt) {
   EXPECT_EQ(read_all(path), "2026-03-01T08:05:09Z gardé\n");
 
   platform_.fail_open("aucun gestionnaire de fichiers");
-  EXPECT_EQ(err("update_log_reveal"),
-            refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucun gestionnaire de fichiers."));
+  nlohmann::json unopened = refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucun gestionnaire de fichiers.");
+  unopened["reason"] = "folder_failed";
+  unopened["detail"] = "aucun gestionnaire de fichiers";
+  EXPECT_EQ(err("update_log_reveal"), unopened);
 
   std::filesystem::remove(path);
   std::filesystem::create_directories(path);  // the log is a folder: it cannot be opened
@@ -218,7 +220,9 @@ TEST_F(UpdaterLogCommands, RevealCreatesAnEmptyLogAndShowsIt) {
 }
 
 TEST_F(UpdaterLogCommands, DatabaseRevealNeedsTheFile) {
-  EXPECT_EQ(err("database_reveal"), refusal("open_failed", "La base de Pendro n'existe pas encore."));
+  nlohmann::json missing = refusal("open_failed", "La base de Pendro n'existe pas encore.");
+  missing["reason"] = "no_database";
+  EXPECT_EQ(err("database_reveal"), missing);
   EXPECT_TRUE(platform_.inspect()["revealed"].empty());
 
   const std::string path = dir_.file("data/pendro.db");
@@ -227,7 +231,14 @@ TEST_F(UpdaterLogCommands, DatabaseRevealNeedsTheFile) {
   EXPECT_EQ(platform_.inspect()["revealed"], nlohmann::json::array({path}));
 
   platform_.fail_open("dbus indisponible");
-  EXPECT_EQ(err("database_reveal"), refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : dbus indisponible."));
+  nlohmann::json unopened = refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : dbus indisponible.");
+  unopened["reason"] = "folder_failed";
+  unopened["detail"] = "dbus indisponible";
+  EXPECT_EQ(err("database_reveal"), unopened);
+  // No application for folders: Pendro's own words, told by their reason alone.
+  platform_.fail_open(std::string(kNoFolderApp));
+  EXPECT_EQ(err("database_reveal")["reason"], "no_folder_app");
+  EXPECT_FALSE(err("database_reveal").contains("detail"));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ describe('p-copy', () => {
       await vi.advanceTimersByTimeAsync(ms);
       fixture.detectChanges();
     };
-    return { press, done, wait };
+    return { press, done, wait, fixture };
   }
 
   it('stays done until 1,200 ms after the latest success', async () => {
@@ -50,10 +50,19 @@ describe('p-copy', () => {
     expect(done()).toBe(false);
   });
 
-  it('shows nothing when the copy fails', async () => {
-    const { press, done } = await setup(() => Promise.reject({ code: 'copy_failed', message: 'x' }));
+  // A refused copy says why, on the mark's place and to a screen reader, then goes back to the copy mark.
+  it('says why a copy was refused, for 4 s', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    const { press, done, wait, fixture } = await setup(() => Promise.reject({ code: 'copy_failed', message: 'x' }));
+    const host = fixture.nativeElement as HTMLElement;
+    const said = () => [host.querySelector('button')!.getAttribute('title'), host.querySelector('[role="alert"]')!.textContent?.trim(),
+      host.querySelector('.mark')!.classList.contains('failed')];
     await press();
     expect(done()).toBe(false);
+    expect(said()).toEqual(['This couldn’t be copied. Try again.', 'This couldn’t be copied. Try again.', true]);
+    await wait(4000);
+    expect(said()).toEqual(['Copier', '', false]);
+    localStorage.clear();
   });
 });
 

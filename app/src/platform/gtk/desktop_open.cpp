@@ -27,20 +27,20 @@ bool file_manager_shows(GDBusConnection* bus, const char* uri) {
 
 PlatformError open_address(const std::string& uri) {
   g_autofree char* scheme = g_uri_parse_scheme(uri.c_str());
-  if (!scheme) return std::string("adresse illisible");
+  if (!scheme) return std::string(kUnreadableAddress);
   g_autoptr(GAppInfo) app = g_app_info_get_default_for_uri_scheme(scheme);
-  if (!app) return std::string("aucun navigateur n'est choisi pour ouvrir les liens");
+  if (!app) return std::string(kNoLinkApp);
   return launch(app, uri);
 }
 
 PlatformError show_file(GDBusConnection* bus, const std::filesystem::path& path) {
   g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  if (!uri) return std::string("chemin illisible");
+  if (!uri) return std::string(kUnreadablePath);
   if (file_manager_shows(bus, uri)) return std::nullopt;
   g_autofree char* folder = g_filename_to_uri(path.parent_path().c_str(), nullptr, nullptr);
-  if (!folder) return std::string("chemin illisible");
+  if (!folder) return std::string(kUnreadablePath);
   g_autoptr(GAppInfo) app = g_app_info_get_default_for_type("inode/directory", FALSE);
-  if (!app) return std::string("aucune application n'est choisie pour ouvrir les dossiers");
+  if (!app) return std::string(kNoFolderApp);
   return launch(app, folder);
 }
 

@@ -1,6 +1,8 @@
 // The JSON records exchanged with the native side, exactly as they travel.
 // Members keep their snake_case wire names; absent values are null, never left out.
 
+import type { BridgeError } from './bridge-error';
+
 export type EntrySource = 'manual' | 'claude-code' | 'claude-desktop';
 export type DayStatus = 'open' | 'closed' | 'declared' | 'to_redeclare';
 
@@ -162,7 +164,11 @@ export interface SettingsSnapshot {
   absence_minutes: number;
   project_prompt: boolean;
   auto_close_days: boolean;
-  claude_code: { installed: boolean; error: string | null } | null;
+  /**
+   * `error` is the companion's own text, or Pendro's French words for its own refusal, which then
+   * comes as `refusal` too, for the page to word in its language.
+   */
+  claude_code: { installed: boolean; error: string | null; refusal?: BridgeError } | null;
   claude_desktop: ClaudeDesktopState | null;
   /** False when the session gives no system-wide shortcut (neither X11 grabs nor the desktop portal). */
   global_shortcuts_available?: boolean;

@@ -68,10 +68,39 @@ describe('errorText', () => {
     [{ code: 'open_failed', message: '' }, TEXTS_EN['error.open_failed']],
   ])('of %j is %j', (error, expected) => expect(errorText(error, t)).toBe(expected));
 
+  // Pendro's own refusals (about its companion, a link or a folder it could not open), in the
+  // page's language with their facts; a reason the page does not know falls back as before.
+  it.each([
+    [{ code: 'cli_missing', message: 'Le programme pendro est introuvable (/opt/p/bin/pendro). Réinstalle Pendro.', path: '/opt/p/bin/pendro', reason: 'not_found' },
+      'The pendro program can’t be found (/opt/p/bin/pendro). Reinstall Pendro.',
+      'Le programme pendro est introuvable (/opt/p/bin/pendro). Réinstalle Pendro.'],
+    [{ code: 'cli_missing', message: 'Le programme pendro est introuvable : l’app ne sait pas où elle est (gone).', reason: 'own_path_unknown', detail: 'gone' },
+      'The pendro program can’t be found: Pendro can’t tell which folder it runs from (gone). Reinstall Pendro.',
+      'Le programme pendro est introuvable\u00a0: Pendro ne sait pas depuis quel dossier il tourne (gone). Réinstalle Pendro.'],
+    [{ code: 'cli_failed', message: 'Le programme pendro n’a pas pu démarrer : Permission denied.', reason: 'not_started', detail: 'Permission denied' },
+      'The pendro program couldn’t start: Permission denied.', 'Le programme pendro n’a pas pu démarrer\u00a0: Permission denied.'],
+    [{ code: 'cli_failed', message: 'Le programme pendro n’a pas répondu à temps : il a été arrêté.', reason: 'timed_out' },
+      'The pendro program didn’t answer in time: it was stopped.', 'Le programme pendro n’a pas répondu à temps\u00a0: il a été arrêté.'],
+    [{ code: 'cli_failed', message: 'Le programme pendro a échoué.', reason: 'silent' },
+      'The pendro program failed without saying why.', 'Le programme pendro a échoué sans dire pourquoi.'],
+    [{ code: 'cli_failed', message: 'La réponse du programme pendro est illisible.', reason: 'unreadable' },
+      'The pendro program’s answer can’t be read.', 'La réponse du programme pendro est illisible.'],
+    [{ code: 'cli_failed', message: 'hook refusé', reason: 'later' }, 'hook refusé', 'hook refusé'],
+    [{ code: 'open_failed', message: 'Le lien n’a pas pu s’ouvrir : aucun navigateur n’est choisi pour ouvrir les liens.', reason: 'no_browser' },
+      'The link couldn’t open: no web browser is chosen to open links.', 'Le lien n’a pas pu s’ouvrir\u00a0: aucun navigateur n’est choisi pour ouvrir les liens.'],
+    [{ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : dbus absent.', reason: 'folder_failed', detail: 'dbus absent' },
+      'The file manager couldn’t open: dbus absent.', 'Le gestionnaire de fichiers n’a pas pu s’ouvrir\u00a0: dbus absent.'],
+    [{ code: 'open_failed', message: 'La base de Pendro n’existe pas encore.', reason: 'no_database' },
+      'Pendro’s database doesn’t exist yet.', 'La base de Pendro n’existe pas encore.'],
+  ])('of Pendro’s own refusal %j', (error, en, fr) => {
+    expect(errorText(error as BridgeError, translator(TEXTS_EN))).toBe(en);
+    expect(errorText(error as BridgeError, translator(TEXTS_FR))).toBe(fr);
+  });
+
   it.each([
     [TEXTS_EN, 'Launch at login can’t write its entry: /home/ana/.config/autostart/com.brovi.pendro.desktop is in the way. '
       + 'Move it elsewhere, then turn this on again.'],
-    [TEXTS_FR, 'Le lancement à la connexion ne peut pas écrire son entrée : /home/ana/.config/autostart/com.brovi.pendro.desktop '
+    [TEXTS_FR, 'Le lancement à la connexion ne peut pas écrire son entrée\u00a0: /home/ana/.config/autostart/com.brovi.pendro.desktop '
       + 'occupe sa place. Déplace-le ailleurs, puis réactive ce réglage.'],
   ])('names what is in the way of the login entry, where a retry cannot help', (texts, expected) => {
     const path = '/home/ana/.config/autostart/com.brovi.pendro.desktop';

@@ -45,10 +45,21 @@ export function errorText(error: BridgeError, t: Translate): string {
   if (error.words) return fill(t(error.words.key), error.words.values);
   const key = Object.prototype.hasOwnProperty.call(ERROR_TEXT_KEYS, error.code) ? ERROR_TEXT_KEYS[error.code] : undefined;
   if (key === undefined) return error.message;
+  const { path, reason, detail } = error as BridgeError & NativeFacts;
+  // Pendro's own refusal in one of its code's situations has words of its own, filled with its
+  // facts: the path it names, the system's description.
+  const situated = typeof reason === 'string' ? t(`${key}.${reason}`) : '';
+  if (situated !== '') return fill(situated, { path: typeof path === 'string' ? path : '', detail: typeof detail === 'string' ? detail : '' });
   // The companion program's own output, and why a link or a file could not be opened (no browser
   // chosen, no file manager), say more than the generic text, which only invites a vain retry.
   if ((error.code === 'cli_failed' || error.code === 'open_failed') && error.message.trim() !== '') return error.message.trim();
   // What stands in the way is named by the refusal's path.
-  const path = (error as BridgeError & { path?: unknown }).path;
   return typeof path === 'string' ? fill(t(key), { path }) : t(key);
+}
+
+/** What the native side may send beside a refusal's code, for the page to word it. */
+interface NativeFacts {
+  path?: unknown;
+  reason?: unknown;
+  detail?: unknown;
 }

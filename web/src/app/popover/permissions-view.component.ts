@@ -1,6 +1,6 @@
-import { ChangeDetectionStrategy, Component, effect, ElementRef, inject, Injector, signal, untracked } from '@angular/core';
-import { ButtonComponent, IconComponent, refocusIfLost } from '../../ui';
-import { LanguageService } from '../i18n';
+import { ChangeDetectionStrategy, Component, computed, effect, ElementRef, inject, Injector, signal, untracked } from '@angular/core';
+import { AlertComponent, ButtonComponent, IconComponent, refocusIfLost } from '../../ui';
+import { errorText, LanguageService } from '../i18n';
 import { PermissionsIntro, PermissionStep } from '../services/permissions-intro';
 
 interface StepView {
@@ -12,7 +12,7 @@ interface StepView {
 @Component({
   selector: 'app-permissions-view',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent, IconComponent],
+  imports: [AlertComponent, ButtonComponent, IconComponent],
   template: `
     <p class="intro">{{ t()('permissions.intro') }}</p>
     <ol class="steps">
@@ -31,6 +31,9 @@ interface StepView {
             <p-button variant="secondary" size="sm" [disabled]="intro.busy() !== null" (pressed)="s.act()">
               {{ t()(s.key + '.action') }}
             </p-button>
+            @if (intro.refusal()?.step === s.step) {
+              <p-alert class="refusal">{{ refusalText() }}</p-alert>
+            }
           }
         </li>
       }
@@ -54,6 +57,7 @@ interface StepView {
     .done .number { background: color-mix(in srgb, var(--color-status-success) 18%, transparent); color: var(--color-text-success); }
     .text { display: flex; flex-direction: column; flex: 1 1 9em; min-width: 0; gap: 2px; }
     .step p-button { margin-left: auto; }
+    .refusal { flex: 1 1 100%; }
     .title { font-size: var(--font-size-md); font-weight: 700; }
     .hint { font-size: var(--font-size-xs); color: var(--color-text-muted); line-height: 1.4; }
     .skip {
@@ -66,6 +70,11 @@ interface StepView {
 export class PermissionsViewComponent {
   protected readonly t = inject(LanguageService).t;
   protected readonly intro = inject(PermissionsIntro);
+  /** Why the step last pressed was refused, as the General tab tells it. */
+  protected readonly refusalText = computed(() => {
+    const refusal = this.intro.refusal();
+    return refusal ? errorText(refusal.error, this.t()) : '';
+  });
 
   protected readonly steps: StepView[] = [
     { step: 'notifications', key: 'permissions.notifications', act: () => void this.intro.allowNotifications() },

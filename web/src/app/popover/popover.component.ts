@@ -92,7 +92,7 @@ export class PopoverComponent {
    * holds what it judged, when no field of it takes the refusal; none from the settings screen,
    * unless it greys the popover too.
    */
-  protected readonly bannerError = computed(() => {
+  private readonly heldError = computed(() => {
     const held = this.store.refusal();
     if (!held) return null;
     if (held.form === null || held.form === 'popover' || isStaleCode(held.error.code)) return held.error;
@@ -101,6 +101,8 @@ export class PopoverComponent {
     const error = this.store.refusalFor(view);
     return error && errorField(error.code, this.store.form()) === null ? error : null;
   });
+  /** Else the settings asked for (its button, the Day button, a key) that could not open. */
+  protected readonly bannerError = computed(() => this.heldError() ?? this.screen.failure());
   protected readonly bannerText = computed(() => {
     const error = this.bannerError();
     return error ? errorText(error, this.t()) : '';
@@ -226,6 +228,7 @@ export class PopoverComponent {
       else if (this.picker.open()) this.picker.collapse();
       else if (this.insideShell) {
         if (this.projectIntro.visible()) this.projectIntro.skip();
+        // A window the shell could not hide stays in view, where the next Escape tries again.
         void shellCloseWindow().catch(() => undefined);
       }
       return;

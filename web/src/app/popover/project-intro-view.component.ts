@@ -1,7 +1,8 @@
 import { afterNextRender, afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
-import { ButtonComponent, focusControl } from '../../ui';
+import { AlertComponent, ButtonComponent, focusControl } from '../../ui';
+import type { BridgeError } from '../bridge/bridge-error';
 import type { ProjectInfo } from '../bridge/wire';
-import { LanguageService } from '../i18n';
+import { errorText, LanguageService } from '../i18n';
 import { ProjectIntro } from '../services/project-intro';
 import { ProjectPicker } from '../services/project-picker';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
@@ -14,7 +15,7 @@ const CHOICE_MARGIN_PX = 3;
 @Component({
   selector: 'app-project-intro-view',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [ButtonComponent],
+  imports: [AlertComponent, ButtonComponent],
   host: { '(keydown.enter)': 'enter($any($event))' },
   template: `
     <h2 class="title">{{ t()('projectIntro.title') }}</h2>
@@ -40,6 +41,7 @@ const CHOICE_MARGIN_PX = 3;
       <button type="button" (click)="intro.skip()">{{ t()('projectIntro.skip') }}</button>
       <button type="button" (click)="intro.never()">{{ t()('projectIntro.never') }}</button>
     </div>
+    @if (intro.refusal(); as error) { <p-alert>{{ refusalText(error) }}</p-alert> }
   `,
   styles: `
     /* The popover is short: with many projects the list scrolls, and the rest keeps its place. */
@@ -122,6 +124,10 @@ export class ProjectIntroViewComponent {
     const used = introUsedKey(project, this.picker.projects(), this.clock());
     if (!used) return '';
     return used.days === undefined ? this.t()(used.key) : this.lang.fill(this.t()(used.key), { days: used.days });
+  }
+
+  protected refusalText(error: BridgeError): string {
+    return errorText(error, this.t());
   }
 
   protected enter(e: KeyboardEvent): void {

@@ -18,7 +18,7 @@ import { SettingsOpener } from './settings-opener';
   template: `
     @if (picker.visible() && picker.current(); as current) {
       <button type="button" class="trigger" aria-haspopup="listbox" [attr.aria-expanded]="picker.open()"
-              [attr.aria-label]="t()('picker.aria') + ' : ' + current.name" (click)="toggle()">
+              [attr.aria-label]="lang.fill(t()('picker.ariaCurrent'), { project: current.name })" (click)="toggle()">
         <span class="caption">{{ t()('picker.label') }}</span>
         <span class="dot" [style.background]="colour(current.color)"></span>
         <span class="name">{{ current.name }}</span>

@@ -70,6 +70,7 @@ export class RootComponent {
     effect(() => {
       const language = lang.language();
       this.document.documentElement.lang = language;
+      // The page has changed its language already; a tray left in the other one is no refusal to tell.
       untracked(() => this.api.setTrayLanguage(language).catch(() => undefined));
     });
 
@@ -122,6 +123,7 @@ export class RootComponent {
     const view = this.document.defaultView;
     if (!view) return;
     const colour = view.getComputedStyle(this.document.documentElement).getPropertyValue('--color-bg-popover').trim();
+    // Only the seam while resizing depends on it: nothing the user asked for is undone.
     if (colour !== '') this.api.setWindowBackground(colour).catch(() => undefined);
   }
 

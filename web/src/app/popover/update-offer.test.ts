@@ -50,7 +50,7 @@ describe('the popover’s update offer', () => {
 
   it.each([
     ['en', 'Pendro couldn’t install the update; it keeps running on this version.', 'See why'],
-    ['fr', 'Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.', 'Voir pourquoi'],
+    ['fr', 'Pendro n’a pas pu installer la mise à jour\u00a0; il continue sur cette version.', 'Voir pourquoi'],
   ])('in %s, an install refused only when it ran says so where it was asked for, and leads to the Updates tab', async (language, text, action) => {
     const { offer, button, open } = await popoverOffering(language, { kind: 'error', phase: 'install', message: 'x', code: refusal.code, refusal });
     expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);

@@ -127,6 +127,18 @@ describe('ProjectIntro', () => {
     dispose();
   });
 
+  it('keeps asking, saying why, when “Never ask” is refused', async () => {
+    const { api, intro, dispose } = await setup('projects-picker');
+    const refused = { code: 'db_unavailable', message: 'base occupée' };
+    const setSetting = vi.spyOn(api, 'setSetting').mockRejectedValueOnce(refused);
+    await intro.never();
+    expect([intro.visible(), intro.refusal(), localStorage.getItem('pendro:project-intro')]).toEqual([true, refused, null]);
+    setSetting.mockRestore();
+    await intro.never();
+    expect([intro.visible(), intro.refusal(), api.world.settings.project_prompt]).toEqual([false, null, false]);
+    dispose();
+  });
+
   it('continues on the chosen project', async () => {
     const { api, intro, dispose } = await setup('projects-picker');
     intro.select(2);

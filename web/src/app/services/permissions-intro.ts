@@ -1,4 +1,5 @@
 import { computed, signal } from '@angular/core';
+import { BridgeError, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi } from '../bridge/pendro-api';
 import { readChoice, writeChoice } from './local-choices';
 
@@ -6,6 +7,12 @@ export const PERMISSIONS_INTRO_KEY = 'pendro:permissions-intro';
 
 export type PermissionStep = 'notifications' | 'shortcuts' | 'login';
 export const PERMISSION_STEPS: readonly PermissionStep[] = ['notifications', 'shortcuts', 'login'];
+
+/** A step's press that was refused, and why: told beside the step, which stays undone. */
+export interface StepRefusal {
+  step: PermissionStep;
+  error: BridgeError;
+}
 
 interface SavedIntro {
   dismissed: boolean;
@@ -26,8 +33,10 @@ function readSaved(): SavedIntro {
 export class PermissionsIntro {
   private readonly saved = signal<SavedIntro>(readSaved());
   private readonly busyState = signal<PermissionStep | null>(null);
+  private readonly refusalState = signal<StepRefusal | null>(null);
 
   readonly busy = this.busyState.asReadonly();
+  readonly refusal = this.refusalState.asReadonly();
   readonly done = computed(() => new Set(this.saved().done));
   readonly visible = computed(() => this.applies && !this.saved().dismissed && this.done().size < PERMISSION_STEPS.length);
 
@@ -41,6 +50,7 @@ export class PermissionsIntro {
         (settings) => {
           if (settings.launch_at_login) this.markDone('login');
         },
+        // Nothing was pressed: the login step stays to be pressed, and says why if it fails then.
         () => undefined,
       );
     }
@@ -66,11 +76,13 @@ export class PermissionsIntro {
   private async runStep(step: PermissionStep, action: () => Promise<void>): Promise<void> {
     if (this.busyState() != null) return;
     this.busyState.set(step);
+    this.refusalState.set(null);
     try {
       await action();
       this.markDone(step);
-    } catch {
-      // the step stays undone and can be pressed again
+    } catch (error) {
+      // The step stays undone and can be pressed again, once the user knows why it was refused.
+      this.refusalState.set({ step, error: toBridgeError(error) });
     } finally {
       this.busyState.set(null);
     }

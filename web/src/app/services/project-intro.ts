@@ -1,4 +1,5 @@
 import { computed, signal } from '@angular/core';
+import { BridgeError, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import { StopwatchStore } from '../stores/stopwatch-store';
 import { readChoice, writeChoice } from './local-choices';
@@ -25,9 +26,12 @@ export class ProjectIntro {
   private readonly enabledState = signal(true);
   private readonly seenState = signal<string | null>(readSeen());
   private readonly choice = signal<number | null>(null);
+  private readonly refusalState = signal<BridgeError | null>(null);
   private readonly subscriptions: Unsubscribe[] = [];
 
   readonly enabled = this.enabledState.asReadonly();
+  /** Why "Never ask" was refused: the question stays, saying so. */
+  readonly refusal = this.refusalState.asReadonly();
   readonly seen = this.seenState.asReadonly();
 
   readonly visible = computed(() => {
@@ -77,10 +81,20 @@ export class ProjectIntro {
     this.markSeen();
   }
 
-  never(): void {
+  /**
+   * The question goes once the setting is written: went at once, a refused write would bring it
+   * back the next day without a word.
+   */
+  async never(): Promise<void> {
+    this.refusalState.set(null);
+    try {
+      await this.api.setSetting('project_prompt', false);
+    } catch (error) {
+      this.refusalState.set(toBridgeError(error));
+      return;
+    }
     this.markSeen();
     this.enabledState.set(false);
-    this.api.setSetting('project_prompt', false).catch(() => undefined);
   }
 
   dispose(): void {
@@ -88,6 +102,7 @@ export class ProjectIntro {
   }
 
   private markSeen(): void {
+    this.refusalState.set(null);
     const today = this.store.snapshot()?.today.date ?? null;
     this.seenState.set(today);
     this.choice.set(null);

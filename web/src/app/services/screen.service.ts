@@ -1,4 +1,5 @@
 import { signal } from '@angular/core';
+import { BridgeError, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import { Motion, popDuration } from './motion';
 
@@ -34,12 +35,15 @@ export class ScreenService {
   private readonly stageState = signal<Stage | null>(null);
   private readonly entryTabState = signal('general');
   private readonly requestedTabState = signal<{ tab: string; seq: number } | null>(null);
+  private readonly failureState = signal<BridgeError | null>(null);
 
   readonly screen = this.screenState.asReadonly();
   readonly phase = this.phaseState.asReadonly();
   readonly stage = this.stageState.asReadonly();
   readonly entryTab = this.entryTabState.asReadonly();
   readonly requestedTab = this.requestedTabState.asReadonly();
+  /** Why the settings last asked for could not open (the popover says so), until the next try. */
+  readonly failure = this.failureState.asReadonly();
 
   private side: Side = 'right';
   private opening: Promise<void> | null = null;
@@ -100,6 +104,7 @@ export class ScreenService {
     if (this.screenState() === 'settings') return;
     const motion = animate ? this.options.motion : null;
     this.entryTabState.set(tab);
+    this.failureState.set(null);
     try {
       await this.options.preload(tab);
     } catch {
@@ -108,7 +113,8 @@ export class ScreenService {
     let frame;
     try {
       frame = await this.api.prepareSettings();
-    } catch {
+    } catch (error) {
+      this.failureState.set(toBridgeError(error));
       return;
     }
     this.side = frame.side;
@@ -121,7 +127,8 @@ export class ScreenService {
     }
     try {
       await this.api.openSettings();
-    } catch {
+    } catch (error) {
+      this.failureState.set(toBridgeError(error));
       this.toCompact();
       await this.api.closeSettings().catch(() => undefined);
       return;
@@ -151,6 +158,8 @@ export class ScreenService {
       await motion.frame();
       await motion.frame();
     }
+    // The page goes back to the popover whatever the native side did with the frame: the timer
+    // shows again, and the next opening asks the frame anew.
     await this.api.closeSettings().catch(() => undefined);
     this.toCompact();
   }

@@ -301,6 +301,11 @@ describe('ScreenService', () => {
     const screen = make(api);
     await screen.openSettings(false);
     expect([screen.screen(), screen.phase()]).toEqual(['chrono', 'compact']);
+    // The press that asked says why nothing opened, until the next try opens them.
+    expect(screen.failure()).toEqual({ code: 'internal', message: 'cadre illisible' });
+    api.prepareFails = false;
+    await screen.openSettings(false);
+    expect([screen.screen(), screen.failure()]).toEqual(['settings', null]);
   });
 
   it('goes back and asks the native side to close when the window cannot open', async () => {
@@ -310,6 +315,7 @@ describe('ScreenService', () => {
     await screen.openSettings(false);
     expect([screen.screen(), screen.phase(), screen.stage()]).toEqual(['chrono', 'compact', null]);
     expect(api.calls).toEqual(['close', 'prepare', 'open', 'close']);
+    expect(screen.failure()).toEqual({ code: 'internal', message: 'échec' });
   });
 
   it('switches tab in place when the settings screen shows, and ignores unknown tabs', async () => {

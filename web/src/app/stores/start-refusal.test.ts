@@ -49,7 +49,7 @@ describe('startRefusal', () => {
 
   it('speaks French as well', () => {
     const error = startRefusal(refused('empty_entry'), at(10), snapshotOf(runningSince(at(10, 0, 23)), day));
-    expect(errorText(error, fr)).toBe('Le lot en cours a démarré à 10:00:23 : le nouveau doit démarrer après.');
+    expect(errorText(error, fr)).toBe('Le lot en cours a démarré à 10:00:23\u00a0: le nouveau doit démarrer après.');
   });
 });
 

@@ -1,8 +1,12 @@
 import { ChangeDetectionStrategy, Component, DestroyRef, inject, input, signal } from '@angular/core';
+import { toBridgeError } from '../../app/bridge/bridge-error';
 import { PendroApi } from '../../app/bridge/pendro-api';
+import { errorText, LanguageService } from '../../app/i18n';
 import { IconComponent } from '../icon/icon.component';
 
 const DONE_MS = 1200;
+/** A refused copy says why for longer than a copy takes to be seen done. */
+const FAILED_MS = 4000;
 
 @Component({
   selector: 'p-copy',
@@ -10,10 +14,11 @@ const DONE_MS = 1200;
   imports: [IconComponent],
   host: { '[class.bare]': 'bare()' },
   template: `
-    <button type="button" [attr.title]="label()" [attr.aria-label]="label()" (click)="copy()">
+    <button type="button" [attr.title]="failed() ?? label()" [attr.aria-label]="label()" (click)="copy()">
       <span class="content"><ng-content /></span>
-      <p-icon class="mark" [class.done]="done()" [name]="done() ? 'check' : 'copy'" />
+      <p-icon class="mark" [class.done]="done()" [class.failed]="failed() !== null" [name]="done() ? 'check' : failed() !== null ? 'alert' : 'copy'" />
     </button>
+    <span class="sr-only" role="alert">{{ failed() ?? '' }}</span>
   `,
   styles: `
     :host { display: inline-flex; min-width: 0; }
@@ -28,16 +33,20 @@ const DONE_MS = 1200;
     .mark { font-size: 12px; opacity: 0; color: var(--color-icon-default); transition: opacity var(--transition-fast); }
     button:hover .mark, button:focus-visible .mark, :host(.bare) .mark { opacity: 1; }
     .mark.done { color: var(--color-text-success); }
+    .mark.failed { opacity: 1; color: var(--color-text-danger); }
   `,
 })
 export class CopyComponent {
   private readonly api = inject(PendroApi);
+  private readonly t = inject(LanguageService).t;
 
   readonly value = input.required<string>();
   readonly label = input.required<string>();
   readonly bare = input(false);
 
   protected readonly done = signal(false);
+  /** Why the last copy was refused, shown on the mark's place and spoken, for a while. */
+  protected readonly failed = signal<string | null>(null);
   private timer: ReturnType<typeof setTimeout> | null = null;
 
   constructor() {
@@ -45,17 +54,29 @@ export class CopyComponent {
   }
 
   protected async copy(): Promise<void> {
+    this.clearTimer();
+    this.failed.set(null);
     try {
       await this.api.copyText(this.value());
-    } catch {
+    } catch (e) {
+      const error = toBridgeError(e);
+      // The code's own text speaks of the day's summary: a chip copies a figure.
+      this.show(false, error.code === 'copy_failed' ? this.t()('copy.failed') : errorText(error, this.t()), FAILED_MS);
       return;
     }
+    this.show(true, null, DONE_MS);
+  }
+
+  /** Shows the copy done or refused, until a while has passed. */
+  private show(done: boolean, failed: string | null, ms: number): void {
     this.clearTimer();
-    this.done.set(true);
+    this.done.set(done);
+    this.failed.set(failed);
     this.timer = setTimeout(() => {
       this.timer = null;
       this.done.set(false);
-    }, DONE_MS);
+      this.failed.set(null);
+    }, ms);
   }
 
   private clearTimer(): void {

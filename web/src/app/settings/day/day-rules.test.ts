@@ -143,7 +143,7 @@ describe('closing pane without a rounding step', () => {
 
   it.each([
     [TEXTS_EN, 'Sum matches the bounds: 4 h 44 − 2 h 24 = 2 h 20'],
-    [TEXTS_FR, 'Le total colle aux bornes : 4 h 44 − 2 h 24 = 2 h 20'],
+    [TEXTS_FR, 'Le total colle aux bornes\u00a0: 4 h 44 − 2 h 24 = 2 h 20'],
   ])('says the sum matches when the lines and the tracked time read the same', (texts, text) => {
     expect(checkLine(report, translator(texts))).toEqual({ ok: true, text });
   });
@@ -167,7 +167,7 @@ describe('closing pane check line', () => {
 
   it('warns in French only when the figures differ', () => {
     expect(checkLine(day(5, [0, 4200], [4500, 4560]), translator(TEXTS_FR))).toEqual({
-      ok: false, text: 'Durées arrondies à 5 min : les lignes font 1 h 15, le temps chronométré 1 h 11.',
+      ok: false, text: 'Durées arrondies à 5 min\u00a0: les lignes font 1 h 15, le temps chronométré 1 h 11.',
     });
   });
 });

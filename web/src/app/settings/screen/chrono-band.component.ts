@@ -1,7 +1,8 @@
-import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, output } from '@angular/core';
-import { BadgeComponent, ButtonComponent, refocusOnChange } from '../../../ui';
+import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, output, signal } from '@angular/core';
+import { AlertComponent, BadgeComponent, ButtonComponent, refocusOnChange } from '../../../ui';
+import type { BridgeError } from '../../bridge/bridge-error';
 import { formatClock, formatCountdown, formatHm, lotTitle } from '../../format';
-import { LanguageService } from '../../i18n';
+import { errorText, LanguageService } from '../../i18n';
 import { ScreenService } from '../../services/screen.service';
 import { countdownText } from '../../stores/countdown';
 import { StopwatchStore } from '../../stores/stopwatch-store';
@@ -21,7 +22,7 @@ export interface BandView {
 @Component({
   selector: 'app-chrono-band',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [BadgeComponent, ButtonComponent],
+  imports: [AlertComponent, BadgeComponent, ButtonComponent],
   host: { role: 'region', '[attr.aria-label]': "t()('settings.band')" },
   template: `
     @if (view(); as v) {
@@ -36,15 +37,18 @@ export interface BandView {
       }
       <span class="buttons">
       @if (v.ringing) {
-        <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="store.extendTimer(15, 'settings')">{{ t()('running.timer.extend') }}</p-button>
+        <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="act('extend')">{{ t()('running.timer.extend') }}</p-button>
       }
-      <p-button class="stop" size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="store.stop('settings')">{{ t()('running.stop') }}</p-button>
+      <p-button class="stop" size="sm" variant="ghost" icon="stop" [disabled]="store.busy()" (pressed)="act('stop')">{{ t()('running.stop') }}</p-button>
       <!-- One button for both, so that the focus stays on it: Enter after Pause resumes. -->
       <p-button size="sm" variant="ghost" [icon]="v.paused ? 'play' : 'pause'" [disabled]="store.busy()"
-                (pressed)="v.paused ? store.resume('settings') : store.pause('settings')">{{ t()(v.paused ? 'running.resume' : 'running.pause') }}</p-button>
+                (pressed)="act(v.paused ? 'resume' : 'pause')">{{ t()(v.paused ? 'running.resume' : 'running.pause') }}</p-button>
       <p-button size="sm" variant="ghost" icon="swap" [disabled]="store.busy()" (pressed)="switchLot()">{{ t()('running.switch') }}</p-button>
       <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
       </span>
+      @if (!quiet() && refusal(); as error) {
+        <p-alert class="refusal" [actionLabel]="t()('settings.dismiss')" (action)="refusal.set(null)">{{ refusalText(error) }}</p-alert>
+      }
     }
   `,
   styles: `
@@ -58,6 +62,7 @@ export interface BandView {
     /* The title takes what the rest leaves, down to a few letters; past that the buttons go under. */
     .title { flex: 1 1 0; font-weight: 700; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 4em; }
     .timer { font-family: var(--font-mono); color: var(--color-text-secondary); white-space: nowrap; }
+    .refusal { flex: 1 1 100%; margin: 2px 0 var(--space-2xs); }
     .buttons { display: flex; gap: var(--space-xs); margin-left: auto; flex-shrink: 0; }
     .clock, .timer { flex-shrink: 0; }
     p-badge { flex-shrink: 0; max-width: 25%; }
@@ -71,6 +76,10 @@ export class ChronoBandComponent {
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
   readonly closeDay = output<void>();
+  /** The tab below tells the stopwatch's refusals itself (the Day tab): the band keeps quiet. */
+  readonly quiet = input(false);
+  /** The refusal of the band's last press. */
+  protected readonly refusal = signal<BridgeError | null>(null);
 
   protected readonly hm = formatHm;
 
@@ -121,6 +130,17 @@ export class ChronoBandComponent {
       () => this.view()?.ringing ?? false,
       (now, before) => (before === true && !now ? this.host.nativeElement.querySelector('p-button.stop button') : null),
     );
+  }
+
+  /** Runs a press of the band and keeps its refusal, told under the band where the tab does not tell it. */
+  protected async act(press: 'stop' | 'pause' | 'resume' | 'extend'): Promise<void> {
+    this.refusal.set(null);
+    await (press === 'extend' ? this.store.extendTimer(15, 'settings') : this.store[press]('settings'));
+    this.refusal.set(this.store.refusalFor('settings'));
+  }
+
+  protected refusalText(error: BridgeError): string {
+    return errorText(error, this.t());
   }
 
   protected switchLot(): void {

@@ -41,7 +41,7 @@ describe('day refusals in words that fit the form', () => {
       'This break ends at 16:00, which is still to come. Pick an end that has already passed.',
     );
     expect(errorText(plannedCancelRefusal(refused('invalid_pause')), fr)).toBe(
-      'Cette pause prévue a déjà eu lieu, ou a été annulée entre-temps : il n’y a plus rien à annuler.',
+      'Cette pause prévue a déjà eu lieu, ou a été annulée entre-temps\u00a0: il n’y a plus rien à annuler.',
     );
   });
 });

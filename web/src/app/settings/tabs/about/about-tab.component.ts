@@ -27,7 +27,11 @@ import { ReportDialogComponent } from './report-dialog.component';
         <p-button variant="secondary" size="sm" icon="file-text" (pressed)="toggleNotice()">{{ t()(noticeShown() ? 'about.licences.hide' : 'about.licences.show') }}</p-button>
       </p-setting-row>
       @if (noticeShown()) {
-        <pre class="notice" tabindex="0" [attr.aria-label]="t()('about.licences.title')">{{ notice() ?? '…' }}</pre>
+        @if (noticeError(); as e) {
+          <p-alert>{{ errorOf(e) }}</p-alert>
+        } @else {
+          <pre class="notice" tabindex="0" [attr.aria-label]="t()('about.licences.title')">{{ notice() ?? '…' }}</pre>
+        }
       }
       @if (linkError(); as e) {
         <p-alert [actionLabel]="t()('settings.dismiss')" (action)="linkError.set(null)">{{ errorOf(e) }}</p-alert>
@@ -65,6 +69,8 @@ export class AboutTabComponent {
   protected readonly notice = signal<string | null>(null);
   protected readonly noticeShown = signal(false);
   protected readonly linkError = signal<BridgeError | null>(null);
+  /** Why the licences could not be read: said in their place, and asked again at the next press. */
+  protected readonly noticeError = signal<BridgeError | null>(null);
   private noticeAsked = false;
 
   constructor() {
@@ -87,9 +93,13 @@ export class AboutTabComponent {
     this.noticeShown.update((shown) => !shown);
     if (!this.noticeShown() || this.noticeAsked) return;
     this.noticeAsked = true;
+    this.noticeError.set(null);
     this.api.noticeText().then(
       (text) => this.notice.set(text),
-      () => this.notice.set('?'),
+      (e: unknown) => {
+        this.noticeError.set(toBridgeError(e));
+        this.noticeAsked = false;
+      },
     );
   }
 

@@ -10,11 +10,12 @@ describe('general tab', () => {
     localStorage.clear();
   });
 
-  it('shows its own line when the database file could not be shown, and the path once it could', async () => {
+  it('shows its own line when the database file could not be shown (why, where it is told), and the path once it could', async () => {
     localStorage.setItem('pendro:lang', 'en');
     const answers: (() => Promise<string>)[] = [
       () => Promise.reject({ code: 'open_failed', message: "Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucune application n'est choisie pour ouvrir les dossiers." }),
       () => Promise.resolve('/home/demo/.local/share/com.brovi.pendro/pendro.db'),
+      () => Promise.reject({ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : aucune application n’est choisie pour ouvrir les dossiers.', reason: 'no_folder_app' }),
     ];
     TestBed.configureTestingModule({
       providers: [
@@ -38,5 +39,11 @@ describe('general tab', () => {
     await new Promise((resolve) => setTimeout(resolve, 0));
     await fixture.whenStable();
     expect(seen()).toEqual([null, '/home/demo/.local/share/com.brovi.pendro/pendro.db']);
+
+    // Where the refusal names its situation, the line says why.
+    reveal().click();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await fixture.whenStable();
+    expect(seen()[0]).toBe('The file manager couldn’t open: no application is chosen to open folders.');
   });
 });

@@ -3,10 +3,11 @@ import {
   ButtonComponent, Option, PopDirective, SectionTitleComponent, SegmentedComponent, SettingRowComponent, StepperComponent,
   SwitchComponent,
 } from '../../../../ui';
+import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
 import type { SettingsSnapshot } from '../../../bridge/wire';
 import { chooseRestMode, localDateOf, readRestPattern, RestMode, toggleRestDay, toggleWorkDay, weekdayLabels } from '../../../format';
-import { Language, LanguageService } from '../../../i18n';
+import { errorText, Language, LanguageService } from '../../../i18n';
 import { SettingsStore } from '../../stores';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
@@ -112,7 +113,7 @@ type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'projec
         <p-button variant="secondary" size="sm" icon="folder" (pressed)="revealDatabase()">{{ t()('settings.general.database.open') }}</p-button>
       </p-setting-row>
       @if (databasePath(); as path) { <div class="mono path" pIntoView>{{ path }}</div> }
-      @if (databaseFailed()) { <div class="muted" role="alert" pIntoView>{{ t()('settings.general.database.error') }}</div> }
+      @if (databaseError(); as error) { <div class="muted" role="alert" pIntoView>{{ databaseErrorText(error) }}</div> }
     </section>
   `,
   styles: [
@@ -140,7 +141,7 @@ export class GeneralTabComponent {
   protected readonly String = String;
 
   protected readonly databasePath = signal<string | null>(null);
-  protected readonly databaseFailed = signal(false);
+  protected readonly databaseError = signal<BridgeError | null>(null);
 
   protected readonly locked = this.store.stale;
   protected readonly choices = computed(() => generalChoices(this.snapshot(), this.lang.language(), this.t()));
@@ -182,11 +183,16 @@ export class GeneralTabComponent {
   }
 
   protected async revealDatabase(): Promise<void> {
-    this.databaseFailed.set(false);
+    this.databaseError.set(null);
     try {
       this.databasePath.set(await this.api.revealDatabase());
-    } catch {
-      this.databaseFailed.set(true);
+    } catch (e) {
+      this.databaseError.set(toBridgeError(e));
     }
+  }
+
+  /** Why the file could not be shown, where the refusal names it (no file manager, no database yet). */
+  protected databaseErrorText(error: BridgeError): string {
+    return typeof (error as { reason?: unknown }).reason === 'string' ? errorText(error, this.t()) : this.t()('settings.general.database.error');
   }
 }

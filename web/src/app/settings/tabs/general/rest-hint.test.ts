@@ -24,9 +24,9 @@ describe('rest every other week: the hint', () => {
 
   it('says it in French, without ISO weeks in either language', () => {
     expect(restHint('biweekly:6', '2026-12-31', 'fr', fr)).toBe(
-      'Les semaines de repos alternent d’une semaine à l’autre : prochaine semaine de repos à partir du lundi 4 janvier.',
+      'Les semaines de repos alternent d’une semaine à l’autre\u00a0: prochaine semaine de repos à partir du lundi 4 janvier.',
     );
-    expect(restHint('weekly', '2027-01-13', 'fr', fr)).toBe('Les semaines de repos alternent d’une semaine à l’autre : celle-ci compte comme impaire.');
+    expect(restHint('weekly', '2027-01-13', 'fr', fr)).toBe('Les semaines de repos alternent d’une semaine à l’autre\u00a0: celle-ci compte comme impaire.');
     for (const t of [en, fr]) expect(restHint('weekly', '2027-01-06', 'en', t)).not.toMatch(/ISO/);
   });
 });

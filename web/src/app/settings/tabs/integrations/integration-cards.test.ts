@@ -7,11 +7,18 @@ const snap = (over: Partial<SettingsSnapshot>) =>
 describe('integration cards', () => {
   it('reads the hooks state and keeps its error and action while disabled', () => {
     expect(hooksCard(snap({ claude_code: { installed: true, error: 'boom' } }))).toEqual({
-      status: 'settings.card.installed', tone: 'success', action: 'uninstall', error: 'boom',
+      status: 'settings.card.installed', tone: 'success', action: 'uninstall', error: 'boom', refusal: null,
     });
     expect(hooksCard(snap({ ai_integration: false }))).toEqual({
-      status: 'settings.card.disabled', tone: 'neutral', action: 'install', error: null,
+      status: 'settings.card.disabled', tone: 'neutral', action: 'install', error: null, refusal: null,
     });
+  });
+
+  // Pendro's own refusal is worded by the page from its record; its French text is not shown.
+  it('gives Pendro’s own refusal to run the companion, not its French text', () => {
+    const refusal = { code: 'cli_missing', message: 'Le programme pendro est introuvable (/opt/bin/pendro). Réinstalle Pendro.', path: '/opt/bin/pendro', reason: 'not_found' };
+    const card = hooksCard(snap({ claude_code: { installed: false, error: refusal.message, refusal } }));
+    expect([card.error, card.refusal]).toEqual([null, refusal]);
   });
 
   it.each([

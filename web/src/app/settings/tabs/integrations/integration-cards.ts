@@ -1,3 +1,4 @@
+import type { BridgeError } from '../../../bridge/bridge-error';
 import type { SettingsSnapshot } from '../../../bridge/wire';
 
 export type Tone = 'neutral' | 'success';
@@ -6,7 +7,10 @@ export interface HooksCard {
   status: string;
   tone: Tone;
   action: 'install' | 'uninstall';
+  /** The companion's own text, shown as it wrote it. */
   error: string | null;
+  /** Pendro's own refusal to run the companion or read it, worded by the page. */
+  refusal: BridgeError | null;
 }
 
 export interface ExtensionCard {
@@ -28,9 +32,11 @@ const DISABLED = { status: 'settings.card.disabled', tone: 'neutral' as const };
 /** Claude Code's card (status and detail are text keys); "Disabled" while the AI integration is off. */
 export function hooksCard(snap: SettingsSnapshot): HooksCard {
   const installed = snap.claude_code?.installed === true;
+  const refusal = snap.claude_code?.refusal ?? null;
+  const said = { error: refusal ? null : (snap.claude_code?.error ?? null), refusal };
   const card: HooksCard = installed
-    ? { status: 'settings.card.installed', tone: 'success', action: 'uninstall', error: snap.claude_code?.error ?? null }
-    : { status: 'settings.card.notInstalled', tone: 'neutral', action: 'install', error: snap.claude_code?.error ?? null };
+    ? { status: 'settings.card.installed', tone: 'success', action: 'uninstall', ...said }
+    : { status: 'settings.card.notInstalled', tone: 'neutral', action: 'install', ...said };
   return snap.ai_integration ? card : { ...card, ...DISABLED };
 }
 

@@ -23,7 +23,7 @@ import { extensionCard, hooksCard } from './integration-cards';
       <p-button actions variant="secondary" size="sm" [compact]="true" [disabled]="!on() || store.stale()" (pressed)="installOrRemove()">
         {{ t()(hooks().action === 'install' ? 'settings.code.install' : 'settings.code.uninstall') }}
       </p-button>
-      @if (hooks().error; as message) { <p-alert>{{ message }}</p-alert> }
+      @if (hooksError(); as message) { <p-alert>{{ message }}</p-alert> }
     </app-integration-card>
     <app-integration-card [pPop]="3" cardId="card-desktop" icon="app" [title]="t()('settings.desktop.title')" [detail]="t()(extension().detail)"
                           [status]="t()(extension().status)" [tone]="extension().tone" [off]="!on()">
@@ -46,6 +46,10 @@ export class IntegrationsTabComponent {
   protected readonly on = computed(() => this.snapshot().ai_integration);
   protected readonly hooks = computed(() => hooksCard(this.snapshot()));
   protected readonly extension = computed(() => extensionCard(this.snapshot()));
+  protected readonly hooksError = computed(() => {
+    const card = this.hooks();
+    return card.refusal ? errorText(card.refusal, this.t()) : card.error;
+  });
 
   protected installOrRemove(): void {
     // The action is read from the snapshot at the moment of the press, not from a stale render.

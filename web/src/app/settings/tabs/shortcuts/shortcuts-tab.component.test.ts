@@ -45,7 +45,7 @@ describe('shortcuts tab', () => {
   it('says it in French too', async () => {
     const show = createTab('fr');
     expect(await show(true, 'left')).toEqual({
-      hint: expect.stringMatching(/^GNOME garde la touche Super de gauche pour sa vue d’ensemble : tapé avec elle, Super\+K n’arrive pas jusqu’à Pendro ; avec la touche Super de droite, si\./),
+      hint: expect.stringMatching(/^GNOME garde la touche Super de gauche pour sa vue d’ensemble\u00a0: tapé avec elle, Super\+K n’arrive pas jusqu’à Pendro\u00a0; avec la touche Super de droite, si\./),
       command: "gsettings set org.gnome.mutter overlay-key ''",
     });
     expect((await show(true, 'right')).hint).toMatch(/^GNOME garde la touche Super de droite .* avec la touche Super de gauche, si\./);

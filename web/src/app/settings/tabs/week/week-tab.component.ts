@@ -1,4 +1,4 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector, signal } from '@angular/core';
 import { ButtonComponent, IconComponent, PopDirective, ScrollFadeDirective, focusControl } from '../../../../ui';
 import type { WeekDayEntry } from '../../../bridge/wire';
 import { formatHm, formatTimeOfDay, lotColor, lotTitle, parseLocalDate } from '../../../format';
@@ -263,6 +263,8 @@ export class WeekTabComponent {
   protected async step(weeks: number): Promise<void> {
     const pressed = document.activeElement as HTMLButtonElement | null;
     await (weeks === 0 ? this.store.current() : this.store.shift(weeks));
+    // A tab left while its week loaded has no focus to give back.
+    if (this.injector.get(DestroyRef).destroyed) return;
     afterNextRender(
       () => {
         if (pressed?.disabled || pressed?.getAttribute('aria-disabled') === 'true') focusControl(this.host.nativeElement.querySelector<HTMLButtonElement>('.prev button'));

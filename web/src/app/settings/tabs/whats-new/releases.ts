@@ -26,18 +26,18 @@ export const RELEASES: readonly Release[] = [
     notes: [
       {
         kind: 'new',
-        text: 'Le chrono vit dans la zone de notification : un lot à la fois, en pause ou arrêté depuis le menu ou la fenêtre.',
-        how: 'Clique l’icône de Pendro, choisis une tâche parent et une sous-tâche, puis « Lancer ».',
+        text: 'Le chrono vit dans la zone de notification : un lot à la fois, en pause ou arrêté depuis le menu ou la fenêtre.',
+        how: 'Clique l’icône de Pendro, choisis une tâche parent et une sous-tâche, puis « Lancer ».',
       },
       {
         kind: 'new',
         text: 'Super+K puis une touche arrête, met en pause ou relance le dernier lot depuis n’importe quelle application.',
-        how: 'Active « Raccourcis globaux » dans Réglages › Raccourcis, puis essaie Super+K suivi de P.',
+        how: 'Active « Raccourcis globaux » dans Réglages › Raccourcis, puis essaie Super+K suivi de P.',
       },
       {
         kind: 'new',
         text: 'La journée se clôture et donne un résumé prêt à coller, arrondi si tu le souhaites.',
-        how: 'Réglages › Journée, puis « Clôturer la journée » et « Copier ».',
+        how: 'Réglages › Journée, puis « Clôturer la journée » et « Copier ».',
       },
       {
         kind: 'new',
@@ -47,12 +47,12 @@ export const RELEASES: readonly Release[] = [
       {
         kind: 'new',
         text: 'Les projets regroupent leurs tâches, leur objectif et les dossiers où l’assistant travaille pour eux.',
-        how: 'Réglages › Projets, puis « Nouveau projet ».',
+        how: 'Réglages › Projets, puis « Nouveau projet ».',
       },
       {
         kind: 'new',
         text: 'Claude Code et Claude Desktop peuvent lancer et arrêter tes lots par le programme pendro.',
-        how: 'Réglages › Intégrations : active l’intégration IA puis installe les hooks.',
+        how: 'Réglages › Intégrations : active l’intégration IA puis installe les hooks.',
       },
       {
         kind: 'new',
@@ -71,38 +71,38 @@ export const RELEASES: readonly Release[] = [
     notes: [
       {
         kind: 'new',
-        text: 'Les projets : chacun garde ses tâches parents, ses sous-tâches, son objectif du jour et ses dossiers.',
-        how: 'Réglages › Projets, puis « Nouveau projet ».',
+        text: 'Les projets : chacun garde ses tâches parents, ses sous-tâches, son objectif du jour et ses dossiers.',
+        how: 'Réglages › Projets, puis « Nouveau projet ».',
       },
       {
         kind: 'new',
         text: 'Au premier lancement du jour, Pendro demande sur quel projet tu travailles.',
-        how: 'Réglages › Général : active « Demander le projet au démarrage ».',
+        how: 'Réglages › Général : active « Demander le projet au démarrage ».',
       },
       {
         kind: 'new',
         text: 'Claude Code lance et arrête tes lots de lui-même quand il travaille dans un dossier lié à un projet.',
-        how: 'Réglages › Intégrations : active l’intégration IA, puis installe les hooks.',
+        how: 'Réglages › Intégrations : active l’intégration IA, puis installe les hooks.',
       },
       {
         kind: 'new',
         text: 'Une extension pour Claude Desktop lui permet de lire ton chrono et de lancer un lot.',
-        how: 'Réglages › Intégrations, puis « Télécharger l’extension ».',
+        how: 'Réglages › Intégrations, puis « Télécharger l’extension ».',
       },
       {
         kind: 'new',
-        text: 'Les rappels : une journée à clôturer, un lot oublié, une absence devant l’écran.',
+        text: 'Les rappels : une journée à clôturer, un lot oublié, une absence devant l’écran.',
         how: 'Réglages › Général, sections Journée et Absence.',
       },
       {
         kind: 'new',
-        text: 'Un problème, une idée ? Tu nous l’envoies sans quitter Pendro.',
-        how: 'Réglages › À propos, puis « Signaler ».',
+        text: 'Un problème, une idée ? Tu nous l’envoies sans quitter Pendro.',
+        how: 'Réglages › À propos, puis « Signaler ».',
       },
       {
         kind: 'better',
         text: 'Les statistiques s’exportent en CSV ou en JSON, aux heures exactes.',
-        how: 'Réglages › Stats, choisis une période, puis « CSV » ou « JSON ».',
+        how: 'Réglages › Stats, choisis une période, puis « CSV » ou « JSON ».',
       },
       {
         kind: 'fixed',
@@ -112,17 +112,17 @@ export const RELEASES: readonly Release[] = [
       {
         kind: 'fixed',
         text: 'Annuler défait aussi la dernière pause ajoutée à la journée.',
-        how: 'Réglages › Journée : ajoute une pause, puis Ctrl+Z.',
+        how: 'Réglages › Journée : ajoute une pause, puis Ctrl+Z.',
       },
       {
         kind: 'fixed',
         text: 'Le dimanche soir, l’onglet Semaine ne saute plus à la semaine suivante.',
-        how: 'Ouvre Réglages › Semaine un dimanche soir : la semaine affichée est la tienne.',
+        how: 'Ouvre Réglages › Semaine un dimanche soir : la semaine affichée est la tienne.',
       },
       {
         kind: 'fixed',
-        text: 'Quand la base est occupée, le formulaire garde ce que tu as saisi et « Réessayer » reprend là où tu en étais.',
-        how: 'Si le message « base occupée » s’affiche, clique « Réessayer ».',
+        text: 'Quand la base est occupée, le formulaire garde ce que tu as saisi et « Réessayer » reprend là où tu en étais.',
+        how: 'Si le message « base occupée » s’affiche, clique « Réessayer ».',
       },
     ],
   },
@@ -134,42 +134,42 @@ export const RELEASES: readonly Release[] = [
       {
         kind: 'new',
         text: 'La clôture de la journée donne un résumé prêt à coller, ligne par ligne, avec le total et les pauses.',
-        how: 'Réglages › Journée, puis « Clôturer la journée ».',
+        how: 'Réglages › Journée, puis « Clôturer la journée ».',
       },
       {
         kind: 'new',
         text: 'L’onglet Semaine montre ton temps jour par jour et ce qu’il reste à saisir.',
-        how: 'Réglages › Semaine ; clique un jour du graphique pour le voir seul.',
+        how: 'Réglages › Semaine ; clique un jour du graphique pour le voir seul.',
       },
       {
         kind: 'new',
-        text: 'Les statistiques : total, moyenne, heures par semaine, tâches les plus longues et ton rythme.',
+        text: 'Les statistiques : total, moyenne, heures par semaine, tâches les plus longues et ton rythme.',
         how: 'Réglages › Stats, puis choisis une période.',
       },
       {
         kind: 'new',
-        text: 'La minuterie : un lot peut s’arrêter à l’heure dite, et Pendro sonne à la fin.',
-        how: 'Avant de lancer, choisis une fin ou « dans 1 h ».',
+        text: 'La minuterie : un lot peut s’arrêter à l’heure dite, et Pendro sonne à la fin.',
+        how: 'Avant de lancer, choisis une fin ou « dans 1 h ».',
       },
       {
         kind: 'new',
-        text: 'Les raccourcis du clavier : Ctrl+Entrée lance, Ctrl+S arrête, Ctrl+, ouvre les réglages.',
+        text: 'Les raccourcis du clavier : Ctrl+Entrée lance, Ctrl+S arrête, Ctrl+, ouvre les réglages.',
         how: 'Réglages › Raccourcis les liste tous.',
       },
       {
         kind: 'new',
         text: 'Les tâches parents s’épinglent, prennent un libellé et une couleur dans leur propre onglet.',
-        how: 'Réglages › Tâches parents, puis « Épingler ».',
+        how: 'Réglages › Tâches parents, puis « Épingler ».',
       },
       {
         kind: 'new',
-        text: 'Les absences : congés et récupération comptent dans l’objectif, les jours fériés aussi.',
-        how: 'Réglages › Journée, puis « Poser un congé ».',
+        text: 'Les absences : congés et récupération comptent dans l’objectif, les jours fériés aussi.',
+        how: 'Réglages › Journée, puis « Poser un congé ».',
       },
       {
         kind: 'better',
         text: 'Tes derniers lots se relancent en un clic depuis le haut du formulaire.',
-        how: 'Ouvre Pendro sans lot en cours : la liste « Reprendre » est en haut.',
+        how: 'Ouvre Pendro sans lot en cours : la liste « Reprendre » est en haut.',
       },
       {
         kind: 'better',
@@ -184,18 +184,18 @@ export const RELEASES: readonly Release[] = [
     notes: [
       {
         kind: 'new',
-        text: 'Pendro se met à jour : une nouvelle version signée s’annonce dans la fenêtre et s’installe en un clic.',
-        how: 'Réglages › Mises à jour, puis « Vérifier ».',
+        text: 'Pendro se met à jour : une nouvelle version signée s’annonce dans la fenêtre et s’installe en un clic.',
+        how: 'Réglages › Mises à jour, puis « Vérifier ».',
       },
       {
         kind: 'new',
-        text: 'L’onglet Journée liste tes entrées du jour : ajoute-en une, corrige une heure ou retire-la.',
-        how: 'Réglages › Journée, puis « Ajouter une entrée oubliée » ou clique une entrée.',
+        text: 'L’onglet Journée liste tes entrées du jour : ajoute-en une, corrige une heure ou retire-la.',
+        how: 'Réglages › Journée, puis « Ajouter une entrée oubliée » ou clique une entrée.',
       },
       {
         kind: 'new',
-        text: 'La pause met un lot de côté sans l’arrêter ; « Reprendre » repart sur le même lot.',
-        how: 'Pendant un lot, clique « Pause », puis « Reprendre ».',
+        text: 'La pause met un lot de côté sans l’arrêter ; « Reprendre » repart sur le même lot.',
+        how: 'Pendant un lot, clique « Pause », puis « Reprendre ».',
       },
     ],
   },
@@ -206,8 +206,8 @@ export const RELEASES: readonly Release[] = [
     notes: [
       {
         kind: 'new',
-        text: 'Un chrono toujours à portée de clic : lance un lot sur une tâche parent et une sous-tâche, arrête-le quand tu as fini.',
-        how: 'Clique l’icône de Pendro, saisis l’ID de la tâche parent, puis « Lancer ».',
+        text: 'Un chrono toujours à portée de clic : lance un lot sur une tâche parent et une sous-tâche, arrête-le quand tu as fini.',
+        how: 'Clique l’icône de Pendro, saisis l’ID de la tâche parent, puis « Lancer ».',
       },
     ],
   },
