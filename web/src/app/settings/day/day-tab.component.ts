@@ -389,10 +389,7 @@ export class DayTabComponent {
       if (!form || this.pauseError() || this.day.busy()) return;
       const span = checkSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      const entries = this.today()?.entries ?? [];
-      const [before, after] = [form.before, form.after].map((id) => entries.find((e) => e.id === id));
-      const explain: Explain = (error) => pauseMoveRefusal(error, span.from, span.to, before, after, this.stopwatch.nowSeconds());
-      if (await this.day.editPause(form.before, form.after, span.from, span.to, explain)) this.closePause();
+      if (await this.day.editPause(form.before, form.after, span.from, span.to, pauseMoveRefusal)) this.closePause();
     });
   }
 
@@ -450,7 +447,7 @@ export class DayTabComponent {
       if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
       const span = checkSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to, this.plannedPauses());
+      const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to);
       if (await this.day.addPause(span.from, span.to, explain)) this.closeAddPause();
     });
   }
