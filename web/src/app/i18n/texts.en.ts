@@ -377,6 +377,7 @@ export const TEXTS_EN: Texts = {
   "day.pause.to": "End",
   "day.pause.edit": "Edit the break {span}",
   "day.pause.delete": "Delete the break {span}",
+  "day.pause.deleteAsk": "Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.",
   "day.pause.withinDay": "A break stays within one day: its end must be later the same day, midnight at the latest.",
   "day.undo": "Undo",
   "day.undo.title": "Undo the last change (Ctrl+Z)",

@@ -377,6 +377,7 @@ export const TEXTS_FR: Texts = {
   "day.pause.to": "Fin",
   "day.pause.edit": "Modifier la pause {span}",
   "day.pause.delete": "Supprimer la pause {span}",
+  "day.pause.deleteAsk": "Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.",
   "day.pause.withinDay": "Une pause tient dans une seule journée : sa fin doit venir plus tard le même jour, à minuit au plus tard.",
   "day.undo": "Annuler",
   "day.undo.title": "Annuler la dernière modification (Ctrl+Z)",
