@@ -9,6 +9,7 @@ import {
   ADD_PRESSED_TWICE, comesUnder, DISABLED_ADD, disabledAddOutcome, entriesAdded, entryDialogOutcome, fillEntryDialog, FORGOTTEN_ENTRY,
   forgottenEntryPoint, middleOf,
 } from './support/double-click';
+import { cutTexts } from './support/in-page';
 import { pageClock } from './support/midday';
 import { openSettingsWindow, shot, usePreview, WAIT } from './support/preview';
 
@@ -210,6 +211,23 @@ describe('day tab in preview mode', () => {
     await page.locator('app-day-tab .pause-form').waitFor(WAIT);
     const [, from, to] = INNER_BREAK.exec(inner.title)!;
     assert.deepEqual(await page.evaluate(breakFormTimes), [from, to]);
+    await page.close();
+  });
+
+  it('day-resumed: deleting a break asks, on a line under it, which entry takes its time; its span and buttons stay whole', async () => {
+    const page = await openDay(BREAKS_SCENARIO, 'fr');
+    const row = page.locator('app-day-tab .pauses > .row.pause').first();
+    await row.hover();
+    await row.locator('.tool.delete').click();
+    await row.getByText(/^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+ h \d\d\./).waitFor(WAIT);
+    await shot(page, 'settings-day-break-delete');
+    const layout = await row.evaluate((el) => {
+      const meta = el.querySelector<HTMLElement>('.meta')!;
+      const ask = el.querySelector<HTMLElement>('.confirm')!;
+      return { spanWhole: meta.scrollWidth <= meta.clientWidth, askBelow: ask.getBoundingClientRect().top >= meta.getBoundingClientRect().bottom - 1 };
+    });
+    assert.deepEqual(layout, { spanWhole: true, askBelow: true });
+    assert.deepEqual((await page.evaluate(cutTexts)).filter((text) => /Supprimer|Annuler/.test(text)), []);
     await page.close();
   });
 

@@ -41,11 +41,11 @@ BridgeError bridge_error_from_core(const CoreError& error) {
   // only their start is quoted.
   constexpr std::size_t kQuotedMaxBytes = 1000;
   if (error.first().size() <= kQuotedMaxBytes && error.second().size() <= kQuotedMaxBytes) {
-    return BridgeError(std::string(error.code()), error.message());
+    return BridgeError(std::string(error.code()), error.message()).with_facts(error.facts());
   }
   CoreError cut(error.kind(), quoted_excerpt(error.first(), kQuotedMaxBytes),
                 quoted_excerpt(error.second(), kQuotedMaxBytes));
-  return BridgeError(std::string(error.code()), cut.message());
+  return BridgeError(std::string(error.code()), cut.message()).with_facts(error.facts());
 }
 
 nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
@@ -55,6 +55,21 @@ nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
   if (error.path()) out["path"] = *error.path();
   if (error.reason()) out["reason"] = *error.reason();
   if (error.detail()) out["detail"] = *error.detail();
+  if (error.facts()) out["facts"] = refusal_facts_json(*error.facts());
+  return out;
+}
+
+nlohmann::ordered_json refusal_facts_json(const RefusalFacts& facts) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  if (!facts.rule.empty()) out["rule"] = facts.rule;
+  if (facts.entry) {
+    const MetEntry& e = *facts.entry;
+    out["entry"] = {{"id", e.id}, {"lot", e.lot}, {"start", e.start}, {"end", e.end}, {"open", e.open}};
+  }
+  if (facts.pause) out["pause"] = {{"id", facts.pause->id}, {"start", facts.pause->start}, {"end", facts.pause->end}};
+  if (facts.bound) out["bound"] = *facts.bound;
+  if (facts.at) out["at"] = *facts.at;
+  if (facts.now) out["now"] = *facts.now;
   return out;
 }
 

@@ -24,7 +24,7 @@ class BridgeError : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
   bool operator==(const BridgeError& other) const {
     return code_ == other.code_ && message_ == other.message_ && path_ == other.path_ && reason_ == other.reason_ &&
-           detail_ == other.detail_;
+           detail_ == other.detail_ && facts_ == other.facts_;
   }
 
   // The file the command wrote all the same (an export no file manager could show), sent to the
@@ -47,12 +47,21 @@ class BridgeError : public std::exception {
     return std::move(*this);
   }
 
+  // What the domain raised the refusal on (the entry met, the rule broken), sent to the page as
+  // the member "facts" so that it can word the refusal from them.
+  const std::optional<RefusalFacts>& facts() const noexcept { return facts_; }
+  BridgeError with_facts(std::optional<RefusalFacts> facts) && {
+    facts_ = std::move(facts);
+    return std::move(*this);
+  }
+
  private:
   std::string code_;
   std::string message_;
   std::optional<std::string> path_;
   std::optional<std::string> reason_;
   std::optional<std::string> detail_;
+  std::optional<RefusalFacts> facts_;
 };
 
 // A missing or undecodable argument (or an unreadable colour): the page gets this text as it
@@ -74,8 +83,11 @@ inline BridgeError bridge_error_new(std::string code, std::string message) {
   return BridgeError(std::move(code), std::move(message));
 }
 BridgeError bridge_error_from_core(const CoreError& error);
-// {"code":…,"message":…}, in that order, then "path", "reason" and "detail" when the error has them.
+// {"code":…,"message":…}, in that order, then "path", "reason", "detail" and "facts" when the error has
+// them.
 nlohmann::ordered_json bridge_error_to_json(const BridgeError& error);
+// The facts as the page reads them: only the members known, "entry" and "pause" as objects.
+nlohmann::ordered_json refusal_facts_json(const RefusalFacts& facts);
 // BridgeError { code: "…", message: "…" } on one line, for standard error.
 std::string bridge_error_debug(const BridgeError& error);
 

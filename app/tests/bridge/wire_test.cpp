@@ -22,6 +22,28 @@ TEST(BridgeErrorTest, FromCoreAndToJson) {
             "BridgeError { code: \"x\", message: \"a\\u{85}b\u2028c\\u{1}\xFF\" }");
 }
 
+// The facts follow the message as one member, with only what the raise site knew: the page's
+// words come from them, the driver's readers of code and message see nothing change.
+TEST(BridgeErrorTest, FactsFollowTheMessageWithOnlyTheMembersKnown) {
+  CoreError overlap =
+      CoreError(ErrorKind::overlap, "13 h 00 – 14 h 00 sur Delta")
+          .with({.rule = "inside", .entry = MetEntry{4, "Delta", 1774526400, 1774530000, false}, .bound = 1774538166});
+  EXPECT_EQ(bridge_error_to_json(bridge_error_from_core(overlap)).dump(),
+            R"({"code":"overlap","message":"Chevauche 13 h 00 – 14 h 00 sur Delta : raccourcis cette entrée ou l'autre.",)"
+            R"("facts":{"rule":"inside","entry":{"id":4,"lot":"Delta","start":1774526400,"end":1774530000,"open":false},)"
+            R"("bound":1774538166}})");
+  CoreError planned = CoreError(ErrorKind::invalid_pause, "elle chevauche une pause déjà prévue")
+                          .with({.rule = "planned_overlap", .pause = MetPause{7, 10, 20}});
+  EXPECT_EQ(bridge_error_to_json(bridge_error_from_core(planned))["facts"].dump(),
+            R"({"rule":"planned_overlap","pause":{"id":7,"start":10,"end":20}})");
+  EXPECT_EQ(bridge_error_to_json(bridge_error_from_core(CoreError(ErrorKind::in_future, "a", "b").with({.at = 5, .now = 3})))["facts"]
+                .dump(),
+            R"({"at":5,"now":3})");
+  // A message cut for its length keeps its facts.
+  CoreError long_one = CoreError(ErrorKind::invalid_pause, std::string(2000, 'x')).with({.rule = "untracked"});
+  EXPECT_EQ(bridge_error_from_core(long_one).facts(), (RefusalFacts{.rule = "untracked"}));
+}
+
 TEST(BridgeErrorTest, AbsenceKindIsReadExactly) {
   EXPECT_EQ(parse_absence_kind("leave"), AbsenceKind::leave);
   EXPECT_EQ(parse_absence_kind("worked"), AbsenceKind::worked);

@@ -44,28 +44,33 @@ class DayBook : public CommandTest {
 // --- Manual entries ------------------------------------------------------------------------------
 
 TEST_F(DayBook, ManualEntryRefusalsChangeNothing) {
-  add("09:00", "10:00");
-  run_since("17:00");
+  std::int64_t meeting = add("09:00", "10:00");
+  std::int64_t running = run_since("17:00");
+  const json reversed = {{"rule", "reversed"}};
   struct Case {
     json request;
     json refusal;
   } cases[] = {
       {{{"name", "X"}},
-       refusal("empty_entry", "Une entrée doit durer au moins une seconde : la fin doit venir après le début.")},
+       refusal("empty_entry", "Une entrée doit durer au moins une seconde : la fin doit venir après le début.", reversed)},
       {{{"name", "X"}, {"from", at("11:00")}, {"to", at("11:00")}},
-       refusal("empty_entry", "Une entrée doit durer au moins une seconde : la fin doit venir après le début.")},
+       refusal("empty_entry", "Une entrée doit durer au moins une seconde : la fin doit venir après le début.", reversed)},
       {{{"name", "X"}, {"from", at("17:30")}, {"to", at("18:30")}},
-       refusal("in_future", "18 h 30 est dans le futur (il est 18 h 00).")},
+       refusal("in_future", "18 h 30 est dans le futur (il est 18 h 00).", {{"at", at("18:30")}, {"now", at("18:00")}})},
       // Past 2100 is brought back to 2100-01-01 and then is in the future.
       {{{"name", "X"}, {"from", at("11:00")}, {"to", 9999999999}},
-       refusal("in_future", "1 h 00 est dans le futur (il est 18 h 00).")},
+       refusal("in_future", "1 h 00 est dans le futur (il est 18 h 00).", {{"at", 4102444800}, {"now", at("18:00")}})},
       {{{"name", "X"}, {"from", at("2026-03-09 23:30")}, {"to", at("2026-03-10 00:00:01")}},
        refusal("crosses_midnight", "Cette entrée traverse minuit : scinde-la en deux, une par jour.")},
       {{{"name", "X"}, {"from", at("09:30")}, {"to", at("10:30")}},
-       refusal("overlap", "Chevauche 9 h 00 – 10 h 00 sur Réunion : raccourcis cette entrée ou l'autre.")},
+       refusal("overlap", "Chevauche 9 h 00 – 10 h 00 sur Réunion : raccourcis cette entrée ou l'autre.",
+               {{"rule", "span"},
+                {"entry", {{"id", meeting}, {"lot", "Réunion"}, {"start", at("09:00")}, {"end", at("10:00")}, {"open", false}}}})},
       // The running entry counts up to now.
       {{{"name", "X"}, {"from", at("16:00")}, {"to", at("17:01")}},
-       refusal("overlap", "Chevauche 17 h 00 – 18 h 00 sur Dev : raccourcis cette entrée ou l'autre.")},
+       refusal("overlap", "Chevauche 17 h 00 – 18 h 00 sur Dev : raccourcis cette entrée ou l'autre.",
+               {{"rule", "span"},
+                {"entry", {{"id", running}, {"lot", "Dev"}, {"start", at("17:00")}, {"end", at("18:00")}, {"open", true}}}})},
       {{{"from", at("11:00")}, {"to", at("12:00")}}, refusal("reference_missing", "Il faut un ID ou un nom de tâche.")},
       {{{"parent_monday_id", "T 1"}, {"from", at("11:00")}, {"to", at("12:00")}},
        refusal("invalid_monday_id",
@@ -91,7 +96,11 @@ TEST_F(DayBook, EditingAnEntryKeepsItsLotProjectAndTouchesBothDays) {
   ok("edit_entry", {{"id", id}, {"request", json::object()}});
   EXPECT_EQ(count("SELECT COUNT(*) FROM undo_log"), 4);
   EXPECT_EQ(err("edit_entry", {{"id", id}, {"request", {{"from", at("2026-03-09 09:30")}, {"to", at("2026-03-09 10:30")}}}}),
-            refusal("overlap", "Chevauche 9 h 00 – 10 h 00 sur Réunion : raccourcis cette entrée ou l'autre."));
+            refusal("overlap", "Chevauche 9 h 00 – 10 h 00 sur Réunion : raccourcis cette entrée ou l'autre.",
+                    {{"rule", "span"},
+                     {"entry",
+                      {{"id", other}, {"lot", "Réunion"}, {"start", at("2026-03-09 09:00")}, {"end", at("2026-03-09 10:00")},
+                       {"open", false}}}}));
   EXPECT_EQ(err("edit_entry", {{"id", 99}, {"request", json::object()}}),
             refusal("entry_not_found", "Aucune entrée n°99 : `pendro today` liste les numéros."));
   EXPECT_EQ(err("edit_entry", {{"id", id}, {"request", {{"note", 5}}}}).type(), json::value_t::string);
@@ -259,13 +268,14 @@ TEST_F(DayBook, PastPauseAcrossTwoEntriesAndItsRefusals) {
     json refusal;
   } cases[] = {
       {{{"from", at("11:00")}, {"to", at("11:00")}},
-       refusal("invalid_pause", "Pause invalide : la pause finit avant son début.")},
+       refusal("invalid_pause", "Pause invalide : la pause finit avant son début.", {{"rule", "reversed"}})},
       {{{"from", at("10:10")}, {"to", at("10:50")}},
-       refusal("invalid_pause", "Pause invalide : il n'y a aucune entrée à ces heures : rien à retirer.")},
+       refusal("invalid_pause", "Pause invalide : il n'y a aucune entrée à ces heures : rien à retirer.",
+               {{"rule", "untracked"}})},
       {{{"from", at("2026-03-09 23:30")}, {"to", at("00:01")}},
        refusal("crosses_midnight", "Cette entrée traverse minuit : scinde-la en deux, une par jour.")},
       {{{"from", at("19:00")}, {"to", at("18:30")}},
-       refusal("invalid_pause", "Pause invalide : la pause finit avant son début.")},
+       refusal("invalid_pause", "Pause invalide : la pause finit avant son début.", {{"rule", "reversed"}})},
   };
   for (const auto& c : cases) EXPECT_EQ(err("add_pause", c.args), c.refusal) << c.args.dump();
   EXPECT_EQ(count("SELECT COUNT(*) FROM undo_log"), 4);
@@ -279,11 +289,15 @@ TEST_F(DayBook, GapBetweenTwoEntriesMovedAndClosed) {
   EXPECT_EQ(span(a), json({at("09:00"), at("09:45")}));
   EXPECT_EQ(span(b), json({at("10:15"), at("11:00")}));
   EXPECT_EQ(err("edit_pause", {{"before", a}, {"after", b}, {"from", at("09:00")}, {"to", at("10:15")}}),
-            refusal("empty_entry", "Une entrée doit durer au moins une seconde : la fin doit venir après le début."));
+            refusal("empty_entry", "Une entrée doit durer au moins une seconde : la fin doit venir après le début.",
+                    {{"rule", "entry_before"},
+                     {"entry", {{"id", a}, {"lot", "Réunion"}, {"start", at("09:00")}, {"end", at("09:45")}, {"open", false}}},
+                     {"bound", at("09:00")}}));
   EXPECT_EQ(err("edit_pause", {{"before", a}, {"after", b}, {"from", at("10:00")}, {"to", at("09:50")}}),
-            refusal("invalid_pause", "Pause invalide : la pause finit avant son début."));
+            refusal("invalid_pause", "Pause invalide : la pause finit avant son début.", {{"rule", "reversed"}}));
   EXPECT_EQ(err("delete_pause", {{"before", a}, {"after", c}}),
-            refusal("invalid_pause", "Pause invalide : ces deux entrées ne se suivent pas dans la même journée."));
+            refusal("invalid_pause", "Pause invalide : ces deux entrées ne se suivent pas dans la même journée.",
+                    {{"rule", "not_adjacent"}}));
   EXPECT_EQ(err("delete_pause", {{"before", 77}, {"after", c}}),
             refusal("entry_not_found", "Aucune entrée n°77 : `pendro today` liste les numéros."));
   ok("delete_pause", {{"before", b}, {"after", c}});
@@ -304,7 +318,9 @@ TEST_F(DayBook, PlannedPauseAppliedOnceItsEndHasPassedOnAnOpenDay) {
   // Begun but not ended: still a planned pause, and nothing is cut yet.
   ok("add_pause", {{"from", at("12:30")}, {"to", at("14:30")}});
   EXPECT_EQ(err("add_pause", {{"from", at("14:29")}, {"to", at("15:00")}}),
-            refusal("invalid_pause", "Pause invalide : elle chevauche une pause déjà prévue."));
+            refusal("invalid_pause", "Pause invalide : elle chevauche une pause déjà prévue.",
+                    {{"rule", "planned_overlap"},
+                     {"pause", {{"id", count("SELECT id FROM planned_pauses")}, {"start", at("12:30")}, {"end", at("14:30")}}}}));
   ok("add_pause", {{"from", at("14:40")}, {"to", at("15:00")}});
   EXPECT_EQ(err("add_pause", {{"from", at("23:00")}, {"to", at("2026-03-11 00:01")}}),
             refusal("crosses_midnight", "Cette entrée traverse minuit : scinde-la en deux, une par jour."));
@@ -325,7 +341,8 @@ TEST_F(DayBook, PlannedPauseAppliedOnceItsEndHasPassedOnAnOpenDay) {
   std::int64_t applied = 1;
   EXPECT_EQ(err("cancel_planned_pause", {{"id", applied}}),
             refusal("invalid_pause",
-                    "Pause invalide : aucune pause prévue n°1 : elle a déjà eu lieu ou été retirée."));
+                    "Pause invalide : aucune pause prévue n°1 : elle a déjà eu lieu ou été retirée.",
+                    {{"rule", "planned_gone"}}));
   std::int64_t pending = count("SELECT id FROM planned_pauses");
   ok("cancel_planned_pause", {{"id", pending}});
   EXPECT_EQ(ok("undo")["kind"], "cancel_planned_pause");
@@ -350,8 +367,10 @@ TEST_F(DayBook, TouchingPlannedPausesAreBothTakenOut) {
   set_now("2026-03-10 14:31");
   EXPECT_EQ(span(running), json({at("09:00"), nullptr}));
   EXPECT_EQ(err("cancel_planned_pause", {{"id", first}}),
-            refusal("invalid_pause", "Pause invalide : aucune pause prévue n°" + std::to_string(first) +
-                                         " : elle a déjà eu lieu ou été retirée."));
+            refusal("invalid_pause",
+                    "Pause invalide : aucune pause prévue n°" + std::to_string(first) +
+                        " : elle a déjà eu lieu ou été retirée.",
+                    {{"rule", "planned_gone"}}));
 
   set_now("2026-03-10 15:01");
   json report = ok("day_report");

@@ -64,6 +64,10 @@ class CommandCalls {
 inline nlohmann::json refusal(const std::string& code, const std::string& message) {
   return {{"code", code}, {"message", message}};
 }
+// A refusal with the facts it was raised on.
+inline nlohmann::json refusal(const std::string& code, const std::string& message, nlohmann::json facts) {
+  return {{"code", code}, {"message", message}, {"facts", std::move(facts)}};
+}
 
 // Sets (or, with none, removes) one environment variable and puts it back at the end.
 class ScopedEnv {

@@ -7,6 +7,7 @@
 #include "time/dates.h"
 #include "store/db.h"
 #include "store/error.h"
+#include "stopwatch/refusals.h"
 
 namespace pendro {
 namespace {
@@ -22,11 +23,6 @@ std::string entry_select(std::string_view tail) {
   sql += " FROM entries ";
   sql += tail;
   return sql;
-}
-
-// "9 h 00 – 10 h 30 sur 1234": the entry another span runs into.
-CoreError overlap_error(const OpContext& ctx, std::int64_t start, std::int64_t end, const std::string& lot) {
-  return CoreError(ErrorKind::overlap, format_hhmm(ctx.zone, start) + " – " + format_hhmm(ctx.zone, end) + " sur " + lot);
 }
 
 }  // namespace
@@ -148,44 +144,47 @@ void delete_entry_row(const OpContext& ctx, std::int64_t id, std::int64_t start)
 }
 
 void check_entry_span(const OpContext& ctx, std::int64_t from, std::int64_t to, std::optional<std::int64_t> excluded) {
-  if (to <= from) throw CoreError(ErrorKind::empty_entry);
-  if (to > ctx.now) throw CoreError(ErrorKind::in_future, format_hhmm(ctx.zone, to), format_hhmm(ctx.zone, ctx.now));
+  if (to <= from) throw broken_rule(CoreError(ErrorKind::empty_entry), "reversed");
+  if (to > ctx.now) throw in_future_error(ctx, to);
   // A span that ends exactly at a midnight stays within its day.
   if (!local_midnights(ctx.zone, from, to - 1).empty()) throw CoreError(ErrorKind::crosses_midnight);
   // The open branch selects `start_at + 0` so that the sort does not make SQLite walk the whole
   // start index to read the one open row in order.
   Stmt stmt = ctx.db.prepare(
-      "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND id != ?4 AND end_at IS NOT NULL "
+      "SELECT start_at, end_at, lot_id, id FROM entries WHERE removed = 0 AND id != ?4 AND end_at IS NOT NULL "
       "AND start_at >= ?5 AND start_at < ?2 AND end_at > ?1 "
-      "UNION ALL SELECT start_at + 0, end_at, lot_id FROM entries WHERE removed = 0 AND id != ?4 AND end_at IS NULL "
+      "UNION ALL SELECT start_at + 0, end_at, lot_id, id FROM entries WHERE removed = 0 AND id != ?4 AND end_at IS NULL "
       "AND +start_at < ?2 AND ?3 > ?1 ORDER BY 1 LIMIT 1");
   stmt.bind_all(from, to, ctx.now, excluded.value_or(-1), from - kClosedEntryReach);
   if (!stmt.step()) return;
   std::int64_t start = stmt.int64(0);
-  std::int64_t end = stmt.opt_int64(1).value_or(ctx.now);
-  std::int64_t lot = stmt.int64(2);
-  throw overlap_error(ctx, start, end, lot_short_label(lot_details(ctx.db, lot)));
+  std::optional<std::int64_t> end = stmt.opt_int64(1);
+  throw overlap_error(ctx, stmt.int64(3), stmt.int64(2), start, end.value_or(ctx.now), !end, {.rule = "span"});
 }
 
 void check_running_span(const OpContext& ctx, std::int64_t start, std::int64_t excluded) {
   if (start < ctx.now) check_entry_span(ctx, start, ctx.now, excluded);
   auto open = open_entry(ctx.db);
   if (open && open->id != excluded) {
-    throw overlap_error(ctx, open->start, std::max(open->start, ctx.now),
-                        lot_short_label(lot_details(ctx.db, open->lot_id)));
+    throw overlap_error(ctx, open->id, open->lot_id, open->start, std::max(open->start, ctx.now), true,
+                        {.rule = "span"});
   }
 }
 
 void next_entry_after(const OpContext& ctx, std::int64_t start) {
   Stmt stmt = ctx.db.prepare(
-      "SELECT start_at, end_at, lot_id FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND end_at > ?1 "
+      "SELECT start_at, end_at, lot_id, id FROM entries WHERE removed = 0 AND end_at IS NOT NULL AND end_at > ?1 "
       "AND start_at >= ?2 ORDER BY start_at LIMIT 1");
   stmt.bind_all(start, start - kClosedEntryReach);
   if (!stmt.step()) return;
   std::int64_t other_start = stmt.int64(0);
   std::int64_t other_end = stmt.int64(1);
-  std::int64_t lot = stmt.int64(2);
-  throw overlap_error(ctx, other_start, other_end, lot_short_label(lot_details(ctx.db, lot)));
+  // An open entry started here runs over every later one: the earliest start left is the last end.
+  std::int64_t free_from = ctx.db.query_int(
+      "SELECT MAX(end_at) FROM entries WHERE removed = 0 AND end_at > ?1 AND start_at >= ?2", start,
+      start - kClosedEntryReach);
+  throw overlap_error(ctx, stmt.int64(3), stmt.int64(2), other_start, other_end, false,
+                      {.rule = other_start <= start ? "inside" : "before", .bound = free_from, .at = start});
 }
 
 }  // namespace pendro

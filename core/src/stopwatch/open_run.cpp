@@ -9,6 +9,7 @@
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
 #include "stopwatch/lot_actions.h"
+#include "stopwatch/refusals.h"
 #include "time/dates.h"
 #include "time/zone.h"
 
@@ -28,7 +29,8 @@ OpenRun require_open_run(const OpContext& ctx) {
 // Both the stop and the break start from an instant at which the person went idle, inside the run.
 void check_inside_run(const OpContext& ctx, const OpenRun& run, std::int64_t at) {
   if (at <= run.start() || at >= ctx.now) {
-    throw CoreError(ErrorKind::invalid_pause, "l'inactivité doit avoir commencé pendant l'entrée en cours");
+    throw CoreError(ErrorKind::invalid_pause, "l'inactivité doit avoir commencé pendant l'entrée en cours")
+        .with({.rule = "outside_run", .bound = at <= run.start() ? run.start() : ctx.now});
   }
 }
 
@@ -70,10 +72,10 @@ OpenRun open_run_holding(const OpContext& ctx, std::int64_t piece_start) {
   return run;
 }
 
-RunPiece cut_run_at(const OpContext& ctx, std::span<const RunPiece> closed, std::int64_t at) {
+RunPiece cut_run_at(const OpContext& ctx, std::span<const RunPiece> closed, std::int64_t at, std::int64_t run_start) {
   const auto held =
       std::find_if(closed.begin(), closed.end(), [at](const RunPiece& p) { return p.start < at && at <= p.end; });
-  if (held == closed.end()) throw CoreError(ErrorKind::empty_entry);
+  if (held == closed.end()) throw CoreError(ErrorKind::empty_entry).with({.rule = "before_run", .bound = run_start});
   for (auto later = held + 1; later != closed.end(); ++later) delete_entry_row(ctx, later->id, later->start);
   if (at < held->end) ctx.db.run("UPDATE entries SET end_at = ?1 WHERE id = ?2", at, held->id);
   touch_day_of(ctx, held->start);
@@ -95,7 +97,7 @@ void pause_run_at(const OpContext& ctx, std::int64_t at) {
     // The open entry's part before the break stays, as a new closed entry.
     insert_closed_piece(ctx.db, entry_by_id(ctx.db, open.id), open.start, at);
   } else {
-    cut_run_at(ctx, std::span(run.pieces).first(run.pieces.size() - 1), at);
+    cut_run_at(ctx, std::span(run.pieces).first(run.pieces.size() - 1), at, run.start());
   }
   ctx.db.run("UPDATE entries SET start_at = ?1 WHERE id = ?2", ctx.now, open.id);
   touch_day_of(ctx, open.start);

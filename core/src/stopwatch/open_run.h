@@ -52,8 +52,8 @@ OpenRun open_run_holding(const OpContext& ctx, std::int64_t piece_start);
 
 // Cuts closed pieces of a run (oldest first) at `at`: the piece with start < at <= end ends there,
 // every later one goes, and each day touched is touched; the piece that held `at` is returned.
-// empty_entry, before any change, when no piece holds it.
-RunPiece cut_run_at(const OpContext& ctx, std::span<const RunPiece> closed, std::int64_t at);
+// empty_entry, before any change, when no piece holds it, naming `run_start` as the bound to pass.
+RunPiece cut_run_at(const OpContext& ctx, std::span<const RunPiece> closed, std::int64_t at, std::int64_t run_start);
 
 // Ends the open run at `at`: the piece that holds it ends there, every later piece (the open entry
 // included) goes, and each day touched is touched. invalid_pause unless `at` lies after the run's

@@ -11,6 +11,7 @@
 #include "store/db.h"
 #include "store/error.h"
 #include "stopwatch/projects.h"
+#include "stopwatch/refusals.h"
 #include "stopwatch/settle.h"
 
 namespace pendro {
@@ -20,9 +21,7 @@ constexpr std::int64_t kMaxStartAge = 172800;      // a start may reach back two
 constexpr std::int64_t kMaxTimerSeconds = 86400;   // a countdown ends within a day
 
 void check_start_instant(const OpContext& ctx, std::int64_t start) {
-  if (start > ctx.now) {
-    throw CoreError(ErrorKind::in_future, format_hhmm(ctx.zone, start), format_hhmm(ctx.zone, ctx.now));
-  }
+  if (start > ctx.now) throw in_future_error(ctx, start);
   if (start < ctx.now - kMaxStartAge) {
     throw CoreError(ErrorKind::too_old, local_date_text(ctx.zone, start) + " " + format_hhmm(ctx.zone, start));
   }
@@ -44,7 +43,7 @@ void check_timer_end(const OpContext& ctx, std::int64_t until) {
 StoppedLot stop_inside_run(const OpContext& ctx, const OpenEntry& open, std::int64_t at) {
   std::vector<RunPiece> pieces = run_pieces_before(ctx.db, ctx.zone, open.lot_id, open.start, RunJoin::any);
   std::reverse(pieces.begin(), pieces.end());
-  const RunPiece piece = cut_run_at(ctx, pieces, at);
+  const RunPiece piece = cut_run_at(ctx, pieces, at, pieces.empty() ? open.start : pieces.front().start);
   delete_entry_row(ctx, open.id, open.start);
   return StoppedLot{lot_details(ctx.db, open.lot_id), entry_by_id(ctx.db, piece.id), at - piece.start};
 }
@@ -82,7 +81,7 @@ StoppedLot stop_open_entry(const OpContext& ctx, std::optional<std::int64_t> at)
   auto open = open_entry(db);
   if (!open) throw CoreError(ErrorKind::nothing_running);
   std::int64_t stop = at.value_or(ctx.now);
-  if (stop > ctx.now) throw CoreError(ErrorKind::in_future, format_hhmm(ctx.zone, stop), format_hhmm(ctx.zone, ctx.now));
+  if (stop > ctx.now) throw in_future_error(ctx, stop);
   if (stop < open->start && !at) throw CoreError(ErrorKind::clock_behind, format_hhmm(ctx.zone, open->start));
   if (at && stop <= open->start) return stop_inside_run(ctx, *open, stop);
 
@@ -109,7 +108,8 @@ std::pair<Entry, Entry> join_adjacent_entries(const OpContext& ctx, std::int64_t
   for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
     if (ids[i] == first_id && ids[i + 1] == second_id && first.end) return {std::move(first), std::move(second)};
   }
-  throw CoreError(ErrorKind::invalid_pause, "ces deux entrées ne se suivent pas dans la même journée");
+  throw broken_rule(CoreError(ErrorKind::invalid_pause, "ces deux entrées ne se suivent pas dans la même journée"),
+                    "not_adjacent");
 }
 
 }  // namespace pendro

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "store/refusal_facts.h"
 
 namespace pendro {
 
@@ -68,6 +71,13 @@ class CoreError : public std::exception {
   const std::string& second() const noexcept { return second_; }
   std::int64_t number() const noexcept { return number_; }
 
+  // The facts the error was raised on, for the page's words; the message stays as it is.
+  const std::optional<RefusalFacts>& facts() const noexcept { return facts_; }
+  CoreError with(RefusalFacts facts) && {
+    facts_ = std::move(facts);
+    return std::move(*this);
+  }
+
   std::string_view code() const noexcept;
   std::string message() const;
   const char* what() const noexcept override;
@@ -77,6 +87,7 @@ class CoreError : public std::exception {
   std::string first_;
   std::string second_;
   std::int64_t number_ = 0;
+  std::optional<RefusalFacts> facts_;
   mutable std::string what_;
 };
 

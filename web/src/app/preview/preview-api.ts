@@ -1,4 +1,5 @@
-import { badName, isTaskId } from '../format';
+import { badName, isTaskId, lotTitle } from '../format';
+import type { BridgeError, MetEntry, RefusalFacts } from '../bridge/bridge-error';
 import { EVENTS, PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type {
   Absence,
@@ -86,8 +87,9 @@ const MESSAGES: Record<string, string> = {
   report_unavailable: '502',
 };
 
-function refusal(code: string): { code: string; message: string } {
-  return { code, message: MESSAGES[code] ?? code };
+/** A refusal as the native side sends it, with the facts it was raised on when there are some. */
+function refusal(code: string, facts?: RefusalFacts): BridgeError {
+  return facts ? { code, message: MESSAGES[code] ?? code, facts } : { code, message: MESSAGES[code] ?? code };
 }
 
 const FAILING: Partial<Record<Scenario, string>> = {
@@ -186,8 +188,9 @@ export class PreviewApi extends PendroApi {
       const open = openEntry(this.world);
       if (open) {
         if (open.lotId === lot.id) throw refusal('same_lot');
-        // As natively, the running entry is cut at the new start: one at or before its start leaves it no time.
-        if (request.at != null && request.at <= open.start) throw refusal('empty_entry');
+        // As natively, the running entry is cut at the new start: one at or before its run's start leaves it no time.
+        const runStart = this.runStartOf(open);
+        if (request.at != null && request.at <= runStart) throw refusal('empty_entry', { rule: 'before_run', bound: runStart });
       }
       this.refuseOverlap(request.at ?? now, open);
       if (open) open.end = Math.max(open.start, Math.min(request.at ?? now, now));
@@ -209,7 +212,7 @@ export class PreviewApi extends PendroApi {
     return this.write(() => {
       const open = openEntry(this.world);
       if (!open) throw refusal('nothing_running');
-      if (at > this.now()) throw refusal('in_future');
+      if (at > this.now()) throw refusal('in_future', { at, now: this.now() });
       open.end = Math.max(open.start, at);
       this.world.status = { state: 'idle' };
     });
@@ -480,15 +483,18 @@ export class PreviewApi extends PendroApi {
 
   addPause(from: number, to: number): Promise<void> {
     return this.dayWrite('add_pause', localDateText(from), () => {
-      if (to <= from) throw refusal('invalid_pause');
+      if (to <= from) throw refusal('invalid_pause', { rule: 'reversed' });
       const now = this.now();
-      if (from >= now) {
-        if (this.world.plannedPauses.some((p) => p.from < to && from < p.to)) throw refusal('invalid_pause');
+      // A break that ends at midnight stays within its day.
+      if (localDateText(to - 1) !== localDateText(from)) throw refusal('crosses_midnight');
+      // As natively, a break that has not ended yet is planned, even one already under way.
+      if (to > now) {
+        const met = this.world.plannedPauses.filter((p) => p.from < to && from < p.to).sort((a, b) => a.from - b.from)[0];
+        if (met) throw refusal('invalid_pause', { rule: 'planned_overlap', pause: { id: met.id, start: met.from, end: met.to } });
         this.world.plannedPauses.push({ id: this.nextId++, from, to });
         return;
       }
-      const cut = this.cutEntries(from, to, now);
-      if (!cut) throw refusal('invalid_pause');
+      this.cutPastPause(from, to, now);
     });
   }
 
@@ -497,9 +503,16 @@ export class PreviewApi extends PendroApi {
       const first = this.world.entries.find((e) => e.id === before && !e.removed);
       const second = this.world.entries.find((e) => e.id === after && !e.removed);
       if (!first || !second || first.end == null) throw refusal('entry_not_found');
-      if (to < from) throw refusal('invalid_pause');
+      if (to < from) throw refusal('invalid_pause', { rule: 'reversed' });
       // Each entry beside the break keeps at least a second.
-      if (from <= first.start || to >= (second.end ?? this.now())) throw refusal('empty_entry');
+      const now = this.now();
+      if (from <= first.start) {
+        throw refusal('empty_entry', { rule: 'entry_before', entry: this.metEntry(first, now), bound: first.start });
+      }
+      if (to >= (second.end ?? now)) {
+        const rule = second.end == null ? 'running_after' : 'entry_after';
+        throw refusal('empty_entry', { rule, entry: this.metEntry(second, now), bound: second.end ?? now });
+      }
       first.end = from;
       second.start = to;
     });
@@ -517,7 +530,7 @@ export class PreviewApi extends PendroApi {
   cancelPlannedPause(id: number): Promise<void> {
     return this.dayWrite('cancel_planned_pause', localDateText(this.now()), () => {
       // As natively, one that has ended has taken place (it is cut out, or waits for a touching one to end).
-      if (!this.world.plannedPauses.some((p) => p.id === id && p.to > this.now())) throw refusal('invalid_pause');
+      if (!this.world.plannedPauses.some((p) => p.id === id && p.to > this.now())) throw refusal('invalid_pause', { rule: 'planned_gone' });
       this.world.plannedPauses = this.world.plannedPauses.filter((p) => p.id !== id);
     });
   }
@@ -823,11 +836,43 @@ export class PreviewApi extends PendroApi {
   }
 
   private checkSpan(from: number, to: number, except: number | null): void {
-    if (to - from < 1) throw refusal('empty_entry');
-    if (to > this.now()) throw refusal('in_future');
+    const now = this.now();
+    if (to - from < 1) throw refusal('empty_entry', { rule: 'reversed' });
+    if (to > now) throw refusal('in_future', { at: to, now });
     const day = localDateText(from);
-    const overlaps = entriesOfDay(this.world, day).some((e) => e.id !== except && !e.removed && e.start < to && from < (e.end ?? this.now()));
-    if (overlaps) throw refusal('overlap');
+    const met = entriesOfDay(this.world, day).find((e) => e.id !== except && !e.removed && e.start < to && from < (e.end ?? now));
+    if (met) throw refusal('overlap', { rule: 'span', entry: this.metEntry(met, now) });
+  }
+
+  /** An entry as a refusal names it: its lot's title and its span, now standing for the running one's end. */
+  private metEntry(entry: DemoEntry, now: number): MetEntry {
+    const lot = lotJson(this.world, lotById(this.world, entry.lotId));
+    return { id: entry.id, lot: lotTitle(lot), start: entry.start, end: entry.end ?? Math.max(entry.start, now), open: entry.end == null };
+  }
+
+  /** Where the running lot's run began: back over its pieces that end where the next begins. */
+  private runStartOf(open: DemoEntry): number {
+    let start = open.start;
+    for (let piece = this.pieceEndingAt(open.lotId, start); piece; piece = this.pieceEndingAt(open.lotId, start)) start = piece.start;
+    return start;
+  }
+
+  private pieceEndingAt(lotId: number, end: number): DemoEntry | undefined {
+    return this.world.entries.find((e) => !e.removed && e.lotId === lotId && e.end === end && e.start < end);
+  }
+
+  /** A past break as natively: each entry of its day it runs through loses [from, to); none is a refusal. */
+  private cutPastPause(from: number, to: number, now: number): void {
+    const day = localDateText(from);
+    const touched = entriesOfDay(this.world, day).filter((e) => !e.removed && e.start < to && (e.end ?? now) > from);
+    if (touched.length === 0) throw refusal('invalid_pause', { rule: 'untracked' });
+    for (const entry of touched) {
+      const endsInside = entry.end != null && entry.end <= to;
+      if (entry.start < from && !endsInside) this.addEntryRow(entry.lotId, entry.start, from, { source: entry.source, workdir: entry.workdir });
+      if (entry.start < from && endsInside) entry.end = from;
+      else if (endsInside) this.world.entries = this.world.entries.filter((e) => e !== entry);
+      else entry.start = to;
+    }
   }
 
   private checkedLot(request: StartRequest): DemoLot {
@@ -842,7 +887,7 @@ export class PreviewApi extends PendroApi {
     }
     const now = this.now();
     if (request.until != null && (request.until <= now || request.until > now + 86_400)) throw refusal('invalid_timer');
-    if (request.at != null && request.at > now) throw refusal('in_future');
+    if (request.at != null && request.at > now) throw refusal('in_future', { at: request.at, now });
     if (request.at != null && request.at < now - 172_800) throw refusal('too_old');
     const project = currentProject(this.world).id;
     const label = request.parent_label?.trim() || null;
@@ -882,9 +927,20 @@ export class PreviewApi extends PendroApi {
     this.openOn(lot, request);
   }
 
-  /** A lot may not start inside a finished entry (the running one, cut at the start, aside). */
+  /**
+   * A lot may not start before the end of a finished entry (the running one, cut at the start,
+   * aside): the refusal names the first such entry and the last end, from which a start is free.
+   */
   private refuseOverlap(start: number, running: DemoEntry | null): void {
-    if (this.world.entries.some((e) => e !== running && !e.removed && e.end != null && e.end > start)) throw refusal('overlap');
+    const later = this.world.entries.filter((e) => e !== running && !e.removed && e.end != null && e.end > start);
+    if (later.length === 0) return;
+    const met = later.reduce((a, b) => (b.start < a.start ? b : a));
+    throw refusal('overlap', {
+      rule: met.start <= start ? 'inside' : 'before',
+      entry: this.metEntry(met, this.now()),
+      bound: Math.max(...later.map((e) => e.end as number)),
+      at: start,
+    });
   }
 
   private openOn(lot: DemoLot, request: StartRequest): void {

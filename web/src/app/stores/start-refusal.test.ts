@@ -1,62 +1,67 @@
-import type { BridgeError } from '../bridge/bridge-error';
-import type { Lot, LotStatus, Snapshot, TodayEntry } from '../bridge/wire';
+import type { BridgeError, RefusalFacts } from '../bridge/bridge-error';
 import { errorText, TEXTS_EN, TEXTS_FR, translator } from '../i18n';
 import { PreviewApi } from '../preview/preview-api';
 import { startRefusal } from './start-refusal';
 import { StopwatchStore } from './stopwatch-store';
 
 const at = (h: number, m = 0, s = 0) => Math.floor(new Date(2026, 2, 26, h, m, s).getTime() / 1000);
-const lot = (id: number): Lot => ({ id, parent_monday_id: String(id), parent_label: null, subtask: null, subtask_monday_id: null, name: null, parent_color: null });
-const entry = (id: number, lotId: number, start: number, end: number | null): TodayEntry => ({ id, lot: lot(lotId), start, end, removed: false, note: null });
-
-function snapshotOf(status: LotStatus, entries: TodayEntry[]): Snapshot {
-  return {
-    status,
-    today: { date: '2026-03-26', status: 'open', entries, start: null, end: null, pauses: 0, pause_spans: [], planned_pauses: [], total: 0 },
-    recent: [], choices: { main: '', base: [], own: [] }, pinned: [], server_time: at(11), home: '/home/demo',
-  };
-}
-
 const en = translator(TEXTS_EN);
 const fr = translator(TEXTS_FR);
-const refused = (code: string): BridgeError => ({ code, message: code });
+// French spacing before signs is checked for every text elsewhere; here the words are.
+const plain = (text: string) => text.replace(/\u00a0/g, ' ');
+const refused = (code: string, facts?: RefusalFacts): BridgeError => ({ code, message: code, ...(facts ? { facts } : {}) });
+
+// Gamma 11:30–12:00, Delta 13:00–14:00, Epsilon 14:30–15:00, Alpha 15:30:20–16:16:06.
+const met = (id: number, lot: string, start: number, end: number) => ({ id, lot, start, end, open: false });
+const gamma = met(1, 'Gamma', at(11, 30), at(12));
+const delta = met(2, 'Delta', at(13), at(14));
+const epsilon = met(3, 'Epsilon', at(14, 30), at(15));
+const alpha = met(4, 'Alpha', at(15, 30, 20), at(16, 16, 6));
+const lastEnd = at(16, 16, 6);
 
 describe('startRefusal', () => {
-  const runningSince = (since: number): LotStatus => ({
-    state: 'running', lot: lot(2), since, duration: 0, today_total: 0, launched_by: 'manual', workdir: null, until: null,
-  });
-  const day = [entry(1, 1, at(8), at(9, 30, 15)), entry(2, 2, at(10, 0, 23), null)];
-
   it.each([
-    ['a switch typed before the running lot started', 'empty_entry', at(10), runningSince(at(10, 0, 23)), day,
-      'The running lot started at 10:00:23: the new one must start after that.'],
-    ['a switch typed before a lot whose run began in an earlier piece', 'empty_entry', at(5), runningSince(at(9)),
-      [entry(5, 2, at(6), at(9)), entry(6, 2, at(9), null)], 'The running lot started at 06:00: the new one must start after that.'],
-    ['a start typed inside an earlier entry', 'overlap', at(9), { state: 'idle' } as LotStatus, [entry(1, 1, at(8), at(9, 30, 15)), entry(3, 1, at(9, 40), at(10))],
-      'This start falls inside an earlier entry, which ends at 10:00: pick a later start.'],
-    ['a start the day as read does not explain', 'overlap', at(9), { state: 'idle' } as LotStatus, [],
-      'This start falls inside an earlier entry: pick a later start.'],
-  ])('names what the form asked: %s', (_name, code, typed, status, entries, text) => {
-    expect(errorText(startRefusal(refused(code), typed, snapshotOf(status, entries)), en)).toBe(text);
+    ['a start inside Delta', { rule: 'inside', entry: delta, bound: lastEnd, at: at(13, 30) },
+      'This start falls inside Delta, 13:00 → 14:00, and a lot started then would run over the entries after it: pick a start from 16:16:06, when the last one ends.',
+      'Ce début tombe dans Delta, 13:00 → 14:00, et un lot lancé alors courrait sur les entrées suivantes\u00a0: choisis un début à partir de 16:16:06, quand la dernière finit.'],
+    ['a start inside Gamma', { rule: 'inside', entry: gamma, bound: lastEnd, at: at(11, 45) },
+      'This start falls inside Gamma, 11:30 → 12:00, and a lot started then would run over the entries after it: pick a start from 16:16:06, when the last one ends.',
+      'Ce début tombe dans Gamma, 11:30 → 12:00, et un lot lancé alors courrait sur les entrées suivantes\u00a0: choisis un début à partir de 16:16:06, quand la dernière finit.'],
+    ['a start inside no entry, before Epsilon', { rule: 'before', entry: epsilon, bound: lastEnd, at: at(14, 15) },
+      'A lot started at 14:15 would run over Epsilon, 14:30 → 15:00: pick a start from 16:16:06, when the last entry ends.',
+      'Un lot lancé à 14:15 courrait sur Epsilon, 14:30 → 15:00\u00a0: choisis un début à partir de 16:16:06, quand la dernière entrée finit.'],
+    ['a start inside the last entry', { rule: 'inside', entry: alpha, bound: lastEnd, at: at(16) },
+      'This start falls inside Alpha, 15:30:20 → 16:16:06: pick a start from 16:16:06.',
+      'Ce début tombe dans Alpha, 15:30:20 → 16:16:06\u00a0: choisis un début à partir de 16:16:06.'],
+    ['a switch typed before the running lot’s run began', { rule: 'before_run', bound: at(10, 0, 23) },
+      'The running lot started at 10:00:23: the new one must start after that.',
+      'Le lot en cours a démarré à 10:00:23\u00a0: le nouveau doit démarrer après.'],
+  ])('words %s from the facts the refusal carries', (_name, facts, english, french) => {
+    const code = facts.rule === 'before_run' ? 'empty_entry' : 'overlap';
+    const error = startRefusal(refused(code, facts as RefusalFacts));
+    expect(errorText(error, en)).toBe(english);
+    expect(plain(errorText(error, fr))).toBe(plain(french));
   });
 
-  it('leaves alone a refusal of no typed start, and the codes whose text is already true', () => {
-    const snap = snapshotOf(runningSince(at(10, 0, 23)), day);
-    expect(startRefusal(refused('empty_entry'), null, snap)).toEqual(refused('empty_entry'));
-    expect(startRefusal(refused('in_future'), at(12), snap)).toEqual(refused('in_future'));
-    expect(startRefusal(refused('empty_entry'), at(11), snap)).toEqual(refused('empty_entry'));
-  });
-
-  it('speaks French as well', () => {
-    const error = startRefusal(refused('empty_entry'), at(10), snapshotOf(runningSince(at(10, 0, 23)), day));
-    expect(errorText(error, fr)).toBe('Le lot en cours a démarré à 10:00:23\u00a0: le nouveau doit démarrer après.');
+  it('keeps to what is sure when the facts are missing or half read', () => {
+    const general = 'A lot started then would run into an entry already there: pick a later start.';
+    expect(errorText(startRefusal(refused('overlap'), at(13, 30)), en)).toBe(general);
+    // A switch with no start typed has no later start to pick: the code's own words stay.
+    expect(startRefusal(refused('overlap'))).toEqual(refused('overlap'));
+    expect(errorText(startRefusal(refused('overlap', { rule: 'inside', entry: { ...delta, start: 'x' } } as unknown as RefusalFacts), at(13, 30)), en)).toBe(general);
+    expect(startRefusal(refused('empty_entry'))).toEqual(refused('empty_entry'));
+    expect(startRefusal(refused('in_future', { at: at(12), now: at(11) }))).toEqual(refused('in_future', { at: at(12), now: at(11) }));
   });
 });
 
 describe('start and switch refused by the preview, through the store', () => {
-  const NOW = new Date(2026, 2, 26, 15, 0, 0).getTime();
+  const NOW = new Date(2026, 2, 26, 16, 30, 0).getTime();
+  const typed = (seconds: number) => {
+    const d = new Date(seconds * 1000);
+    return `${d.getHours()}:${String(d.getMinutes()).padStart(2, '0')}`;
+  };
 
-  async function storeOn(scenario: 'running' | 'paused') {
+  async function storeOn(scenario: 'running' | 'day-empty') {
     const api = new PreviewApi(scenario, () => NOW, 0);
     const store = new StopwatchStore(api, () => NOW);
     await store.reload();
@@ -67,26 +72,30 @@ describe('start and switch refused by the preview, through the store', () => {
     const { store } = await storeOn('running');
     const status = store.snapshot()!.status;
     if (status.state !== 'running') throw new Error('running expected');
-    const typed = new Date((status.since - 60) * 1000);
     store.openSwitch();
     store.setFormField('parentName', 'Autre chose');
-    store.setFormField('time', `${typed.getHours()}:${String(typed.getMinutes()).padStart(2, '0')}`);
+    store.setFormField('time', typed(status.since - 60));
     await store.switchLot();
     expect(store.error()?.code).toBe('empty_entry');
     expect(errorText(store.error()!, en)).toMatch(/^The running lot started at \d\d:\d\d(:\d\d)?: the new one must start after that\.$/);
     store.dispose();
   });
 
-  it('names the last entry’s end for a start typed inside it', async () => {
-    const { store } = await storeOn('paused');
-    const entries = store.snapshot()!.today.entries.filter((e) => e.end != null);
-    const last = Math.max(...entries.map((e) => e.end!));
-    const typed = new Date((last - 600) * 1000);
-    store.setFormField('parentName', 'Autre chose');
-    store.setFormField('time', `${typed.getHours()}:${String(typed.getMinutes()).padStart(2, '0')}`);
-    await store.switchLot();
+  it.each([
+    ['13:30', 'This start falls inside Delta, 13:00 → 14:00, and a lot started then would run over the entries after it: pick a start from 16:16:06, when the last one ends.'],
+    ['11:45', 'This start falls inside Gamma, 11:30 → 12:00, and a lot started then would run over the entries after it: pick a start from 16:16:06, when the last one ends.'],
+    ['14:15', 'A lot started at 14:15 would run over Epsilon, 14:30 → 15:00: pick a start from 16:16:06, when the last entry ends.'],
+  ])('names the entry a start typed at %s meets, not the day’s last end', async (time, text) => {
+    const { api, store } = await storeOn('day-empty');
+    for (const [name, from, to] of [['Gamma', at(11, 30), at(12)], ['Delta', at(13), at(14)], ['Epsilon', at(14, 30), at(15)], ['Alpha', at(15, 30, 20), lastEnd]] as const) {
+      await api.addEntry({ parent_monday_id: null, parent_label: null, subtask: null, name, from, to });
+    }
+    await store.reload();
+    store.setFormField('parentName', 'Zeta');
+    store.setFormField('time', time);
+    await store.start();
     expect(store.error()?.code).toBe('overlap');
-    expect(errorText(store.error()!, en)).toContain('which ends at');
+    expect(errorText(store.error()!, en)).toBe(text);
     store.dispose();
   });
 });

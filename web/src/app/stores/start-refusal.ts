@@ -1,44 +1,31 @@
-import { BridgeError, withWords } from '../bridge/bridge-error';
-import type { Snapshot, TodayEntry } from '../bridge/wire';
+import { BridgeError, factsOf, withWords } from '../bridge/bridge-error';
 import { formatTimeOfDayExact } from '../format';
 
-/**
- * The start of the running lot's run: its open entry, reached back through the pieces of the same
- * lot that end where the next begins (a lot cut at midnight), which a switch may still cut into.
- */
-function runStart(snapshot: Snapshot): number | null {
-  const status = snapshot.status;
-  if (status.state !== 'running') return null;
-  let start = status.since;
-  const pieces = snapshot.today.entries.filter((e) => !e.removed && e.lot.id === status.lot.id && e.end != null);
-  for (let piece = pieces.find((e) => e.end === start); piece; piece = pieces.find((e) => e.end === start)) {
-    start = piece.start;
-  }
-  return start;
-}
-
-/** The latest end among the day's finished entries, when it comes after `at`. */
-function lastEndAfter(entries: readonly TodayEntry[], at: number): number | null {
-  const ends = entries.filter((e) => !e.removed && e.end != null && e.end > at).map((e) => e.end as number);
-  return ends.length > 0 ? Math.max(...ends) : null;
-}
+const span = (start: number, end: number) => `${formatTimeOfDayExact(start)} → ${formatTimeOfDayExact(end)}`;
 
 /**
  * A refusal of the start or switch form told as what the form asked: a typed start, not an
- * entry. Both codes come from checks on entries (the cut of the running one, the entries already
- * there), so the words name the start the form may use instead.
+ * entry. The native side says which entry the start met and from when a start is free (a lot
+ * started earlier would run over every entry after it); without those facts the words stay
+ * general rather than guess them from the day the page holds. `typed`: the start the form sent.
  */
-export function startRefusal(error: BridgeError, at: number | null, snapshot: Snapshot | null): BridgeError {
-  if (at == null || snapshot == null) return error;
-  if (error.code === 'empty_entry') {
-    const start = runStart(snapshot);
-    if (start != null && at <= start) return withWords(error, 'error.start.beforeRunning', { time: formatTimeOfDayExact(start) });
+export function startRefusal(error: BridgeError, typed: number | null = null): BridgeError {
+  const facts = factsOf(error);
+  if (error.code === 'empty_entry' && facts.rule === 'before_run' && facts.bound != null) {
+    return withWords(error, 'error.start.beforeRunning', { time: formatTimeOfDayExact(facts.bound) });
   }
-  if (error.code === 'overlap') {
-    const end = lastEndAfter(snapshot.today.entries, at);
-    return end != null
-      ? withWords(error, 'error.start.overlap', { time: formatTimeOfDayExact(end) })
-      : withWords(error, 'error.start.overlapUnknown');
+  if (error.code !== 'overlap') return error;
+  const met = facts.entry;
+  if (!met || facts.bound == null || facts.at == null || (facts.rule !== 'inside' && facts.rule !== 'before')) {
+    // With no start typed there is no later one to pick: the code's own words stay.
+    return typed == null && facts.at == null ? error : withWords(error, 'error.start.overlapUnknown');
   }
-  return error;
+  const values = {
+    lot: met.lot,
+    span: span(met.start, met.end),
+    start: formatTimeOfDayExact(facts.at),
+    time: formatTimeOfDayExact(facts.bound),
+  };
+  if (facts.rule === 'before') return withWords(error, 'error.start.runsOver', values);
+  return withWords(error, facts.bound === met.end ? 'error.start.inside' : 'error.start.insideEarlier', values);
 }

@@ -308,7 +308,7 @@ export class StopwatchStore {
     if (checkStartForm(form, this.nowSeconds()) !== 'ok') return Promise.resolve();
     const request = startRequestFromForm(form, this.clock());
     // The refusal told as what the form asked: its typed start, not an entry.
-    const sent = explained(() => send(request), (error) => startRefusal(error, request.at, this.snapshotState()));
+    const sent = explained(() => send(request), (error) => startRefusal(error, request.at));
     return this.write(sent, {
       fromForm: true,
       expect: (lot) => matchesRequest(lot, request),

@@ -6,7 +6,7 @@ import { breakdownGroups } from './breakdown';
 import { checkLine, closingEnd } from './day-summary.component';
 import { isUndoKey } from './day-tab.component';
 import { dayOverview, dayRows, goalText, lotGroups, offBanner, slotsText } from './day-format';
-import { addRequestOf, checkAbsenceDraft, checkEditSpan, checkEntryDraft, checkSpan, editRefusal, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
+import { addRequestOf, checkAbsenceDraft, checkBreakSpan, checkEditSpan, checkEntryDraft, checkSpan, editRefusal, editRequestOf, EMPTY_ENTRY_DRAFT, formatLength } from './entry-rules';
 
 const t = translator(TEXTS_EN);
 const DATE = '2026-03-28';
@@ -20,6 +20,18 @@ describe('entry input rules', () => {
     ['25:00', '10:00', { ok: false, reason: 'bad-start' }],
     ['09:00', 'soon', { ok: false, reason: 'bad-end' }],
   ])('checkSpan(%j, %j)', (start, end, expected) => expect(checkSpan(start, end, DATE)).toEqual(expected));
+
+  // A break stays within its day: it may end at that night's midnight, and an end that reads as
+  // the next morning is told so rather than as an end before the start.
+  it.each([
+    ['23:00', '00:30', { ok: false, reason: 'past-midnight' }],
+    ['18:00', '2h', { ok: false, reason: 'past-midnight' }],
+    ['23:30', '00:00', { ok: true, from: at(23, 30), to: at(24) }],
+    ['14:00', '13:00', { ok: false, reason: 'end-before-start' }],
+    ['00:00', '00:00', { ok: false, reason: 'end-before-start' }],
+    ['12:00', '12:45', { ok: true, from: at(12), to: at(12, 45) }],
+    ['12:00', 'soon', { ok: false, reason: 'bad-end' }],
+  ])('checkBreakSpan(%j, %j)', (start, end, expected) => expect(checkBreakSpan(start, end, DATE)).toEqual(expected));
 
   it('needs a name or an ID; a name alone names the lot and an empty subtask goes to the main one', () => {
     expect(checkEntryDraft({ ...EMPTY_ENTRY_DRAFT, start: '9h', end: '10h' }, DATE)).toEqual({ ok: false, reason: 'need-parent-or-name' });

@@ -2,6 +2,9 @@ import { TestBed } from '@angular/core/testing';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { SettingsComponent } from '../screen/settings.component';
 import { DayStore } from '../stores';
+import { StopwatchStore } from '../../stores/stopwatch-store';
+import { formatHm, formatTimeOfDay, lotTitle } from '../../format';
+import { fill } from '../../i18n';
 import { uncaughtDuring } from '../../../testing/uncaught';
 import { middayZone } from '../../../../e2e/support/midday-zone';
 
@@ -129,8 +132,8 @@ describe('day tab refusals under the field at fault', () => {
     localStorage.clear();
   });
 
-  async function dayTab() {
-    const { fixture, host, settle } = await openDayTab('en');
+  async function dayTab(language = 'en') {
+    const { fixture, host, settle } = await openDayTab(language);
     const fields = (form: Element) => [...form.querySelectorAll('p-field')];
     const field = (form: Element, label: string) => fields(form).find((f) => f.querySelector('label')?.textContent?.trim() === label)!;
     const type = async (form: Element, label: string, text: string) => {
@@ -161,6 +164,22 @@ describe('day tab refusals under the field at fault', () => {
     fixture.destroy();
   });
 
+  it.each([
+    ['en', 'A break stays within one day: its end must be later the same day, midnight at the latest.'],
+    ['fr', 'Une pause tient dans une seule journée\u00a0: sa fin doit venir plus tard le même jour, à minuit au plus tard.'],
+  ])('a break typed 23:00 → 00:30 is told, under its End, that a break stays within one day (%s)', async (language, error) => {
+    const { fixture, host, settle, type, marks } = await dayTab(language);
+    host.querySelector<HTMLElement>('app-day-tab .add-pause button')!.click();
+    await settle();
+    const form = host.querySelector('app-day-tab .form')!;
+    const [start, end] = language === 'en' ? ['Start', 'End'] : ['Début', 'Fin'];
+    await type(form, start, '23:00');
+    await type(form, end, '00:30');
+    expect(marks(form).map(([label, text, invalid]) => [label, text?.replace(/\u00a0/g, ' '), invalid]))
+      .toEqual([[end, error.replace(/\u00a0/g, ' '), 'true']]);
+    fixture.destroy();
+  });
+
   it('the new break shows an unreadable start under its Start, not under its End', async () => {
     const { fixture, host, settle, type, marks } = await dayTab();
     host.querySelector<HTMLElement>('app-day-tab .add-pause button')!.click();
@@ -169,6 +188,32 @@ describe('day tab refusals under the field at fault', () => {
     await type(form, 'End', '10:00');
     await type(form, 'Start', 'soon');
     expect(marks(form)).toEqual([['Start', 'Write the start like 09:30 or 9h30.', 'true']]);
+    fixture.destroy();
+  });
+});
+
+describe('day tab asking before a break is deleted', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  // No entry is deleted: the entry before the break runs on to where the next one begins.
+  it.each([
+    ['en', 'Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.'],
+    ['fr', 'Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
+  ])('speaks of the break and of the entry that takes its time (%s)', async (language, question) => {
+    const { fixture, host, settle } = await openDayTab(language);
+    const today = TestBed.inject(StopwatchStore).snapshot()!.today;
+    const span = today.pause_spans[0];
+    const before = today.entries.find((e) => e.id === span.before)!;
+    host.querySelector<HTMLButtonElement>(`[data-key="pause-${span.before}"] .tool.delete`)!.click();
+    await settle();
+    const asked = host.querySelector(`[data-key="pause-${span.before}"] .confirm`)!.firstChild!.textContent!.trim();
+    expect(asked.replace(/\u00a0/g, ' ')).toBe(
+      fill(question, { lot: lotTitle(before.lot), time: formatTimeOfDay(span.to), duration: formatHm(span.to - span.from) }),
+    );
+    expect(asked).not.toMatch(/entry\?|entrée ?\?/);
     fixture.destroy();
   });
 });

@@ -24,7 +24,7 @@ import {
 } from './day-format';
 import { EntryDialogComponent } from './entry-dialog.component';
 import {
-  checkEditSpan, checkSpan, editRefusal, EditForm, editRequestOf, entryJudges, FieldRefusal, FormField, spanRefusal,
+  checkBreakSpan, checkEditSpan, editRefusal, EditForm, editRequestOf, entryJudges, FieldRefusal, FormField, spanRefusal,
 } from './entry-rules';
 import { takeEscapeFirst } from './escape';
 import { WorkBreakdownComponent } from './work-breakdown.component';
@@ -169,13 +169,13 @@ export class DayTabComponent {
   protected readonly pauseError = computed(() => {
     const form = this.pausing();
     if (!form) return null;
-    const span = checkSpan(form.start, form.end, this.date());
+    const span = checkBreakSpan(form.start, form.end, this.date());
     return span.ok ? null : spanRefusal(span.reason);
   });
   protected readonly newPauseError = computed(() => {
     const form = this.addingPause();
     if (!form || (form.start === '' && form.end === '')) return null;
-    const span = checkSpan(form.start, form.end, this.date());
+    const span = checkBreakSpan(form.start, form.end, this.date());
     return span.ok ? null : spanRefusal(span.reason);
   });
   /** A refusal's text under its own field only: the other fields stay valid. */
@@ -417,6 +417,19 @@ export class DayTabComponent {
     return spanText(from, to);
   }
 
+  /**
+   * Deleting a break deletes no entry: the entry before it is extended to where the next one
+   * begins, so its lot takes the break's time, whatever the lot after it.
+   */
+  protected pauseDeleteAsk(span: PauseSpan): string {
+    const before = this.today()?.entries.find((e) => e.id === span.before);
+    return this.lang.fill(this.t()('day.pause.deleteAsk'), {
+      lot: before ? lotTitle(before.lot) : '',
+      time: formatTimeOfDay(span.to),
+      duration: formatHm(span.to - span.from),
+    });
+  }
+
   protected startPause(span: PauseSpan): void {
     this.removingPause.set(null);
     this.day.dismissError();
@@ -444,13 +457,10 @@ export class DayTabComponent {
     return this.sending.send(async () => {
       const form = this.pausing();
       if (!form || this.pauseError() || this.day.busy()) return;
-      const span = checkSpan(form.start, form.end, this.date());
+      const span = checkBreakSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      const entries = this.today()?.entries ?? [];
-      const [before, after] = [form.before, form.after].map((id) => entries.find((e) => e.id === id));
-      const explain: Explain = (error) => pauseMoveRefusal(error, span.from, span.to, before, after, this.stopwatch.nowSeconds());
       const sender = { form: breakForm(form.before), values: { start: form.start, end: form.end } };
-      if (await this.day.editPause(form.before, form.after, span.from, span.to, explain, sender)) this.closePause();
+      if (await this.day.editPause(form.before, form.after, span.from, span.to, pauseMoveRefusal, sender)) this.closePause();
     });
   }
 
@@ -517,9 +527,9 @@ export class DayTabComponent {
     return this.sending.send(async () => {
       const form = this.addingPause();
       if (!form || form.start === '' || form.end === '' || this.newPauseError() || this.day.busy()) return;
-      const span = checkSpan(form.start, form.end, this.date());
+      const span = checkBreakSpan(form.start, form.end, this.date());
       if (!span.ok) return;
-      const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to, this.plannedPauses());
+      const explain: Explain = (error) => pauseAddRefusal(error, span.from, span.to);
       const sender = { form: ADD_BREAK, values: this.addBreakValues(form) };
       if (await this.day.addPause(span.from, span.to, explain, sender)) this.closeAddPause();
     });

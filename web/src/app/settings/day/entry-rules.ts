@@ -2,13 +2,14 @@ import type { AbsenceKind, AddEntryRequest, EditEntryRequest, Lot } from '../../
 import { formatTimeOfDay, isTaskId, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
 import type { ParentEdit } from '../stores';
 
-export type SpanReason = 'bad-start' | 'bad-end' | 'end-before-start';
+export type SpanReason = 'bad-start' | 'bad-end' | 'end-before-start' | 'past-midnight';
 export type SpanCheck = { ok: true; from: number; to: number } | { ok: false; reason: SpanReason };
 
 export const SPAN_REASON_KEYS: Readonly<Record<SpanReason, string>> = {
   'bad-start': 'day.badStart',
   'bad-end': 'day.badEnd',
   'end-before-start': 'day.endBeforeStart',
+  'past-midnight': 'day.pause.withinDay',
 };
 
 /** A form's field that a refusal belongs under. */
@@ -33,6 +34,31 @@ export function checkSpan(startText: string, endText: string, date: string): Spa
 
 function noonOf(date: string): number {
   return parseLocalDate(date)?.getTime() ?? Date.now();
+}
+
+/** The local midnight that ends the day of the reference (milliseconds), in seconds. */
+function midnightAfter(referenceMs: number): number {
+  const d = new Date(referenceMs);
+  return Math.floor(new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime() / 1000);
+}
+
+/** Half a day: an end this much earlier than its start reads as the early hours of the next day. */
+const HALF_DAY = 12 * 3600;
+
+/**
+ * Reads a break typed as times of the given local day. A break stays within its day: an end
+ * typed 00:00 after a later start is that night's midnight, which it may reach; an end so much
+ * earlier than its start that it reads as the next morning (23:00 → 00:30) is past midnight,
+ * which is told as such rather than as an end before the start.
+ */
+export function checkBreakSpan(startText: string, endText: string, date: string): SpanCheck {
+  const noon = noonOf(date);
+  const from = timeOnDay(startText, noon);
+  const to = timeOnDay(endText, noon);
+  if (from === null || to === null || to > from) return spanOf(from, to);
+  const midnight = midnightAfter(noon);
+  if (to === timeOnDay('00:00', noon) && from > to) return { ok: true, from, to: midnight };
+  return from - to > HALF_DAY ? { ok: false, reason: 'past-midnight' } : spanOf(from, to);
 }
 
 /** A start and an end as read (null when unreadable), checked in that order. */

@@ -1,80 +1,119 @@
-import type { BridgeError } from '../../bridge/bridge-error';
-import type { Lot, TodayEntry } from '../../bridge/wire';
+import type { BridgeError, RefusalFacts } from '../../bridge/bridge-error';
 import { errorText, TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
 import { PreviewApi } from '../../preview/preview-api';
 import { entryRefusal, pauseAddRefusal, pauseMoveRefusal, plannedCancelRefusal } from './day-refusal';
 import { DayStore } from './day-store';
 
 const at = (h: number, m = 0) => Math.floor(new Date(2026, 2, 26, h, m).getTime() / 1000);
-const lot: Lot = { id: 1, parent_monday_id: '1', parent_label: null, subtask: null, subtask_monday_id: null, name: null, parent_color: null };
-const entry = (id: number, start: number, end: number | null): TodayEntry => ({ id, lot, start, end, removed: false, note: null });
 const en = translator(TEXTS_EN);
 const fr = translator(TEXTS_FR);
-const refused = (code: string): BridgeError => ({ code, message: code });
+// French spacing before signs is checked for every text elsewhere; here the words are.
+const plain = (text: string) => text.replace(/\u00a0/g, ' ');
+const refused = (code: string, facts?: RefusalFacts): BridgeError => ({ code, message: code, ...(facts ? { facts } : {}) });
+const met = (lot: string, start: number, end: number, open = false) => ({ id: 1, lot, start, end, open });
 
-describe('day refusals in words that fit the form', () => {
-  it('names the end of an entry that is still to come, in both languages', () => {
-    const error = entryRefusal(refused('in_future'), at(4, 12));
-    expect(errorText(error, en)).toBe('This end, 04:12, is still to come. Pick a time that has already passed.');
-    expect(errorText(error, fr)).toBe('Cette fin, 04:12, est encore à venir. Choisis une heure déjà passée.');
+describe('day refusals worded from the facts they carry', () => {
+  it('names the end of an entry that is still to come, and the entry an entry overlaps', () => {
+    const future = entryRefusal(refused('in_future', { at: at(4, 12), now: at(4) }), at(5));
+    expect(errorText(future, en)).toBe('This end, 04:12, is still to come. Pick a time that has already passed.');
+    expect(errorText(future, fr)).toBe('Cette fin, 04:12, est encore à venir. Choisis une heure déjà passée.');
+    const overlap = entryRefusal(refused('overlap', { rule: 'span', entry: met('Delta', at(13), at(14)) }), at(15));
+    expect(errorText(overlap, en)).toBe('This entry overlaps Delta, 13:00 → 14:00: shorten one of them.');
+    expect(plain(errorText(overlap, fr))).toBe('Cette entrée chevauche Delta, 13:00 → 14:00 : raccourcis l’une des deux.');
+    const running = entryRefusal(refused('overlap', { rule: 'span', entry: met('Alpha', at(15, 30), at(16), true) }), at(16));
+    expect(errorText(running, en)).toBe('This entry overlaps Alpha, running since 15:30: make it end before then.');
+    // Without facts, the code's own text.
     expect(entryRefusal(refused('overlap'), at(4, 12))).toEqual(refused('overlap'));
   });
 
-  const before = entry(1, at(11, 30), at(12));
-  const after = entry(2, at(13), at(14));
+  // A lot ran 11:00–11:50, a break is planned 12:10–13:00; at 12:30 a past break 12:00–12:20 has no
+  // tracked time to take off. Cancelling the planned break would not help, so it is not offered.
   it.each([
-    ['a break moved to start before its entry', at(11), at(13), after, 'The entry before this break starts at 11:30: the break must start after that.'],
-    ['a break moved to end past the next entry', at(12), at(14, 30), after, 'The entry after this break ends at 14:00: the break must end before that.'],
-    ['a break moved past the running entry', at(12), at(16), entry(2, at(13), null), 'The entry after this break is still running: the break must end before now (15:00).'],
-  ])('names the bound of %s', (_name, from, to, next, text) => {
-    expect(errorText(pauseMoveRefusal(refused('empty_entry'), from, to, before, next, at(15)), en)).toBe(text);
+    ['no tracked time', { rule: 'untracked' }, at(12), at(12, 20),
+      'No time was tracked from 12:00 to 12:20: a past break can only take off tracked time.',
+      'Aucun temps n’a été chronométré de 12:00 à 12:20 : une pause passée ne retire que du temps chronométré.'],
+    ['a planned break met', { rule: 'planned_overlap', pause: { id: 7, start: at(12, 10), end: at(13) } }, at(12, 50), at(13, 30),
+      'This break overlaps the break already planned 12:10 → 13:00. Pick other times, or cancel that one first.',
+      'Cette pause chevauche la pause déjà prévue 12:10 → 13:00. Choisis d’autres heures, ou annule celle-ci d’abord.'],
+    ['an end passed while it was planned', { rule: 'passed' }, at(12), at(12, 25),
+      'This break ended while it was being planned: add it again to take it off the tracked time.',
+      'Cette pause s’est terminée pendant qu’elle était planifiée : ajoute-la de nouveau pour la retirer du temps chronométré.'],
+  ])('tells a break refused for %s', (_name, facts, from, to, english, french) => {
+    const error = pauseAddRefusal(refused('invalid_pause', facts as RefusalFacts), from, to);
+    expect(errorText(error, en)).toBe(english);
+    expect(plain(errorText(error, fr))).toBe(french);
   });
 
-  it('tells a break that overlaps a planned one, and a planned break that can no longer be cancelled', () => {
-    const planned = [{ id: 7, from: at(16), to: at(16, 30) }];
-    expect(errorText(pauseAddRefusal(refused('invalid_pause'), at(16, 15), at(17), planned), en)).toBe(
-      'This break overlaps the break already planned 16:00 → 16:30. Pick other times, or cancel that one first.',
-    );
-    // Refused for another reason (no tracked time to take off), the general text stays.
-    expect(pauseAddRefusal(refused('invalid_pause'), at(9), at(10), planned)).toEqual(refused('invalid_pause'));
-    expect(errorText(pauseAddRefusal(refused('in_future'), at(9), at(16), []), en)).toBe(
+  it('tells a break’s end still to come or past midnight, and keeps the general text without a rule', () => {
+    expect(errorText(pauseAddRefusal(refused('in_future', { at: at(16), now: at(15) }), at(9), at(16)), en)).toBe(
       'This break ends at 16:00, which is still to come. Pick an end that has already passed.',
     );
-    expect(errorText(plannedCancelRefusal(refused('invalid_pause')), fr)).toBe(
-      'Cette pause prévue a déjà eu lieu, ou a été annulée entre-temps\u00a0: il n’y a plus rien à annuler.',
+    expect(errorText(pauseAddRefusal(refused('crosses_midnight'), at(23), at(23, 30)), en)).toBe(
+      'A break stays within one day: its end must be later the same day, midnight at the latest.',
+    );
+    expect(pauseAddRefusal(refused('invalid_pause'), at(9), at(10))).toEqual(refused('invalid_pause'));
+  });
+
+  it.each([
+    ['entry_before', at(11, 30), 'The entry before this break starts at 11:30: the break must start after that.'],
+    ['entry_after', at(14), 'The entry after this break ends at 14:00: the break must end before that.'],
+    ['running_after', at(15), 'The entry after this break is still running: the break must end before now (15:00).'],
+  ])('names the bound a moved break crossed (%s)', (rule, bound, text) => {
+    expect(errorText(pauseMoveRefusal(refused('empty_entry', { rule, bound })), en)).toBe(text);
+  });
+
+  it('tells a moved or deleted break whose entries no longer follow each other, and a planned break gone', () => {
+    expect(errorText(pauseMoveRefusal(refused('invalid_pause', { rule: 'not_adjacent' })), en)).toBe(
+      'The entries on either side of this break changed meanwhile: it no longer lies between two entries that follow each other.',
+    );
+    expect(pauseMoveRefusal(refused('empty_entry'))).toEqual(refused('empty_entry'));
+    expect(plain(errorText(plannedCancelRefusal(refused('invalid_pause', { rule: 'planned_gone' })), fr))).toBe(
+      'Cette pause prévue a déjà eu lieu, ou a été annulée entre-temps : il n’y a plus rien à annuler.',
     );
   });
 });
 
 describe('the day book refused by the preview, through the day store', () => {
-  const NOW = new Date(2026, 2, 26, 15, 0, 0).getTime();
-  const setup = () => {
-    const api = new PreviewApi('idle', () => NOW, 0);
+  const request = (from: number, to: number, name: string | null = null) => ({ parent_monday_id: name ? null : '555', parent_label: null, subtask: null, name, from, to });
+  const setup = (hour: number, minute = 0) => {
+    const api = new PreviewApi('day-empty', () => new Date(2026, 2, 26, hour, minute).getTime(), 0);
     return { api, day: new DayStore(api, () => false) };
   };
-  const request = (from: number, to: number) => ({ parent_monday_id: '555', parent_label: null, subtask: null, name: null, from, to });
 
-  it('names the end of an added entry whose end is still to come', async () => {
-    const { day } = setup();
+  it('names the end of an added entry whose end is still to come, and the entry it overlaps', async () => {
+    const { api, day } = setup(15);
     expect(await day.add(request(at(14, 10), at(15, 12)))).toBe(false);
     expect(errorText(day.error()!, en)).toBe('This end, 15:12, is still to come. Pick a time that has already passed.');
+    await api.addEntry(request(at(13), at(14), 'Delta'));
+    expect(await day.add(request(at(13, 30), at(14, 30)))).toBe(false);
+    expect(errorText(day.error()!, en)).toBe('This entry overlaps Delta, 13:00 → 14:00: shorten one of them.');
+    day.dispose();
+  });
+
+  it('tells a past break over untracked time beside a planned one as untracked', async () => {
+    const { api, day } = setup(12, 30);
+    await api.addEntry(request(at(11), at(11, 50)));
+    await api.addPause(at(12, 10), at(13));
+    expect(await day.addPause(at(12), at(12, 20), (error) => pauseAddRefusal(error, at(12), at(12, 20)))).toBe(false);
+    expect(errorText(day.error()!, en)).toBe('No time was tracked from 12:00 to 12:20: a past break can only take off tracked time.');
+    expect(await day.addPause(at(12, 50), at(13, 30), (error) => pauseAddRefusal(error, at(12, 50), at(13, 30)))).toBe(false);
+    expect(errorText(day.error()!, en)).toBe('This break overlaps the break already planned 12:10 → 13:00. Pick other times, or cancel that one first.');
     day.dispose();
   });
 
   it('names the entry a moved break would leave with no time', async () => {
-    const { api, day } = setup();
+    const { api, day } = setup(15);
     await api.addEntry(request(at(6), at(6, 30)));
     await api.addEntry(request(at(6, 45), at(7)));
-    const entries = (await api.snapshot()).today.entries.filter((e) => e.lot.parent_monday_id === '555');
-    const [first, second] = entries.sort((a, b) => a.start - b.start);
-    const explain = (error: BridgeError) => pauseMoveRefusal(error, at(5, 50), at(6, 45), first, second, at(15));
-    expect(await day.editPause(first.id, second.id, at(5, 50), at(6, 45), explain)).toBe(false);
+    const [first, second] = (await api.snapshot()).today.entries.sort((a, b) => a.start - b.start);
+    expect(await day.editPause(first.id, second.id, at(5, 50), at(6, 45), pauseMoveRefusal)).toBe(false);
     expect(day.error()?.code).toBe('empty_entry');
     expect(errorText(day.error()!, en)).toBe('The entry before this break starts at 06:00: the break must start after that.');
     day.dispose();
   });
 
   it('cancels a planned break under way, and refuses one that has ended', async () => {
+    const NOW = new Date(2026, 2, 26, 15, 0, 0).getTime();
     let clock = NOW;
     const api = new PreviewApi('idle', () => clock, 0);
     const day = new DayStore(api, () => false);

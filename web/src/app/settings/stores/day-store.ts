@@ -3,7 +3,7 @@ import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
 import { explained, type Explain } from '../../bridge/bridge-error';
-import { entryRefusal, plannedCancelRefusal } from './day-refusal';
+import { entryRefusal, pauseMoveRefusal, plannedCancelRefusal } from './day-refusal';
 import { ActivityTest, attempt, SummaryCopy } from './store-support';
 import type { Sender } from '../../stores/refusal-slot';
 import { WritingStore } from './writing-store';
@@ -164,7 +164,7 @@ export class DayStore extends WritingStore {
     return this.write([() => this.api.clearAbsence(date)]);
   }
 
-  /** `explain` tells a refusal from what the tab shows (the planned breaks, the entries beside). */
+  /** `explain` tells a refusal in the words of the form that sent it (what was typed, the facts sent back). */
   addPause(from: number, to: number, explain?: Explain, sender?: Sender): Promise<boolean> {
     return this.write([explained(() => this.api.addPause(from, to), explain)], { sender });
   }
@@ -174,7 +174,7 @@ export class DayStore extends WritingStore {
   }
 
   deletePause(before: number, after: number, sender?: Sender): Promise<boolean> {
-    return this.write([() => this.api.deletePause(before, after)], { sender });
+    return this.write([explained(() => this.api.deletePause(before, after), pauseMoveRefusal)], { sender });
   }
 
   cancelPlannedPause(id: number): Promise<boolean> {
