@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "services/small_file.h"
+
 namespace pendro {
 namespace {
 
@@ -35,19 +37,6 @@ bool remove_entry_no_follow(const std::filesystem::path& root, const std::filesy
 }
 
 }  // namespace
-
-OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-OwnedFd::~OwnedFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 std::optional<OwnedFd> open_folder_no_follow(const std::filesystem::path& root, const std::filesystem::path& relative) {
   if (relative.has_root_path()) return std::nullopt;
@@ -93,22 +82,9 @@ std::optional<std::string> read_file_no_follow(const std::filesystem::path& root
   if (!place) return std::nullopt;
   // Non-blocking, so that a FIFO with no writer answers at once; checked before reading.
   OwnedFd file(::openat(place->first.get(), place->second.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!file.valid()) return std::nullopt;
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (static_cast<std::size_t>(info.st_size) > max_bytes) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    if (text.size() + static_cast<std::size_t>(got) > max_bytes) return std::nullopt;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  return text;
+  return read_small_open_file(file.get(), max_bytes);
 }
 
 }  // namespace pendro

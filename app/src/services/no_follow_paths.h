@@ -8,24 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "services/owned_fd.h"
+
 namespace pendro {
-
-// A file descriptor, closed when the object ends.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd = -1) : fd_(fd) {}
-  OwnedFd(OwnedFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  OwnedFd& operator=(OwnedFd&& other) noexcept;
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd();
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // The folder at `root` / `relative`, where `root` itself and every part of `relative` is a real
 // folder, none a link; none otherwise. An empty `relative` opens `root`.

@@ -14,4 +14,7 @@ namespace pendro {
 // `max_bytes`.
 std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t max_bytes);
 
+// The same for a file already opened (by a caller that reached it its own way); `fd` stays open.
+std::optional<std::string> read_small_open_file(int fd, std::size_t max_bytes);
+
 }  // namespace pendro

@@ -7,6 +7,7 @@
 
 #include "daybook/book_pauses.h"
 #include "store/error.h"
+#include "refused.h"
 #include "store_rows.h"
 #include "test_db.h"
 
@@ -16,18 +17,9 @@ namespace {
 using testing::add_row;
 using testing::named_lot;
 using testing::paris_at;
+using testing::refused;
 
 std::int64_t today(const std::string& hhmm) { return paris_at("2026-03-26 " + hhmm); }
-
-CoreError refused(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const CoreError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no refusal";
-  return CoreError(ErrorKind::internal, "none");
-}
 
 class PauseRefusalsTest : public testing::DbTest {};
 

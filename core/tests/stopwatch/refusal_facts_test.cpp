@@ -8,6 +8,7 @@
 #include "stopwatch/open_run.h"
 #include "stopwatch/timeline.h"
 #include "store/error.h"
+#include "refused.h"
 #include "store_rows.h"
 #include "test_db.h"
 
@@ -17,19 +18,9 @@ namespace {
 using testing::add_row;
 using testing::named_lot;
 using testing::paris_at;
+using testing::refused;
 
 std::int64_t today(const std::string& hhmm) { return paris_at("2026-03-26 " + hhmm); }
-
-// The error `f` throws; a test that expects one fails without it.
-CoreError refused(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const CoreError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no refusal";
-  return CoreError(ErrorKind::internal, "none");
-}
 
 StartLotRequest named_at(const std::string& name, std::int64_t at) {
   StartLotRequest request;
