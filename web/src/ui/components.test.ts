@@ -55,7 +55,7 @@ describe('p-copy', () => {
     localStorage.setItem('pendro:lang', 'en');
     const { press, done, wait, fixture } = await setup(() => Promise.reject({ code: 'copy_failed', message: 'x' }));
     const host = fixture.nativeElement as HTMLElement;
-    const said = () => [host.querySelector('button')!.getAttribute('title'), host.querySelector('[role="alert"]')!.textContent?.trim(),
+    const said = () => [host.querySelector('button')!.getAttribute('title'), host.querySelector('[aria-live]')!.textContent?.trim(),
       host.querySelector('.mark')!.classList.contains('failed')];
     await press();
     expect(done()).toBe(false);

@@ -18,7 +18,8 @@ const FAILED_MS = 4000;
       <span class="content"><ng-content /></span>
       <p-icon class="mark" [class.done]="done()" [class.failed]="failed() !== null" [name]="done() ? 'check' : failed() !== null ? 'alert' : 'copy'" />
     </button>
-    <span class="sr-only" role="alert">{{ failed() ?? '' }}</span>
+    <!-- A live region, not an alert: it stands empty in every chip, and an empty alert reads as a refusal shown. -->
+    <span class="sr-only" aria-live="assertive" aria-atomic="true">{{ failed() ?? '' }}</span>
   `,
   styles: `
     :host { display: inline-flex; min-width: 0; }
