@@ -214,22 +214,45 @@ describe('day tab in preview mode', () => {
     await page.close();
   });
 
-  it('day-resumed: deleting a break asks, on a line under it, which entry takes its time; its span and buttons stay whole', async () => {
-    const page = await openDay(BREAKS_SCENARIO, 'fr');
-    const row = page.locator('app-day-tab .pauses > .row.pause').first();
-    await row.hover();
-    await row.locator('.tool.delete').click();
-    await row.getByText(/^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+ h \d\d\./).waitFor(WAIT);
-    await shot(page, 'settings-day-break-delete');
-    const layout = await row.evaluate((el) => {
-      const meta = el.querySelector<HTMLElement>('.meta')!;
-      const ask = el.querySelector<HTMLElement>('.confirm')!;
-      return { spanWhole: meta.scrollWidth <= meta.clientWidth, askBelow: ask.getBoundingClientRect().top >= meta.getBoundingClientRect().bottom - 1 };
+  const breakQuestions = [
+    { language: 'fr', ask: /^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+ h \d\d\./, buttons: /Supprimer|Annuler/ },
+    { language: 'en', ask: /^Delete this break\? The entry before it, .+, then runs until \d\d:\d\d and takes its \d+ h \d\d\./, buttons: /Delete|Cancel/ },
+  ] as const;
+  for (const { language, ask, buttons } of breakQuestions) {
+    it(`day-resumed (${language}): deleting a break asks, on a line under it, which entry takes its time; its span and buttons stay whole, the two answers side by side under the question`, async () => {
+      const page = await openDay(BREAKS_SCENARIO, language);
+      const row = page.locator('app-day-tab .pauses > .row.pause').first();
+      await row.hover();
+      await row.locator('.tool.delete').click();
+      await row.getByText(ask).waitFor(WAIT);
+      await shot(page, `settings-day-break-delete-${language}`);
+      const layout = await row.evaluate((el) => {
+        const meta = el.querySelector<HTMLElement>('.meta')!;
+        // The question's own text, wherever it is wrapped: every text of the question outside its buttons.
+        const confirm = el.querySelector<HTMLElement>('.confirm')!;
+        const walk = document.createTreeWalker(confirm, NodeFilter.SHOW_TEXT);
+        const lines: DOMRect[] = [];
+        for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+          if (node.textContent!.trim() === '' || node.parentElement!.closest('button')) continue;
+          const range = document.createRange();
+          range.selectNodeContents(node);
+          lines.push(...range.getClientRects());
+        }
+        const question = { top: Math.min(...lines.map((r) => r.top)), bottom: Math.max(...lines.map((r) => r.bottom)) };
+        const answers = [...confirm.querySelectorAll('button')].map((b) => b.getBoundingClientRect());
+        return {
+          spanWhole: meta.scrollWidth <= meta.clientWidth,
+          askBelow: question.top >= meta.getBoundingClientRect().bottom - 1,
+          answers: answers.length,
+          answersUnderQuestion: answers.every((b) => b.top >= question.bottom - 1),
+          answersOnOneLine: answers.every((b) => Math.abs(b.top - answers[0]!.top) < 2),
+        };
+      });
+      assert.deepEqual(layout, { spanWhole: true, askBelow: true, answers: 2, answersUnderQuestion: true, answersOnOneLine: true });
+      assert.deepEqual((await page.evaluate(cutTexts)).filter((text) => buttons.test(text)), []);
+      await page.close();
     });
-    assert.deepEqual(layout, { spanWhole: true, askBelow: true });
-    assert.deepEqual((await page.evaluate(cutTexts)).filter((text) => /Supprimer|Annuler/.test(text)), []);
-    await page.close();
-  });
+  }
 
   it('day-closed: the closing pane offers “Entered” and the ready summary', async () => {
     const page = await openDay('day-closed');

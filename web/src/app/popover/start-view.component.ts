@@ -11,7 +11,7 @@ import {
   subtaskPick, timeOnDay,
 } from '../format';
 import { errorText, LanguageService } from '../i18n';
-import { checkStartForm, ErrorField, errorField, StartFormField } from '../stores/start-form';
+import { checkStartForm, EMPTY_START_FORM, ErrorField, errorField, StartFormField } from '../stores/start-form';
 import { StopwatchStore } from '../stores/stopwatch-store';
 
 const CHOICES_DELAY_MS = 300;
@@ -66,6 +66,13 @@ export class StartViewComponent {
     return this.mode() === 'switch' && status && status.state !== 'idle' ? status.lot : null;
   });
   protected readonly nowText = computed(() => formatTimeOfDay(this.store.nowSeconds()));
+  /**
+   * The Start field shows the clock's minute until the user edits it; from then on, what they
+   * typed, even nothing (an empty start is now, which its placeholder shows). Were the minute put
+   * back as soon as the field is emptied, the next keystrokes would land after it ("11:1406:30").
+   */
+  private readonly timeEdited = signal(false);
+  protected readonly timeShown = computed(() => (this.timeEdited() ? this.form().time : this.form().time || this.nowText()));
   protected readonly quickEnds = computed<QuickEnd[]>(() => {
     const now = this.store.nowSeconds();
     const today = localDateOf(now * 1000);
@@ -109,6 +116,10 @@ export class StartViewComponent {
   private lastParent: string | null | undefined = undefined;
 
   constructor() {
+    // A form emptied after a start begins again at the clock's minute.
+    effect(() => {
+      if (this.form() === EMPTY_START_FORM) untracked(() => this.timeEdited.set(false));
+    });
     effect(() => {
       const parent = this.form().parentId.trim() || null;
       untracked(() => this.parentChanged(parent));
@@ -128,6 +139,7 @@ export class StartViewComponent {
   }
 
   protected set(field: StartFormField, value: string): void {
+    if (field === 'time') this.timeEdited.set(true);
     this.store.setFormField(field, value);
   }
 

@@ -198,17 +198,30 @@ describe('day tab asking before a break is deleted', () => {
     localStorage.clear();
   });
 
-  // No entry is deleted: the entry before the break runs on to where the next one begins.
+  // No entry is deleted: the entry before the break runs on to where the next one begins. The
+  // break's form deletes it too, and asks the same question first.
+  const asks = {
+    tool: async (row: Element) => row.querySelector<HTMLButtonElement>('.tool.delete')!.click(),
+    form: async (row: Element, settle: () => Promise<void>) => {
+      row.querySelector<HTMLButtonElement>('.tool.edit')!.click();
+      await settle();
+      const form = row.nextElementSibling!;
+      [...form.querySelectorAll<HTMLButtonElement>('.actions button')].find((b) => /Delete the break|Supprimer la pause/.test(b.textContent!))!.click();
+    },
+  };
   it.each([
-    ['en', 'Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.'],
-    ['fr', 'Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
-  ])('speaks of the break and of the entry that takes its time (%s)', async (language, question) => {
+    ['en', 'tool', 'Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.'],
+    ['fr', 'tool', 'Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
+    ['en', 'form', 'Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.'],
+    ['fr', 'form', 'Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
+  ] as const)('speaks of the break and of the entry that takes its time (%s, from its %s)', async (language, way, question) => {
     const { fixture, host, settle } = await openDayTab(language);
     const today = TestBed.inject(StopwatchStore).snapshot()!.today;
     const span = today.pause_spans[0];
     const before = today.entries.find((e) => e.id === span.before)!;
-    host.querySelector<HTMLButtonElement>(`[data-key="pause-${span.before}"] .tool.delete`)!.click();
+    await asks[way](host.querySelector(`[data-key="pause-${span.before}"]`)!, settle);
     await settle();
+    expect(TestBed.inject(StopwatchStore).snapshot()!.today.pause_spans[0]).toEqual(span);
     const asked = host.querySelector(`[data-key="pause-${span.before}"] .confirm`)!.firstChild!.textContent!.trim();
     expect(asked.replace(/\u00a0/g, ' ')).toBe(
       fill(question, { lot: lotTitle(before.lot), time: formatTimeOfDay(span.to), duration: formatHm(span.to - span.from) }),

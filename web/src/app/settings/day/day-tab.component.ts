@@ -464,17 +464,7 @@ export class DayTabComponent {
     });
   }
 
-  protected deletePauseNow(): Promise<void> {
-    return this.sending.send(async () => {
-      const form = this.pausing();
-      if (!form || this.day.busy()) return;
-      const next = this.neighbourOf(`pause-${form.before}`);
-      if (!(await this.day.deletePause(form.before, form.after, { form: breakForm(form.before) }))) return;
-      this.pausing.set(null);
-      this.focusAfterRemoval(next);
-    });
-  }
-
+  /** From the row's tool or from the break's form alike, the question says where the break's time goes before anything is deleted. */
   protected askRemovePause(before: number): void {
     const open = this.pausing()?.before ?? this.removingPause();
     if (open != null) this.day.dropRefusal(breakForm(open));

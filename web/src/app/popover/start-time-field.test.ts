@@ -1,0 +1,52 @@
+import { TestBed } from '@angular/core/testing';
+import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
+import { PAGE_CLOCK } from '../stores/stopwatch-store';
+import { StartViewComponent } from './start-view.component';
+
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Today at 11:14, the minute the Start field shows before it is edited. */
+function elevenFourteen(): number {
+  const date = new Date();
+  date.setHours(11, 14, 0, 0);
+  return date.getTime();
+}
+
+describe('the start form’s Start field while it is edited', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it('shows the clock’s minute until edited, then what is typed: emptied, it stays empty, and the next start typed is read alone', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    const now = elevenFourteen();
+    TestBed.configureTestingModule({
+      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: () => now }],
+    });
+    await wait(200);
+    const fixture = TestBed.createComponent(StartViewComponent);
+    fixture.autoDetectChanges();
+    await fixture.whenStable();
+    const host = fixture.nativeElement as HTMLElement;
+    const start = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === 'Start')!;
+    const input = start.querySelector('input')!;
+    // What a user's keystrokes do: each changes the text that is there.
+    const key = async (edit: (text: string) => string) => {
+      input.value = edit(input.value);
+      input.dispatchEvent(new Event('input'));
+      await fixture.whenStable();
+    };
+    const seen: string[] = [input.value];
+    await key(() => '06:30');
+    seen.push(input.value);
+    await key(() => '');
+    seen.push(input.value);
+    await key((text) => `${text}04:45`);
+    seen.push(input.value);
+    expect(seen).toEqual(['11:14', '06:30', '', '04:45']);
+    expect(input.placeholder).toBe('11:14');
+    expect(start.querySelector('.error')).toBeNull();
+    fixture.destroy();
+  });
+});
