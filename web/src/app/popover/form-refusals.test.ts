@@ -68,6 +68,22 @@ describe('a refusal of the start or switch form, while it holds', () => {
     fixture.destroy();
   }, 15_000);
 
+  it('a refusal told under Start is brought into view, its words and not only the field', async () => {
+    const { api, fixture, root, t, type, submit } = await openPopover('idle', 'en');
+    // The test page draws nothing, so it has no scrolling of its own to spy on.
+    const scrolled = vi.fn();
+    Element.prototype.scrollIntoView = scrolled;
+    vi.spyOn(api, 'start').mockRejectedValueOnce({ code: 'too_old', message: 'trop ancien' });
+    await type('start.parent.name', 'Relecture');
+    await type('start.time.start', '11:00');
+    await submit();
+    const line = [...root.querySelectorAll('app-start-view p-field .error')].find((el) => el.textContent?.trim() === t('error.too_old'));
+    expect(line).toBeDefined();
+    expect(scrolled.mock.contexts).toContain(line);
+    delete (Element.prototype as Partial<Element>).scrollIntoView;
+    fixture.destroy();
+  }, 15_000);
+
   it('the start form’s refusal stays while only a value it did not judge changes', async () => {
     const { api, fixture, t, type, submit, errorUnder } = await openPopover('idle', 'en');
     vi.spyOn(api, 'start').mockRejectedValueOnce({ code: 'too_old', message: 'trop ancien' });

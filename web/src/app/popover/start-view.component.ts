@@ -1,5 +1,6 @@
 import {
-  ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, input, signal, untracked, viewChild,
+  afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, ElementRef, inject, Injector, input,
+  signal, untracked, viewChild,
 } from '@angular/core';
 import {
   ButtonComponent, ChipComponent, FieldComponent, IconComponent, QuickResumeComponent, RecentPillComponent,
@@ -13,6 +14,7 @@ import {
 import { errorText, LanguageService } from '../i18n';
 import { checkStartForm, EMPTY_START_FORM, ErrorField, errorField, StartFormField } from '../stores/start-form';
 import { StopwatchStore } from '../stores/stopwatch-store';
+import { browserMotion } from '../services/motion';
 
 const CHOICES_DELAY_MS = 300;
 const QUICK_END_MINUTES = [30, 60, 120];
@@ -123,6 +125,18 @@ export class StartViewComponent {
     effect(() => {
       const parent = this.form().parentId.trim() || null;
       untracked(() => this.parentChanged(parent));
+    });
+    // A refusal told under a field is brought into view: pressed from the Start field at the
+    // pane's foot, with larger text, its words would otherwise lie below the fold, unread.
+    const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
+    const injector = inject(Injector);
+    effect(() => {
+      const refused = this.storeFieldError();
+      if (!refused) return;
+      afterNextRender(() => {
+        const line = [...host.querySelectorAll<HTMLElement>('p-field .line.error')].find((el) => el.textContent?.trim() === refused.text);
+        line?.scrollIntoView?.({ block: 'nearest', behavior: browserMotion.reduced() ? 'auto' : 'smooth' });
+      }, { injector });
     });
     inject(DestroyRef).onDestroy(() => this.cancelLoad());
   }
