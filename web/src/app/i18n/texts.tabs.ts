@@ -397,6 +397,7 @@ const ROWS: readonly Row[] = [
   ['updates.log.hint', 'The checks and installs, line by line.', 'Les vérifications et installations, ligne à ligne.'],
   ['updates.log.open', 'Show in the file manager', 'Afficher dans le gestionnaire de fichiers'],
   ['updates.log.error', 'The log could not be shown.', 'Le journal n’a pas pu être affiché.'],
+  ['updates.log.at', 'It is at {path}: open it from there.', 'Il se trouve à {path} : ouvre-le depuis là.'],
 
   // What's new
   ['whatsnew.new', 'New', 'Nouveau'],
