@@ -35,7 +35,11 @@ nlohmann::ordered_json cmd_system_info(CommandContext&) {
   return info;
 }
 
-nlohmann::ordered_json cmd_notice_text(CommandContext&) { return std::string(notice_text()); }
+// The page asks in its language ("en" or "fr"); without one, French, as before.
+nlohmann::ordered_json cmd_notice_text(CommandContext& ctx) {
+  const std::optional<std::string> language = ctx.opt_text("language");
+  return notice_text(language == "en" ? NoticeLanguage::english : NoticeLanguage::french);
+}
 
 nlohmann::ordered_json cmd_update_log(CommandContext& ctx) {
   std::string message = ctx.text("message");
