@@ -35,7 +35,11 @@ nlohmann::ordered_json cmd_system_info(CommandContext&) {
   return info;
 }
 
-nlohmann::ordered_json cmd_notice_text(CommandContext&) { return std::string(notice_text()); }
+// The page asks in its language ("en" or "fr"); without one, French, as before.
+nlohmann::ordered_json cmd_notice_text(CommandContext& ctx) {
+  const std::optional<std::string> language = ctx.opt_text("language");
+  return notice_text(language == "en" ? NoticeLanguage::english : NoticeLanguage::french);
+}
 
 nlohmann::ordered_json cmd_update_log(CommandContext& ctx) {
   std::string message = ctx.text("message");
@@ -44,9 +48,23 @@ nlohmann::ordered_json cmd_update_log(CommandContext& ctx) {
   return nullptr;
 }
 
+namespace {
+
+// The file is there though nothing could show it: the refusal names it, for the user to open it
+// by hand.
+void reveal_shown_file(Platform& platform, const std::filesystem::path& file) {
+  try {
+    reveal_in_finder(platform, file);
+  } catch (BridgeError& unshown) {
+    throw std::move(unshown).with_path(lossy_utf8(file.native()));
+  }
+}
+
+}  // namespace
+
 nlohmann::ordered_json cmd_update_log_reveal(CommandContext& ctx) {
   std::filesystem::path file = ensure_log_file(log_dir());
-  reveal_in_finder(ctx.app.platform, file);
+  reveal_shown_file(ctx.app.platform, file);
   return lossy_utf8(file.native());
 }
 
@@ -54,7 +72,7 @@ nlohmann::ordered_json cmd_database_reveal(CommandContext& ctx) {
   std::filesystem::path path = ctx.app.db_path;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) throw BridgeError("open_failed", "La base de Pendro n'existe pas encore.").with_reason("no_database");
-  reveal_in_finder(ctx.app.platform, path);
+  reveal_shown_file(ctx.app.platform, path);
   return lossy_utf8(path.native());
 }
 

@@ -37,13 +37,34 @@ std::string os_release_value(std::string_view text, std::string_view key) {
 
 std::string read_file(const char* path) { return read_small_file(path, 64u << 10).value_or(""); }
 
-constexpr std::string_view kNotice = R"notice(
-Pendro utilise les icônes de Lucide, un jeu d'icônes open source : les tracés des icônes play,
+// Pendro's own words about the icons, in each language of the page; the licences' texts stay as
+// their authors wrote them.
+struct NoticeWords {
+  std::string_view icons;
+  std::string_view feather;
+};
+
+constexpr NoticeWords kNoticeFr{
+    R"(Pendro utilise les icônes de Lucide, un jeu d'icônes open source : les tracés des icônes play,
 square, pause, arrow-left-right, triangle-alert, info, terminal, settings, arrow-left, sliders,
 plug, key, app-window, layout, file-text, external-link, send, ellipsis, power, x et chart-column
 sont recopiés dans le module d'icônes de l'interface.
+)",
+    R"(Les icônes square, terminal et info dérivent de Feather, le projet d'icônes open source d'où vient
+Lucide.
+)"};
 
-ISC License
+constexpr NoticeWords kNoticeEn{
+    R"(Pendro uses the icons of Lucide, an open source icon set: the paths of the icons play, square,
+pause, arrow-left-right, triangle-alert, info, terminal, settings, arrow-left, sliders, plug, key,
+app-window, layout, file-text, external-link, send, ellipsis, power, x and chart-column are copied
+into the page's icon module.
+)",
+    R"(The icons square, terminal and info derive from Feather, the open source icon project Lucide
+comes from.
+)"};
+
+constexpr std::string_view kIscLicence = R"licence(ISC License
 Copyright (c) for portions of Lucide are held by Cole Bemis 2013-2022 as part of Feather (MIT). All
 other copyright (c) for Lucide are held by Lucide Contributors 2022.
 Permission to use, copy, modify, and/or distribute this software for any purpose with or without fee
@@ -56,10 +77,9 @@ WHATSOEVER RESULTING FROM LOSS OF USE, DATA OR PROFITS, WHETHER IN AN ACTION OF 
 OR OTHER TORTIOUS ACTION, ARISING OUT OF OR IN CONNECTION WITH THE USE OR PERFORMANCE OF THIS
 SOFTWARE.
 
-Les icônes square, terminal et info dérivent de Feather, le projet d'icônes open source d'où vient
-Lucide.
+)licence";
 
-The MIT License (MIT)
+constexpr std::string_view kMitLicence = R"licence(The MIT License (MIT)
 Copyright (c) 2013-2017 Cole Bemis
 Permission is hereby granted, free of charge, to any person obtaining a copy of this software and
 associated documentation files (the "Software"), to deal in the Software without restriction,
@@ -73,7 +93,7 @@ NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPO
 NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES
 OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN
 CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.
-)notice";
+)licence";
 
 }  // namespace
 
@@ -96,6 +116,10 @@ std::string os_version_text() {
   return os_version_from(os_release, kernel);
 }
 
-std::string_view notice_text() { return kNotice.substr(1); }  // the literal opens with a line break
+std::string notice_text(NoticeLanguage language) {
+  const NoticeWords& words = language == NoticeLanguage::english ? kNoticeEn : kNoticeFr;
+  return std::string(words.icons) + "\n" + std::string(kIscLicence) + std::string(words.feather) + "\n" +
+         std::string(kMitLicence);
+}
 
 }  // namespace pendro

@@ -12,8 +12,10 @@ std::string os_version_text();
 // when both are there, else PRETTY_NAME, else NAME, else "Linux" and the kernel's release.
 std::string os_version_from(std::string_view os_release, std::string_view kernel_release);
 
+enum class NoticeLanguage { french, english };
+
 // The credits and licences of the icons, in four blocks separated by blank lines, ending with a
-// line break.
-std::string_view notice_text();
+// line break: Pendro's words in the language asked, the licences as their authors wrote them.
+std::string notice_text(NoticeLanguage language = NoticeLanguage::french);
 
 }  // namespace pendro

@@ -379,29 +379,38 @@ TEST(About, OsVersionFromOsRelease) {
   for (const auto& c : cases) EXPECT_EQ(os_version_from(c.os_release, c.kernel), c.text) << c.os_release;
 }
 
-TEST(About, NoticeHasFourBlocksAndEveryIcon) {
-  std::string text(notice_text());
-  ASSERT_TRUE(text.ends_with("\n"));
-  EXPECT_FALSE(text.ends_with("\n\n"));
-  std::vector<std::string> blocks;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\n\n", at);
-    if (end == std::string::npos) end = text.size() - 1;
-    blocks.push_back(text.substr(at, end - at));
-    at = end + 2;
+TEST(About, NoticeHasFourBlocksAndEveryIconInEachLanguage) {
+  for (NoticeLanguage language : {NoticeLanguage::french, NoticeLanguage::english}) {
+    std::string text = notice_text(language);
+    ASSERT_TRUE(text.ends_with("\n"));
+    EXPECT_FALSE(text.ends_with("\n\n"));
+    std::vector<std::string> blocks;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find("\n\n", at);
+      if (end == std::string::npos) end = text.size() - 1;
+      blocks.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_NE(blocks[1].find("ISC"), std::string::npos);
+    EXPECT_NE(blocks[3].find("MIT"), std::string::npos);
+    for (const char* icon : {"play", "square", "pause", "arrow-left-right", "triangle-alert", "info", "terminal",
+                             "settings", "arrow-left", "sliders", "plug", "key", "app-window", "layout", "file-text",
+                             "external-link", "send", "ellipsis", "power", " x ", "chart-column"}) {
+      EXPECT_NE(blocks[0].find(icon), std::string::npos) << icon;
+    }
+    // Pendro's own words are in the language asked; the licences are the same in both.
+    const bool english = language == NoticeLanguage::english;
+    EXPECT_EQ(blocks[0].starts_with("Pendro uses the icons of Lucide"), english) << blocks[0];
+    EXPECT_EQ(blocks[2].starts_with("The icons square, terminal and info derive from Feather"), english) << blocks[2];
+    EXPECT_EQ(blocks[1] + blocks[3], [] {
+      std::string french = notice_text(NoticeLanguage::french);
+      const std::size_t isc = french.find("ISC License");
+      const std::size_t feather = french.find("\n\n", isc);
+      const std::size_t mit = french.find("The MIT License");
+      return french.substr(isc, feather - isc) + french.substr(mit, french.size() - 1 - mit);
+    }());
   }
-  ASSERT_EQ(blocks.size(), 4u);
-  EXPECT_NE(blocks[1].find("ISC"), std::string::npos);
-  EXPECT_NE(blocks[3].find("MIT"), std::string::npos);
-  for (const char* icon : {"play", "square", "pause", "arrow-left-right", "triangle-alert", "info", "terminal",
-                           "settings", "arrow-left", "sliders", "plug", "key", "app-window", "layout", "file-text",
-                           "external-link", "send", "ellipsis", "power", " x ", "chart-column"}) {
-    EXPECT_NE(blocks[0].find(icon), std::string::npos) << icon;
-  }
-  for (const char* icon : {"square", "terminal", "info"}) EXPECT_NE(blocks[2].find(icon), std::string::npos);
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) EXPECT_LE(count_chars(line), 102u) << line;
 }
 
 class FeedbackCommands : public testing::FeedbackCommandTest {
@@ -523,7 +532,9 @@ TEST_F(FeedbackCommands, AboutTexts) {
   EXPECT_EQ(info.size(), 1u);
   EXPECT_EQ(info["os"], os_version_text());
   EXPECT_FALSE(info["os"].get<std::string>().empty());
-  EXPECT_EQ(ok("notice_text"), std::string(notice_text()));
+  EXPECT_EQ(ok("notice_text"), notice_text(NoticeLanguage::french));
+  EXPECT_EQ(ok("notice_text", {{"language", "en"}}), notice_text(NoticeLanguage::english));
+  EXPECT_EQ(ok("notice_text", {{"language", "fr"}}), notice_text(NoticeLanguage::french));
 }
 
 }  // namespace

@@ -210,6 +210,8 @@ TEST_F(UpdaterLogCommands, RevealCreatesAnEmptyLogAndShowsIt) {
   nlohmann::json unopened = refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucun gestionnaire de fichiers.");
   unopened["reason"] = "folder_failed";
   unopened["detail"] = "aucun gestionnaire de fichiers";
+  // The log is written though nothing showed it: the refusal names it, for the user to open it.
+  unopened["path"] = path;
   EXPECT_EQ(err("update_log_reveal"), unopened);
 
   std::filesystem::remove(path);
@@ -234,6 +236,7 @@ TEST_F(UpdaterLogCommands, DatabaseRevealNeedsTheFile) {
   nlohmann::json unopened = refusal("open_failed", "Le gestionnaire de fichiers n'a pas pu s'ouvrir : dbus indisponible.");
   unopened["reason"] = "folder_failed";
   unopened["detail"] = "dbus indisponible";
+  unopened["path"] = path;
   EXPECT_EQ(err("database_reveal"), unopened);
   // No application for folders: Pendro's own words, told by their reason alone.
   platform_.fail_open(std::string(kNoFolderApp));

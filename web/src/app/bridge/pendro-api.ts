@@ -54,7 +54,8 @@ export abstract class PendroApi {
   abstract integrationUninstall(): Promise<void>;
   abstract sendReport(draft: Draft): Promise<void>;
   abstract systemInfo(): Promise<SystemInfo>;
-  abstract noticeText(): Promise<string>;
+  /** The icons’ credits and licences, Pendro’s own words in them in `language` ("en" or "fr"). */
+  abstract noticeText(language: string): Promise<string>;
   abstract openLink(target: LinkTarget): Promise<void>;
   abstract prepareSettings(): Promise<ExpandedFrame>;
   abstract openSettings(): Promise<void>;

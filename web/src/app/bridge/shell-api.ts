@@ -98,8 +98,8 @@ export class ShellApi extends PendroApi {
   systemInfo(): Promise<SystemInfo> {
     return this.call('system_info');
   }
-  noticeText(): Promise<string> {
-    return this.call('notice_text');
+  noticeText(language: string): Promise<string> {
+    return this.call('notice_text', { language });
   }
   openLink(target: LinkTarget): Promise<void> {
     return this.run('open_link', { target });

@@ -244,6 +244,7 @@ const ROWS: readonly Row[] = [
   ['settings.general.database.hint', 'The file that holds all your time.', 'Le fichier qui contient tout ton temps.'],
   ['settings.general.database.open', 'Show in the file manager', 'Afficher dans le gestionnaire de fichiers'],
   ['settings.general.database.error', 'The database file could not be shown.', 'Le fichier de la base n’a pas pu être affiché.'],
+  ['settings.general.database.at', 'It is at {path}: open it from there.', 'Il se trouve à {path} : ouvre-le depuis là.'],
 
   // Appearance
   ['appearance.lead', 'How Pendro looks, in the popover and here.', 'L’allure de Pendro, dans le popover et ici.'],
@@ -397,6 +398,7 @@ const ROWS: readonly Row[] = [
   ['updates.log.hint', 'The checks and installs, line by line.', 'Les vérifications et installations, ligne à ligne.'],
   ['updates.log.open', 'Show in the file manager', 'Afficher dans le gestionnaire de fichiers'],
   ['updates.log.error', 'The log could not be shown.', 'Le journal n’a pas pu être affiché.'],
+  ['updates.log.at', 'It is at {path}: open it from there.', 'Il se trouve à {path} : ouvre-le depuis là.'],
 
   // What's new
   ['whatsnew.new', 'New', 'Nouveau'],

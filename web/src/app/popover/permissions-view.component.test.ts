@@ -65,11 +65,20 @@ describe('permissions view', () => {
     });
     const { fixture, button, intro } = await openView(language, api);
     const host = fixture.nativeElement as HTMLElement;
+    // Under the update's offer, at a large text scale, the refusal falls below the fold: it is
+    // scrolled into view, else the press would seem to do nothing.
+    const scrolled: Element[] = [];
+    Element.prototype.scrollIntoView ??= () => undefined;
+    const scroll = vi.spyOn(Element.prototype, 'scrollIntoView').mockImplementation(function (this: Element) {
+      scrolled.push(this);
+    });
     button(action)!.click();
     await settle();
     await fixture.whenStable();
     const alert = host.querySelector('[data-step="login"] p-alert');
     expect(alert?.getAttribute('role')).toBe('alert');
+    expect(scrolled).toContain(alert);
+    scroll.mockRestore();
     expect(alert?.textContent?.trim()).toBe(expected);
     expect([intro.done().has('login'), host.querySelector('[data-step="login"]')?.classList.contains('done')]).toEqual([false, false]);
     // Pressed again once the path is cleared: done, and the refusal goes.

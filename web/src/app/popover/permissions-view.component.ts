@@ -2,6 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, effect, ElementRef, injec
 import { AlertComponent, ButtonComponent, IconComponent, refocusIfLost } from '../../ui';
 import { errorText, LanguageService } from '../i18n';
 import { PermissionsIntro, PermissionStep } from '../services/permissions-intro';
+import { IntoViewDirective } from '../settings/tabs/shared/into-view.directive';
 
 interface StepView {
   step: PermissionStep;
@@ -12,7 +13,7 @@ interface StepView {
 @Component({
   selector: 'app-permissions-view',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent, IconComponent],
+  imports: [AlertComponent, ButtonComponent, IconComponent, IntoViewDirective],
   template: `
     <p class="intro">{{ t()('permissions.intro') }}</p>
     <ol class="steps">
@@ -32,7 +33,7 @@ interface StepView {
               {{ t()(s.key + '.action') }}
             </p-button>
             @if (intro.refusal()?.step === s.step) {
-              <p-alert class="refusal">{{ refusalText() }}</p-alert>
+              <p-alert class="refusal" pIntoView>{{ refusalText() }}</p-alert>
             }
           }
         </li>

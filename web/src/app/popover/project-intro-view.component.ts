@@ -8,6 +8,7 @@ import { ProjectPicker } from '../services/project-picker';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { introUsedKey, shownFolder } from './popover-format';
 import { projectColourVar } from './project-dot';
+import { IntoViewDirective } from '../settings/tabs/shared/into-view.directive';
 
 /** Room kept between a choice scrolled into view and the list's edge, for its focus ring. */
 const CHOICE_MARGIN_PX = 3;
@@ -15,7 +16,7 @@ const CHOICE_MARGIN_PX = 3;
 @Component({
   selector: 'app-project-intro-view',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent],
+  imports: [AlertComponent, ButtonComponent, IntoViewDirective],
   host: { '(keydown.enter)': 'enter($any($event))' },
   template: `
     <h2 class="title">{{ t()('projectIntro.title') }}</h2>
@@ -41,7 +42,7 @@ const CHOICE_MARGIN_PX = 3;
       <button type="button" (click)="intro.skip()">{{ t()('projectIntro.skip') }}</button>
       <button type="button" (click)="intro.never()">{{ t()('projectIntro.never') }}</button>
     </div>
-    @if (intro.refusal(); as error) { <p-alert>{{ refusalText(error) }}</p-alert> }
+    @if (intro.refusal(); as error) { <p-alert pIntoView>{{ refusalText(error) }}</p-alert> }
   `,
   styles: `
     /* The popover is short: with many projects the list scrolls, and the rest keeps its place. */

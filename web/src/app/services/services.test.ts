@@ -50,6 +50,17 @@ describe('Updater', () => {
     localStorage.clear();
   });
 
+  it('keeps why the log could not be shown, and where it is, until the next press shows it', async () => {
+    const refused = { code: 'open_failed', message: 'aucune application', reason: 'no_folder_app', path: '/tmp/updater.log' };
+    let refuse = true;
+    const updater = new Updater(host({ revealLog: () => (refuse ? Promise.reject(refused) : Promise.resolve('/tmp/updater.log')) }));
+    await updater.revealLog();
+    expect([updater.logError(), updater.logPath()]).toEqual([refused, null]);
+    refuse = false;
+    await updater.revealLog();
+    expect([updater.logError(), updater.logPath()]).toEqual([null, '/tmp/updater.log']);
+  });
+
   const update = (install: ShellUpdate['downloadAndInstall']): ShellUpdate => ({ version: '1.2.0', date: '2026-10-24', body: '- Mieux', downloadAndInstall: install });
 
   it('keeps an offer when an automatic check fails, not when a manual one does', async () => {

@@ -1,5 +1,5 @@
 import { computed, signal } from '@angular/core';
-import { toBridgeError } from '../bridge/bridge-error';
+import { BridgeError, toBridgeError } from '../bridge/bridge-error';
 import type { DownloadEvent, ShellUpdate, UpdateRefusal } from '../bridge/shell-interface';
 import { readChoice, writeChoice } from './local-choices';
 import { releaseNoteLines } from './updater-format';
@@ -85,7 +85,8 @@ export class Updater {
   private readonly autoState = signal(readChoice(AUTO_UPDATE_KEY) !== 'false');
   private readonly dismissed = signal(false);
   private readonly logPathState = signal<string | null>(null);
-  private readonly logErrorState = signal(false);
+  /** Why the log could not be shown, with the facts the refusal carries (the log's path, the reason). */
+  private readonly logErrorState = signal<BridgeError | null>(null);
   private readonly keptState = signal<readonly string[]>([]);
   private update: ShellUpdate | null = null;
   private timers: ReturnType<typeof setTimeout>[] = [];
@@ -218,15 +219,15 @@ export class Updater {
   }
 
   async revealLog(): Promise<void> {
-    this.logErrorState.set(false);
+    this.logErrorState.set(null);
     if (this.playedLogPath != null) {
       this.logPathState.set(this.playedLogPath);
       return;
     }
     try {
       this.logPathState.set(await this.host.revealLog());
-    } catch {
-      this.logErrorState.set(true);
+    } catch (error) {
+      this.logErrorState.set(toBridgeError(error));
     }
   }
 

@@ -27,6 +27,15 @@ export class SettingsStore {
   private readonly generations = new Generations();
   private readsInFlight = 0;
   private withClaude = false;
+  /**
+   * The integrations' statuses are read apart from the values: asking the companion program may
+   * take up to its time limit (a companion that hangs), and the values' reads, which every write
+   * waits for, must not wait with it. One status read at a time; asked again meanwhile, it runs
+   * once more when it ends.
+   */
+  private readonly claudeGenerations = new Generations();
+  private claudeInFlight: Promise<void> | null = null;
+  private claudeAgain = false;
   private readonly unsubscribe: Unsubscribe;
 
   constructor(
@@ -40,16 +49,19 @@ export class SettingsStore {
 
   /** Reads the settings; true when the answer was read (or dropped for a newer read). */
   async reload(): Promise<boolean> {
+    if (this.withClaude) void this.readClaude();
     const generation = this.generations.next();
     this.readsInFlight++;
-    const outcome = await attempt(() => this.api.settingsSnapshot(this.withClaude ? 'all' : 'values'));
+    const outcome = await attempt(() => this.api.settingsSnapshot('values'));
     this.readsInFlight--;
     if (!this.generations.isCurrent(generation)) return true;
     if (!outcome.ok) {
       this.record(outcome.error);
       return false;
     }
-    this.snapshotState.set(outcome.value);
+    // The statuses last read stay until their own read answers.
+    const shown = this.snapshotState();
+    this.snapshotState.set(shown ? { ...outcome.value, claude_code: shown.claude_code, claude_desktop: shown.claude_desktop } : outcome.value);
     this.loadedState.set(true);
     this.staleState.set(false);
     if (isStaleCode(this.errorState()?.code)) this.errorState.set(null);
@@ -92,7 +104,12 @@ export class SettingsStore {
 
   reset(): void {
     this.generations.next();
+    this.claudeGenerations.next();
+    this.claudeAgain = false;
     this.withClaude = false;
+    // Statuses read for an earlier showing are not told as today's.
+    const shown = this.snapshotState();
+    if (shown) this.snapshotState.set({ ...shown, claude_code: null, claude_desktop: null });
     this.loadedState.set(false);
     this.errorState.set(null);
     this.staleState.set(false);
@@ -110,12 +127,46 @@ export class SettingsStore {
     try {
       const outcome = await attempt(run);
       const reloaded = await this.reload();
+      // An install or removal of the hooks shows once their status is read again.
+      if (claude) await this.claudeSettled();
       // A failed reload has recorded its own error, which says more about the store's state.
       if (!outcome.ok && reloaded) this.record(outcome.error);
       return outcome.ok;
     } finally {
       this.busyState.set(false);
     }
+  }
+
+  /** Reads the integrations' statuses into the snapshot shown; the values come from their own reads. */
+  private readClaude(): Promise<void> {
+    if (this.claudeInFlight) {
+      this.claudeAgain = true;
+      return this.claudeInFlight;
+    }
+    const generation = this.claudeGenerations.next();
+    const read = attempt(() => this.api.settingsSnapshot('all')).then((outcome) => {
+      if (!this.claudeGenerations.isCurrent(generation)) return;
+      if (!outcome.ok) {
+        this.record(outcome.error);
+        return;
+      }
+      const shown = this.snapshotState();
+      this.snapshotState.set(shown ? { ...shown, claude_code: outcome.value.claude_code, claude_desktop: outcome.value.claude_desktop } : outcome.value);
+      this.loadedState.set(true);
+    });
+    this.claudeInFlight = read.finally(() => {
+      this.claudeInFlight = null;
+      if (this.claudeAgain && this.withClaude) {
+        this.claudeAgain = false;
+        void this.readClaude();
+      }
+    });
+    return this.claudeInFlight;
+  }
+
+  /** Waits for the status reads in flight, and the one asked again meanwhile. */
+  private async claudeSettled(): Promise<void> {
+    while (this.claudeInFlight) await this.claudeInFlight;
   }
 
   private record(error: BridgeError): void {

@@ -123,10 +123,38 @@ describe('settings store', () => {
     const held = new HeldApi();
     const store = new SettingsStore(held.asApi(), () => true);
     void store.preload('integrations');
-    expect(held.pending[0].args).toEqual(['all']);
+    expect(held.pending.map((p) => p.args[0])).toEqual(['all', 'values']);
     store.reset();
     void store.reload();
-    expect(held.pending[1].args).toEqual(['values']);
+    expect(held.pending.map((p) => p.args[0])).toEqual(['all', 'values', 'values']);
+  });
+
+  // A companion program that hangs holds its status read up to its time limit: the values, the
+  // writes and their reloads go on meanwhile, and the statuses come in when they are read.
+  it('a status read held by the companion holds no write; reads asked meanwhile run once after it', async () => {
+    const held = new HeldApi();
+    const store = new SettingsStore(held.asApi(), () => true);
+    const statuses = { ...settingsSnap(420), claude_code: { installed: false, error: 'x' }, claude_desktop: 'not_installed' } as unknown as SettingsSnapshot;
+    const answerValues = async (goal: number) => {
+      const [read] = held.pending.splice(held.pending.findIndex((p) => p.args[0] === 'values'), 1);
+      read.resolve(settingsSnap(goal));
+      await settle();
+    };
+    void store.preload('integrations');
+    await answerValues(420);
+    expect([store.loaded(), store.claudeLoaded()]).toEqual([true, false]);
+
+    const writing = store.set('daily_goal_minutes', '480');
+    await held.answer('setSetting', null);
+    await answerValues(480);
+    expect(await writing).toBe(true);
+    expect([store.busy(), store.snapshot()?.daily_goal_minutes]).toEqual([false, 480]);
+    expect(held.pending.map((p) => p.args[0])).toEqual(['all']);
+
+    // The statuses land beside the newer values, and the read asked meanwhile runs once.
+    await held.answer('settingsSnapshot', statuses);
+    expect([store.claudeLoaded(), store.snapshot()?.daily_goal_minutes]).toEqual([true, 480]);
+    expect(held.pending.map((p) => p.args[0])).toEqual(['all']);
   });
 });
 

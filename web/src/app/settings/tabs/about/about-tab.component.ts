@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, inject, signal, viewChild } from '@angular/core';
+import { ChangeDetectionStrategy, Component, effect, inject, signal, untracked, viewChild } from '@angular/core';
 import { AlertComponent, ButtonComponent, PopDirective, SectionTitleComponent, SettingRowComponent } from '../../../../ui';
 import { BridgeError, toBridgeError } from '../../../bridge/bridge-error';
 import { PendroApi } from '../../../bridge/pendro-api';
@@ -71,9 +71,14 @@ export class AboutTabComponent {
   protected readonly linkError = signal<BridgeError | null>(null);
   /** Why the licences could not be read: said in their place, and asked again at the next press. */
   protected readonly noticeError = signal<BridgeError | null>(null);
-  private noticeAsked = false;
+  /** The language the shown licences were asked in: Pendro's words in them follow the page's. */
+  private noticeAskedIn: string | null = null;
 
   constructor() {
+    effect(() => {
+      const language = this.lang.language();
+      if (this.noticeShown()) untracked(() => this.askNotice(language));
+    });
     this.api.systemInfo().then(
       (info) => this.os.set(info.os),
       () => this.os.set('?'),
@@ -91,14 +96,21 @@ export class AboutTabComponent {
 
   protected toggleNotice(): void {
     this.noticeShown.update((shown) => !shown);
-    if (!this.noticeShown() || this.noticeAsked) return;
-    this.noticeAsked = true;
+  }
+
+  private askNotice(language: string): void {
+    if (this.noticeAskedIn === language) return;
+    this.noticeAskedIn = language;
+    this.notice.set(null);
     this.noticeError.set(null);
-    this.api.noticeText().then(
-      (text) => this.notice.set(text),
+    this.api.noticeText(language).then(
+      (text) => {
+        if (this.noticeAskedIn === language) this.notice.set(text);
+      },
       (e: unknown) => {
+        if (this.noticeAskedIn !== language) return;
         this.noticeError.set(toBridgeError(e));
-        this.noticeAsked = false;
+        this.noticeAskedIn = null;
       },
     );
   }

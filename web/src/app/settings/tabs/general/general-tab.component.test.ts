@@ -16,6 +16,7 @@ describe('general tab', () => {
       () => Promise.reject({ code: 'open_failed', message: "Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucune application n'est choisie pour ouvrir les dossiers." }),
       () => Promise.resolve('/home/demo/.local/share/com.brovi.pendro/pendro.db'),
       () => Promise.reject({ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : aucune application n’est choisie pour ouvrir les dossiers.', reason: 'no_folder_app' }),
+      () => Promise.reject({ code: 'open_failed', message: 'x', reason: 'no_folder_app', path: '/home/demo/.local/share/com.brovi.pendro/pendro.db' }),
     ];
     TestBed.configureTestingModule({
       providers: [
@@ -45,5 +46,13 @@ describe('general tab', () => {
     await new Promise((resolve) => setTimeout(resolve, 0));
     await fixture.whenStable();
     expect(seen()[0]).toBe('The file manager couldn’t open: no application is chosen to open folders.');
+
+    // The file exists though nothing showed it: the line names where it is.
+    reveal().click();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await fixture.whenStable();
+    expect(seen()[0]?.replace(/\s+/g, ' ')).toBe(
+      'The file manager couldn’t open: no application is chosen to open folders. It is at /home/demo/.local/share/com.brovi.pendro/pendro.db: open it from there.',
+    );
   });
 });

@@ -113,13 +113,20 @@ type BooleanKey = 'auto_close_days' | 'timer_ring' | 'launch_at_login' | 'projec
         <p-button variant="secondary" size="sm" icon="folder" (pressed)="revealDatabase()">{{ t()('settings.general.database.open') }}</p-button>
       </p-setting-row>
       @if (databasePath(); as path) { <div class="mono path" pIntoView>{{ path }}</div> }
-      @if (databaseError(); as error) { <div class="muted" role="alert" pIntoView>{{ databaseErrorText(error) }}</div> }
+      @if (databaseError(); as error) {
+        <div class="muted" role="alert" pIntoView>
+          {{ databaseErrorText(error) }}
+          @if (databaseErrorPath(error); as path) { <span class="at">{{ lang.fill(t()('settings.general.database.at'), { path }) }}</span> }
+        </div>
+      }
     </section>
   `,
   styles: [
     TAB_STYLES,
     `
     section { display: flex; flex-direction: column; }
+    /* The file's place, to be copied: on a line of its own, cut anywhere rather than overflow. */
+    .at { display: block; user-select: text; overflow-wrap: anywhere; }
     .days { display: flex; gap: 4px; }
     .days.end { justify-content: flex-end; padding-bottom: var(--space-xs); }
     .day {
@@ -189,6 +196,12 @@ export class GeneralTabComponent {
     } catch (e) {
       this.databaseError.set(toBridgeError(e));
     }
+  }
+
+  /** Where the file is, when it exists though nothing could show it: the user may open it by hand. */
+  protected databaseErrorPath(error: BridgeError): string | null {
+    const path = (error as { path?: unknown }).path;
+    return typeof path === 'string' && path !== '' ? path : null;
   }
 
   /** Why the file could not be shown, where the refusal names it (no file manager, no database yet). */

@@ -1,6 +1,6 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, progressOf, refusalText, stateText, transitionText,
+  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, stateText, transitionText,
 } from './updates-format';
 
 const t = translator(TEXTS_EN);
@@ -111,5 +111,16 @@ describe('Updates tab texts', () => {
     ['en', true, { code: 'no_shell', message: 'x' }, 'The check failed (Only the Pendro program can do this; this page runs in a browser). It tries again by itself.'],
   ] as const)('tells a failed check in %s (automatic %s): %j', (language, auto, failure, text) => {
     expect(checkFailureText(failure, auto, 'updates.pendro.app', translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
+  });
+  // The log could not be shown: why, in the page's language where the refusal names its situation,
+  // and where the log is, for the user to open it by hand.
+  const log = '/home/ana/.local/state/com.brovi.pendro/updater.log';
+  const noFolderApp = { code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : aucune application…', reason: 'no_folder_app', path: log };
+  it.each([
+    ['en', noFolderApp, { why: 'The file manager couldn’t open: no application is chosen to open folders.', path: log }],
+    ['fr', noFolderApp, { why: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir\u00a0: aucune application n’est choisie pour ouvrir les dossiers.', path: log }],
+    ['en', { code: 'log_unavailable', message: 'Création du dossier des journaux impossible : x' }, { why: 'The log could not be shown.', path: null }],
+  ] as const)('the log not shown (%s, %j) says %j', (language, error, expected) => {
+    expect(logRefusal(error, translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toEqual(expected);
   });
 });

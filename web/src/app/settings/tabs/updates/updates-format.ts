@@ -1,4 +1,5 @@
 import { elapsedKey, formatMegabytes, formatReleaseDate, progressPercent } from '../../../services/updater-format';
+import type { BridgeError } from '../../../bridge/bridge-error';
 import type { UpdateRefusal } from '../../../bridge/shell-interface';
 import type { UpdateFailure, UpdateStatus } from '../../../services/updater';
 import { errorText, fill, Translate } from '../../../i18n';
@@ -122,4 +123,16 @@ export function checkFailureText(failure: UpdateFailure, auto: boolean, host: st
     host: failure.host ?? host,
     detail: failureText(failure, t).replace(/\.$/, ''),
   });
+}
+
+/**
+ * Why the install log could not be shown, in the page's language where the refusal names its
+ * situation (no application for folders), and where the log is, for the user to open it by hand.
+ */
+export function logRefusal(error: BridgeError, t: Translate): { why: string; path: string | null } {
+  const { path, reason } = error as BridgeError & { path?: unknown; reason?: unknown };
+  return {
+    why: typeof reason === 'string' ? errorText(error, t) : t('updates.log.error'),
+    path: typeof path === 'string' && path !== '' ? path : null,
+  };
 }

@@ -8,7 +8,7 @@ import { Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST,
+  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST,
 } from './updates-format';
 
 const CLOCK_MS = 30_000;
@@ -106,7 +106,12 @@ const CLOCK_MS = 30_000;
         <p-button variant="secondary" size="sm" icon="file-text" (pressed)="updater.revealLog()">{{ t()('updates.log.open') }}</p-button>
       </p-setting-row>
       @if (updater.logPath(); as path) { <div class="mono path" pIntoView>{{ path }}</div> }
-      @if (updater.logError()) { <div class="muted" role="alert" pIntoView>{{ t()('updates.log.error') }}</div> }
+      @if (logRefused(); as refused) {
+        <div class="muted" role="alert" pIntoView>
+          {{ refused.why }}
+          @if (refused.path; as path) { <span class="at">{{ lang.fill(t()('updates.log.at'), { path }) }}</span> }
+        </div>
+      }
     </section>
   `,
   styles: [
@@ -117,6 +122,8 @@ const CLOCK_MS = 30_000;
     .small { font-size: var(--font-size-sm); }
     .notes { list-style: disc; padding-left: 18px; font-size: var(--font-size-sm); display: flex; flex-direction: column; gap: 2px; }
     .end { justify-content: flex-end; }
+    /* The log's place, to be copied: on a line of its own, cut anywhere rather than overflow. */
+    .at { display: block; user-select: text; overflow-wrap: anywhere; }
     .state { font-size: var(--font-size-sm); color: var(--color-text-secondary); }
     .state.bad { color: var(--color-text-danger); }
     .state.ok { color: var(--color-status-success); }
@@ -169,6 +176,10 @@ export class UpdatesTabComponent {
     return s.kind === 'error' ? installFailureText(s, this.t()) : '';
   });
   protected readonly kept = computed(() => keptAside(this.updater.kept(), this.status()));
+  protected readonly logRefused = computed(() => {
+    const error = this.updater.logError();
+    return error ? logRefusal(error, this.t()) : null;
+  });
   protected readonly checkFailure = computed(() => {
     const s = this.status();
     return s.kind === 'error' ? checkFailureText(s, this.updater.auto(), UPDATE_FEED_HOST, this.t()) : '';
