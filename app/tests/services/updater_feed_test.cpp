@@ -420,7 +420,9 @@ TEST_F(UpdaterFeedTest, AStagingFolderACrashLeftIsNamedInTheLog) {
   for (const bool listed_first : {true, false}) {
     const fs::path logs = dir_.path() / (listed_first ? "logs-listed" : "logs-checked");
     Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
-    if (listed_first) EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    if (listed_first) {
+      EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    }
     ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(updater.check({}, logs)));
     const std::string log = read_text(logs / "updater.log");
     EXPECT_NE(log.find(line), std::string::npos) << log;
