@@ -35,7 +35,7 @@ page_said 'unknown-refused' && pass "an unknown command is refused" || fail "unk
 wait_for 10 page_said 'update-check-failed' && pass "an unreachable release feed is reported: $(grep -o 'update-check-failed.*' "$log" | head -n1)" \
   || fail "the update check did not report the unreachable feed"
 reveal_failure="Le gestionnaire de fichiers n'a pas pu s'ouvrir : aucune application n'est choisie pour ouvrir les dossiers."
-page_said "reveal-first-failed {\"code\":\"open_failed\",\"message\":\"$reveal_failure\",\"reason\":\"no_folder_app\"}" \
+page_said "reveal-first-failed {\"code\":\"open_failed\",\"message\":\"$reveal_failure\",\"path\":\"$PENDRO_DB\",\"reason\":\"no_folder_app\"}" \
   && pass "with no file manager and no application for folders, database_reveal answers open_failed" \
   || fail "database_reveal on a desktop without a file manager: $(grep -o 'reveal-first.*' "$log" | head -n1)"
 page_said 'inline-script-ran' && fail "an inline script ran despite the policy" || pass "the inline script was blocked by the policy"
