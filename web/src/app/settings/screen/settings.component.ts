@@ -83,6 +83,12 @@ export class SettingsComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
+  /** The refusal of a project switch or a quit answered here, told here, not in the popover. */
+  protected readonly screenRefusal = computed(() => {
+    const error = this.stopwatch.refusalFor('settings');
+    return error ? errorText(error, this.t()) : null;
+  });
+
   protected readonly catalogErrorText = computed(() => {
     const error = this.catalog.error();
     return error ? errorText(error, this.t()) : '';
@@ -137,6 +143,7 @@ export class SettingsComponent {
       () => host.querySelector('p-alert.banner button'), () => host.querySelector(`#settings-tab-${this.tab()}`));
 
     inject(DestroyRef).onDestroy(() => {
+      this.stopwatch.placeGone('settings');
       this.settings.reset();
       this.day.reset();
       this.week.reset();
