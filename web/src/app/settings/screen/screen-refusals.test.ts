@@ -6,6 +6,7 @@ import { TEXTS_FR } from '../../i18n/texts.fr';
 import { PreviewApi } from '../../preview/preview-api';
 import { ProjectPicker } from '../../services/project-picker';
 import { StopwatchStore } from '../../stores/stopwatch-store';
+import { SettingsStore, WeekStore } from '../stores';
 import { SettingsComponent } from './settings.component';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -124,5 +125,36 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
 
     fixture.destroy();
     expect(stopwatch.error()).toBeNull();
+  }, 20_000);
+
+  it.each(LANGUAGES)('a refused setting is told above the tab that asked it, not above the next one (%s)', async (language) => {
+    const { api, fixture, t, tab, telling } = await openScreen(language, 'running');
+    vi.spyOn(api, 'setSetting').mockRejectedValue({ code: 'invalid_setting', message: 'réglage refusé' });
+    const refusal = t('error.invalid_setting');
+    await tab('general');
+    await TestBed.inject(SettingsStore).set('rounding_minutes', '7');
+    await fixture.whenStable();
+    expect(telling(refusal).length).toBe(1);
+
+    await tab('shortcuts');
+    expect(telling(refusal)).toEqual([]);
+    await tab('general');
+    expect(telling(refusal)).toEqual([]);
+    fixture.destroy();
+  }, 20_000);
+
+  it.each(LANGUAGES)('a failed copy of the week goes with the Week tab (%s)', async (language) => {
+    const { api, fixture, host, t, tab, press, telling } = await openScreen(language, 'week');
+    vi.spyOn(api, 'copyText').mockRejectedValue({ code: 'internal', message: 'copie impossible' });
+    const refusal = t('error.internal');
+    await tab('week');
+    await vi.waitFor(() => expect(TestBed.inject(WeekStore).loaded()).toBe(true));
+    await press(host.querySelector('app-week-tab')!, 'week.copy');
+    expect(telling(refusal).length).toBe(1);
+
+    await tab('day');
+    await tab('week');
+    expect(telling(refusal)).toEqual([]);
+    fixture.destroy();
   }, 20_000);
 });

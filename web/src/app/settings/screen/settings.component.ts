@@ -108,6 +108,19 @@ export class SettingsComponent {
   });
 
   constructor() {
+    // A refused write of the settings is told above the tab that asked it: another tab, or the same
+    // one shown again, starts without it. One that needs a retry (the settings unread, the
+    // database unavailable) stays over every tab that needs them.
+    let shownTab = this.tab();
+    effect(() => {
+      const tab = this.tab();
+      if (tab === shownTab) return;
+      shownTab = tab;
+      untracked(() => {
+        if (this.bannerAction() === 'dismiss') this.settings.dismissError();
+      });
+    });
+
     effect(() => {
       const requested = this.screen.requestedTab();
       if (requested && isSettingsTab(requested.tab)) untracked(() => this.tab.set(requested.tab as SettingsTabId));
