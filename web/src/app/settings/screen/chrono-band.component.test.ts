@@ -43,4 +43,34 @@ describe('chrono band', () => {
     }
     expect(store.error()).toBeNull();
   });
+
+  // The database unavailable greys the stopwatch: the band offers what the popover does, a retry,
+  // and the refusal goes once the snapshot reads again.
+  it('“Stop” refused for the database offers Retry, which ends it once the snapshot reads', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'running' }] });
+    vi.spyOn(TestBed.inject(PendroApi), 'stop').mockRejectedValue({ code: 'db_unavailable', message: 'base occupée' });
+    const store = TestBed.inject(StopwatchStore);
+    const fixture = TestBed.createComponent(ChronoBandComponent);
+    const host = fixture.nativeElement as HTMLElement;
+    await vi.waitFor(async () => {
+      await settle();
+      await fixture.whenStable();
+      expect(host.querySelector('p-button.stop button')).not.toBeNull();
+    });
+    host.querySelector<HTMLButtonElement>('p-button.stop button')!.click();
+    await settle();
+    await fixture.whenStable();
+    const action = host.querySelector<HTMLButtonElement>('p-alert button')!;
+    expect(action.textContent?.trim()).toBe(TEXTS_EN['error.retry']);
+    expect(store.stale()).toBe(true);
+
+    action.click();
+    await vi.waitFor(async () => {
+      await settle();
+      await fixture.whenStable();
+      expect(host.querySelector('p-alert')).toBeNull();
+    });
+    expect(store.stale()).toBe(false);
+  });
 });

@@ -1,6 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, output } from '@angular/core';
 import { AlertComponent, BadgeComponent, ButtonComponent, refocusOnChange } from '../../../ui';
-import type { BridgeError } from '../../bridge/bridge-error';
+import { BridgeError, isStaleCode } from '../../bridge/bridge-error';
 import { formatClock, formatCountdown, formatHm, lotTitle } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
 import { ScreenService } from '../../services/screen.service';
@@ -47,7 +47,9 @@ export interface BandView {
       <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
       </span>
       @if (refusal(); as error) {
-        <p-alert class="refusal" [actionLabel]="t()('settings.dismiss')" (action)="store.dismissRefusal('band')">{{ refusalText(error) }}</p-alert>
+        <!-- One that greys the stopwatch (the database) is retried, as the popover does, not dismissed. -->
+        <p-alert class="refusal" [actionLabel]="t()(stale(error) ? 'error.retry' : 'settings.dismiss')"
+                 (action)="stale(error) ? store.reload() : store.dismissRefusal('band')">{{ refusalText(error) }}</p-alert>
       }
     }
   `,
@@ -133,6 +135,10 @@ export class ChronoBandComponent {
 
   protected act(press: 'stop' | 'pause' | 'resume' | 'extend'): Promise<void> {
     return press === 'extend' ? this.store.extendTimer(15, 'band') : this.store[press]('band');
+  }
+
+  protected stale(error: BridgeError): boolean {
+    return isStaleCode(error.code);
   }
 
   protected refusalText(error: BridgeError): string {

@@ -83,10 +83,13 @@ export class SettingsComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
-  /** The refusal of a project switch or a quit answered here, told here, not in the popover. */
+  /**
+   * The refusal of a project switch or a quit answered here, told here, not in the popover; one
+   * that greys the stopwatch (the database) is retried, as the popover does, not dismissed.
+   */
   protected readonly screenRefusal = computed(() => {
     const error = this.stopwatch.refusalFor('settings');
-    return error ? errorText(error, this.t()) : null;
+    return error ? { text: errorText(error, this.t()), stale: isStaleCode(error.code) } : null;
   });
 
   protected readonly catalogErrorText = computed(() => {
