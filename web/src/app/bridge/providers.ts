@@ -91,7 +91,9 @@ export function providePendro(): EnvironmentProviders {
     {
       provide: ProjectPicker,
       useFactory: () => {
-        const picker = new ProjectPicker(inject(PendroApi), inject(StopwatchStore));
+        const injector = inject(Injector);
+        const shown = () => (injector.get(ScreenService).screen() === 'settings' ? 'settings' : 'popover');
+        const picker = new ProjectPicker(inject(PendroApi), inject(StopwatchStore), shown);
         onDestroy(() => picker.dispose());
         return picker;
       },

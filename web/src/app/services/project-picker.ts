@@ -1,7 +1,7 @@
 import { computed, signal } from '@angular/core';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type { ProjectInfo } from '../bridge/wire';
-import { StopwatchStore } from '../stores/stopwatch-store';
+import { StopwatchPlace, StopwatchStore } from '../stores/stopwatch-store';
 
 /** The popover's project list, and the project that waits while a running lot is confirmed. */
 export class ProjectPicker {
@@ -34,13 +34,15 @@ export class ProjectPicker {
     return new Map(this.projectsState().map((p) => [p.id, p.today_seconds + (running && p.last_used_at === running.since ? grown : 0)]));
   });
 
+  /** `shown`: the screen the user looks at, which tells the refusal of a switch asked from the tray. */
   constructor(
     private readonly api: PendroApi,
     private readonly store: StopwatchStore,
+    shown: () => StopwatchPlace = () => 'popover',
   ) {
     this.subscriptions = [
       api.onChanged(() => void this.load()),
-      api.onProjectSwitchRequested((id) => void this.choose(id)),
+      api.onProjectSwitchRequested((id) => void this.choose(id, shown())),
     ];
     void this.load();
   }
@@ -71,7 +73,8 @@ export class ProjectPicker {
     this.openState.set(false);
   }
 
-  async choose(id: number): Promise<void> {
+  /** `from`: where the switch was asked, which tells its refusal. */
+  async choose(id: number, from: StopwatchPlace = 'popover'): Promise<void> {
     this.openState.set(false);
     let project = this.projectsState().find((candidate) => candidate.id === id);
     if (!project) {
@@ -83,15 +86,16 @@ export class ProjectPicker {
       this.waiting.set(project);
       return;
     }
-    await this.store.switchProject(id, false);
+    await this.store.switchProject(id, false, from);
     await this.load();
   }
 
-  async confirm(): Promise<void> {
+  /** `from`: where the question was answered, which tells the switch's refusal. */
+  async confirm(from: StopwatchPlace = 'popover'): Promise<void> {
     const project = this.waiting();
     this.waiting.set(null);
     if (!project) return;
-    await this.store.switchProject(project.id, true);
+    await this.store.switchProject(project.id, true, from);
     await this.load();
   }
 

@@ -60,11 +60,32 @@ export class RefusalSlot {
     if (this.state()?.form === form) this.state.set(null);
   }
 
+  /** The view is gone (a tab left, a band removed): its refusal goes, and its forms' (see `formOfView`). */
+  dropView(view: string): void {
+    const form = this.state()?.form;
+    if (form != null && belongsTo(form, view)) this.state.set(null);
+  }
+
+  /** The refusal the view shows: one sent by the view or one of its forms, or a failure no form asked for. */
+  ofView(view: string): BridgeError | null {
+    const held = this.state();
+    return held && (held.form === null || belongsTo(held.form, view)) ? held.error : null;
+  }
+
   /** The form now holds these values: its refusal goes once one it judged differs. */
   edited(form: string, values: FormValues): void {
     const held = this.state();
     if (held && held.form === form && !stands(held, values)) this.state.set(null);
   }
+}
+
+/** Names a form of a view, so that the view's refusals go with it (`dropView`). */
+export function formOfView(view: string, form: string): string {
+  return `${view}/${form}`;
+}
+
+function belongsTo(form: string, view: string): boolean {
+  return form === view || form.startsWith(`${view}/`);
 }
 
 /** Values the form does not give are taken as unchanged. */

@@ -28,10 +28,11 @@ export const PAGE_CLOCK = new InjectionToken<PageClock>('PAGE_CLOCK', {
 export type StopwatchView = 'start' | 'switch' | 'running' | 'paused';
 
 /**
- * Where a write was asked: the start or switch form, whose refusal shows in that form only, or
- * the rest of the popover or of the settings screen, each showing its own.
+ * Where a write was asked, which alone shows its refusal: the start or switch form, the rest of
+ * the popover, the settings' running-lot band, the Day tab, or the settings screen's own questions
+ * (a project switch, a quit).
  */
-export type StopwatchPlace = 'start' | 'switch' | 'popover' | 'settings';
+export type StopwatchPlace = 'start' | 'switch' | 'popover' | 'band' | 'day' | 'settings';
 
 interface WriteOptions {
   fromForm?: boolean;
@@ -171,6 +172,14 @@ export class StopwatchStore {
     this.refusals.drop(place);
   }
 
+  /**
+   * The place is gone (a tab left, the band of a stopped lot, the settings closed): its refusal
+   * goes, but for one that greys the whole page (the database), which the next view tells.
+   */
+  placeGone(place: StopwatchPlace): void {
+    if (!isStaleCode(this.refusals.of(place)?.code)) this.refusals.drop(place);
+  }
+
   async loadChoices(parent: string | null): Promise<void> {
     const request = ++this.choicesRequest;
     this.choicesParent = parent;
@@ -236,7 +245,7 @@ export class StopwatchStore {
     return this.write(() => this.api.clearTimer(), { sender: { form: from } });
   }
 
-  switchProject(id: number, stopFirst: boolean): Promise<void> {
+  switchProject(id: number, stopFirst: boolean, from: StopwatchPlace = 'popover'): Promise<void> {
     return this.write(
       async () => {
         if (stopFirst) {
@@ -248,7 +257,7 @@ export class StopwatchStore {
         }
         await this.api.useProject(id);
       },
-      { fromForm: true, sender: { form: 'popover' } },
+      { fromForm: true, sender: { form: from } },
     );
   }
 
@@ -264,12 +273,12 @@ export class StopwatchStore {
     this.quittingState.set(false);
   }
 
-  async quit(stopLot: boolean): Promise<void> {
+  async quit(stopLot: boolean, from: StopwatchPlace = 'popover'): Promise<void> {
     try {
       await this.api.quit(stopLot);
     } catch (error) {
       this.quittingState.set(false);
-      this.fail(toBridgeError(error), { form: 'popover' });
+      this.fail(toBridgeError(error), { form: from });
     }
   }
 

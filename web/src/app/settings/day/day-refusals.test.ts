@@ -5,6 +5,7 @@ import { TEXTS_EN } from '../../i18n';
 import { TEXTS_FR } from '../../i18n/texts.fr';
 import { PreviewApi } from '../../preview/preview-api';
 import { StopwatchStore } from '../../stores/stopwatch-store';
+import { DayStore } from '../stores';
 import { SettingsComponent } from '../screen/settings.component';
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -132,6 +133,27 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     await escape();
     expect(tab().querySelector('.form')).toBeNull();
     expect(tab().textContent).not.toContain(t('error.invalid_pause'));
+    fixture.destroy();
+  }, 15_000);
+
+  it.each(['en', 'fr'] as const)('an entry’s refused edit goes when the tab is left, and is not there on return (%s)', async (language) => {
+    const { api, fixture, host, t, settle, tab, press, type, alert } = await openDayTab(language);
+    const day = TestBed.inject(DayStore);
+    vi.spyOn(api, 'editEntry').mockRejectedValue({ code: 'internal', message: 'refusé' });
+    tab().querySelector<HTMLButtonElement>('.groups .row:not(.group) .tool.edit')!.click();
+    await settle();
+    const open = tab().querySelector('.groups .form')!;
+    await type(open, 'day.note', 'relu');
+    await press(open, 'day.save');
+    expect(alert()).toContain(t('error.internal'));
+
+    host.querySelector<HTMLButtonElement>('#settings-tab-general')!.click();
+    await settle();
+    expect(day.error()).toBeNull();
+    host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
+    await settle();
+    expect(tab().querySelector('.form')).toBeNull();
+    expect(alert()).toBeNull();
     fixture.destroy();
   }, 15_000);
 

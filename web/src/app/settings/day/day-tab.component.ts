@@ -111,13 +111,13 @@ export class DayTabComponent {
   protected readonly banner = computed(() => offBanner(this.report(), this.day.absence(), this.t()));
   protected readonly autoCloseHint = computed(() => this.today()?.status === 'open' && this.settings.snapshot()?.auto_close_days !== false);
   /**
-   * The tab's own refusals: the day store's, but for the forms that show theirs, else a relaunch's
-   * or the running lot band's; never one the popover's forms were given.
+   * The tab's own refusals: the day store's, but for the forms that show theirs, else a relaunch's;
+   * never one the popover or the running-lot band above were given.
    */
   private readonly alertError = computed(() => {
     const held = this.day.refusal();
     if (held && (held.form === null || !OWN_LINE.has(held.form))) return held.error;
-    return this.stopwatch.refusalFor('settings');
+    return this.stopwatch.refusalFor('day');
   });
   protected readonly errorMessage = computed(() => {
     const error = this.alertError();
@@ -191,6 +191,15 @@ export class DayTabComponent {
   });
 
   constructor() {
+    // The day store's refusals are this tab's (its forms', questions' and dialogs'): they go when
+    // it is left, and one answered after it was left goes when it shows again, with no form open.
+    this.day.dismissError();
+    this.stopwatch.placeGone('day');
+    inject(DestroyRef).onDestroy(() => {
+      this.day.dismissError();
+      this.stopwatch.placeGone('day');
+    });
+
     // However the tab is reached (from another tab, hours later, past midnight), it reads today
     // afresh: the store's report may date from an earlier showing of the settings.
     void this.day.load();
@@ -267,14 +276,14 @@ export class DayTabComponent {
   }
 
   protected relaunch(lot: Lot): void {
-    void this.stopwatch.launchRecent(lot, 'settings');
+    void this.stopwatch.launchRecent(lot, 'day');
   }
 
   /** Dismiss removes what the alert shows, and the relaunch's refusal that would show next. */
   protected dismissAlert(): void {
     const held = this.day.refusal();
     if (held && (held.form === null || !OWN_LINE.has(held.form))) this.day.dismissError();
-    this.stopwatch.dismissRefusal('settings');
+    this.stopwatch.dismissRefusal('day');
   }
 
   protected toggle(lotId: number): void {

@@ -2,6 +2,7 @@ import { TestBed } from '@angular/core/testing';
 import { PendroApi } from '../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { TEXTS_EN } from '../../i18n';
+import { StopwatchStore } from '../../stores/stopwatch-store';
 import { ChronoBandComponent } from './chrono-band.component';
 
 const settle = async () => {
@@ -14,14 +15,14 @@ describe('chrono band', () => {
     localStorage.clear();
   });
 
-  // Over a tab that does not tell the stopwatch's refusals, the band's own press says why it failed;
-  // over the Day tab, which tells them, it keeps quiet.
-  it.each([[false, TEXTS_EN['error.internal']], [true, null]])('“Stop” refused (quiet: %s) tells %j', async (quiet, expected) => {
+  // The band's own press says why it failed, under the band; its Dismiss, or the band going with
+  // the lot, removes the refusal from the store, so that no other view tells it afterwards.
+  it.each(['Dismiss', 'the band removed'])('“Stop” refused tells why, until %s', async (then) => {
     localStorage.setItem('pendro:lang', 'en');
     TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'running' }] });
     vi.spyOn(TestBed.inject(PendroApi), 'stop').mockRejectedValue({ code: 'internal', message: 'arrêt impossible' });
+    const store = TestBed.inject(StopwatchStore);
     const fixture = TestBed.createComponent(ChronoBandComponent);
-    fixture.componentRef.setInput('quiet', quiet);
     const host = fixture.nativeElement as HTMLElement;
     await vi.waitFor(async () => {
       await settle();
@@ -31,6 +32,45 @@ describe('chrono band', () => {
     host.querySelector<HTMLButtonElement>('p-button.stop button')!.click();
     await settle();
     await fixture.whenStable();
-    expect(host.querySelector('p-alert .message')?.textContent?.trim() ?? null).toBe(expected);
+    expect(host.querySelector('p-alert .message')?.textContent?.trim()).toBe(TEXTS_EN['error.internal']);
+
+    if (then === 'Dismiss') {
+      host.querySelector<HTMLButtonElement>('p-alert button')!.click();
+      await fixture.whenStable();
+      expect(host.querySelector('p-alert')).toBeNull();
+    } else {
+      fixture.destroy();
+    }
+    expect(store.error()).toBeNull();
+  });
+
+  // The database unavailable greys the stopwatch: the band offers what the popover does, a retry,
+  // and the refusal goes once the snapshot reads again.
+  it('“Stop” refused for the database offers Retry, which ends it once the snapshot reads', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'running' }] });
+    vi.spyOn(TestBed.inject(PendroApi), 'stop').mockRejectedValue({ code: 'db_unavailable', message: 'base occupée' });
+    const store = TestBed.inject(StopwatchStore);
+    const fixture = TestBed.createComponent(ChronoBandComponent);
+    const host = fixture.nativeElement as HTMLElement;
+    await vi.waitFor(async () => {
+      await settle();
+      await fixture.whenStable();
+      expect(host.querySelector('p-button.stop button')).not.toBeNull();
+    });
+    host.querySelector<HTMLButtonElement>('p-button.stop button')!.click();
+    await settle();
+    await fixture.whenStable();
+    const action = host.querySelector<HTMLButtonElement>('p-alert button')!;
+    expect(action.textContent?.trim()).toBe(TEXTS_EN['error.retry']);
+    expect(store.stale()).toBe(true);
+
+    action.click();
+    await vi.waitFor(async () => {
+      await settle();
+      await fixture.whenStable();
+      expect(host.querySelector('p-alert')).toBeNull();
+    });
+    expect(store.stale()).toBe(false);
   });
 });

@@ -1,6 +1,6 @@
-import { ChangeDetectionStrategy, Component, computed, ElementRef, inject, input, output, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, output } from '@angular/core';
 import { AlertComponent, BadgeComponent, ButtonComponent, refocusOnChange } from '../../../ui';
-import type { BridgeError } from '../../bridge/bridge-error';
+import { BridgeError, isStaleCode } from '../../bridge/bridge-error';
 import { formatClock, formatCountdown, formatHm, lotTitle } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
 import { ScreenService } from '../../services/screen.service';
@@ -46,8 +46,10 @@ export interface BandView {
       <p-button size="sm" variant="ghost" icon="swap" [disabled]="store.busy()" (pressed)="switchLot()">{{ t()('running.switch') }}</p-button>
       <p-button size="sm" variant="ghost" [disabled]="store.busy()" (pressed)="closeDay.emit()">{{ t()('day.close.open') }}</p-button>
       </span>
-      @if (!quiet() && refusal(); as error) {
-        <p-alert class="refusal" [actionLabel]="t()('settings.dismiss')" (action)="refusal.set(null)">{{ refusalText(error) }}</p-alert>
+      @if (refusal(); as error) {
+        <!-- One that greys the stopwatch (the database) is retried, as the popover does, not dismissed. -->
+        <p-alert class="refusal" [actionLabel]="t()(stale(error) ? 'error.retry' : 'settings.dismiss')"
+                 (action)="stale(error) ? store.reload() : store.dismissRefusal('band')">{{ refusalText(error) }}</p-alert>
       }
     }
   `,
@@ -76,10 +78,8 @@ export class ChronoBandComponent {
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
   readonly closeDay = output<void>();
-  /** The tab below tells the stopwatch's refusals itself (the Day tab): the band keeps quiet. */
-  readonly quiet = input(false);
-  /** The refusal of the band's last press. */
-  protected readonly refusal = signal<BridgeError | null>(null);
+  /** The refusal of the band's last press, told here only, over whichever tab shows. */
+  protected readonly refusal = computed(() => this.store.refusalFor('band'));
 
   protected readonly hm = formatHm;
 
@@ -130,13 +130,15 @@ export class ChronoBandComponent {
       () => this.view()?.ringing ?? false,
       (now, before) => (before === true && !now ? this.host.nativeElement.querySelector('p-button.stop button') : null),
     );
+    inject(DestroyRef).onDestroy(() => this.store.placeGone('band'));
   }
 
-  /** Runs a press of the band and keeps its refusal, told under the band where the tab does not tell it. */
-  protected async act(press: 'stop' | 'pause' | 'resume' | 'extend'): Promise<void> {
-    this.refusal.set(null);
-    await (press === 'extend' ? this.store.extendTimer(15, 'settings') : this.store[press]('settings'));
-    this.refusal.set(this.store.refusalFor('settings'));
+  protected act(press: 'stop' | 'pause' | 'resume' | 'extend'): Promise<void> {
+    return press === 'extend' ? this.store.extendTimer(15, 'band') : this.store[press]('band');
+  }
+
+  protected stale(error: BridgeError): boolean {
+    return isStaleCode(error.code);
   }
 
   protected refusalText(error: BridgeError): string {

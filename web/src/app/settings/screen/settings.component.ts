@@ -83,6 +83,15 @@ export class SettingsComponent {
     return error ? errorText(error, this.t()) : '';
   });
 
+  /**
+   * The refusal of a project switch or a quit answered here, told here, not in the popover; one
+   * that greys the stopwatch (the database) is retried, as the popover does, not dismissed.
+   */
+  protected readonly screenRefusal = computed(() => {
+    const error = this.stopwatch.refusalFor('settings');
+    return error ? { text: errorText(error, this.t()), stale: isStaleCode(error.code) } : null;
+  });
+
   protected readonly catalogErrorText = computed(() => {
     const error = this.catalog.error();
     return error ? errorText(error, this.t()) : '';
@@ -102,6 +111,19 @@ export class SettingsComponent {
   });
 
   constructor() {
+    // A refused write of the settings is told above the tab that asked it: another tab, or the same
+    // one shown again, starts without it. One that needs a retry (the settings unread, the
+    // database unavailable) stays over every tab that needs them.
+    let shownTab = this.tab();
+    effect(() => {
+      const tab = this.tab();
+      if (tab === shownTab) return;
+      shownTab = tab;
+      untracked(() => {
+        if (this.bannerAction() === 'dismiss') this.settings.dismissError();
+      });
+    });
+
     effect(() => {
       const requested = this.screen.requestedTab();
       if (requested && isSettingsTab(requested.tab)) untracked(() => this.tab.set(requested.tab as SettingsTabId));
@@ -137,6 +159,7 @@ export class SettingsComponent {
       () => host.querySelector('p-alert.banner button'), () => host.querySelector(`#settings-tab-${this.tab()}`));
 
     inject(DestroyRef).onDestroy(() => {
+      this.stopwatch.placeGone('settings');
       this.settings.reset();
       this.day.reset();
       this.week.reset();

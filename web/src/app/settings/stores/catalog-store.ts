@@ -48,12 +48,12 @@ export class CatalogStore extends WritingStore {
     return this.write([() => this.api.editParent(mondayId, request)], { sender });
   }
 
-  pinParent(mondayId: string, pinned: boolean): Promise<boolean> {
-    return this.write([() => this.api.pinParent(mondayId, pinned)]);
+  pinParent(mondayId: string, pinned: boolean, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.pinParent(mondayId, pinned)], { sender });
   }
 
-  archiveParent(mondayId: string): Promise<boolean> {
-    return this.write([() => this.api.archiveParent(mondayId)]);
+  archiveParent(mondayId: string, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.archiveParent(mondayId)], { sender });
   }
 
   addBaseSubtask(name: string, sender?: Sender): Promise<boolean> {
@@ -68,8 +68,8 @@ export class CatalogStore extends WritingStore {
     return this.write([() => this.api.removeSubtask(id)], { sender });
   }
 
-  setMainSubtask(name: string): Promise<boolean> {
-    return this.write([() => this.api.setMainSubtask(name)]);
+  setMainSubtask(name: string, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.setMainSubtask(name)], { sender });
   }
 
   createProject(request: ProjectRequest, sender?: Sender): Promise<boolean> {
@@ -80,16 +80,16 @@ export class CatalogStore extends WritingStore {
     return this.write([() => this.api.editProject(id, request)], { sender });
   }
 
-  setDefaultProject(id: number): Promise<boolean> {
-    return this.write([() => this.api.setDefaultProject(id)]);
+  setDefaultProject(id: number, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.setDefaultProject(id)], { sender });
   }
 
-  useProject(id: number): Promise<boolean> {
-    return this.write([() => this.api.useProject(id)]);
+  useProject(id: number, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.useProject(id)], { sender });
   }
 
-  archiveProject(id: number, archived: boolean): Promise<boolean> {
-    return this.write([() => this.api.archiveProject(id, archived)]);
+  archiveProject(id: number, archived: boolean, sender?: Sender): Promise<boolean> {
+    return this.write([() => this.api.archiveProject(id, archived)], { sender });
   }
 
   reset(): void {

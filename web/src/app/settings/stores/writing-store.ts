@@ -41,6 +41,16 @@ export abstract class WritingStore {
     this.refusals.drop(form);
   }
 
+  /** The view is gone: its refusal goes, and its forms'. */
+  dropViewRefusals(view: string): void {
+    this.refusals.dropView(view);
+  }
+
+  /** The refusal the view shows: its own, its forms', or a failure no form asked for. */
+  refusalOfView(view: string): BridgeError | null {
+    return this.refusals.ofView(view);
+  }
+
   /** The form's values changed: its refusal goes once one it judged differs. */
   formEdited(form: string, values: FormValues): void {
     this.refusals.edited(form, values);

@@ -4,6 +4,8 @@ import { PendroApi } from '../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { TEXTS_EN } from '../../i18n';
 import { PreviewApi } from '../../preview/preview-api';
+import { TEXTS_FR } from '../../i18n/texts.fr';
+import { SettingsComponent } from '../screen/settings.component';
 import { CatalogStore } from '../stores';
 import { ParentsTabComponent } from './parents/parents-tab.component';
 import { ProjectsTabComponent } from './projects/projects-tab.component';
@@ -75,4 +77,65 @@ describe('a refused form of the catalog tabs', () => {
     },
     15_000,
   );
+});
+
+describe('the Projects and Parent tasks tabs share a store, not their refusals', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  const TABS = { projects: 'tasks', tasks: 'projects' } as const;
+  it.each(
+    (['en', 'fr'] as const).flatMap((language) => [
+      ['projects', language, CASES[0][1]],
+      ['tasks', language, CASES[1][1]],
+    ]) as ['projects' | 'tasks', 'en' | 'fr', Case][],
+  )('a refused form of %s (%s) shows in its tab only, and goes when the tab is left', async (source, language, c) => {
+    localStorage.setItem('pendro:lang', language);
+    const t = (key: string) => (language === 'en' ? TEXTS_EN : TEXTS_FR)[key];
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: c.scenario }] });
+    const api = TestBed.inject(PendroApi) as PreviewApi;
+    const store = TestBed.inject(CatalogStore);
+    await wait(300);
+    const fixture = TestBed.createComponent(SettingsComponent);
+    document.body.append(fixture.nativeElement);
+    const host = fixture.nativeElement as HTMLElement;
+    const settle = async () => {
+      await fixture.whenStable();
+      await wait(200);
+      await fixture.whenStable();
+    };
+    const tab = async (id: string) => {
+      host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
+      await settle();
+    };
+    const refusal = t(`error.${c.code}`);
+    const told = () => [...host.querySelectorAll('p-alert')].filter((a) => a.textContent?.includes(refusal)).length;
+    vi.spyOn(api, c.write).mockRejectedValue({ code: c.code, message: 'refusé' });
+
+    await settle();
+    await tab(source);
+    await vi.waitFor(() => expect(host.querySelector(c.opens)).not.toBeNull(), { timeout: 5000 });
+    host.querySelector<HTMLButtonElement>(c.opens)!.click();
+    await settle();
+    const field = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === t(c.field));
+    const input = field!.querySelector('input')!;
+    input.value = 'Relecture';
+    input.dispatchEvent(new Event('input'));
+    await settle();
+    const send = [...host.querySelectorAll<HTMLButtonElement>('.form button')].find((b) => b.textContent?.trim() === t(c.write === 'createProject' ? 'day.save' : 'tasks.add'));
+    send!.click();
+    await settle();
+    expect(told()).toBe(1);
+
+    await tab(TABS[source]);
+    expect(told()).toBe(0);
+    await tab(source);
+    expect(host.querySelector('.form')).toBeNull();
+    expect(told()).toBe(0);
+    expect(store.error()).toBeNull();
+    fixture.destroy();
+  }, 20_000);
 });

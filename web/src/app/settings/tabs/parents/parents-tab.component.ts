@@ -1,4 +1,4 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce } from '../../../../ui';
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ParentDetails, SubtaskDetails } from '../../../bridge/wire';
@@ -6,7 +6,7 @@ import { parentColor } from '../../../format';
 import { errorText, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { StopwatchStore } from '../../../stores/stopwatch-store';
-import type { Sender } from '../../../stores/refusal-slot';
+import { formOfView, type Sender } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
 import {
   checkName, checkTaskId, nameErrorKey, parentMeta, SubtaskForm, subtaskChanges, subtaskMeta, taskIdErrorKey,
@@ -14,6 +14,10 @@ import {
 import { ColourChoiceComponent } from '../shared/colour-choice.component';
 import { takeEscapeFirst } from '../../day/escape';
 import { TAB_STYLES } from '../shared/tab-styles';
+
+/** The tab in the catalog store's refusals: the Projects tab shares the store, not them. */
+const VIEW = 'tasks';
+const SENDER = { form: VIEW };
 
 interface ParentForm {
   id: string;
@@ -26,7 +30,7 @@ interface ParentForm {
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent, ButtonComponent, ColourChoiceComponent, FieldComponent, PopDirective, SegmentedComponent],
   template: `
-    @if (store.error(); as error) {
+    @if (refusal(); as error) {
       <p-alert [actionLabel]="t()('settings.dismiss')" (action)="store.dismissError()">{{ errorOf(error) }}</p-alert>
     }
     <p class="muted" [pPop]="0">{{ t()('tasks.lead') }}</p>
@@ -84,7 +88,7 @@ interface ParentForm {
       <span class="muted">{{ t()('tasks.subtasksLead') }}</span>
       <span class="label" id="tasks-main">{{ t()('tasks.main') }}</span>
       <p-segmented [options]="mainChoices()" [value]="catalog()?.main ?? null" labelledby="tasks-main" [disabled]="store.busy()"
-                   (chosen)="store.setMainSubtask($event)" />
+                   (chosen)="store.setMainSubtask($event, tabSender)" />
       <span class="muted">{{ t()('tasks.mainHint') }}</span>
 
       @for (section of subtaskSections(); track section.key) {
@@ -167,6 +171,10 @@ export class ParentsTabComponent {
   /** The forms and the question write one at a time, as the store does: a press before the answer shows sends nothing. */
   protected readonly sending = sendOnce();
 
+  /** The tab's own actions as the sender of their writes. */
+  protected readonly tabSender = SENDER;
+  /** This tab's refusal, never one of the Projects tab. */
+  protected readonly refusal = computed(() => this.store.refusalOfView(VIEW));
   protected readonly editingParent = signal<ParentForm | null>(null);
   protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
   protected readonly editingSubtask = signal<SubtaskForm | null>(null);
@@ -208,6 +216,9 @@ export class ParentsTabComponent {
       this.closeForms();
       return true;
     });
+    // The tab left takes its refusals with it, and one answered after it was left goes on its return.
+    this.store.dropViewRefusals(VIEW);
+    inject(DestroyRef).onDestroy(() => this.store.dropViewRefusals(VIEW));
   }
 
   /** Closes the open form or question (cancelled, or saved); the focus goes back to what opened it. */
@@ -235,10 +246,10 @@ export class ParentsTabComponent {
   /** The open form's name in the catalog store's refusals, and its values as they stand. */
   private openForm(): { form: string; values: object } | null {
     const forgetting = this.forgetting();
-    if (forgetting != null) return { form: `forget-${forgetting}`, values: {} };
+    if (forgetting != null) return { form: formOfView(VIEW, `forget-${forgetting}`), values: {} };
     const form = this.opener();
     if (form == null) return null;
-    return { form, values: this.editingParent() ?? this.addingParent() ?? this.editingSubtask() ?? { name: this.addingBase() } };
+    return { form: formOfView(VIEW, form), values: this.editingParent() ?? this.addingParent() ?? this.editingSubtask() ?? { name: this.addingBase() } };
   }
 
   /** A value of the open form changed: a refusal that judged the old one goes. */
@@ -282,12 +293,12 @@ export class ParentsTabComponent {
 
   protected pin(parent: ParentDetails): void {
     this.closeForms();
-    void this.store.pinParent(parent.monday_id, !parent.pinned);
+    void this.store.pinParent(parent.monday_id, !parent.pinned, SENDER);
   }
 
   protected archive(parent: ParentDetails): void {
     this.closeForms();
-    void this.store.archiveParent(parent.monday_id);
+    void this.store.archiveParent(parent.monday_id, SENDER);
   }
 
   protected openAddParent(): void {
@@ -345,7 +356,7 @@ export class ParentsTabComponent {
 
   protected retire(subtask: SubtaskDetails): void {
     this.closeForms();
-    void this.store.removeSubtask(subtask.id);
+    void this.store.removeSubtask(subtask.id, SENDER);
   }
 
   protected askForget(subtask: SubtaskDetails): void {

@@ -1,5 +1,5 @@
 import { NgTemplateOutlet } from '@angular/common';
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import {
   AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce,
 } from '../../../../ui';
@@ -7,6 +7,7 @@ import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ProjectInfo } from '../../../bridge/wire';
 import { errorText, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
+import { formOfView } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
 import {
   draftOf, draftValid, EMPTY_DRAFT, folderErrorKey, goalChoices, goalText, nameErrorKey, ProjectDraft, projectRequest,
@@ -17,9 +18,13 @@ import { TAB_STYLES } from '../shared/tab-styles';
 
 type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
 
+/** The tab in the catalog store's refusals: the Parent tasks tab shares the store, not them. */
+const VIEW = 'projects';
+const SENDER = { form: VIEW };
+
 /** Names the project form in the catalog store's refusals. */
 function formName(editing: NonNullable<Editing>): string {
-  return editing.kind === 'new' ? 'project-new' : `project-${editing.id}`;
+  return formOfView(VIEW, editing.kind === 'new' ? 'new' : `${editing.id}`);
 }
 
 @Component({
@@ -30,7 +35,7 @@ function formName(editing: NonNullable<Editing>): string {
     SegmentedComponent,
   ],
   template: `
-    @if (store.error(); as error) {
+    @if (refusal(); as error) {
       <p-alert [actionLabel]="t()('settings.dismiss')" (action)="store.dismissError()">{{ errorOf(error) }}</p-alert>
     }
     <p class="muted" [pPop]="0">{{ t()('projects.lead') }}</p>
@@ -58,11 +63,11 @@ function formName(editing: NonNullable<Editing>): string {
           </dl>
           <div class="actions">
             @if (!project.current) {
-              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.useProject(project.id))">{{ t()('projects.use') }}</p-button>
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.useProject(project.id, tabSender))">{{ t()('projects.use') }}</p-button>
             }
             @if (!project.is_default) {
-              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.setDefaultProject(project.id))">{{ t()('projects.makeDefault') }}</p-button>
-              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, true))">{{ t()('projects.archive') }}</p-button>
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.setDefaultProject(project.id, tabSender))">{{ t()('projects.makeDefault') }}</p-button>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, true, tabSender))">{{ t()('projects.archive') }}</p-button>
             }
           </div>
         }
@@ -86,7 +91,7 @@ function formName(editing: NonNullable<Editing>): string {
           <div class="row" [attr.data-project]="project.id">
             <span class="swatch" [style.background]="colour(project.color)"></span>
             <span class="grow ellipsis">{{ project.name }}</span>
-            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, false))">{{ t()('projects.restore') }}</p-button>
+            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, false, tabSender))">{{ t()('projects.restore') }}</p-button>
           </div>
         }
       </section>
@@ -132,7 +137,11 @@ export class ProjectsTabComponent {
   /** The form's save: a press before its answer shows sends nothing. */
   protected readonly sending = sendOnce();
 
+  /** The tab's own actions as the sender of their writes. */
+  protected readonly tabSender = SENDER;
   protected readonly editing = signal<Editing>(null);
+  /** This tab's refusal, never one of the Parent tasks tab. */
+  protected readonly refusal = computed(() => this.store.refusalOfView(VIEW));
   protected readonly draft = signal<ProjectDraft>(EMPTY_DRAFT);
 
   protected readonly active = computed(() => (this.store.catalog()?.projects ?? []).filter((p) => !p.archived));
@@ -155,6 +164,9 @@ export class ProjectsTabComponent {
       this.close();
       return true;
     });
+    // The tab left takes its refusals with it, and one answered after it was left goes on its return.
+    this.store.dropViewRefusals(VIEW);
+    inject(DestroyRef).onDestroy(() => this.store.dropViewRefusals(VIEW));
   }
 
   protected isEditing(project: ProjectInfo): boolean {

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, inject, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, DestroyRef, inject, input } from '@angular/core';
 import { AlertComponent } from '../../../../ui';
 import { errorText, LanguageService } from '../../../i18n';
 import type { ReportStore } from '../../stores/report-store';
@@ -22,4 +22,12 @@ export class ReportErrorComponent {
   protected readonly errorText = errorText;
 
   readonly store = input.required<ReportStore<unknown>>();
+
+  constructor() {
+    // A failure told over a shown report (a copy, an export, a reload) goes with the tab; one with
+    // nothing shown yet stays, so that the tab shown again offers its retry instead of loading.
+    inject(DestroyRef).onDestroy(() => {
+      if (this.store().loaded()) this.store().dismissError();
+    });
+  }
 }
