@@ -2,7 +2,7 @@ import { computed, InjectionToken, signal } from '@angular/core';
 import { localDateOf } from '../format';
 import { BridgeError, explained, isStaleCode, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
-import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
+import type { Lot, LotStatus, Snapshot, SubtaskChoices } from '../bridge/wire';
 import { countdownOf } from './countdown';
 import { RefusalSlot, Sender } from './refusal-slot';
 import {
@@ -46,6 +46,11 @@ const STATE_CODES = new Set(['already_running', 'nothing_running', 'nothing_to_r
 
 const NO_CHOICES: SubtaskChoices = Object.freeze({ main: '', base: [], own: [] }) as SubtaskChoices;
 
+/** What makes the active lot the same one: its state, the lot and the instant its stretch began. */
+function lotKey(status: LotStatus): string {
+  return status.state === 'idle' ? 'idle' : `${status.state}:${status.lot.id}:${status.since}`;
+}
+
 /**
  * The live stopwatch: the last snapshot, a clock corrected to the native one, the start
  * form, and every lot and timer write, one at a time.
@@ -55,6 +60,9 @@ export class StopwatchStore {
   private readonly offsetMs = signal(0);
   private readonly switchMode = signal(false);
   private readonly loadedChoices = signal<SubtaskChoices | null>(null);
+  private readonly lotChangeCount = signal(0);
+  /** The form and the lot the form's values were typed for; none while nobody has opened it. */
+  private formOpenedFor: string | null = null;
   private choicesRequest = 0;
   private newDayReloaded: string | null = null;
   private interval: ReturnType<typeof setInterval> | null = null;
@@ -77,6 +85,11 @@ export class StopwatchStore {
 
   /** The start form; views change it field by field. */
   readonly form = signal<StartForm>(EMPTY_START_FORM);
+  /**
+   * Moves each time a snapshot shows another active lot than the last one (started, switched,
+   * stopped, paused or resumed, from here or elsewhere): what a form held for the old one is moot.
+   */
+  readonly lotChanges = this.lotChangeCount.asReadonly();
   /** Parent task ID for which the loaded choices were asked. */
   choicesParent: string | null = null;
 
@@ -125,6 +138,8 @@ export class StopwatchStore {
       const snap = await this.api.snapshot();
       this.clockMs.set(this.clock());
       this.offsetMs.set(snap.server_time * 1000 - this.clockMs());
+      const before = this.snapshotState()?.status;
+      if (before && lotKey(before) !== lotKey(snap.status)) this.lotChangeCount.update((count) => count + 1);
       this.snapshotState.set(snap);
       this.staleState.set(false);
       if (snap.status.state === 'idle') {
@@ -161,6 +176,21 @@ export class StopwatchStore {
     this.refusals.edited('switch', this.form());
   }
 
+  /**
+   * The start or switch form shows: it keeps what was typed in it for the same lot (a refused
+   * start is mended, the popover comes back from the settings); opened for the other action or
+   * after the lot changed, it begins from now, since a start, an end or a name typed for another
+   * moment would be sent as if chosen for this one.
+   */
+  openForm(place: 'start' | 'switch'): void {
+    const key = `${place}#${this.lotChangeCount()}`;
+    if (this.formOpenedFor !== null && this.formOpenedFor !== key) {
+      this.emptyForm();
+      this.refusals.drop(place);
+    }
+    this.formOpenedFor = key;
+  }
+
   /** The refusal kept for this place; for a form, only while the form holds what it judged. */
   refusalFor(place: StopwatchPlace): BridgeError | null {
     return this.refusals.of(place, place === 'start' || place === 'switch' ? this.form() : {});
@@ -193,10 +223,11 @@ export class StopwatchStore {
     this.switchMode.set(true);
   }
 
-  /** Cancels the switch form: its refusal goes with it. */
+  /** Cancels the switch form: its refusal and what was typed in it go with it. */
   closeSwitch(): void {
     this.refusals.drop('switch');
     this.switchMode.set(false);
+    this.emptyForm();
   }
 
   start(): Promise<void> {
@@ -293,6 +324,12 @@ export class StopwatchStore {
     for (const unsubscribe of this.subscriptions.splice(0)) unsubscribe();
   }
 
+  private emptyForm(): void {
+    this.form.set(EMPTY_START_FORM);
+    this.formOpenedFor = null;
+    this.resetChoices();
+  }
+
   private startTicking(): void {
     this.interval = setInterval(() => this.tick(), 1000);
   }
@@ -324,10 +361,7 @@ export class StopwatchStore {
       await operation();
       await this.reload();
       this.switchMode.set(false);
-      if (options.fromForm) {
-        this.form.set(EMPTY_START_FORM);
-        this.resetChoices();
-      }
+      if (options.fromForm) this.emptyForm();
     } catch (error) {
       await this.refused(toBridgeError(error), options);
     } finally {
