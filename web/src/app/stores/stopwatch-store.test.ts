@@ -302,7 +302,7 @@ describe('StopwatchStore form, kept for one action on one lot', () => {
   const typed = { parentName: 'Bar', time: '10:00', until: '18:30' };
 
   /** Types into the form as it shows for that place, then lets the native side move elsewhere. */
-  async function typedThenMoved(before: LotStatus, place: 'start' | 'switch', after: LotStatus) {
+  async function typedThenMoved(before: LotStatus, place: 'start' | 'switch', after: LotStatus, nextDay = false) {
     const { api, store } = setup(before);
     await store.reload();
     if (place === 'switch') store.openSwitch();
@@ -310,6 +310,7 @@ describe('StopwatchStore form, kept for one action on one lot', () => {
     for (const [field, value] of Object.entries(typed)) store.setFormField(field as keyof typeof typed, value);
     // The tray, a notification, the settings window or the companion: all reach the page as a change.
     api.status = after;
+    if (nextDay) api.todayDate = localDateOf(NOON + 86_400_000);
     for (const changed of api.changed) changed();
     await flush();
     return { api, store };
@@ -320,9 +321,11 @@ describe('StopwatchStore form, kept for one action on one lot', () => {
     { how: 'another lot switched to from the tray', before: running(lotA, NOW - 600), place: 'switch' as const, after: running(lotB, NOW), kept: false },
     { how: 'the lot paused from a notification', before: running(lotA, NOW - 600), place: 'switch' as const, after: paused(lotA, NOW, 600), kept: false },
     { how: 'the lot resumed from the settings window', before: paused(lotA, NOW - 60, 600), place: 'switch' as const, after: running(lotA, NOW), kept: false },
+    { how: 'a new day began (its times are read on it)', before: IDLE, place: 'start' as const, after: IDLE, nextDay: true, kept: false },
     { how: 'only the countdown moved (the same lot runs on)', before: running(lotA, NOW - 600), place: 'switch' as const, after: running(lotA, NOW - 600, NOW + 900), kept: true },
-  ])('$how: the form opens again with what was typed only when kept', async ({ before, place, after, between, kept }) => {
-    const { api, store } = await typedThenMoved(before, place, between ?? after);
+    { how: 'nothing moved (the popover came back from the settings)', before: IDLE, place: 'start' as const, after: IDLE, kept: true },
+  ])('$how: the form opens again with what was typed only when kept', async ({ before, place, after, between, nextDay, kept }) => {
+    const { api, store } = await typedThenMoved(before, place, between ?? after, nextDay);
     if (between) {
       api.status = after;
       for (const changed of api.changed) changed();

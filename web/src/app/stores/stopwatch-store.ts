@@ -2,7 +2,7 @@ import { computed, InjectionToken, signal } from '@angular/core';
 import { localDateOf } from '../format';
 import { BridgeError, explained, isStaleCode, toBridgeError } from '../bridge/bridge-error';
 import { PendroApi, Unsubscribe } from '../bridge/pendro-api';
-import type { Lot, LotStatus, Snapshot, SubtaskChoices } from '../bridge/wire';
+import type { Lot, Snapshot, SubtaskChoices } from '../bridge/wire';
 import { countdownOf } from './countdown';
 import { RefusalSlot, Sender } from './refusal-slot';
 import {
@@ -46,9 +46,13 @@ const STATE_CODES = new Set(['already_running', 'nothing_running', 'nothing_to_r
 
 const NO_CHOICES: SubtaskChoices = Object.freeze({ main: '', base: [], own: [] }) as SubtaskChoices;
 
-/** What makes the active lot the same one: its state, the lot and the instant its stretch began. */
-function lotKey(status: LotStatus): string {
-  return status.state === 'idle' ? 'idle' : `${status.state}:${status.lot.id}:${status.since}`;
+/**
+ * What makes the moment a form was typed for the same one: the day its clock times are read on,
+ * and the active lot's state, the lot and the instant its stretch began.
+ */
+function lotKey({ status, today }: Snapshot): string {
+  const lot = status.state === 'idle' ? 'idle' : `${status.state}:${status.lot.id}:${status.since}`;
+  return `${today.date} ${lot}`;
 }
 
 /**
@@ -87,7 +91,8 @@ export class StopwatchStore {
   readonly form = signal<StartForm>(EMPTY_START_FORM);
   /**
    * Moves each time a snapshot shows another active lot than the last one (started, switched,
-   * stopped, paused or resumed, from here or elsewhere): what a form held for the old one is moot.
+   * stopped, paused or resumed, from here or elsewhere), or a new day: what a form held for the
+   * old one is moot.
    */
   readonly lotChanges = this.lotChangeCount.asReadonly();
   /** Parent task ID for which the loaded choices were asked. */
@@ -138,8 +143,8 @@ export class StopwatchStore {
       const snap = await this.api.snapshot();
       this.clockMs.set(this.clock());
       this.offsetMs.set(snap.server_time * 1000 - this.clockMs());
-      const before = this.snapshotState()?.status;
-      if (before && lotKey(before) !== lotKey(snap.status)) this.lotChangeCount.update((count) => count + 1);
+      const before = this.snapshotState();
+      if (before && lotKey(before) !== lotKey(snap)) this.lotChangeCount.update((count) => count + 1);
       this.snapshotState.set(snap);
       this.staleState.set(false);
       if (snap.status.state === 'idle') {
