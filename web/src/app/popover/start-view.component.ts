@@ -118,9 +118,22 @@ export class StartViewComponent {
   private lastParent: string | null | undefined = undefined;
 
   constructor() {
-    // A form emptied after a start begins again at the clock's minute.
+    // The form is the store's, kept for this action and this lot only; opened for another, or
+    // with the lot changed under it, it begins from now.
     effect(() => {
-      if (this.form() === EMPTY_START_FORM) untracked(() => this.timeEdited.set(false));
+      const mode = this.mode();
+      this.store.lotChanges();
+      untracked(() => this.store.openForm(mode));
+    });
+    // A form emptied (started, cancelled, the lot changed) begins again at the clock's minute,
+    // with no subtask being typed and no quick end chosen.
+    effect(() => {
+      if (this.form() !== EMPTY_START_FORM) return;
+      untracked(() => {
+        this.timeEdited.set(false);
+        this.otherMode.set(false);
+        this.remembered.set(null);
+      });
     });
     effect(() => {
       const parent = this.form().parentId.trim() || null;

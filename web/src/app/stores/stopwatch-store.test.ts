@@ -297,6 +297,81 @@ describe('StopwatchStore writes', () => {
   });
 });
 
+describe('StopwatchStore form, kept for one action on one lot', () => {
+  const NOW = Math.floor(NOON / 1000);
+  const typed = { parentName: 'Bar', time: '10:00', until: '18:30' };
+
+  /** Types into the form as it shows for that place, then lets the native side move elsewhere. */
+  async function typedThenMoved(before: LotStatus, place: 'start' | 'switch', after: LotStatus, nextDay = false) {
+    const { api, store } = setup(before);
+    await store.reload();
+    if (place === 'switch') store.openSwitch();
+    store.openForm(place);
+    for (const [field, value] of Object.entries(typed)) store.setFormField(field as keyof typeof typed, value);
+    // The tray, a notification, the settings window or the companion: all reach the page as a change.
+    api.status = after;
+    if (nextDay) api.todayDate = localDateOf(NOON + 86_400_000);
+    for (const changed of api.changed) changed();
+    await flush();
+    return { api, store };
+  }
+
+  it.each([
+    { how: 'a lot started and stopped elsewhere', before: IDLE, place: 'start' as const, after: IDLE, between: running(lotB, NOW), kept: false },
+    { how: 'another lot switched to from the tray', before: running(lotA, NOW - 600), place: 'switch' as const, after: running(lotB, NOW), kept: false },
+    { how: 'the lot paused from a notification', before: running(lotA, NOW - 600), place: 'switch' as const, after: paused(lotA, NOW, 600), kept: false },
+    { how: 'the lot resumed from the settings window', before: paused(lotA, NOW - 60, 600), place: 'switch' as const, after: running(lotA, NOW), kept: false },
+    { how: 'a new day began (its times are read on it)', before: IDLE, place: 'start' as const, after: IDLE, nextDay: true, kept: false },
+    { how: 'only the countdown moved (the same lot runs on)', before: running(lotA, NOW - 600), place: 'switch' as const, after: running(lotA, NOW - 600, NOW + 900), kept: true },
+    { how: 'nothing moved (the popover came back from the settings)', before: IDLE, place: 'start' as const, after: IDLE, kept: true },
+  ])('$how: the form opens again with what was typed only when kept', async ({ before, place, after, between, nextDay, kept }) => {
+    const { api, store } = await typedThenMoved(before, place, between ?? after, nextDay);
+    if (between) {
+      api.status = after;
+      for (const changed of api.changed) changed();
+      await flush();
+    }
+    store.openForm(place);
+    expect(store.form()).toMatchObject(kept ? typed : { parentName: '', time: '', until: '' });
+    store.dispose();
+  });
+
+  it('empties the switch form when it is cancelled, and the start form opened in its place after a stop', async () => {
+    const { api, store } = await typedThenMoved(running(lotA, NOW - 600), 'switch', running(lotA, NOW - 600));
+    store.closeSwitch();
+    store.openSwitch();
+    store.openForm('switch');
+    expect(store.form().time).toBe('');
+    store.setFormField('parentName', 'Bar');
+    api.status = IDLE;
+    await store.stop();
+    store.openForm('start');
+    expect(store.form().parentName).toBe('');
+    store.dispose();
+  });
+
+  it('keeps a refused start as typed, to mend it, and a start kept by a lot started elsewhere goes once another form opens', async () => {
+    const { api, store } = setup();
+    await store.reload();
+    store.openForm('start');
+    store.setFormField('parentId', '111');
+    store.setFormField('time', '06:30');
+    api.refusals.set('start', { code: 'too_old', message: '' });
+    await store.start();
+    store.openForm('start');
+    expect(store.form()).toMatchObject({ parentId: '111', time: '06:30' });
+
+    api.refusals.set('start', { code: 'already_running', message: '' });
+    api.movedTo = running(lotA, NOW);
+    await store.start();
+    expect(store.error()).toBeNull();
+    store.openSwitch();
+    store.openForm('switch');
+    expect(store.form()).toMatchObject({ parentId: '', time: '' });
+    store.dispose();
+  });
+});
+
 describe('StopwatchStore failures', () => {
   it('turns stale on a locked database and recovers on the next successful reload', async () => {
     const { api, store } = setup(running(lotA, 100));

@@ -48,6 +48,15 @@ const STATE_CODES = new Set(['already_running', 'nothing_running', 'nothing_to_r
 const NO_CHOICES: SubtaskChoices = Object.freeze({ main: '', base: [], own: [] }) as SubtaskChoices;
 
 /**
+ * What makes the moment a form was typed for the same one: the day its clock times are read on,
+ * and the active lot's state, the lot and the instant its stretch began.
+ */
+function lotKey({ status, today }: Snapshot): string {
+  const lot = status.state === 'idle' ? 'idle' : `${status.state}:${status.lot.id}:${status.since}`;
+  return `${today.date} ${lot}`;
+}
+
+/**
  * The live stopwatch: the last snapshot, a clock corrected to the native one, the start
  * form, and every lot and timer write, one at a time.
  */
@@ -56,6 +65,9 @@ export class StopwatchStore {
   private readonly offsetMs = signal(0);
   private readonly switchMode = signal(false);
   private readonly loadedChoices = signal<SubtaskChoices | null>(null);
+  private readonly lotChangeCount = signal(0);
+  /** The form and the lot the form's values were typed for; none while nobody has opened it. */
+  private formOpenedFor: string | null = null;
   private choicesRequest = 0;
   private newDayReloaded: string | null = null;
   private interval: ReturnType<typeof setInterval> | null = null;
@@ -78,6 +90,12 @@ export class StopwatchStore {
 
   /** The start form; views change it field by field. */
   readonly form = signal<StartForm>(EMPTY_START_FORM);
+  /**
+   * Moves each time a snapshot shows another active lot than the last one (started, switched,
+   * stopped, paused or resumed, from here or elsewhere), or a new day: what a form held for the
+   * old one is moot.
+   */
+  readonly lotChanges = this.lotChangeCount.asReadonly();
   /** Parent task ID for which the loaded choices were asked. */
   choicesParent: string | null = null;
 
@@ -126,6 +144,8 @@ export class StopwatchStore {
       const snap = await this.api.snapshot();
       this.clockMs.set(this.clock());
       this.offsetMs.set(snap.server_time * 1000 - this.clockMs());
+      const before = this.snapshotState();
+      if (before && lotKey(before) !== lotKey(snap)) this.lotChangeCount.update((count) => count + 1);
       this.snapshotState.set(snap);
       this.staleState.set(false);
       if (snap.status.state === 'idle') {
@@ -160,6 +180,21 @@ export class StopwatchStore {
     this.form.update((form) => ({ ...form, [field]: value }));
     this.refusals.edited('start', this.form());
     this.refusals.edited('switch', this.form());
+  }
+
+  /**
+   * The start or switch form shows: it keeps what was typed in it for the same lot (a refused
+   * start is mended, the popover comes back from the settings); opened for the other action or
+   * after the lot changed, it begins from now, since a start, an end or a name typed for another
+   * moment would be sent as if chosen for this one.
+   */
+  openForm(place: 'start' | 'switch'): void {
+    const key = `${place}#${this.lotChangeCount()}`;
+    if (this.formOpenedFor !== null && this.formOpenedFor !== key) {
+      this.emptyForm();
+      this.refusals.drop(place);
+    }
+    this.formOpenedFor = key;
   }
 
   /** The refusal kept for this place; for a form, only while the form holds what it judged. */
@@ -202,10 +237,11 @@ export class StopwatchStore {
     this.switchMode.set(true);
   }
 
-  /** Cancels the switch form: its refusal goes with it. */
+  /** Cancels the switch form: its refusal and what was typed in it go with it. */
   closeSwitch(): void {
     this.refusals.drop('switch');
     this.switchMode.set(false);
+    this.emptyForm();
   }
 
   start(): Promise<void> {
@@ -302,6 +338,12 @@ export class StopwatchStore {
     for (const unsubscribe of this.subscriptions.splice(0)) unsubscribe();
   }
 
+  private emptyForm(): void {
+    this.form.set(EMPTY_START_FORM);
+    this.formOpenedFor = null;
+    this.resetChoices();
+  }
+
   private startTicking(): void {
     this.interval = setInterval(() => this.tick(), 1000);
   }
@@ -333,10 +375,7 @@ export class StopwatchStore {
       await operation();
       await this.reload();
       this.switchMode.set(false);
-      if (options.fromForm) {
-        this.form.set(EMPTY_START_FORM);
-        this.resetChoices();
-      }
+      if (options.fromForm) this.emptyForm();
     } catch (error) {
       await this.refused(toBridgeError(error), options);
     } finally {
