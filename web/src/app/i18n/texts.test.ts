@@ -100,6 +100,12 @@ describe('errorText', () => {
     [{ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : l’application n’a pas démarré, sans message du système.', reason: 'folder_silent' },
       'The file manager couldn’t open: it didn’t start, and the system gave no reason.',
       'Le gestionnaire de fichiers n’a pas pu s’ouvrir\u00a0: il n’a pas démarré, et le système n’a pas dit pourquoi.'],
+    [{ code: 'export_failed', message: 'L’export n’a pas pu être écrit : Input/output error.', path: '/home/ana/Downloads', reason: 'failed', detail: 'Input/output error' },
+      'The export couldn’t be written to the download folder, /home/ana/Downloads: Input/output error. Mend that folder, then export again.',
+      'L’export n’a pas pu être écrit dans le dossier des téléchargements, /home/ana/Downloads\u00a0: Input/output error. Répare ce dossier, puis exporte à nouveau.'],
+    [{ code: 'export_failed', message: 'Le dossier personnel est introuvable.', reason: 'no_home' },
+      'The export couldn’t be written: Pendro can’t find your home folder (HOME isn’t set where it was started).',
+      'L’export n’a pas pu être écrit\u00a0: Pendro ne trouve pas ton dossier personnel (HOME n’est pas défini là où il a été lancé).'],
     [{ code: 'open_failed', message: 'La base de Pendro n’existe pas encore.', reason: 'no_database' },
       'Pendro’s database doesn’t exist yet.', 'La base de Pendro n’existe pas encore.'],
   ])('of Pendro’s own refusal %j', (error, en, fr) => {
