@@ -71,7 +71,7 @@ for field in '"code":"update_folder_not_own"' "\"folder\":\"$tmp/opt/pendro\"" '
   '"movable":false' '"path":"bin/other-tool"'; do
   grep -qF -- "$field" <<<"$declared" || declared_missing="$declared_missing $field"
 done
-[ -z "${declared_missing:-}" ] && grep -qF "Réinstallez Pendro avec scripts/install.sh" <<<"$declared" \
+[ -z "${declared_missing:-}" ] && grep -qF "Quittez Pendro, réinstallez-le depuis son dossier source avec bash scripts/install.sh --prefix DOSSIER" <<<"$declared" \
   && grep -o 'PENDRO-E2E update-install-failed .*' "$log" | grep -qF "\"code\":\"update_folder_not_own\"" \
   && pass "the check tells the refusal with its code, every item counted and the reinstall named, and so does the install" \
   || fail "no coded refusal (missing${declared_missing:-}): $declared"

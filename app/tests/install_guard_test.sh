@@ -202,4 +202,38 @@ mkdir -p "$tmp/empty-build"
 check_usage "--no-build before any build" 1 "install.sh: $tmp/empty-build holds no build of Pendro" \
   --no-build --build-dir "$tmp/empty-build"
 
+# The page's ways out to a reinstall, followed as they are written: the command the text gives, run
+# from the source folder with FOLDER a new or an empty folder, is taken where the install it tells
+# of was refused: the default folder holding another program's lib/, a home folder whose path holds
+# '%' or is not UTF-8 (the build step left out, the build being there).
+texts=$repo/web/src/app/i18n
+for key in "'updates.refused.update_folder_not_own'" "'updates.refused.move_out'" '"error.autostart_unlaunchable"'; do
+  said=$(grep -hF "$key" "$texts/texts.tabs.ts" "$texts/texts.en.ts" | grep -o 'bash scripts/install.sh --prefix FOLDER' | sort -u)
+  [ "$said" = 'bash scripts/install.sh --prefix FOLDER' ] && pass "$key gives install.sh's command with --prefix FOLDER" \
+    || fail "$key gives no install.sh command with --prefix FOLDER: $(grep -hF "$key" "$texts/texts.tabs.ts" "$texts/texts.en.ts")"
+done
+read -r -a told <<<'bash scripts/install.sh --prefix FOLDER'
+follow() {  # WHAT HOME FOLDER: the told command with FOLDER, from the source folder, in that home
+  (cd "$repo" && HOME=$2 "${told[@]/#FOLDER/$3}" --no-build --build-dir "$build") >"$tmp/out.log" 2>&1 \
+    && [ -x "$3/bin/pendro-desktop" ] && grep -qF "Pendro is installed in $3;" "$tmp/out.log" \
+    && pass "$1: the reinstall as told is taken" || fail "$1: $(cat "$tmp/out.log")"
+}
+taken=$tmp/taken-home
+mkdir -p "$taken/.local/opt/pendro/lib"
+printf 'theirs\n' >"$taken/.local/opt/pendro/lib/libother.so"
+(cd "$repo" && HOME=$taken bash scripts/install.sh --no-build --build-dir "$build") >"$tmp/out.log" 2>&1 \
+  && fail "the default folder holding another program's lib/ was taken" || pass "the default folder holding another program's lib/ is refused"
+follow "install folder holding another program's lib/, a new folder" "$taken" "$tmp/own/pendro"
+mkdir -p "$tmp/own-empty"
+follow "install folder holding another program's lib/, an empty folder" "$taken" "$tmp/own-empty"
+[ "$(cat "$taken/.local/opt/pendro/lib/libother.so")" = theirs ] && pass "and the other program's file stays" || fail "the other program's file changed"
+percent=$tmp/ho%me
+mkdir -p "$percent"
+(cd "$repo" && HOME=$percent bash scripts/install.sh --no-build --build-dir "$build") >"$tmp/out.log" 2>&1 \
+  && fail "a default folder under a home holding '%' was taken" || pass "a default folder under a home holding '%' is refused"
+follow "a home folder holding '%', a folder outside it" "$percent" "$tmp/apps/pendro"
+latin1=$tmp/$'caf\xe9'
+mkdir -p "$latin1"
+follow "a home folder that is not UTF-8, a folder outside it" "$latin1" "$tmp/apps/pendro-2"
+
 finish install_guard_test

@@ -1,9 +1,11 @@
 #include "commands/reports.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "bridge/command.h"
 #include "reports/export.h"
@@ -160,6 +162,22 @@ std::filesystem::path downloads_folder(const std::filesystem::path& home) {
   return home / "Downloads";
 }
 
+// An export the download folder cannot take fails alike at every retry: the refusal names the folder
+// to mend and the situation, for the page to word, with the system's description where no situation
+// of Pendro's own fits.
+BridgeError export_write_refusal(const std::filesystem::path& folder, const std::error_code& code) {
+  BridgeError error =
+      BridgeError("export_failed", "L'export n'a pas pu être écrit : " + code.message() + ".").with_path(folder.string());
+  if (code == std::errc::not_a_directory || code == std::errc::file_exists) {
+    return std::move(error).with_reason("not_a_folder");
+  }
+  if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted) {
+    return std::move(error).with_reason("denied");
+  }
+  if (code == std::errc::no_space_on_device || code.value() == EDQUOT) return std::move(error).with_reason("full");
+  return std::move(error).with_reason("failed", code.message());
+}
+
 WireJson cmd_stats(CommandContext& ctx) {
   std::string text = ctx.text("range");
   DbLease lease = bridge_open_db(ctx.app);
@@ -181,16 +199,17 @@ WireJson cmd_export_period(CommandContext& ctx) {
   DbLease lease = bridge_open_db(ctx.app);
   Db& db = lease;
   std::string home = home_folder();
-  if (home.empty()) throw BridgeError("export_failed", "Le dossier personnel est introuvable.");
+  if (home.empty()) throw BridgeError("export_failed", "Le dossier personnel est introuvable.").with_reason("no_home");
   std::optional<ExportFormat> format = parse_export_format(format_text);
   if (!format) throw bad_export_format(format_text);
   std::string text = command_transaction(
       db, ctx.app, [&](const OpContext& op) { return export_text(load_export_days(op, from, to), *format); });
+  const std::filesystem::path folder = downloads_folder(home);
   std::filesystem::path path;
   try {
-    path = write_export_file(downloads_folder(home), from, to, *format, text);
+    path = write_export_file(folder, from, to, *format, text);
   } catch (const std::filesystem::filesystem_error& e) {
-    throw BridgeError("export_failed", "L'export n'a pas pu être écrit : " + e.code().message() + ".");
+    throw export_write_refusal(folder, e.code());
   }
   try {
     reveal_in_finder(ctx.app.platform, path);

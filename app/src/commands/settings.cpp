@@ -259,8 +259,13 @@ nlohmann::ordered_json cmd_settings_set(CommandContext& ctx) {
                         "launch_at_login vaut true (Pendro se lance à la connexion) ou false ; reçu " + guillemets(value));
       }
       if (auto refusal = value == "true" ? ctx.app.platform.launch_at_login_refusal() : std::nullopt) {
-        throw BridgeError("autostart_unlaunchable", "Le lancement à la connexion n'a pas pu être activé : " + *refusal +
-                                                        ". Réinstallez Pendro avec scripts/install.sh.");
+        // install.sh takes only a folder free of '%' and of bytes that are not UTF-8, and a copy started
+        // while Pendro runs hands over to the running one.
+        throw BridgeError("autostart_unlaunchable",
+                          "Le lancement à la connexion n'a pas pu être activé : " + *refusal +
+                              ". Quittez Pendro, réinstallez-le avec bash scripts/install.sh --prefix DOSSIER, DOSSIER "
+                              "étant un dossier nouveau ou vide dont le chemin est du texte UTF-8 sans « % », puis "
+                              "relancez-le et réactivez ce réglage.");
       }
       // A folder where the entry goes fails every retry: the page names it, for the user to move.
       if (auto place = value == "true" ? ctx.app.platform.launch_at_login_in_the_way() : std::nullopt) {

@@ -31,6 +31,8 @@ inline constexpr std::string_view kNoLinkApp = "aucun navigateur n'est choisi po
 inline constexpr std::string_view kNoFolderApp = "aucune application n'est choisie pour ouvrir les dossiers";
 inline constexpr std::string_view kUnreadableAddress = "adresse illisible";
 inline constexpr std::string_view kUnreadablePath = "chemin illisible";
+// An application that failed to start without a word from the system about why.
+inline constexpr std::string_view kLaunchedSilently = "l'application n'a pas démarré, sans message du système";
 
 // A Super key by its place on the keyboard.
 enum class SuperKey { left, right };

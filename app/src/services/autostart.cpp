@@ -93,11 +93,15 @@ bool XdgAutostart::enabled() const {
 
 namespace {
 
-std::string entry_text(const std::string& exec) {
+// The entry's description, in English with its French translation as desktop entries give them.
+constexpr std::string_view kComments = "Comment=Work-time stopwatch\nComment[fr]=Chronomètre du temps de travail\n";
+// As earlier versions wrote it, in French only: their entries are Pendro's all the same.
+constexpr std::string_view kEarlierComments = "Comment=Chronomètre du temps de travail\n";
+
+std::string entry_text(const std::string& exec, std::string_view comments = kComments) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=Pendro\n"
-         "Comment=Chronomètre du temps de travail\n"
+         "Name=Pendro\n" + std::string(comments) +
          "Exec=" + exec + "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
@@ -143,7 +147,8 @@ PlatformError XdgAutostart::follow_program() const {
   if (start == std::string::npos) return std::nullopt;
   start += key.size();
   std::string exec = text->substr(start, text->find('\n', start) - start);
-  if (*text != entry_text(exec) || exec == desktop_exec_quote(exe_.string())) return std::nullopt;
+  const bool ours = *text == entry_text(exec) || *text == entry_text(exec, kEarlierComments);
+  if (!ours || exec == desktop_exec_quote(exe_.string())) return std::nullopt;
   // Only another copy of the program is followed, wherever it was or whether it is still there;
   // an entry the user pointed at a wrapper or another program is theirs.
   const std::optional<std::filesystem::path> program = quoted_program(exec);

@@ -108,14 +108,18 @@ std::string install_refusal_text(const InstallRefusal& refusal) {
       std::string text = "Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, " + refusal.folder +
                          ", ne lui appartient pas en entier (" +
                          foreign_items_text(refusal.foreign, refusal.foreign_count) + "). Rien n'a été modifié. ";
-      const std::string reinstall = "Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul "
-                                    "(~/.local/opt/pendro) : il pourra alors se mettre à jour.";
+      // install.sh takes only a new or empty folder free of '%' (this one it would refuse for the same
+      // items), and a copy started while Pendro runs hands over to the running one: Pendro is quit first.
+      const std::string reinstall = "Pendro, réinstallez-le depuis son dossier source avec bash scripts/install.sh --prefix DOSSIER, "
+                                    "DOSSIER étant un dossier nouveau ou vide dont le chemin ne contient pas « % », "
+                                    "puis relancez-le depuis le menu des applications : il pourra alors se mettre à "
+                                    "jour.";
       // A single stray file may be the user's, or another program's: both ways are told.
       if (install_refusal_movable(refusal)) {
         return text + "Si « " + refusal.foreign.path + " » est à vous, déplacez-le hors de ce dossier, puis vérifiez à "
-                      "nouveau ; si un autre programme l'a mis là, laissez-le et réinstallez " + reinstall;
+                      "nouveau ; si un autre programme l'a mis là, laissez-le, quittez " + reinstall;
       }
-      return text + "Réinstallez " + reinstall;
+      return text + "Quittez " + reinstall;
     }
   }
   return {};

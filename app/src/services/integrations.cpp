@@ -60,7 +60,9 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
   // The program itself is no companion: running it would start a second instance of Pendro.
   bool is_self = !ec && std::filesystem::equivalent(program, exe, ec);
   if (ec || !std::filesystem::is_regular_file(status) || is_self) {
-    throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() + "). Réinstalle Pendro.")
+    // Pendro does not ship its companion: no reinstall brings it, the user puts it there.
+    throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() +
+                                         "). Pendro ne le fournit pas : mets à cet endroit le programme ou un lien vers lui.")
         .with_path(program.string())
         .with_reason("not_found");
   }

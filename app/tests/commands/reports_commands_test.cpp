@@ -1,9 +1,12 @@
 // The report commands as the page calls them: stats, week_report and export_period.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "book_command_fixture.h"
 
@@ -185,15 +188,33 @@ TEST_F(ExportCommandTest, AcceptsFourHundredDaysAndRefusesMore) {
 TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
   nlohmann::json args{{"from", "2026-03-09"}, {"to", "2026-03-09"}, {"format", "csv"}};
   unsetenv("HOME");
-  EXPECT_EQ(err("export_period", args), refusal("export_failed", "Le dossier personnel est introuvable."));
+  nlohmann::json no_home = refusal("export_failed", "Le dossier personnel est introuvable.");
+  no_home["reason"] = "no_home";
+  EXPECT_EQ(err("export_period", args), no_home);
   setenv("HOME", home_.c_str(), 1);
 
+  // What no retry mends: the refusal names the download folder and why, for the page to say what to
+  // mend; once mended as it says, the export is written.
+  const std::filesystem::path downloads = home_ / "Downloads";
   std::filesystem::create_directories(home_);
-  std::ofstream(home_ / "Downloads") << "a file in the way";
-  nlohmann::json refused = err("export_period", args);
-  EXPECT_EQ(refused["code"], "export_failed");
-  EXPECT_EQ(refused["message"].get<std::string>().rfind("L'export n'a pas pu être écrit : ", 0), 0u);
-  std::filesystem::remove(home_ / "Downloads");
+  std::ofstream(downloads) << "a file in the way";
+  nlohmann::json not_a_folder = refusal("export_failed", "L'export n'a pas pu être écrit : Not a directory.");
+  not_a_folder["path"] = downloads.string();
+  not_a_folder["reason"] = "not_a_folder";
+  EXPECT_EQ(err("export_period", args), not_a_folder);
+  EXPECT_EQ(err("export_period", args), not_a_folder) << "a retry fails alike";
+  std::filesystem::rename(downloads, home_ / "Downloads.txt");  // the file moved elsewhere
+  EXPECT_EQ(ok("export_period", args), nlohmann::json((downloads / "Pendro_2026-03-09_2026-03-09.csv").string()));
+  std::filesystem::remove_all(downloads);
+  if (::geteuid() != 0) {
+    std::filesystem::create_directories(downloads);
+    std::filesystem::permissions(downloads, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    nlohmann::json denied = err("export_period", args);
+    std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::make_tuple(denied["path"], denied["reason"], denied.contains("detail")),
+              std::make_tuple(nlohmann::json(downloads.string()), nlohmann::json("denied"), false));
+    std::filesystem::remove_all(downloads);
+  }
 
   // Written but shown by nothing: the refusal names the file, for the page to say where it is.
   platform_.fail_open("pas de gestionnaire de fichiers");

@@ -140,8 +140,10 @@ TEST_F(SettingsCommandsTest, LaunchAtLoginIsNotSwitchedOnForACopyTheSessionCanno
   expect_only_switching_off(
       json({{"code", "autostart_unlaunchable"},
             {"message", "Le lancement à la connexion n'a pas pu être activé : Pendro tourne depuis "
-                        "/opt/50%off/bin/pendro-desktop, un chemin qui contient « % ». Réinstallez Pendro avec "
-                        "scripts/install.sh."}}));
+                        "/opt/50%off/bin/pendro-desktop, un chemin qui contient « % ». Quittez Pendro, "
+                        "réinstallez-le avec bash scripts/install.sh --prefix DOSSIER, DOSSIER étant un dossier nouveau "
+                        "ou vide dont le chemin est du texte UTF-8 sans « % », puis relancez-le et réactivez ce "
+                        "réglage."}}));
 }
 
 // A folder at the entry's place fails every retry: switching on names it and writes nothing.

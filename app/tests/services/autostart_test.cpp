@@ -5,6 +5,7 @@
 
 #include <gio/gdesktopappinfo.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -150,6 +151,13 @@ TEST(Autostart, EntryIsWrittenReadAndRemoved) {
   std::string text((std::istreambuf_iterator<char>(file)), {});
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
   EXPECT_NE(text.find("Exec=\"" + dir.path().string() + "/Pendro \\\\$1/pendro\"\n"), std::string::npos) << text;
+  // Described in English, translated as desktop entries translate a key, and valid as the desktop's
+  // own checker reads it.
+  EXPECT_NE(text.find("\nComment=Work-time stopwatch\nComment[fr]=Chronomètre du temps de travail\n"), std::string::npos) << text;
+  if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+    const std::string validate = "desktop-file-validate '" + autostart.entry_path().string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(validate.c_str()), 0) << text;
+  }
   EXPECT_EQ(autostart.set_enabled(false), std::nullopt);
   EXPECT_FALSE(autostart.enabled());
   EXPECT_FALSE(std::filesystem::exists(autostart.entry_path()));
@@ -220,6 +228,14 @@ TEST(Autostart, AnEntryOfOursSwitchedOnFollowsTheCopyThatRuns) {
   EXPECT_TRUE(new_copy.enabled());
   ASSERT_EQ(new_copy.set_enabled(true), std::nullopt);
   EXPECT_EQ(read(), followed) << "written as the switch writes it";
+
+  // An entry an earlier version wrote, described in French only, is followed and written anew.
+  write(std::string(followed).replace(followed.find("Comment=Work-time stopwatch\nComment[fr]="), 40, "Comment="));
+  ASSERT_EQ(XdgAutostart(folder, "/opt/Pendro 1/bin/pendro-desktop").follow_program(), std::nullopt);
+  EXPECT_NE(read().find("Exec=\"/opt/Pendro 1/bin/pendro-desktop\"\n"), std::string::npos) << read();
+  EXPECT_EQ(read().find("Comment=Chronomètre"), std::string::npos) << read();
+  EXPECT_EQ(new_copy.follow_program(), std::nullopt);
+  EXPECT_EQ(read(), followed);
 
   // Another copy of the program, wherever it is and whatever its folder's name holds, is followed.
   const char* other_copies[] = {"/usr/local/bin/pendro-desktop", "/opt/R&D \"q\" \\ $x `b`\ttab/pendro-desktop"};

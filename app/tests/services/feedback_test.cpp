@@ -520,6 +520,11 @@ TEST_F(FeedbackCommands, OpenLinkOpensTheThreePagesOnly) {
   EXPECT_EQ(err("open_link", {{"target", "repository"}}), no_browser);
   platform_.fail_open("adresse illisible");
   EXPECT_EQ(err("open_link", {{"target", "repository"}})["reason"], "unreadable");
+  // A launch that failed without the system's words is told by its situation, not by French words
+  // that would reach a page in English.
+  platform_.fail_open(std::string(kLaunchedSilently));
+  nlohmann::json silent = err("open_link", {{"target", "repository"}});
+  EXPECT_EQ(std::make_pair(silent["reason"], silent.contains("detail")), std::make_pair(nlohmann::json("link_silent"), false));
   platform_.fail_open("Failed to execute child process");
   nlohmann::json failed = err("open_link", {{"target", "repository"}});
   EXPECT_EQ(std::make_pair(failed["reason"], failed["detail"]), std::make_pair(nlohmann::json("link_failed"), nlohmann::json("Failed to execute child process")));

@@ -47,12 +47,22 @@ class IntegrationsTest : public BridgeTest {
 TEST_F(IntegrationsTest, MissingCompanionIsCliMissingNamingItsPath) {
   std::string path = (app_dir_ / "pendro").string();
   EXPECT_EQ(err("integration_install"),
-            json({{"code", "cli_missing"}, {"message", "Le programme pendro est introuvable (" + path + "). Réinstalle Pendro."},
+            json({{"code", "cli_missing"}, {"message", "Le programme pendro est introuvable (" + path + "). Pendro ne le fournit pas : mets à cet endroit le programme ou un lien vers lui."},
                   {"path", path}, {"reason", "not_found"}}));
   EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
   fs::create_directories(app_dir_ / "pendro");  // a folder is not a program either
   EXPECT_EQ(err_code("integration_uninstall"), "cli_missing");
   EXPECT_EQ(inflight(), 0u);
+
+  // Followed as told: a link to the program, put at the path the refusal names, is run.
+  fs::remove(app_dir_ / "pendro");
+  fs::path elsewhere = dir_.path() / "companion" / "pendro";
+  fs::create_directories(elsewhere.parent_path());
+  std::ofstream(elsewhere) << "#!/bin/sh\nexit 0\n";
+  ::chmod(elsewhere.c_str(), 0755);
+  fs::create_symlink(elsewhere, path);
+  EXPECT_EQ(ok("integration_uninstall"), nullptr);
+  EXPECT_EQ(platform_.inspect()["children"].back(), json({path, "hooks", "uninstall"}));
 }
 
 TEST_F(IntegrationsTest, CompanionThatIsTheProgramItselfIsCliMissing) {
@@ -232,7 +242,7 @@ TEST_F(IntegrationsTest, ClaudeCodeStatusFromTheCompanionsOutput) {
 
 TEST_F(IntegrationsTest, ClaudeCodeStatusWithoutTheCompanionNamesItsPathForThePage) {
   std::string path = (app_dir_ / "pendro").string();
-  std::string message = "Le programme pendro est introuvable (" + path + "). Réinstalle Pendro.";
+  std::string message = "Le programme pendro est introuvable (" + path + "). Pendro ne le fournit pas : mets à cet endroit le programme ou un lien vers lui.";
   EXPECT_EQ(ok("settings_snapshot")["claude_code"],
             json({{"installed", false}, {"error", message}, {"refusal", {{"code", "cli_missing"}, {"message", message}, {"path", path}, {"reason", "not_found"}}}}));
 }

@@ -307,9 +307,11 @@ TEST_F(UpdaterFeedTest, AFolderHoldingOtherFilesIsNotReplaced) {
   // it is the user's; when it is another program's, a folder of Pendro's own.
   EXPECT_TRUE(declined->message.ends_with("(« bin/other-tool » n'appartient pas à Pendro). Rien n'a été modifié. Si « "
                                           "bin/other-tool » est à vous, déplacez-le hors de ce dossier, puis vérifiez à "
-                                          "nouveau ; si un autre programme l'a mis là, laissez-le et réinstallez Pendro "
-                                          "avec scripts/install.sh, qui le place dans un dossier à lui seul "
-                                          "(~/.local/opt/pendro) : il pourra alors se mettre à jour."))
+                                          "nouveau ; si un autre programme l'a mis là, laissez-le, quittez Pendro, "
+                                          "réinstallez-le depuis son dossier source avec bash scripts/install.sh --prefix "
+                                          "DOSSIER, DOSSIER étant un dossier nouveau ou vide dont le chemin ne contient "
+                                          "pas « % », puis relancez-le depuis le menu des applications : il pourra "
+                                          "alors se mettre à jour."))
       << declined->message;
   EXPECT_TRUE(messages_.empty());
   expect_unchanged();

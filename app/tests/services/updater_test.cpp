@@ -823,8 +823,9 @@ TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
        "la liste des fichiers de Pendro nomme un chemin refusé : « share/./x »", reinstall},
   };
   const std::string reinstall_tail =
-      "Pendro avec scripts/install.sh, qui le place dans un dossier à lui seul (~/.local/opt/pendro) : il pourra "
-      "alors se mettre à jour.";
+      "Pendro, réinstallez-le depuis son dossier source avec bash scripts/install.sh --prefix DOSSIER, DOSSIER étant un "
+      "dossier nouveau ou vide dont le chemin ne contient pas « % », puis relancez-le depuis le menu des applications : il "
+      "pourra alors se mettre à jour.";
   for (const auto& c : cases) {
     TempDir dir;
     const fs::path root = dir.path() / "opt" / "pendro";
@@ -843,10 +844,10 @@ TEST(InstallLocation, OnlyAFolderThatIsPendrosAloneIsReplaced) {
                                  "). Rien n'a été modifié. "))
         << c.what << ": " << text;
     const std::string way_out = c.way == reinstall
-                                    ? "Réinstallez " + reinstall_tail
+                                    ? "Quittez " + reinstall_tail
                                     : "Si « " + refusal->foreign.path + " » est à vous, déplacez-le hors de ce dossier, "
-                                      "puis vérifiez à nouveau ; si un autre programme l'a mis là, laissez-le et "
-                                      "réinstallez " + reinstall_tail;
+                                      "puis vérifiez à nouveau ; si un autre programme l'a mis là, laissez-le, "
+                                      "quittez " + reinstall_tail;
     EXPECT_TRUE(text.ends_with(way_out)) << c.what << ": " << text;
     const auto json = update_failure_json(update_refusal(*refusal));
     EXPECT_EQ(json["movable"], c.way == move_or_reinstall) << c.what;
@@ -870,8 +871,10 @@ TEST(InstallLocation, AFolderThatIsOrHoldsTheUsersFoldersIsNotReplaced) {
                                                   ", où sont vos fichiers ou vos données)"),
               std::string::npos);
     // A shared prefix is not Pendro's own: a folder of its own is the way out.
-    EXPECT_TRUE(install_refusal_text(*refusal).ends_with("Réinstallez Pendro avec scripts/install.sh, qui le place dans un "
-                                                         "dossier à lui seul (~/.local/opt/pendro) : il pourra alors se "
+    EXPECT_TRUE(install_refusal_text(*refusal).ends_with("Quittez Pendro, réinstallez-le depuis son dossier source avec bash "
+                                                         "scripts/install.sh --prefix DOSSIER, DOSSIER étant un dossier "
+                                                         "nouveau ou vide dont le chemin ne contient pas « % », puis "
+                                                         "relancez-le depuis le menu des applications : il pourra alors se "
                                                          "mettre à jour."));
     EXPECT_EQ(update_failure_json(update_refusal(*refusal))["movable"], false);
   }

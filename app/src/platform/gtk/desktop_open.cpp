@@ -10,7 +10,7 @@ PlatformError launch(GAppInfo* app, const std::string& uri) {
   GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
   g_autoptr(GError) error = nullptr;
   if (g_app_info_launch_uris(app, &uris, nullptr, &error)) return std::nullopt;
-  return std::string(error ? error->message : "lancement impossible");
+  return std::string(error ? std::string_view(error->message) : kLaunchedSilently);
 }
 
 bool file_manager_shows(GDBusConnection* bus, const char* uri) {

@@ -72,8 +72,11 @@ describe('errorText', () => {
   // page's language with their facts; a reason the page does not know falls back as before.
   it.each([
     [{ code: 'cli_missing', message: 'Le programme pendro est introuvable (/opt/p/bin/pendro). Réinstalle Pendro.', path: '/opt/p/bin/pendro', reason: 'not_found' },
-      'The pendro program can’t be found (/opt/p/bin/pendro). Reinstall Pendro.',
-      'Le programme pendro est introuvable (/opt/p/bin/pendro). Réinstalle Pendro.'],
+      'The pendro program can’t be found (/opt/p/bin/pendro). Pendro doesn’t ship it: put the program, or a link to it, at that path.',
+      'Le programme pendro est introuvable (/opt/p/bin/pendro). Pendro ne le fournit pas\u00a0: mets le programme, ou un lien vers lui, à cet emplacement.'],
+    [{ code: 'cli_missing', message: 'introuvable' },
+      'The pendro command-line program can’t be found. Pendro doesn’t ship it: put it, or a link to it, at bin/pendro in Pendro’s install folder, beside pendro-desktop.',
+      'Le programme en ligne de commande pendro est introuvable. Pendro ne le fournit pas\u00a0: mets-le, ou un lien vers lui, à bin/pendro dans le dossier d’installation de Pendro, à côté de pendro-desktop.'],
     [{ code: 'cli_missing', message: 'Le programme pendro est introuvable : l’app ne sait pas où elle est (gone).', reason: 'own_path_unknown', detail: 'gone' },
       'The pendro program can’t be found: Pendro can’t tell which folder it runs from (gone). Reinstall Pendro.',
       'Le programme pendro est introuvable\u00a0: Pendro ne sait pas depuis quel dossier il tourne (gone). Réinstalle Pendro.'],
@@ -90,11 +93,49 @@ describe('errorText', () => {
       'The link couldn’t open: no web browser is chosen to open links.', 'Le lien n’a pas pu s’ouvrir\u00a0: aucun navigateur n’est choisi pour ouvrir les liens.'],
     [{ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : dbus absent.', reason: 'folder_failed', detail: 'dbus absent' },
       'The file manager couldn’t open: dbus absent.', 'Le gestionnaire de fichiers n’a pas pu s’ouvrir\u00a0: dbus absent.'],
+    // A launch the system failed without a word: the page's own words, never French in an English page.
+    [{ code: 'open_failed', message: 'Le lien n’a pas pu s’ouvrir : l’application n’a pas démarré, sans message du système.', reason: 'link_silent' },
+      'The link couldn’t open: the application chosen to open links didn’t start, and the system gave no reason.',
+      'Le lien n’a pas pu s’ouvrir\u00a0: l’application choisie pour ouvrir les liens n’a pas démarré, et le système n’a pas dit pourquoi.'],
+    [{ code: 'open_failed', message: 'Le gestionnaire de fichiers n’a pas pu s’ouvrir : l’application n’a pas démarré, sans message du système.', reason: 'folder_silent' },
+      'The file manager couldn’t open: it didn’t start, and the system gave no reason.',
+      'Le gestionnaire de fichiers n’a pas pu s’ouvrir\u00a0: il n’a pas démarré, et le système n’a pas dit pourquoi.'],
+    [{ code: 'export_failed', message: 'L’export n’a pas pu être écrit : Input/output error.', path: '/home/ana/Downloads', reason: 'failed', detail: 'Input/output error' },
+      'The export couldn’t be written to the download folder, /home/ana/Downloads: Input/output error. Mend that folder, then export again.',
+      'L’export n’a pas pu être écrit dans le dossier des téléchargements, /home/ana/Downloads\u00a0: Input/output error. Répare ce dossier, puis exporte à nouveau.'],
+    [{ code: 'export_failed', message: 'Le dossier personnel est introuvable.', reason: 'no_home' },
+      'The export couldn’t be written: Pendro can’t find your home folder (HOME isn’t set where it was started).',
+      'L’export n’a pas pu être écrit\u00a0: Pendro ne trouve pas ton dossier personnel (HOME n’est pas défini là où il a été lancé).'],
     [{ code: 'open_failed', message: 'La base de Pendro n’existe pas encore.', reason: 'no_database' },
       'Pendro’s database doesn’t exist yet.', 'La base de Pendro n’existe pas encore.'],
   ])('of Pendro’s own refusal %j', (error, en, fr) => {
     expect(errorText(error as BridgeError, translator(TEXTS_EN))).toBe(en);
     expect(errorText(error as BridgeError, translator(TEXTS_FR))).toBe(fr);
+  });
+
+  // Pendro does not ship its companion, and install.sh refuses a folder that is not new, empty or
+  // its own, or whose path holds "%": no text sends the user to a reinstall that cannot help, and a
+  // reinstall comes with Pendro quit first (a copy started while it runs hands over to it).
+  it.each([
+    ['error.cli_missing', null], ['error.cli_missing.not_found', null],
+    ['error.cli_unstable', 'bash scripts/install.sh'],
+    ['error.autostart_unlaunchable', 'bash scripts/install.sh --prefix '],
+    ['updates.refused.update_folder_not_own', 'bash scripts/install.sh --prefix '],
+    ['updates.refused.move_out', 'bash scripts/install.sh --prefix '],
+  ])('%s offers only a way that works, in that order', (key, command) => {
+    for (const [texts, quit, start] of [[TEXTS_EN, /quit Pendro/i, /start (it|Pendro) (again )?from the applications menu/], [TEXTS_FR, /quitte Pendro/i, /(relance|lance)-le depuis le menu des applications/]] as const) {
+      const text = texts[key];
+      expect(text).not.toMatch(/Reinstall Pendro\.|Réinstalle Pendro\.|Reinstall the app|Réinstalle l’app|~\/\.local\/opt\/pendro|system’s packages|paquets/);
+      if (command == null) {
+        expect(text).toMatch(/link|lien/);
+        continue;
+      }
+      const at = text.indexOf(command);
+      expect(at).toBeGreaterThan(text.search(quit));
+      expect(text.search(quit)).toBeGreaterThan(-1);
+      expect(text.search(start)).toBeGreaterThan(at);
+      if (command.endsWith('--prefix ')) expect(text).toMatch(/new or empty folder whose path (holds no “%”|is UTF-8 text with no “%”)|dossier nouveau ou vide dont le chemin (ne contient pas|est du texte UTF-8 sans) «\u00a0%\u00a0»/);
+    }
   });
 
   it.each([

@@ -27,7 +27,7 @@ import type {
   WeekDayEntry,
   WeekReport,
 } from '../bridge/wire';
-import { buildWorld, DemoEntry, DemoLot, DemoWorld, localDateText, localMidnight } from './demo-data';
+import { buildWorld, DEMO_HOME, DemoEntry, DemoLot, DemoWorld, localDateText, localMidnight } from './demo-data';
 import { addDays, dayGoalSeconds, dayKindOf, holidayName, isoWeekday, mondayOf, OffDay } from './holidays';
 import { computeRecoveryBalance, computeStats, countLeaveDays, DemoStats, StatsEntry, StatsProject, statsPeriodStart, STATS_RANGE_TEXTS, StatsRangeText } from './demo-stats';
 import { buildDayReport, buildWeekReport, offJson, ReportEntry } from './demo-reports';
@@ -403,6 +403,10 @@ export class PreviewApi extends PendroApi {
     if (!valid.test(from) || !valid.test(to) || from > to) throw refusal('invalid_export');
     const days = (Date.parse(to) - Date.parse(from)) / 86_400_000;
     if (days > 400) throw refusal('invalid_export');
+    // A file where the download folder should be, as the native side tells it.
+    if (this.scenario === 'stats-export-blocked') {
+      throw { code: 'export_failed', message: 'L’export n’a pas pu être écrit : Not a directory.', path: `${DEMO_HOME}/Downloads`, reason: 'not_a_folder' } as BridgeError;
+    }
     return `~/Downloads/Pendro_${from}_${to}.${format}`;
   }
 

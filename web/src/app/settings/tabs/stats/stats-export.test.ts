@@ -27,4 +27,24 @@ describe('stats tab export', () => {
     await fixture.whenStable();
     expect(root.querySelector('[role="alert"]')?.textContent?.trim()).toBe(`Exported to ${path}, but no file manager could show it.`);
   });
+
+  // The stand-in fails as the native side does with a file where the download folder should be: the
+  // alert names the folder and what to mend, in the page's language, not "Try again".
+  it.each([
+    ['en', 'The export couldn’t be written to the download folder, /home/camille/Downloads: that place, or one above it, is a file, not a folder. Move that file elsewhere, then export again.'],
+    ['fr', 'L’export n’a pas pu être écrit dans le dossier des téléchargements, /home/camille/Downloads\u00a0: cet emplacement, ou un dossier au-dessus, est un fichier et non un dossier. Déplace ce fichier ailleurs, puis exporte à nouveau.'],
+  ])('tells in %s a download folder that is a file, and what to mend', async (language, text) => {
+    localStorage.setItem('pendro:lang', language);
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'stats-export-blocked' }] });
+    await TestBed.inject(StatsStore).load();
+    const fixture = TestBed.createComponent(StatsTabComponent);
+    await fixture.whenStable();
+    const root = fixture.nativeElement as HTMLElement;
+    [...root.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'JSON')!.click();
+    await wait(400);
+    await fixture.whenStable();
+    const alert = root.querySelector('[role="alert"]')?.textContent ?? '';
+    expect(alert).toContain(text);
+    expect(alert).not.toMatch(/Try again|Réessaie/);
+  });
 });

@@ -73,6 +73,15 @@ export function refusalText(refusal: UpdateRefusal, t: Translate, again = t('upd
   return fill(text, { folder: refusal.folder, found: found || path, path, again });
 }
 
+/**
+ * Whether pressing the version card's button after this failed install tries the install again. An
+ * install refused because its offer is no longer the one checked fails alike at every retry: a new
+ * check comes first, and the button is the check's.
+ */
+export function retriesInstall(status: UpdateStatus): boolean {
+  return status.kind === 'error' && status.phase === 'install' && status.code !== 'update_not_checked';
+}
+
 /** Whether the install failed leaving the old install folder away from its place. */
 export function strandedFailure(failure: UpdateFailure): boolean {
   return failure.code === 'update_swap_stranded' && !!failure.detail;
@@ -87,7 +96,7 @@ export function failureText(failure: UpdateFailure, t: Translate): string {
   const key = strandedFailure(failure) ? `updates.failure.update_swap_stranded.${failure.place === 'empty' ? 'empty' : 'taken'}` : `updates.failure.${failure.code}`;
   const text = t(key);
   return text
-    ? fill(text, { detail: failure.detail ?? '', folder: failure.installFolder ?? '' })
+    ? fill(text, { detail: failure.detail ?? '', folder: failure.installFolder ?? '', again: t('updates.recheck') })
     : errorText({ code: failure.code, message: failure.message }, t);
 }
 

@@ -8,7 +8,8 @@ import { Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, stateText, transitionText, UPDATE_FEED_HOST,
+  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, retriesInstall, stateText, transitionText,
+  UPDATE_FEED_HOST,
 } from './updates-format';
 
 const CLOCK_MS = 30_000;
@@ -186,7 +187,7 @@ export class UpdatesTabComponent {
   });
   protected readonly state = computed(() => stateText(this.status(), this.now(), { checkedAt: this.updater.checkedAt(), installFailedAt: this.updater.installFailedAt() }, this.t()));
   protected readonly actionKey = computed(() =>
-    this.installFailed() ? 'updates.retryInstall' : this.status().kind === 'error' ? 'updates.retry' : 'updates.search',
+    retriesInstall(this.status()) ? 'updates.retryInstall' : this.installFailed() ? 'updates.recheck' : this.status().kind === 'error' ? 'updates.retry' : 'updates.search',
   );
 
   constructor() {
@@ -195,7 +196,7 @@ export class UpdatesTabComponent {
   }
 
   protected act(): void {
-    if (this.installFailed()) void this.updater.install();
+    if (retriesInstall(this.status())) void this.updater.install();
     else void this.updater.check();
   }
 }
