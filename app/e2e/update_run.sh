@@ -7,4 +7,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/app/e2e/preflight.sh"
 require app/e2e/update pendro-e2e pendro-e2e-next -- Xvfb dbus-run-session minisign python3
-exec timeout --kill-after=10 180 dbus-run-session -- bash "$here/app/e2e/update_session.sh" "$here" "$build" 2>/dev/null
+exec timeout --kill-after=10 240 dbus-run-session -- bash "$here/app/e2e/update_session.sh" "$here" "$build" 2>/dev/null

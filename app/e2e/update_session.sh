@@ -81,6 +81,38 @@ kill "$declined_pid" 2>/dev/null
 wait "$declined_pid" 2>/dev/null
 # The user moves the other program's files away; the log starts again for the run below.
 rm -r "$tmp/opt/pendro/share/other-app" "$tmp/opt/pendro/bin/other-tool"
+
+# --- A copy started from inside an update's staging folder --------------------------------------
+# As a swap that could not put the old folder back leaves it: the install folder is gone, the only
+# copy lies in the staging folder, marked with the install folder's name. It installs nothing there,
+# says so with the way back, and that way, typed as the log gives it, puts it back.
+staging=$tmp/opt/.pendro-update-E2e4bc
+mkdir "$staging" && printf '%s' "$(realpath "$tmp/opt/pendro")" >"$staging/KEPT" && mv -T "$tmp/opt/pendro" "$staging/old"
+before=$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)
+log=$tmp/staged.log
+PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey \
+  "$staging/old/bin/pendro-desktop" >"$log" 2>&1 &
+staged_pid=$!
+pids+=($staged_pid)
+wait_for 60 page_said "update-install-failed" \
+  && grep -o 'PENDRO-E2E update-declined .*' "$log" | grep -qF '"code":"update_in_staging"' \
+  && grep -o 'PENDRO-E2E update-install-failed .*' "$log" | grep -qF '"code":"update_in_staging"' \
+  && pass "a copy in a staging folder is offered no install, and installs nothing when asked" \
+  || fail "a copy in a staging folder: $(grep -o 'update-.*' "$log" | head -n3)"
+kill "$staged_pid" 2>/dev/null
+wait "$staged_pid" 2>/dev/null
+[ "$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)" = "$before" ] \
+  && pass "nothing in or beside the staging folder is touched" || fail "the staging folder changed"
+updater_log=$XDG_STATE_HOME/com.brovi.pendro/updater.log
+told=$(grep -o "Pendro tourne depuis $staging/old, .*" "$updater_log" | head -n1)
+way_back=${told##*Remettez-la à sa place : }
+if [ -n "$told" ] && [ "$way_back" != "$told" ] && (cd / && eval "$way_back") && [ -x "$tmp/opt/pendro/bin/pendro-desktop" ]; then
+  pass "the log names the copy, and its way back ($way_back) puts it back"
+else
+  fail "the way back: $(cat "$updater_log" 2>&1)"
+  mv -T "$staging/old" "$tmp/opt/pendro" 2>/dev/null
+fi
+rm -r "$staging"
 rm -f "$XDG_STATE_HOME/com.brovi.pendro/updater.log"
 # The companion program the user brought, at its place beside Pendro: the update keeps it.
 printf '#!/bin/sh\necho companion\n' >"$tmp/opt/pendro/bin/pendro"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "services/update_staging.h"
 #include "store/db.h"
 
 namespace pendro {
@@ -52,7 +53,10 @@ bool runs_from_installed_copy(const std::filesystem::path& exe, const std::vecto
   return true;
 }
 
-std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& exe) {
+namespace {
+
+// ROOT when `exe` is ROOT/bin/<name> and ROOT holds Pendro's AppStream file.
+std::optional<std::filesystem::path> laid_out_root(const std::filesystem::path& exe) {
   std::filesystem::path canonical = canonical_or_same(exe);
   std::filesystem::path bin = canonical.parent_path();
   if (bin.filename() != "bin") return std::nullopt;
@@ -60,6 +64,47 @@ std::optional<std::filesystem::path> install_folder_of(const std::filesystem::pa
   std::error_code ec;
   if (!std::filesystem::is_regular_file(root / "share" / "metainfo" / kMetainfoName, ec)) return std::nullopt;
   return root;
+}
+
+// The staging folder `root` lies in: an install tree there is its "old" folder, its unpacked
+// "tree", or the one folder the tree holds.
+std::optional<std::filesystem::path> staging_holding(const std::filesystem::path& root) {
+  for (const auto& folder : {root.parent_path(), root.parent_path().parent_path()}) {
+    if (is_update_staging_name(folder.filename().string())) return folder;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& exe) {
+  auto root = laid_out_root(exe);
+  if (!root || staging_holding(*root)) return std::nullopt;
+  return root;
+}
+
+std::optional<StagedCopy> staged_copy_of(const std::filesystem::path& exe) {
+  auto root = laid_out_root(exe);
+  if (!root) return std::nullopt;
+  auto staging = staging_holding(*root);
+  if (!staging) return std::nullopt;
+  return StagedCopy{*root, *staging, staging_install_folder(*staging)};
+}
+
+std::string install_place(const std::filesystem::path& install_folder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(install_folder, ec))) return "empty";
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(install_folder, ec)) &&
+      laid_out_root(install_folder / "bin" / "pendro-desktop") == install_folder) {
+    return "installed";
+  }
+  return "taken";
 }
 
 std::vector<std::filesystem::path> user_folders() {
@@ -91,6 +136,7 @@ const char* install_refusal_code(const InstallRefusal& refusal) {
     case InstallRefusal::Kind::not_installed: return "update_not_installed";
     case InstallRefusal::Kind::read_only: return "update_read_only";
     case InstallRefusal::Kind::not_pendros_alone: return "update_folder_not_own";
+    case InstallRefusal::Kind::in_staging: return "update_in_staging";
   }
   return "update_folder_not_own";
 }
@@ -121,6 +167,27 @@ std::string install_refusal_text(const InstallRefusal& refusal) {
       }
       return text + "Quittez " + reinstall;
     }
+    case InstallRefusal::Kind::in_staging: {
+      std::string text = "Pendro tourne depuis " + refusal.copy +
+                         ", la copie de son installation qu'une mise à jour interrompue a laissée dans son dossier de "
+                         "travail, pas depuis son dossier d'installation";
+      if (refusal.folder.empty()) {
+        return text + " : aucune mise à jour ne s'installe dans cette copie. Remettez-la là où Pendro était installé.";
+      }
+      text += ", " + refusal.folder;
+      if (refusal.place == "installed") {
+        return text + ", où Pendro est installé : aucune mise à jour ne s'installe dans cette copie. Quittez-la et "
+                      "lancez Pendro depuis son menu.";
+      }
+      const std::string move_back = "mv -T " + shell_quoted(refusal.copy) + " " + shell_quoted(refusal.folder);
+      if (refusal.place == "empty") {
+        return text + ", qui n'existe plus : son menu ne peut plus le lancer, et aucune mise à jour ne s'installe dans "
+                      "cette copie. Remettez-la à sa place : " + move_back;
+      }
+      return text + ", qu'autre chose occupe : son menu ne peut plus le lancer, et aucune mise à jour ne s'installe "
+                    "dans cette copie. Déplacez ailleurs ce qui occupe " + refusal.folder +
+             ", puis remettez la copie à sa place : " + move_back;
+    }
   }
   return {};
 }
@@ -148,6 +215,12 @@ std::optional<InstallRefusal> install_folder_refusal(const std::filesystem::path
 }
 
 std::optional<InstallRefusal> install_refusal_for(const std::filesystem::path& exe) {
+  if (auto staged = staged_copy_of(exe)) {
+    InstallRefusal refusal{InstallRefusal::Kind::in_staging, staged->install_folder.value_or("").string()};
+    refusal.copy = staged->copy.string();
+    if (staged->install_folder) refusal.place = install_place(*staged->install_folder);
+    return refusal;
+  }
   auto folder = install_folder_of(exe);
   if (!folder) return InstallRefusal{InstallRefusal::Kind::not_installed, exe.string()};
   return install_folder_refusal(*folder, user_folders());

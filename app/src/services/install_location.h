@@ -18,11 +18,18 @@ struct InstallRefusal {
     not_installed,      // run from a build folder or a stray copy: nothing to replace
     read_only,          // a shared system prefix, or a folder the user cannot write
     not_pendros_alone,  // the folder holds something else (`foreign`)
+    in_staging,         // a copy in an update's staging folder, away from its install folder
   };
   Kind kind;
-  std::string folder;  // the install folder; for not_installed, the running program
+  // The install folder; for not_installed, the running program; for in_staging, the one the
+  // staging folder's mark names (empty when it names none).
+  std::string folder;
   ForeignItem foreign{};         // for not_pendros_alone, the first thing in it that is not Pendro's
   std::size_t foreign_count = 1;  // and how many there are, that one included
+  // For in_staging: the copy's own folder, and what stands at `folder` now: "empty" (nothing),
+  // "installed" (a Pendro install), "taken" (anything else); empty when `folder` is.
+  std::string copy;
+  std::string place;
 
   bool operator==(const InstallRefusal&) const = default;
 };
@@ -32,8 +39,10 @@ struct InstallRefusal {
 bool install_refusal_movable(const InstallRefusal& refusal);
 
 // The refusal's code on the page ("update_not_installed", "update_read_only",
-// "update_folder_not_own").
+// "update_folder_not_own", "update_in_staging").
 const char* install_refusal_code(const InstallRefusal& refusal);
+// `text` as one word for a POSIX shell: in single quotes, each of its own written '\''.
+std::string shell_quoted(const std::string& text);
 // The refusal in French, as the updater's log reads it.
 std::string install_refusal_text(const InstallRefusal& refusal);
 
@@ -46,8 +55,20 @@ std::vector<std::filesystem::path> default_temporary_roots();
 
 // The install folder of a program at `exe` (canonical): ROOT when `exe` is ROOT/bin/<name> and
 // ROOT holds Pendro's AppStream file, as `cmake --install` lays it out; none otherwise (a build
-// folder, a stray copy).
+// folder, a stray copy, a copy inside an update's staging folder).
 std::optional<std::filesystem::path> install_folder_of(const std::filesystem::path& exe);
+
+// A copy of Pendro laid out as an install folder inside an update's staging folder: the old install
+// folder that a swap could not put back, or what a crash during the swap left there. Its menu entry
+// points at the install folder, so it is never one to update in place.
+struct StagedCopy {
+  std::filesystem::path copy;                         // the copy's folder (canonical)
+  std::filesystem::path staging;                      // the staging folder it lies in
+  std::optional<std::filesystem::path> install_folder;  // the one the staging folder's mark names
+};
+std::optional<StagedCopy> staged_copy_of(const std::filesystem::path& exe);
+// What stands at `install_folder`: "empty", "installed" (a Pendro install) or "taken".
+std::string install_place(const std::filesystem::path& install_folder);
 // The folders that replacing an install folder must never take with it: the home folder, the
 // XDG data, config and state folders (their defaults when unset) and the database's folder.
 std::vector<std::filesystem::path> user_folders();
@@ -56,7 +77,8 @@ std::vector<std::filesystem::path> user_folders();
 // of `user_folders`, or one that holds anything but Pendro's own files. None when it may.
 std::optional<InstallRefusal> install_folder_refusal(const std::filesystem::path& install_folder,
                                                      const std::vector<std::filesystem::path>& user_folders);
-// The same for the program at `exe`, whose install folder is found first.
+// The same for the program at `exe`, whose install folder is found first; a staged copy is refused
+// as one (in_staging).
 std::optional<InstallRefusal> install_refusal_for(const std::filesystem::path& exe);
 
 }  // namespace pendro

@@ -243,6 +243,16 @@ std::vector<fs::path> kept_folders_beside(const fs::path& install_root) {
   return paths;
 }
 
+std::optional<FinishedRemoval> finish_set_aside_removal(const fs::path& kept, const fs::path& install_root) {
+  std::error_code ec;
+  const fs::path list = kept / kInstalledFilesList;
+  if (!fs::is_regular_file(fs::symlink_status(list, ec))) return std::nullopt;
+  FinishedRemoval finished;
+  finished.folder_gone = remove_install_tree(kept, same_companion(kept, install_root));
+  finished.list_gone = !fs::exists(fs::symlink_status(list, ec));
+  return finished;
+}
+
 UpdateFailure swap_failure(int error) {
   return update_failure("update_swap_failed",
                         "Le remplacement de Pendro a échoué (" + std::string(std::strerror(error)) +

@@ -56,6 +56,17 @@ UpdateFailure swap_failure(int error);
 std::filesystem::path kept_folder_name(const std::filesystem::path& install_root, const std::string& stamp,
                                        int attempt, std::size_t name_max);
 
+// A folder set aside whose removal was cut short (a kill after the swap) still holds the old
+// install's list: its listed files go now, and the companion when it is the install folder's twin,
+// as the swap would have taken them. None when it holds no list; else whether the list went (a
+// removal that fails leaves the list, still telling what is Pendro's) and the folder with it.
+struct FinishedRemoval {
+  bool list_gone = false;
+  bool folder_gone = false;
+};
+std::optional<FinishedRemoval> finish_set_aside_removal(const std::filesystem::path& kept,
+                                                        const std::filesystem::path& install_root);
+
 // The folders beside `install_root` that an update or a reinstall kept for it, oldest first: named
 // exactly as `kept_folder_name` names them for this folder (a sibling install's are not its own).
 std::vector<std::filesystem::path> kept_folders_beside(const std::filesystem::path& install_root);

@@ -22,6 +22,10 @@ nlohmann::json update_failure_json(const UpdateFailure& failure) {
       json["movable"] = install_refusal_movable(*failure.refusal);
       json["count"] = failure.refusal->foreign_count;
     }
+    if (failure.refusal->kind == InstallRefusal::Kind::in_staging) {
+      json["copy"] = failure.refusal->copy;
+      json["place"] = failure.refusal->place;
+    }
   } else if (!failure.detail.empty()) {
     json["detail"] = failure.detail;
   }

@@ -29,7 +29,8 @@ UpdateFailure update_failure(std::string code, std::string message, std::string 
 UpdateFailure update_refusal(const InstallRefusal& refusal);
 
 // As the page reads it: {code, message, detail, host, install_folder, place}, or the refusal's
-// {code, message, folder, found, path, movable, count}.
+// {code, message, folder, found, path, movable, count}, or for a staged copy {code, message, folder,
+// copy, place}.
 nlohmann::json update_failure_json(const UpdateFailure& failure);
 
 }  // namespace pendro

@@ -26,10 +26,6 @@ constexpr const char* kKeptMark = "KEPT";
 
 constexpr std::size_t kMarkMaxBytes = 1u << 16;
 
-bool is_staging_name(const std::string& name) {
-  return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
-}
-
 // Whose a staging folder is, by its mark: none yet, the install folder it names, or one whose mark
 // predates the name (an empty mark).
 enum class Mark { none, this_install, another_install, unnamed };
@@ -49,7 +45,7 @@ std::vector<std::pair<std::filesystem::path, Mark>> staging_folders(const std::f
   std::vector<std::pair<std::filesystem::path, Mark>> folders;
   std::error_code ec;
   for (const auto& item : std::filesystem::directory_iterator(install_folder.parent_path(), ec)) {
-    if (!is_staging_name(item.path().filename().string())) continue;
+    if (!is_update_staging_name(item.path().filename().string())) continue;
     std::error_code status_error;
     if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
     folders.emplace_back(item.path(), mark_of(item.path(), install_folder));
@@ -110,6 +106,18 @@ void clear_marked_staging(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool is_update_staging_name(std::string_view name) {
+  return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
+}
+
+std::optional<std::filesystem::path> staging_install_folder(const std::filesystem::path& staging) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(staging / kKeptMark, ec))) return std::nullopt;
+  const auto named = read_file_no_follow(staging, kKeptMark, kMarkMaxBytes);
+  if (!named || named->empty() || (*named)[0] != '/') return std::nullopt;
+  return std::filesystem::path(*named);
+}
 
 UpdateStaging::UpdateStaging(const std::filesystem::path& install_folder) : install_folder_(install_folder) {
   std::string pattern = (install_folder.parent_path() / (std::string(kPrefix) + "XXXXXX")).string();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace pendro {
@@ -47,6 +49,13 @@ class UpdateStaging {
 // removed whole: only Pendro's listed files go from the install trees a crash during the swap left
 // in it, and it goes once nothing else is in it.
 void remove_stale_update_staging(const std::filesystem::path& install_folder);
+
+// Whether `name` is a staging folder's (".pendro-update-XXXXXX").
+bool is_update_staging_name(std::string_view name);
+
+// The install folder that the mark of the staging folder `staging` names; none when it is not
+// marked, or its mark names none (an unreadable mark, or one from before marks named it).
+std::optional<std::filesystem::path> staging_install_folder(const std::filesystem::path& staging);
 
 // The staging folders beside `install_folder` that an update of this install folder marked, and no
 // running update holds. A mark from before marks named their install folder counts as every

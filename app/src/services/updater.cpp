@@ -1,5 +1,7 @@
 #include "services/updater.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -83,7 +85,46 @@ std::optional<std::filesystem::path> unpacked_top(const std::filesystem::path& t
   return std::nullopt;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> file_id(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::pair<std::uint64_t, std::uint64_t>{info.st_dev, info.st_ino};
+}
+
+// Whether `folder` (a kept or staging folder) holds Pendro's files of an earlier install: an
+// install tree's list at its top, or one or two folders down (a staging folder's "old" or unpacked
+// tree).
+bool holds_old_install(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto listed = [&ec](const fs::path& tree) { return fs::is_regular_file(fs::symlink_status(tree / kInstalledFilesList, ec)); };
+  if (listed(folder)) return true;
+  for (const auto& item : fs::directory_iterator(folder, ec)) {
+    std::error_code status_error;
+    if (!item.is_directory(status_error) || item.is_symlink(status_error)) continue;
+    if (listed(item.path())) return true;
+    for (const auto& inner : fs::directory_iterator(item.path(), status_error)) {
+      std::error_code inner_error;
+      if (inner.is_directory(inner_error) && !inner.is_symlink(inner_error) && listed(inner.path())) return true;
+    }
+  }
+  return false;
+}
+
+void log_quietly(const std::optional<std::filesystem::path>& log_folder, const std::string& message) {
+  if (!log_folder) return;
+  try {
+    append_log_line(*log_folder, log_line(message, static_cast<std::int64_t>(std::time(nullptr))));
+  } catch (...) {
+    // The Updates tab tells it all the same.
+  }
+}
+
 }  // namespace
+
+const char* kept_folder_holds_name(KeptFolder::Holds holds) {
+  return holds == KeptFolder::Holds::old_install ? "old_install" : "others";
+}
 
 UpdateFailure not_checked_failure() {
   return update_failure("update_not_checked", "Aucune mise à jour vérifiée à installer : relancez la recherche.");
@@ -106,11 +147,41 @@ nlohmann::json update_offer_json(const UpdateOffer& offer) {
 }
 
 Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem::path exe)
-    : config_(std::move(config)), transfer_(transfer), exe_(std::move(exe)), started_in_(install_folder_of(exe_)) {}
+    : config_(std::move(config)),
+      transfer_(transfer),
+      exe_(std::move(exe)),
+      started_in_(install_folder_of(exe_)),
+      program_id_(file_id(exe_)),
+      program_places_{exe_} {
+  // A copy started from a staging folder is at home again once the user puts it back.
+  if (auto staged = staged_copy_of(exe_); staged && staged->install_folder) {
+    program_places_.insert(program_places_.begin(), *staged->install_folder / "bin" / exe_.filename());
+  }
+}
+
+std::filesystem::path Updater::program() {
+  std::lock_guard lock(mutex_);
+  if (program_id_) {
+    for (auto place = program_places_.rbegin(); place != program_places_.rend(); ++place) {
+      if (file_id(*place) == program_id_) return *place;
+    }
+  }
+  return exe_;
+}
+
+void Updater::program_moved_to(const std::filesystem::path& place) {
+  {
+    std::lock_guard lock(mutex_);
+    program_places_.push_back(place);
+  }
+  // Back in its install folder, the program tidies again what this update left beside it.
+  std::lock_guard lock(tidy_mutex_);
+  tidied_.reset();
+}
 
 std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std::function<bool()>& cancelled,
                                                                       const std::optional<std::filesystem::path>& log_folder) {
-  tidy_once(log_folder);
+  tidy(log_folder);
   if (config_.endpoints.empty()) {
     return update_failure("update_no_feed", "Aucune adresse de mises à jour n'est configurée.");
   }
@@ -140,7 +211,7 @@ std::variant<std::optional<UpdateOffer>, UpdateFailure> Updater::check(const std
   if (!offered || !current || compare_release_versions(*offered, *current) <= 0) {
     return std::optional<UpdateOffer>{};
   }
-  auto declined = install_refusal_for(exe_);
+  auto declined = install_refusal_for(program());
   std::lock_guard lock(mutex_);
   UpdateOffer offer{release.version, release.pub_date, release.notes, ++handle_, std::move(declined)};
   offered_ = std::move(release);
@@ -156,51 +227,88 @@ InstallResult Updater::download_and_install(long long handle, const std::functio
     if (offered_ && handle == handle_) release = offered_;
   }
   if (!release) return {not_checked_failure()};
-  if (auto refusal = install_refusal_for(exe_)) return {update_refusal(*refusal)};
-  InstallResult result = install(*release, *install_folder_of(exe_), message, cancelled);
-  if (result.kept && log_folder) {
+  const std::filesystem::path exe = program();
+  if (auto refusal = install_refusal_for(exe)) return {update_refusal(*refusal)};
+  InstallResult result = install(*release, *install_folder_of(exe), message, cancelled);
+  if (result.kept) {
     // The page relaunches the program as soon as the install resolves: the log says it first.
-    try {
-      append_log_line(*log_folder, log_line("fichiers qui ne sont pas à Pendro, venus dans son dossier pendant la "
-                                            "mise à jour, gardés dans : " + result.kept->string(),
-                                            static_cast<std::int64_t>(std::time(nullptr))));
-    } catch (...) {
-      // The page hears of the kept folder all the same.
-    }
+    log_quietly(log_folder, "fichiers qui ne sont pas à Pendro, venus dans son dossier pendant la mise à jour, gardés "
+                            "dans : " + result.kept->string());
   }
   return result;
 }
 
-void Updater::tidy_once(const std::optional<std::filesystem::path>& log_folder) {
+void Updater::tidy(const std::optional<std::filesystem::path>& log_folder) {
   // What an update killed half-way left beside the install folder goes before any new download;
-  // what may not go is named in the log, as the Updates tab names it.
-  std::call_once(stale_staging_tidied_, [this, &log_folder] {
-    auto folder = install_folder_of(exe_);
-    if (!folder) return;
-    if (!install_folder_refusal(*folder, user_folders())) remove_stale_update_staging(*folder);
-    if (!log_folder) return;
-    for (const auto& kept : kept_update_staging(*folder)) {
-      try {
-        append_log_line(*log_folder, log_line("dossier laissé par une mise à jour interrompue ou échouée, gardé à côté "
-                                              "du dossier d'installation (il n'est jamais supprimé en entier) : " +
-                                                  kept.string(),
-                                              static_cast<std::int64_t>(std::time(nullptr))));
-      } catch (...) {
-        return;  // the Updates tab names it all the same
+  // what may not go is named in the log, as the Updates tab names it. Once per start, and again
+  // when the program comes back into its install folder; never while it runs from elsewhere.
+  const std::filesystem::path exe = program();
+  auto folder = install_folder_of(exe);
+  std::lock_guard lock(tidy_mutex_);
+  if (!folder && !staged_told_) {
+    // Started from a staging folder, or moved there by a swap that could not put it back: said
+    // once, as the Updates tab says it.
+    if (auto refusal = install_refusal_for(exe); refusal && refusal->kind == InstallRefusal::Kind::in_staging) {
+      staged_told_ = true;
+      log_quietly(log_folder, install_refusal_text(*refusal));
+    }
+  }
+  if (!folder || tidied_ == folder) return;
+  tidied_ = folder;
+  if (!install_folder_refusal(*folder, user_folders())) {
+    remove_stale_update_staging(*folder);
+    // An old folder set aside whose removal a kill cut short: the rest of it goes as the update
+    // would have taken it, and the log says what became of it.
+    for (const auto& kept : kept_folders_beside(*folder)) {
+      auto finished = finish_set_aside_removal(kept, *folder);
+      if (!finished) continue;
+      const std::string rest = "reste de l'ancien dossier de Pendro, qu'une mise à jour interrompue n'avait pas fini de "
+                               "retirer";
+      if (finished->folder_gone) {
+        log_quietly(log_folder, rest + ", retiré : " + kept.string());
+      } else if (finished->list_gone) {
+        log_quietly(log_folder, rest + " : ses fichiers sont retirés ; ce qui n'est pas à Pendro reste dans : " +
+                                    kept.string());
+      } else {
+        log_quietly(log_folder, rest + ", n'a pas pu être retiré ; il reste dans : " + kept.string());
       }
     }
-  });
+  }
+  for (const auto& kept : kept_update_staging(*folder)) {
+    log_quietly(log_folder, "dossier laissé par une mise à jour interrompue ou échouée, gardé à côté du dossier "
+                            "d'installation (il n'est jamais supprimé en entier) : " + kept.string());
+  }
 }
 
-std::vector<std::filesystem::path> Updater::kept_folders(const std::optional<std::filesystem::path>& log_folder) {
-  tidy_once(log_folder);
-  // An install folder that an update could not put back is found no more from the program's path.
-  auto folder = install_folder_of(exe_);
+std::vector<KeptFolder> Updater::kept_folders(const std::optional<std::filesystem::path>& log_folder) {
+  tidy(log_folder);
+  const std::filesystem::path exe = program();
+  auto folder = install_folder_of(exe);
+  std::optional<std::filesystem::path> running_in;
+  if (!folder) {
+    // A copy in a staging folder lists its install folder's, but for the one it runs from.
+    if (auto staged = staged_copy_of(exe)) {
+      folder = staged->install_folder;
+      running_in = staged->staging;
+    }
+  }
   if (!folder) folder = started_in_;
   if (!folder) return {};
-  auto kept = kept_folders_beside(*folder);
-  for (auto& staging : kept_update_staging(*folder)) kept.push_back(std::move(staging));
+  auto holds = [](const std::filesystem::path& path) {
+    return holds_old_install(path) ? KeptFolder::Holds::old_install : KeptFolder::Holds::others;
+  };
+  std::vector<KeptFolder> kept;
+  for (auto& path : kept_folders_beside(*folder)) kept.push_back({path, holds(path)});
+  for (auto& staging : kept_update_staging(*folder)) {
+    if (staging != running_in) kept.push_back({staging, holds(staging)});
+  }
   return kept;
+}
+
+std::optional<InstallRefusal> Updater::staged_copy() {
+  auto refusal = install_refusal_for(program());
+  if (refusal && refusal->kind == InstallRefusal::Kind::in_staging) return refusal;
+  return std::nullopt;
 }
 
 InstallResult Updater::install(const ReleaseManifest& release, const std::filesystem::path& folder,
@@ -303,6 +411,7 @@ InstallResult Updater::install(const ReleaseManifest& release, const std::filesy
     return path && path->string().starts_with(staging.path().string() + "/");
   };
   if (inside_staging(swapped.kept) || inside_staging(swapped.stranded)) staging.keep();
+  if (swapped.stranded) program_moved_to(*swapped.stranded / "bin" / exe_.filename());
   return {swapped.failure, swapped.kept};
 }
 

@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,6 +58,21 @@ struct InstallResult {
   std::optional<std::filesystem::path> kept;
 };
 
+// A folder beside the install folder that the Updates tab tells of: what is in it decides the words.
+struct KeptFolder {
+  enum class Holds {
+    others,       // files that are not Pendro's, kept rather than deleted
+    old_install,  // Pendro's files of an earlier install (its list with them), which an update left
+  };
+  std::filesystem::path path;
+  Holds holds = Holds::others;
+
+  bool operator==(const KeptFolder&) const = default;
+};
+
+// The folder's kind on the page ("others", "old_install").
+const char* kept_folder_holds_name(KeptFolder::Holds holds);
+
 class Updater {
  public:
   // `exe`: the running program, whose install folder is replaced.
@@ -74,17 +91,26 @@ class Updater {
                                      const std::function<bool()>& cancelled = {},
                                      const std::optional<std::filesystem::path>& log_folder = std::nullopt);
 
-  // The folders an update or a reinstall kept beside the install folder, holding files that were
-  // not Pendro's; empty when Pendro runs from no install folder. Tidies first, as the first check
-  // does, whichever comes first.
-  std::vector<std::filesystem::path> kept_folders(const std::optional<std::filesystem::path>& log_folder = std::nullopt);
+  // The folders an update or a reinstall kept beside the install folder, with what they hold;
+  // empty when Pendro runs from no install folder. The staging folder the program runs from is not
+  // one of them (`staged_copy` tells of it). Tidies first, as the first check does, whichever comes
+  // first.
+  std::vector<KeptFolder> kept_folders(const std::optional<std::filesystem::path>& log_folder = std::nullopt);
+
+  // Why no update installs while the program runs from a copy in an update's staging folder (the
+  // old install folder a swap could not put back, or a copy started from there); none otherwise.
+  std::optional<InstallRefusal> staged_copy();
 
   // The swap's renames and its step between them, for a test that reaches the roads a real file
   // system rarely takes.
   void set_swap_hooks(SwapHooks hooks) { swap_hooks_ = std::move(hooks); }
 
  private:
-  void tidy_once(const std::optional<std::filesystem::path>& log_folder);
+  void tidy(const std::optional<std::filesystem::path>& log_folder);
+  // The running program's path now: a swap that could not put the old folder back moved it, and the
+  // user may have put it back since. Found by the file's identity among the places it may lie.
+  std::filesystem::path program();
+  void program_moved_to(const std::filesystem::path& place);
   InstallResult install(const ReleaseManifest& release, const std::filesystem::path& folder,
                         const std::function<void(const nlohmann::json&)>& message,
                         const std::function<bool()>& cancelled);
@@ -94,7 +120,11 @@ class Updater {
   std::filesystem::path exe_;
   std::optional<std::filesystem::path> started_in_;  // the install folder the program started from
   std::mutex mutex_;
-  std::once_flag stale_staging_tidied_;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> program_id_;  // device and inode at start
+  std::vector<std::filesystem::path> program_places_;                   // newest last; under `mutex_`
+  std::mutex tidy_mutex_;
+  std::optional<std::filesystem::path> tidied_;  // the install folder tidied since the program is in it
+  bool staged_told_ = false;                     // the log named the staging copy the program runs from
   std::optional<ReleaseManifest> offered_;
   SwapHooks swap_hooks_;
   long long handle_ = 0;

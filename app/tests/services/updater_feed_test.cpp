@@ -383,11 +383,13 @@ TEST_F(UpdaterFeedTest, TheCompanionStaysAndKeptFilesAreToldOf) {
   // A kept folder beside the install folder, from this update or an earlier one, is told of.
   const fs::path kept = root_.parent_path() / "pendro.kept-20261216-101112";
   write_text(kept / "share" / "notes.txt", "mine");
-  EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{kept});
+  EXPECT_EQ(updater.kept_folders(), (std::vector<KeptFolder>{{kept, KeptFolder::Holds::others}}));
 }
 
 // On a file system without an atomic exchange, an old folder that cannot go back is told of, and
-// the staging folder it lies in stays whole, named in the Updates tab.
+// the staging folder it lies in stays whole. The program runs from there now: no update installs
+// in it, none of it is called someone else's, and the command the refusal gives puts it back, after
+// which the update installs.
 TEST_F(UpdaterFeedTest, AnOldFolderThatCannotGoBackStaysWholeAndIsToldOf) {
   Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
   const fs::path root = fs::canonical(root_);
@@ -407,7 +409,138 @@ TEST_F(UpdaterFeedTest, AnOldFolderThatCannotGoBackStaysWholeAndIsToldOf) {
   EXPECT_TRUE(old_at.parent_path().filename().string().starts_with(".pendro-update-")) << old_at;
   EXPECT_EQ(snapshot(old_at), installed) << "the installed program, whole, where the message says";
   EXPECT_FALSE(fs::exists(root_));
-  EXPECT_EQ(updater.kept_folders(), std::vector<fs::path>{old_at.parent_path()});
+  EXPECT_TRUE(updater.kept_folders().empty()) << "the folder the program runs from holds Pendro, not others' files";
+
+  // Checked and pressed again: the same offer, declined, telling where the old folder lies.
+  const auto stranded = snapshot(dir_.path() / "opt");
+  auto again = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(again && again->declined);
+  EXPECT_EQ(update_offer_json(*again)["declined"],
+            (json{{"code", "update_in_staging"},
+                  {"message", install_refusal_text(*again->declined)},
+                  {"folder", root.string()},
+                  {"copy", old_at.string()},
+                  {"place", "empty"}}));
+  EXPECT_EQ(updater.staged_copy(), again->declined);
+  auto retried = updater.download_and_install(again->handle, [](const json&) {});
+  ASSERT_TRUE(retried.failure && retried.failure->refusal);
+  EXPECT_EQ(retried.failure->code, "update_in_staging");
+  EXPECT_EQ(snapshot(dir_.path() / "opt"), stranded) << "nothing installed into the copy";
+
+  // The way back, as the refusal words it.
+  const std::string message = retried.failure->message;
+  const std::string lead = "Remettez-la à sa place : ";
+  ASSERT_NE(message.find(lead), std::string::npos) << message;
+  const std::string command = message.substr(message.find(lead) + lead.size());
+  EXPECT_EQ(command, "mv -T '" + old_at.string() + "' '" + root.string() + "'");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(snapshot(root_), installed);
+  EXPECT_EQ(updater.staged_copy(), std::nullopt);
+  EXPECT_TRUE(updater.kept_folders().empty()) << "the staging folder, its new tree cleared, is gone";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "opt"), fs::directory_iterator()), 1);
+  updater.set_swap_hooks({});
+  auto home = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->declined, std::nullopt);
+  auto installed_now = updater.download_and_install(home->handle, [](const json&) {});
+  EXPECT_FALSE(installed_now.failure) << installed_now.failure->message;
+  EXPECT_EQ(read_text(root_ / "bin" / "pendro-desktop"), read_text(shared_->path() / "next" / "bin" / "pendro-desktop"));
+}
+
+// A copy started from a staging folder (the menu entry points at the install folder, which holds
+// nothing of Pendro's any more, or another install) says so and installs nothing there; the command
+// it gives for an empty place puts it back.
+TEST_F(UpdaterFeedTest, ACopyInAStagingFolderInstallsNothingThere) {
+  const fs::path opt = dir_.path() / "opt";
+  const fs::path root = fs::canonical(root_);
+  struct Case {
+    const char* place;  // what stands at the install folder
+    bool marked;
+  };
+  for (const Case c : {Case{"empty", true}, Case{"taken", true}, Case{"installed", true}, Case{"", false}}) {
+    SCOPED_TRACE(c.place);
+    fs::remove_all(opt);
+    const fs::path staging = opt / ".pendro-update-Ab12Cd";
+    make_install_tree(staging / "old", "1.1.1");
+    write_text(staging / ".lock", "");
+    if (c.marked) write_text(staging / "KEPT", root.string());
+    if (std::string(c.place) == "taken") write_text(root / "notes.txt", "theirs");
+    if (std::string(c.place) == "installed") make_install_tree(root, "1.1.0");
+    const auto before = snapshot(opt);
+    const fs::path logs = dir_.path() / ("logs-" + std::string(c.place));
+    Updater updater(config(), *transfer_, staging / "old" / "bin" / "pendro-desktop");
+    EXPECT_TRUE(updater.kept_folders(logs).empty());
+    auto offer = std::get<std::optional<UpdateOffer>>(updater.check({}, logs));
+    ASSERT_TRUE(offer && offer->declined);
+    const auto declined = update_offer_json(*offer)["declined"];
+    EXPECT_EQ(declined["code"], "update_in_staging");
+    EXPECT_EQ(declined["copy"], (staging / "old").string());
+    EXPECT_EQ(declined["folder"], c.marked ? root.string() : "");
+    EXPECT_EQ(declined["place"], c.place);
+    auto result = updater.download_and_install(offer->handle, [](const json&) {}, {}, logs);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, "update_in_staging");
+    EXPECT_EQ(snapshot(opt), before) << "nothing installed, nothing tidied";
+    // The log tells it once, as the page does.
+    const std::string log = read_text(logs / "updater.log");
+    EXPECT_NE(log.find(" " + install_refusal_text(*offer->declined) + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Pendro tourne depuis"), log.rfind("Pendro tourne depuis")) << log;
+  }
+  // The empty place's way back, followed: the copy is Pendro's install again.
+  fs::remove_all(opt);
+  const fs::path staging = opt / ".pendro-update-Ab12Cd";
+  make_install_tree(staging / "old", "1.1.1");
+  write_text(staging / ".lock", "");
+  write_text(staging / "KEPT", root.string());
+  Updater updater(config(), *transfer_, staging / "old" / "bin" / "pendro-desktop");
+  const std::string message = install_refusal_text(*updater.staged_copy());
+  const std::string command = message.substr(message.find("mv -T"));
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(updater.staged_copy(), std::nullopt);
+  auto offer = std::get<std::optional<UpdateOffer>>(updater.check());
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->declined, std::nullopt);
+  EXPECT_FALSE(fs::exists(staging)) << "tidied once the program is back in its install folder";
+}
+
+// A kill while the old folder's files were removed, after the swap, leaves the rest of the old
+// install in a kept folder. The next start takes Pendro's listed files from it, as the update
+// would have, and the log says so; what is not Pendro's stays and is told as before. Where the
+// install folder may not be tidied, the folder is told as what it is: an earlier install's rest.
+TEST_F(UpdaterFeedTest, AnOldFolderWhoseRemovalWasCutShortIsFinishedAndNamed) {
+  const fs::path kept = root_.parent_path() / "pendro.kept-20261216-101112";
+  const std::string rest = " reste de l'ancien dossier de Pendro, qu'une mise à jour interrompue n'avait pas fini de retirer";
+  struct Case {
+    bool theirs;     // a file that is not Pendro's came into the old folder
+    bool refused;    // the install folder holds a file that is not Pendro's
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::to_string(c.theirs) + std::to_string(c.refused));
+    fs::remove_all(kept);
+    fs::remove(root_ / "bin" / "other-tool");
+    make_install_tree(kept, "1.1.0");
+    fs::remove(kept / "bin" / "pendro-desktop");  // removed before the kill
+    if (c.theirs) write_text(kept / "share" / "notes.txt", "mine");
+    if (c.refused) write_text(root_ / "bin" / "other-tool", "#!/bin/sh\n", 0755);
+    const fs::path logs = dir_.path() / ("logs-" + std::to_string(c.theirs) + std::to_string(c.refused));
+    Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+    const auto listed = updater.kept_folders(logs);
+    const std::string log = fs::exists(logs / "updater.log") ? read_text(logs / "updater.log") : "";
+    if (c.refused) {
+      EXPECT_EQ(listed, (std::vector<KeptFolder>{{kept, KeptFolder::Holds::old_install}}));
+      EXPECT_TRUE(fs::exists(kept / "share" / "pendro" / "installed-files"));
+    } else if (c.theirs) {
+      EXPECT_EQ(listed, (std::vector<KeptFolder>{{kept, KeptFolder::Holds::others}}));
+      EXPECT_EQ(snapshot(kept), (std::map<std::string, std::string>{{"share", "dir"}, {"share/notes.txt", "mine"}}));
+      EXPECT_NE(log.find(rest + " : ses fichiers sont retirés ; ce qui n'est pas à Pendro reste dans : " + kept.string()),
+                std::string::npos) << log;
+    } else {
+      EXPECT_TRUE(listed.empty());
+      EXPECT_FALSE(fs::exists(kept));
+      EXPECT_NE(log.find(rest + ", retiré : " + kept.string()), std::string::npos) << log;
+    }
+    EXPECT_EQ(read_text(root_ / "bin" / "pendro-desktop"), "#!/bin/sh\necho 1.1.1\n") << "the install is untouched";
+  }
 }
 
 // A staging folder a crash left is named in the log as soon as the Updates tab lists it, or at the
@@ -423,13 +556,13 @@ TEST_F(UpdaterFeedTest, AStagingFolderACrashLeftIsNamedInTheLog) {
     const fs::path logs = dir_.path() / (listed_first ? "logs-listed" : "logs-checked");
     Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
     if (listed_first) {
-      EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+      EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{crashed, KeptFolder::Holds::others}}));
     }
     ASSERT_TRUE(std::holds_alternative<std::optional<UpdateOffer>>(updater.check({}, logs)));
     const std::string log = read_text(logs / "updater.log");
     EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << "named once per start: " << log;
-    EXPECT_EQ(updater.kept_folders(logs), std::vector<fs::path>{crashed});
+    EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{crashed, KeptFolder::Holds::others}}));
     EXPECT_EQ(read_text(logs / "updater.log"), log);
   }
 }

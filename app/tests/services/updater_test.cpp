@@ -748,6 +748,40 @@ TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
   EXPECT_TRUE(runs_from_installed_copy(root / "bin" / "pendro-desktop", {}));
 }
 
+// An install tree inside an update's staging folder (its "old" folder, its unpacked tree, or the one
+// folder that tree holds) is a copy away from its install folder, never an install folder itself.
+TEST(InstallLocation, ACopyInAStagingFolderIsNoInstallFolder) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path staging = opt / ".pendro-update-Q1w2E3";
+  write_text(staging / "KEPT", (opt / "it's pendro").string());
+  for (const fs::path copy : {staging / "old", staging / "tree", staging / "tree" / "pendro-1.1.2"}) {
+    SCOPED_TRACE(copy);
+    fs::remove_all(staging / "old");
+    fs::remove_all(staging / "tree");
+    make_install_tree(copy, "1.1.1");
+    const fs::path exe = copy / "bin" / "pendro-desktop";
+    EXPECT_EQ(install_folder_of(exe), std::nullopt);
+    auto staged = staged_copy_of(exe);
+    ASSERT_TRUE(staged);
+    EXPECT_EQ(staged->copy, fs::canonical(copy));
+    EXPECT_EQ(staged->staging, fs::canonical(staging));
+    EXPECT_EQ(staged->install_folder, opt / "it's pendro");
+    auto refusal = install_refusal_for(exe);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(install_refusal_code(*refusal), std::string("update_in_staging"));
+    EXPECT_EQ(refusal->place, "empty");
+    // A name with a quote is still one word for the shell.
+    EXPECT_TRUE(install_refusal_text(*refusal).ends_with(
+        "Remettez-la à sa place : mv -T '" + fs::canonical(copy).string() + "' '" + opt.string() + "/it'\\''s pendro'"))
+        << install_refusal_text(*refusal);
+  }
+  // A folder only named like a staging folder's, two levels up or more, is no staging folder's copy.
+  make_install_tree(staging / "a" / "b" / "pendro", "1.1.1");
+  EXPECT_TRUE(install_folder_of(staging / "a" / "b" / "pendro" / "bin" / "pendro-desktop"));
+  EXPECT_EQ(staged_copy_of(staging / "a" / "b" / "pendro" / "bin" / "pendro-desktop"), std::nullopt);
+}
+
 // The whole folder goes at an update: only one that holds Pendro's listed files and nothing else.
 // Every item that is not is counted; only a single file or link may be the user's stray to move
 // out, and even then the reinstall is named: it may be another program's.

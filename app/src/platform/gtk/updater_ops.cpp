@@ -77,8 +77,13 @@ void UpdaterOperations::download_and_install(const nlohmann::json& args, Message
 void UpdaterOperations::kept(Respond respond) {
   start([this, respond = std::move(respond)] {
     nlohmann::json folders = nlohmann::json::array();
-    for (const auto& folder : updater_.kept_folders(updater_log_folder())) folders.push_back(folder.string());
-    respond(true, wire_text(folders));
+    for (const auto& folder : updater_.kept_folders(updater_log_folder())) {
+      folders.push_back({{"path", folder.path.string()}, {"holds", kept_folder_holds_name(folder.holds)}});
+    }
+    auto staged = updater_.staged_copy();
+    nlohmann::json answer = {{"folders", std::move(folders)},
+                             {"staged_copy", staged ? update_failure_json(update_refusal(*staged)) : nlohmann::json(nullptr)}};
+    respond(true, wire_text(answer));
   });
 }
 

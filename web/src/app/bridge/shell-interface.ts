@@ -26,6 +26,24 @@ export interface UpdateRefusal {
   movable?: boolean;
   /** How many things in the folder are not Pendro's, `path` the first of them. */
   count?: number;
+  /**
+   * For `update_in_staging` (a copy in an update's staging folder): the copy's folder, and what
+   * stands at the install folder (`folder`, empty when unknown): "empty", "installed" or "taken".
+   */
+  copy?: string;
+  place?: string;
+}
+
+/** A folder beside the install folder, and what it holds: files not Pendro's, or Pendro's files of an earlier install. */
+export interface KeptFolder {
+  path: string;
+  holds: 'others' | 'old_install';
+}
+
+/** What lies beside the install folder, and why no update installs when Pendro runs from a copy in a staging folder. */
+export interface InstallSurroundings {
+  kept: KeptFolder[];
+  stagedCopy: UpdateRefusal | null;
 }
 
 /** The end of an install: where files that came into the old folder, and are not Pendro's, are kept. */
@@ -120,10 +138,15 @@ export async function shellCheckUpdate(): Promise<ShellUpdate | null> {
   };
 }
 
-/** The folders beside the install folder that an update or a reinstall kept, holding files not Pendro's. */
-export async function shellKeptFolders(): Promise<string[]> {
-  const folders = await shellCall('plugin:updater|kept');
-  return Array.isArray(folders) ? folders.filter((folder): folder is string => typeof folder === 'string') : [];
+/** The folders beside the install folder that an update or a reinstall kept, and the staging copy Pendro runs from. */
+export async function shellKeptFolders(): Promise<InstallSurroundings> {
+  const answer = (await shellCall('plugin:updater|kept')) as { folders?: unknown; staged_copy?: unknown } | null;
+  const folders = Array.isArray(answer?.folders) ? answer.folders : [];
+  const kept = folders.flatMap((folder: { path?: unknown; holds?: unknown }): KeptFolder[] =>
+    typeof folder?.path === 'string' ? [{ path: folder.path, holds: folder.holds === 'old_install' ? 'old_install' : 'others' }] : [],
+  );
+  const staged = answer?.staged_copy as UpdateRefusal | null | undefined;
+  return { kept, stagedCopy: staged && typeof staged.code === 'string' ? staged : null };
 }
 
 export async function shellRestart(): Promise<void> {

@@ -23,6 +23,8 @@ export const TEXTS_EN: Texts = {
   "popover.update.why": "See why",
   "popover.update.failed": "Pendro couldn’t install the update; it keeps running on this version.",
   "popover.update.stranded": "Pendro couldn’t install the update, and its install folder isn’t in place: the Updates tab says where to put it back before you quit.",
+  "popover.update.staged": "Pendro runs from a copy an interrupted update left, not from its install folder, and installs no update there: the Updates tab says how to put it back before you quit.",
+  "popover.update.stagedInstalled": "Pendro runs from a copy an interrupted update left, not from its install folder, and installs no update there: the Updates tab says what to do.",
 
   "start.parent.title": "Parent task",
   "start.parent.help": "The ticket you are working on.",

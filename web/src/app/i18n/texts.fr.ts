@@ -23,6 +23,8 @@ export const TEXTS_FR: Texts = {
   "popover.update.why": "Voir pourquoi",
   "popover.update.failed": "Pendro n’a pas pu installer la mise à jour ; il continue sur cette version.",
   "popover.update.stranded": "Pendro n’a pas pu installer la mise à jour, et son dossier d’installation n’est plus à sa place : l’onglet Mises à jour dit où le remettre avant de quitter.",
+  "popover.update.staged": "Pendro tourne depuis une copie laissée par une mise à jour interrompue, pas depuis son dossier d’installation, et n’y installe aucune mise à jour : l’onglet Mises à jour dit comment la remettre à sa place avant de quitter.",
+  "popover.update.stagedInstalled": "Pendro tourne depuis une copie laissée par une mise à jour interrompue, pas depuis son dossier d’installation, et n’y installe aucune mise à jour : l’onglet Mises à jour dit quoi faire.",
   "start.parent.title": "Tâche parent",
   "start.parent.help": "Le ticket sur lequel tu travailles.",
   "start.parent.name": "Nom",

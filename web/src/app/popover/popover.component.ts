@@ -114,11 +114,16 @@ export class PopoverComponent {
    */
   protected readonly offer = computed(() => {
     const status = this.updater.status();
+    const stranded = status.kind === 'error' && status.phase === 'install' && status.code === 'update_swap_stranded';
+    // Running from a copy in a staging folder is told whatever the feed says, until the copy is back.
+    const copy = this.updater.stagedCopy();
+    const staged = copy && !stranded ? (copy.place === 'installed' ? 'popover.update.stagedInstalled' : 'popover.update.staged') : null;
+    if (staged) return { version: '', declined: false, failed: false, stranded: false, staged };
     if (status.kind === 'error' && status.phase === 'install') {
-      return { version: '', declined: false, failed: true, stranded: status.code === 'update_swap_stranded' };
+      return { version: '', declined: false, failed: true, stranded, staged };
     }
     return status.kind === 'available' && this.updater.updateAvailable()
-      ? { version: status.version, declined: !!status.declined, failed: false, stranded: false }
+      ? { version: status.version, declined: !!status.declined, failed: false, stranded: false, staged }
       : null;
   });
 

@@ -14,9 +14,9 @@ const refusal: UpdateRefusal = {
   code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local/opt/pendro', found: 'not_listed', path: 'bin/other-tool', movable: true,
 };
 
-async function popoverOffering(language: string, status: UpdateStatus) {
+async function popoverOffering(language: string, status: UpdateStatus, stagedCopy?: UpdateRefusal) {
   localStorage.setItem('pendro:lang', language);
-  const updater = new Updater(host, { currentVersion: '1.1.1', checkedAgoMs: 0, status, logPath: '' });
+  const updater = new Updater(host, { currentVersion: '1.1.1', checkedAgoMs: 0, status, logPath: '', stagedCopy });
   TestBed.configureTestingModule({
     providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: Updater, useValue: updater }],
   });
@@ -68,6 +68,23 @@ describe('the popover’s update offer', () => {
       installFolder: '/opt/pendro', place: 'empty',
     });
     expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
+  }, 15_000);
+
+  // Pendro runs from a copy in a staging folder: said whatever the feed says, never with an Install.
+  it.each([
+    ['en', 'empty', 'Pendro runs from a copy an interrupted update left, not from its install folder, and installs no update there: the Updates tab says how to put it back before you quit.'],
+    ['fr', 'taken', 'Pendro tourne depuis une copie laissée par une mise à jour interrompue, pas depuis son dossier d’installation, et n’y installe aucune mise à jour\u00a0: l’onglet Mises à jour dit comment la remettre à sa place avant de quitter.'],
+    ['en', 'installed', 'Pendro runs from a copy an interrupted update left, not from its install folder, and installs no update there: the Updates tab says what to do.'],
+  ])('in %s, a copy in a staging folder (%s at its install folder) says so and leads to the Updates tab', async (language, place, text) => {
+    const staged: UpdateRefusal = { code: 'update_in_staging', message: 'x', folder: '/opt/pendro', copy: '/opt/.pendro-update-Ab12Cd/old', place };
+    for (const status of [{ kind: 'none' }, { kind: 'available', version: '1.1.2', notes: [], date: null, declined: staged }] as UpdateStatus[]) {
+      const { offer, button, install, open } = await popoverOffering(language, status, staged);
+      expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
+      button!.click();
+      expect(install).not.toHaveBeenCalled();
+      expect(open).toHaveBeenCalledWith(true, 'updates');
+      TestBed.resetTestingModule();
+    }
   }, 15_000);
 
   it('offers its one-click Install when nothing stands in the way', async () => {

@@ -1,5 +1,5 @@
 import { PendroApi } from '../bridge/pendro-api';
-import type { ShellUpdate } from '../bridge/shell-interface';
+import type { KeptFolder, ShellUpdate } from '../bridge/shell-interface';
 import type { ExpandedFrame } from '../bridge/wire';
 import { popDelay, popDuration, popOutDelay } from './motion';
 import { ScreenService } from './screen.service';
@@ -32,7 +32,7 @@ function host(over: Partial<UpdaterHost> = {}): UpdaterHost & { lines: string[] 
     lines,
     appVersion: () => Promise.resolve('1.1.1'),
     checkUpdate: () => Promise.resolve(null),
-    keptFolders: () => Promise.resolve([]),
+    keptFolders: () => Promise.resolve({ kept: [], stagedCopy: null }),
     restart: () => Promise.resolve(),
     log: (line) => {
       lines.push(line);
@@ -182,34 +182,34 @@ describe('Updater', () => {
   });
 
   it('shows where files not Pendro’s were kept: found beside the install folder, or told by the install', async () => {
-    let beside = ['/opt/pendro.kept-20261201-090000'];
+    let beside: KeptFolder[] = [{ path: '/opt/pendro.kept-20261201-090000', holds: 'others' }];
     const shell = host({
-      keptFolders: () => Promise.resolve(beside),
+      keptFolders: () => Promise.resolve({ kept: beside, stagedCopy: null }),
       checkUpdate: () => Promise.resolve(update(() => Promise.resolve({ kept: '/opt/pendro.kept-20261216-101112' }))),
     });
     const updater = new Updater(shell);
-    await vi.waitFor(() => expect(updater.kept()).toEqual(['/opt/pendro.kept-20261201-090000']));
+    await vi.waitFor(() => expect(updater.kept()).toEqual([{ path: '/opt/pendro.kept-20261201-090000', holds: 'others' }]));
     beside = [];
     await updater.check();
     await vi.waitFor(() => expect(updater.kept()).toEqual([]));
     await updater.install();
     expect(updater.status().kind).toBe('ready');
-    expect(updater.kept()).toEqual(['/opt/pendro.kept-20261216-101112']);
+    expect(updater.kept()).toEqual([{ path: '/opt/pendro.kept-20261216-101112', holds: 'others' }]);
     updater.dispose();
   });
 
   it('shows what a failed install kept: a swap undone keeps what came into the new folder', async () => {
-    let beside: string[] = [];
+    let beside: KeptFolder[] = [];
     const failure = { code: 'update_set_aside_failed', message: 'L’ancien dossier…', detail: '/opt/pendro' };
     const shell = host({
-      keptFolders: () => Promise.resolve(beside),
-      checkUpdate: () => Promise.resolve(update(() => ((beside = ['/opt/.pendro-update-AbC123/tree']), Promise.reject(failure)))),
+      keptFolders: () => Promise.resolve({ kept: beside, stagedCopy: null }),
+      checkUpdate: () => Promise.resolve(update(() => ((beside = [{ path: '/opt/.pendro-update-AbC123', holds: 'others' }]), Promise.reject(failure)))),
     });
     const updater = new Updater(shell);
     await updater.check();
     await updater.install();
     expect(updater.status()).toMatchObject({ kind: 'error', phase: 'install', code: 'update_set_aside_failed' });
-    await vi.waitFor(() => expect(updater.kept()).toEqual(['/opt/.pendro-update-AbC123/tree']));
+    await vi.waitFor(() => expect(updater.kept()).toEqual([{ path: '/opt/.pendro-update-AbC123', holds: 'others' }]));
     updater.dispose();
   });
 
@@ -227,6 +227,22 @@ describe('Updater', () => {
       detail: '/opt/.pendro-update-AbC123/old', installFolder: '/opt/pendro', place: 'empty',
     });
     await vi.waitFor(() => expect(shell.lines).toContain('installation échouée : ' + failure.message));
+    updater.dispose();
+  });
+
+  it('tells a copy in a staging folder from the start, whatever the feed says, and installs nothing from it', async () => {
+    const staged = { code: 'update_in_staging', message: 'Pendro tourne depuis …', folder: '/opt/pendro', copy: '/opt/.pendro-update-AbC123/old', place: 'empty' };
+    let installs = 0;
+    const shell = host({
+      keptFolders: () => Promise.resolve({ kept: [], stagedCopy: staged }),
+      checkUpdate: () => Promise.resolve(update(() => (installs++, Promise.resolve()))),
+    });
+    const updater = new Updater(shell);
+    await vi.waitFor(() => expect(updater.stagedCopy()).toEqual(staged));
+    await updater.check();
+    await updater.install();
+    expect(installs).toBe(0);
+    expect(updater.status().kind).toBe('available');
     updater.dispose();
   });
 

@@ -1,6 +1,6 @@
 import { computed, signal } from '@angular/core';
 import { BridgeError, toBridgeError } from '../bridge/bridge-error';
-import type { DownloadEvent, ShellUpdate, UpdateRefusal } from '../bridge/shell-interface';
+import type { DownloadEvent, InstallSurroundings, KeptFolder, ShellUpdate, UpdateRefusal } from '../bridge/shell-interface';
 import { readChoice, writeChoice } from './local-choices';
 import { releaseNoteLines } from './updater-format';
 
@@ -57,8 +57,8 @@ export const CHECK_PERIOD_MS = 21_600_000;
 export interface UpdaterHost {
   appVersion(): Promise<string>;
   checkUpdate(): Promise<ShellUpdate | null>;
-  /** The folders an update or a reinstall kept beside the install folder. */
-  keptFolders(): Promise<string[]>;
+  /** The folders an update or a reinstall kept beside the install folder, and the staging copy Pendro runs from. */
+  keptFolders(): Promise<InstallSurroundings>;
   restart(): Promise<void>;
   log(message: string): Promise<unknown>;
   revealLog(): Promise<string>;
@@ -73,8 +73,12 @@ export interface UpdaterPlay {
   failedAgoMs?: number;
   status: UpdateStatus;
   logPath: string;
-  kept?: string[];
+  kept?: KeptFolder[];
+  stagedCopy?: UpdateRefusal;
 }
+
+/** The refusal of a copy that runs from an update's staging folder, away from its install folder. */
+export const STAGED_COPY = 'update_in_staging';
 
 /** Checks the signed release feed, offers the new version, installs it and relaunches. */
 export class Updater {
@@ -87,7 +91,8 @@ export class Updater {
   private readonly logPathState = signal<string | null>(null);
   /** Why the log could not be shown, with the facts the refusal carries (the log's path, the reason). */
   private readonly logErrorState = signal<BridgeError | null>(null);
-  private readonly keptState = signal<readonly string[]>([]);
+  private readonly keptState = signal<readonly KeptFolder[]>([]);
+  private readonly stagedCopyState = signal<UpdateRefusal | null>(null);
   private update: ShellUpdate | null = null;
   private timers: ReturnType<typeof setTimeout>[] = [];
   private playedLogPath: string | null = null;
@@ -102,8 +107,10 @@ export class Updater {
   readonly auto = this.autoState.asReadonly();
   readonly logPath = this.logPathState.asReadonly();
   readonly logError = this.logErrorState.asReadonly();
-  /** Where files that came into the install folder while it was replaced, and are not Pendro's, are kept. */
+  /** The folders beside the install folder that hold files not Pendro's, or what is left of an earlier install. */
   readonly kept = this.keptState.asReadonly();
+  /** Why no update installs: Pendro runs from a copy in an update's staging folder (none otherwise). */
+  readonly stagedCopy = this.stagedCopyState.asReadonly();
   readonly updateAvailable = computed(() => {
     const kind = this.statusState().kind;
     return (kind === 'available' || kind === 'downloading' || kind === 'ready') && !this.dismissed();
@@ -120,6 +127,7 @@ export class Updater {
       if (play.failedAgoMs != null) this.installFailedAtState.set(host.now() - play.failedAgoMs);
       this.playedLogPath = play.logPath;
       this.keptState.set(play.kept ?? []);
+      this.stagedCopyState.set(play.stagedCopy ?? null);
       return;
     }
     this.readKept();
@@ -146,6 +154,7 @@ export class Updater {
       const update = await this.host.checkUpdate();
       this.update = update ?? null;
       this.dismissed.set(false);
+      if (update?.declined?.code === STAGED_COPY) this.stagedCopyState.set(update.declined);
       if (update) {
         this.updateLog('mise à jour trouvée : ' + update.version);
         this.statusState.set({
@@ -158,13 +167,14 @@ export class Updater {
       } else {
         this.statusState.set({ kind: 'none' });
       }
-      this.readKept();
     } catch (error) {
       const failure = failureOf(error);
       this.updateLog(`vérification échouée (${automatic ? 'automatique' : 'manuelle'}) : ${failure.message}`);
       if (automatic && before.kind === 'available') this.statusState.set(before);
       else this.statusState.set({ kind: 'error', phase: 'check', ...failure });
     }
+    // Also after a failed check: a copy put back in its install folder is told so at the next press.
+    this.readKept();
     this.checkedAtState.set(this.host.now());
     return this.statusState();
   }
@@ -173,7 +183,8 @@ export class Updater {
     const status = this.statusState();
     const retry = status.kind === 'error' && status.phase === 'install';
     const update = this.update;
-    if (!update || !(status.kind === 'available' || retry)) return;
+    // A copy in a staging folder installs nothing: its install folder is elsewhere.
+    if (!update || !(status.kind === 'available' || retry) || this.stagedCopyState()) return;
     const version = update.version;
     let transferred = 0;
     let total = 0;
@@ -193,7 +204,7 @@ export class Updater {
       });
       // The shell logged where it kept them; the page shows them until the program restarts.
       const kept = outcome?.kept;
-      if (kept && !this.keptState().includes(kept)) this.keptState.set([...this.keptState(), kept]);
+      if (kept && !this.keptState().some((folder) => folder.path === kept)) this.keptState.set([...this.keptState(), { path: kept, holds: 'others' }]);
       this.statusState.set({ kind: 'ready' });
       this.updateLog('remplacement terminé, relance de l’application…');
       // The program leaves as soon as it restarts: its last lines go first.
@@ -204,6 +215,7 @@ export class Updater {
       this.updateLog('installation échouée : ' + failure.message);
       this.installFailedAtState.set(this.host.now());
       this.statusState.set({ kind: 'error', phase: 'install', ...failure });
+      if (failure.refusal?.code === STAGED_COPY) this.stagedCopyState.set(failure.refusal);
       // A swap undone keeps what came into the new folder meanwhile: the shell lists where.
       this.readKept();
     }
@@ -247,7 +259,10 @@ export class Updater {
 
   private readKept(): void {
     this.host.keptFolders().then(
-      (folders) => this.keptState.set(folders),
+      ({ kept, stagedCopy }) => {
+        this.keptState.set(kept);
+        this.stagedCopyState.set(stagedCopy);
+      },
       () => undefined,
     );
   }

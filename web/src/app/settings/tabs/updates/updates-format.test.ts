@@ -1,6 +1,7 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, stateText, transitionText,
+  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, putBackCommand, refusalText, stagedCopyText, stateText,
+  transitionText,
 } from './updates-format';
 
 const t = translator(TEXTS_EN);
@@ -79,21 +80,49 @@ describe('Updates tab texts', () => {
     detail: '/home/ada/.local/opt/.pendro-update-Ab12Cd/old', installFolder: '/home/ada/.local/opt/pendro', place,
   }) as const;
   it.each([
-    ['en', 'empty', 'Pendro still runs, but not from its install folder (replacing Pendro failed, and its earlier folder couldn’t be put back: it now lies in /home/ada/.local/opt/.pendro-update-Ab12Cd/old, and nothing is left at /home/ada/.local/opt/pendro). Put the earlier folder back at /home/ada/.local/opt/pendro before you quit Pendro: until then, it can’t start again.'],
-    ['fr', 'taken', 'Pendro tourne encore, mais plus depuis son dossier d’installation (le remplacement de Pendro a échoué, et son ancien dossier n’a pas pu être remis à sa place\u00a0: il se trouve maintenant dans /home/ada/.local/opt/.pendro-update-Ab12Cd/old, et autre chose occupe /home/ada/.local/opt/pendro). Remets l’ancien dossier à /home/ada/.local/opt/pendro avant de quitter Pendro\u00a0: d’ici là, il ne pourra pas redémarrer.'],
-  ] as const)('tells in %s an old install folder that could not go back (%s at its place)', (language, place, text) => {
-    expect(installFailureText(stranded(place), translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toBe(text);
+    ['en', 'empty', 'Pendro still runs, but not from its install folder (replacing Pendro failed, and its earlier folder couldn’t be put back: it now lies in /home/ada/.local/opt/.pendro-update-Ab12Cd/old, and nothing is left at /home/ada/.local/opt/pendro), and its menu entry can’t start it until the earlier folder is back. Before you quit Pendro, put it back with this command in a terminal, then press “Check”:'],
+    ['fr', 'taken', 'Pendro tourne encore, mais plus depuis son dossier d’installation (le remplacement de Pendro a échoué, et son ancien dossier n’a pas pu être remis à sa place\u00a0: il se trouve maintenant dans /home/ada/.local/opt/.pendro-update-Ab12Cd/old, et autre chose occupe /home/ada/.local/opt/pendro), et son menu ne peut plus le lancer tant que l’ancien dossier n’y est pas revenu. Avant de quitter Pendro, déplace ailleurs ce qui occupe /home/ada/.local/opt/pendro, puis remets l’ancien dossier à sa place avec cette commande dans un terminal, et appuie sur «\u00a0Vérifier\u00a0»\u00a0:'],
+  ] as const)('tells in %s an old install folder that could not go back (%s at its place), and the command that puts it back', (language, place, text) => {
+    expect(installFailureText(stranded(place), translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toEqual({
+      text, command: "mv -T '/home/ada/.local/opt/.pendro-update-Ab12Cd/old' '/home/ada/.local/opt/pendro'",
+    });
   });
 
   it('keeps “keeps running on this version” for a failed install that left the installed version in place', () => {
     expect(installFailureText({ code: 'update_swap_failed', message: 'x', detail: 'Input/output error' }, t))
-      .toBe('Pendro keeps running on this version (replacing Pendro failed: Input/output error).');
+      .toEqual({ text: 'Pendro keeps running on this version (replacing Pendro failed: Input/output error).', command: null });
   });
 
-  it('lists as kept aside every kept folder but the one the old install folder lies in', () => {
-    const kept = ['/home/ada/.local/opt/pendro.kept-20261216-101112', '/home/ada/.local/opt/.pendro-update-Ab12Cd', '/home/ada/.local/opt/.pendro-update-Ab12'];
-    expect(keptAside(kept, stranded('empty'))).toEqual([kept[0], kept[2]]);
-    expect(keptAside(kept, { kind: 'none' })).toEqual(kept);
+  // Pendro runs from a copy in a staging folder: where, what stands at its install folder, and the way
+  // back that works from there (never a move into a folder that holds something, nor over an install).
+  it.each([
+    ['en', 'empty', /^Pendro runs from \/opt\/\.pendro-update-Ab12Cd\/old, .* Its install folder, \/opt\/it’s, no longer exists, .* put the copy back with this command in a terminal, then press “Check”:$/, true],
+    ['fr', 'empty', /^Pendro tourne depuis \/opt\/\.pendro-update-Ab12Cd\/old, .* Son dossier d’installation, \/opt\/it’s, n’existe plus\u00a0: .* remets la copie à sa place avec cette commande dans un terminal, puis appuie sur «\u00a0Vérifier\u00a0»\u00a0:$/, true],
+    ['en', 'taken', /Something else stands at its install folder, \/opt\/it’s, .* move what stands at \/opt\/it’s elsewhere, then put the copy back/, true],
+    ['fr', 'installed', /Pendro est installé à \/opt\/it’s\. Aucune mise à jour ne s’installe dans cette copie\u00a0: quitte-la, et lance Pendro depuis son menu\.$/, false],
+    ['en', '', /not from its install folder\. No update installs in this copy: move its folder back to where Pendro was installed\.$/, false],
+  ] as const)('tells in %s a copy in a staging folder (%s at its install folder) and its way back', (language, place, text, command) => {
+    const refusal = { code: 'update_in_staging', message: 'x', folder: place ? '/opt/it’s' : '', copy: '/opt/.pendro-update-Ab12Cd/old', place };
+    const told = stagedCopyText(refusal, translator(language === 'en' ? TEXTS_EN : TEXTS_FR));
+    expect(told.text).toMatch(text);
+    expect(told.command).toBe(command ? "mv -T '/opt/.pendro-update-Ab12Cd/old' '/opt/it’s'" : null);
+  });
+
+  it('quotes the paths of the way back for the shell, a quote in them included', () => {
+    expect(putBackCommand("/opt/.pendro-update-Ab12Cd/old", "/home/o'neil/opt/pendro")).toBe(
+      "mv -T '/opt/.pendro-update-Ab12Cd/old' '/home/o'\\''neil/opt/pendro'",
+    );
+  });
+
+  it('lists kept folders by what they hold, but for the one the old install folder lies in', () => {
+    const kept = [
+      { path: '/home/ada/.local/opt/pendro.kept-20261216-101112', holds: 'others' },
+      { path: '/home/ada/.local/opt/.pendro-update-Ab12Cd', holds: 'old_install' },
+      { path: '/home/ada/.local/opt/.pendro-update-Ab12', holds: 'others' },
+      { path: '/home/ada/.local/opt/pendro.kept-20261216-101113', holds: 'old_install' },
+    ] as const;
+    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path] });
+    expect(keptAside(kept, { kind: 'none' })).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path] });
   });
 
   it.each([

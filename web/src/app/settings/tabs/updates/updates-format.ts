@@ -1,6 +1,6 @@
 import { elapsedKey, formatMegabytes, formatReleaseDate, progressPercent } from '../../../services/updater-format';
 import type { BridgeError } from '../../../bridge/bridge-error';
-import type { UpdateRefusal } from '../../../bridge/shell-interface';
+import type { KeptFolder, UpdateRefusal } from '../../../bridge/shell-interface';
 import type { UpdateFailure, UpdateStatus } from '../../../services/updater';
 import { errorText, fill, Translate } from '../../../i18n';
 
@@ -63,6 +63,10 @@ export function progressOf(status: UpdateStatus, language: string, t: Translate)
  * Pendro's own. `again` is the label of the button that asks again once the folder is put right.
  */
 export function refusalText(refusal: UpdateRefusal, t: Translate, again = t('updates.recheck')): string {
+  if (refusal.code === 'update_in_staging') {
+    const staged = stagedCopyText(refusal, t, again);
+    return staged.command ? `${staged.text} ${staged.command}` : staged.text;
+  }
   const movable = refusal.code === 'update_folder_not_own' && refusal.movable === true && !!refusal.path;
   const text = t(movable ? 'updates.refused.move_out' : `updates.refused.${refusal.code}`);
   if (!text) return refusal.message;
@@ -100,24 +104,63 @@ export function failureText(failure: UpdateFailure, t: Translate): string {
     : errorText({ code: failure.code, message: failure.message }, t);
 }
 
-/**
- * The body of a failed install: Pendro keeps running on this version, unless its old folder could
- * not go back to its place; then where to put it back, before Pendro quits.
- */
-export function installFailureText(failure: UpdateFailure, t: Translate): string {
-  const detail = failureText(failure, t);
-  if (!strandedFailure(failure)) return fill(t('updates.install.body'), { detail });
-  return fill(t('updates.install.stranded'), { detail, folder: failure.installFolder ?? '' });
+/** `text` as one word for a POSIX shell: in single quotes, each of its own written '\''. */
+export function shellQuoted(text: string): string {
+  return `'${text.replaceAll("'", `'\\''`)}'`;
+}
+
+/** The command that puts a copy back at its install folder: `-T` so that it never lands inside a folder there. */
+export function putBackCommand(copy: string, folder: string): string {
+  return `mv -T ${shellQuoted(copy)} ${shellQuoted(folder)}`;
+}
+
+/** A text and, when there is one to type, the command it ends with. */
+export interface WayOut {
+  text: string;
+  command: string | null;
 }
 
 /**
- * The folders the Updates tab lists as kept aside: not the one that holds the old install folder
- * after a failed install, which the failure itself tells of (it holds Pendro, not others' files).
+ * The body of a failed install: Pendro keeps running on this version, unless its old folder could
+ * not go back to its place; then how to put it back (`command`), before Pendro quits, and which
+ * button to press once it is back.
  */
-export function keptAside(kept: readonly string[], status: UpdateStatus): readonly string[] {
-  if (status.kind !== 'error' || !strandedFailure(status)) return kept;
-  const old = status.detail ?? '';
-  return kept.filter((folder) => !old.startsWith(folder.endsWith('/') ? folder : `${folder}/`));
+export function installFailureText(failure: UpdateFailure, t: Translate): WayOut {
+  const detail = failureText(failure, t);
+  if (!strandedFailure(failure)) return { text: fill(t('updates.install.body'), { detail }), command: null };
+  const folder = failure.installFolder ?? '';
+  const key = failure.place === 'empty' ? 'updates.install.stranded' : 'updates.install.strandedTaken';
+  return {
+    text: fill(t(key), { detail, folder, again: t('updates.search') }),
+    command: folder ? putBackCommand(failure.detail ?? '', folder) : null,
+  };
+}
+
+/**
+ * Why no update installs while Pendro runs from a copy in an update's staging folder, and the way
+ * back: the command that puts the copy at its install folder where nothing, or something that is
+ * not Pendro, stands there; quitting the copy where Pendro is installed there.
+ */
+export function stagedCopyText(refusal: UpdateRefusal, t: Translate, again = t('updates.search')): WayOut {
+  const copy = refusal.copy ?? '';
+  const folder = refusal.folder;
+  if (!folder) return { text: fill(t('updates.staged.unknown'), { copy }), command: null };
+  if (refusal.place === 'installed') return { text: fill(t('updates.staged.installed'), { copy, folder }), command: null };
+  const key = refusal.place === 'empty' ? 'updates.staged.empty' : 'updates.staged.taken';
+  return { text: fill(t(key), { copy, folder, again }), command: putBackCommand(copy, folder) };
+}
+
+/**
+ * The folders the Updates tab lists beside the install folder, by what they hold: never the one
+ * that holds the old install folder after a failed install, which the failure itself tells of.
+ */
+export function keptAside(kept: readonly KeptFolder[], status: UpdateStatus): { others: string[]; oldInstalls: string[] } {
+  const old = status.kind === 'error' && strandedFailure(status) ? (status.detail ?? '') : null;
+  const shown = kept.filter(({ path }) => old === null || !old.startsWith(path.endsWith('/') ? path : `${path}/`));
+  return {
+    others: shown.filter((folder) => folder.holds === 'others').map((folder) => folder.path),
+    oldInstalls: shown.filter((folder) => folder.holds === 'old_install').map((folder) => folder.path),
+  };
 }
 
 /**

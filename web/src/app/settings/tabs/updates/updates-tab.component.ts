@@ -4,12 +4,12 @@ import {
 } from '../../../../ui';
 import { LanguageService } from '../../../i18n';
 import { ScreenService } from '../../../services/screen.service';
-import { Updater } from '../../../services/updater';
+import { STAGED_COPY, Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, retriesInstall, stateText, transitionText,
-  UPDATE_FEED_HOST,
+  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, retriesInstall, stagedCopyText, stateText,
+  strandedFailure, transitionText, UPDATE_FEED_HOST,
 } from './updates-format';
 
 const CLOCK_MS = 30_000;
@@ -30,6 +30,7 @@ const CLOCK_MS = 30_000;
             <span class="title small">{{ lang.fill(t()('updates.notes'), { version: offered() }) }}</span>
             <ul class="notes">@for (note of notes(); track $index) { <li>{{ note }}</li> }</ul>
           }
+          <!-- A copy in a staging folder is told once, below, with the way back. -->
           @if (declined(); as why) {
             <div class="problem" role="note">
               <strong>{{ t()('updates.declined.title') }}</strong>
@@ -38,7 +39,7 @@ const CLOCK_MS = 30_000;
           }
           <div class="actions end">
             <p-button variant="secondary" size="sm" (pressed)="updater.dismiss()">{{ t()('updates.later') }}</p-button>
-            @if (declined()) {
+            @if (offerDeclined()) {
               <!-- Once the folder is put right, a new check brings the Install button back. -->
               <p-button variant="secondary" size="sm" (pressed)="updater.check()">{{ t()('updates.recheck') }}</p-button>
             } @else {
@@ -78,7 +79,8 @@ const CLOCK_MS = 30_000;
           <span>{{ message }} {{ t()('updates.install.unchanged') }}</span>
         } @else if (installFailed()) {
           <strong>{{ t()('updates.install.title') }}</strong>
-          <span>{{ installFailure() }}</span>
+          <span>{{ installFailure().text }}</span>
+          @if (installFailure().command; as command) { <span class="mono path command">{{ command }}</span> }
         } @else {
           <strong>{{ t()('updates.error.title') }}</strong>
           <span>{{ checkFailure() }}</span>
@@ -86,12 +88,28 @@ const CLOCK_MS = 30_000;
       </div>
     }
 
-    @if (kept().length) {
+    @if (staged(); as staged) {
+      <div class="problem" role="alert" [pPop]="2">
+        <strong>{{ t()('updates.staged.title') }}</strong>
+        <span>{{ staged.text }}</span>
+        @if (staged.command; as command) { <span class="mono path command">{{ command }}</span> }
+      </div>
+    }
+
+    @if (kept().others.length) {
       <div class="problem kept" role="note" [pPop]="2">
         <strong>{{ t()('updates.kept.title') }}</strong>
         <span>{{ t()('updates.kept.body') }}</span>
-        @for (folder of kept(); track folder) { <span class="mono path">{{ folder }}</span> }
+        @for (folder of kept().others; track folder) { <span class="mono path">{{ folder }}</span> }
         <span class="muted">{{ t()('updates.kept.hint') }}</span>
+      </div>
+    }
+    @if (kept().oldInstalls.length) {
+      <div class="problem kept" role="note" [pPop]="2">
+        <strong>{{ t()('updates.leftover.title') }}</strong>
+        <span>{{ t()('updates.leftover.body') }}</span>
+        @for (folder of kept().oldInstalls; track folder) { <span class="mono path">{{ folder }}</span> }
+        <span class="muted">{{ t()('updates.leftover.hint') }}</span>
       </div>
     }
 
@@ -133,6 +151,8 @@ const CLOCK_MS = 30_000;
     .problem { display: flex; flex-direction: column; gap: 2px; padding: var(--space-xs) var(--space-sm); border-radius: var(--radius-md);
                border: 1px solid var(--color-status-danger); font-size: var(--font-size-sm); }
     .problem.kept { border-color: var(--color-border-subtle); }
+    /* A command to copy into a terminal: selectable, cut anywhere rather than overflow. */
+    .command { user-select: text; overflow-wrap: anywhere; }
   `,
   ],
 })
@@ -159,9 +179,26 @@ export class UpdatesTabComponent {
   });
   protected readonly transition = computed(() => transitionText(this.status(), this.updater.currentVersion(), this.lang.language(), this.t()));
   protected readonly progress = computed(() => progressOf(this.status(), this.lang.language(), this.t()));
+  /** The install failed leaving the old folder away from its place: the failure tells where. */
+  private readonly stranded = computed(() => {
+    const s = this.status();
+    return s.kind === 'error' && s.phase === 'install' && strandedFailure(s);
+  });
+  /** Pendro runs from a copy in a staging folder: told once, with the way back, but while the failure that left it there tells it. */
+  protected readonly staged = computed(() => {
+    const refusal = this.updater.stagedCopy();
+    if (!refusal || this.stranded()) return null;
+    // The button it names is the one the card shows now.
+    const again = this.t()(this.status().kind === 'available' ? 'updates.recheck' : 'updates.search');
+    return stagedCopyText(refusal, this.t(), again);
+  });
+  protected readonly offerDeclined = computed(() => {
+    const s = this.status();
+    return s.kind === 'available' && !!s.declined;
+  });
   protected readonly declined = computed(() => {
     const s = this.status();
-    return s.kind === 'available' && s.declined ? refusalText(s.declined, this.t()) : null;
+    return s.kind === 'available' && s.declined && s.declined.code !== STAGED_COPY ? refusalText(s.declined, this.t()) : null;
   });
   /** A refused install folder: its message (`failureText`) already says what to do. */
   protected readonly refused = computed(() => {
@@ -170,13 +207,16 @@ export class UpdatesTabComponent {
   });
   protected readonly errorMessage = computed(() => {
     const s = this.status();
-    return s.kind === 'error' ? failureText(s, this.t()) : null;
+    if (s.kind !== 'error' || (s.refusal?.code === STAGED_COPY && this.updater.stagedCopy())) return null;
+    return failureText(s, this.t());
   });
   protected readonly installFailure = computed(() => {
     const s = this.status();
-    return s.kind === 'error' ? installFailureText(s, this.t()) : '';
+    return s.kind === 'error' ? installFailureText(s, this.t()) : { text: '', command: null };
   });
   protected readonly kept = computed(() => keptAside(this.updater.kept(), this.status()));
+  /** No install is offered while Pendro's install folder is not where it runs from: the next press checks again. */
+  private readonly installBlocked = computed(() => this.stranded() || this.updater.stagedCopy() !== null);
   protected readonly logRefused = computed(() => {
     const error = this.updater.logError();
     return error ? logRefusal(error, this.t()) : null;
@@ -186,9 +226,11 @@ export class UpdatesTabComponent {
     return s.kind === 'error' ? checkFailureText(s, this.updater.auto(), UPDATE_FEED_HOST, this.t()) : '';
   });
   protected readonly state = computed(() => stateText(this.status(), this.now(), { checkedAt: this.updater.checkedAt(), installFailedAt: this.updater.installFailedAt() }, this.t()));
-  protected readonly actionKey = computed(() =>
-    retriesInstall(this.status()) ? 'updates.retryInstall' : this.installFailed() ? 'updates.recheck' : this.status().kind === 'error' ? 'updates.retry' : 'updates.search',
-  );
+  protected readonly actionKey = computed(() => {
+    if (this.installBlocked()) return 'updates.search';
+    if (retriesInstall(this.status())) return 'updates.retryInstall';
+    return this.installFailed() ? 'updates.recheck' : this.status().kind === 'error' ? 'updates.retry' : 'updates.search';
+  });
 
   constructor() {
     const timer = setInterval(() => this.now.set(Date.now()), CLOCK_MS);
@@ -196,7 +238,7 @@ export class UpdatesTabComponent {
   }
 
   protected act(): void {
-    if (retriesInstall(this.status())) void this.updater.install();
+    if (retriesInstall(this.status()) && !this.installBlocked()) void this.updater.install();
     else void this.updater.check();
   }
 }

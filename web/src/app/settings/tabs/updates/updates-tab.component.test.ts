@@ -1,0 +1,94 @@
+import { TestBed } from '@angular/core/testing';
+import { PREVIEW_SCENARIO, providePendro } from '../../../bridge/providers';
+import type { InstallSurroundings, ShellUpdate, UpdateRefusal } from '../../../bridge/shell-interface';
+import { Updater, UpdaterHost } from '../../../services/updater';
+import { UpdatesTabComponent } from './updates-tab.component';
+
+const STAGING = '/home/ada/.local/opt/.pendro-update-Ab12Cd';
+const FOLDER = '/home/ada/.local/opt/pendro';
+const MOVE_BACK = `mv -T '${STAGING}/old' '${FOLDER}'`;
+
+/**
+ * The shell after a swap whose old folder could not go back: the install fails with where it lies,
+ * and from then on the program runs from that copy, which the shell tells with every listing and
+ * check, and refuses to install into.
+ */
+function strandedShell() {
+  const staged: UpdateRefusal = { code: 'update_in_staging', message: 'Pendro tourne depuis …', folder: FOLDER, copy: `${STAGING}/old`, place: 'empty' };
+  let stranded = false;
+  let installs = 0;
+  const update = (declined: UpdateRefusal | null): ShellUpdate => ({
+    version: '1.1.2', date: null, body: null, declined,
+    downloadAndInstall: () => {
+      installs++;
+      stranded = true;
+      return Promise.reject({
+        code: 'update_swap_stranded', message: 'Le remplacement de Pendro a échoué…', detail: `${STAGING}/old`, install_folder: FOLDER, place: 'empty',
+      });
+    },
+  });
+  const host: UpdaterHost = {
+    appVersion: () => Promise.resolve('1.1.1'),
+    checkUpdate: () => Promise.resolve(update(stranded ? staged : null)),
+    keptFolders: (): Promise<InstallSurroundings> => Promise.resolve({ kept: [], stagedCopy: stranded ? staged : null }),
+    restart: () => Promise.resolve(),
+    log: () => Promise.resolve(),
+    revealLog: () => Promise.resolve('/tmp/updater.log'),
+    now: () => Date.now(),
+  };
+  return { host, installs: () => installs };
+}
+
+describe('the Updates tab after a swap whose old folder could not go back', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  it.each([
+    ['en', 'Check', 'Check again', 'Retry install', 'Pendro isn’t running from its install folder', 'runs from a build folder', 'aren’t Pendro’s'],
+    ['fr', 'Vérifier', 'Vérifier à nouveau', 'Réessayer l’installation', 'Pendro ne tourne pas depuis son dossier d’installation', 'dossier de compilation', 'ne sont pas à Pendro'],
+  ])('in %s, offers no install again and keeps telling where the old folder lies and how to put it back', async (language, check, recheck, retry, title, buildFolder, notPendros) => {
+    localStorage.setItem('pendro:lang', language);
+    const shell = strandedShell();
+    const updater = new Updater(shell.host);
+    TestBed.configureTestingModule({
+      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: Updater, useValue: updater }],
+    });
+    await updater.check();
+    await updater.install();
+    const fixture = TestBed.createComponent(UpdatesTabComponent);
+    const page = fixture.nativeElement as HTMLElement;
+    const shown = async () => {
+      await fixture.whenStable();
+      await vi.waitFor(() => expect(updater.stagedCopy()).not.toBeNull());
+      fixture.detectChanges();
+      await fixture.whenStable();
+      return {
+        text: page.textContent ?? '',
+        buttons: [...page.querySelectorAll('section.card button')].map((button) => button.textContent?.trim()),
+        commands: [...page.querySelectorAll('.command')].map((command) => command.textContent?.trim()),
+      };
+    };
+
+    const failed = await shown();
+    expect(failed.buttons).toEqual([check]);
+    expect(failed.text).toContain(`${STAGING}/old`);
+    expect(failed.commands).toEqual([MOVE_BACK]);
+
+    // The button it names checks again: the offer comes back declined, and the way back stays.
+    (page.querySelector('section.card button') as HTMLElement).click();
+    await vi.waitFor(() => expect(updater.status().kind).toBe('available'));
+    const checked = await shown();
+    expect(checked.buttons).toEqual([language === 'en' ? 'Later' : 'Plus tard', recheck]);
+    expect(checked.text).toContain(title);
+    expect(checked.text).toContain(`${STAGING}/old`);
+    expect(checked.commands).toEqual([MOVE_BACK]);
+    for (const wrong of [retry, buildFolder, notPendros, language === 'en' ? 'Install and relaunch' : 'Installer et relancer']) {
+      expect(checked.text).not.toContain(wrong);
+    }
+    await updater.install();
+    expect(shell.installs()).toBe(1);
+    updater.dispose();
+  }, 20_000);
+});
