@@ -68,6 +68,7 @@ export const TEXTS_EN: Texts = {
   "copy.id": "Copy ID {id}",
   "copy.duration": "Copy {duration}",
   "copy.failed": "This couldn’t be copied. Try again.",
+  "punct.labelled": "{label}: {value}",
 
   "stepper.less": "Decrease",
   "stepper.more": "Increase",
@@ -107,7 +108,7 @@ export const TEXTS_EN: Texts = {
   "running.timer.paused": "Paused · {elapsed} elapsed",
   "running.timer.doneTitle": "The countdown is over",
   "running.timer.doneText": "You planned to stop at {time}. What now?",
-  "running.timer.extend": "+ 15 min",
+  "running.timer.extend": "+ 15 min",
   "running.timer.extendLabel": "Extend by 15 minutes",
   "running.timer.continue": "Keep going without an end",
 
@@ -308,7 +309,7 @@ export const TEXTS_EN: Texts = {
   "day.close.total": "Tracked",
   "day.close.breakdown": "Breakdown by parent task and subtask",
   "day.close.matches": "Sum matches the bounds: {span} − {pauses} = {total}",
-  "day.close.rounded": "Durations rounded to {step} min: the lines add up to {lines}, tracked time is {total}.",
+  "day.close.rounded": "Durations rounded to {step} min: the lines add up to {lines}, tracked time is {total}.",
   "day.close.roundedMinute": "Durations rounded to the minute: the lines add up to {lines}, tracked time is {total}.",
   "day.close.changes": "Entry to redo:",
   "day.close.change": "{parent} · {subtask}: {from} → {to}",
