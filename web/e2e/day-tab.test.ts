@@ -136,13 +136,13 @@ describe('day tab in preview mode', () => {
     const page = await openDay('day-break', 'fr', (p) => p.clock.setFixedTime(new Date(2026, 2, 26, 12, 30)));
     const total = page.locator('.overview .total .sr-only');
     await page.getByText('12:00 → 13:00 · planifiée').waitFor(WAIT);
-    assert.equal(await total.textContent(), '3 h 30', 'before closing the break so far still runs');
+    assert.equal(await total.textContent(), '3\u00a0h\u00a030', 'before closing the break so far still runs');
     await page.locator('footer').getByRole('button', { name: 'Clôturer la journée' }).click();
     const tile = (label: string) => page.locator('.tile', { hasText: label }).locator('.tile-value');
     // Before closing, the pane already shows, and offers to copy, what closing will store.
     await page.getByText('Prêt à coller').waitFor(WAIT);
     assert.equal(await tile('Fin').textContent(), '12:00');
-    assert.equal(await tile('Chronométré').textContent(), '3 h 00');
+    assert.equal(await tile('Chronométré').textContent(), '3\u00a0h\u00a000');
     assert.match((await page.locator('pre.summary').textContent()) ?? '', /Total : 3 h 00$/);
     await page.getByRole('main').getByRole('button', { name: 'Clôturer la journée', exact: true }).click();
     const confirm = page.getByRole('alertdialog');
@@ -150,10 +150,10 @@ describe('day tab in preview mode', () => {
     await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
     await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
     assert.equal(await tile('Fin').textContent(), '12:00');
-    assert.equal(await tile('Chronométré').textContent(), '3 h 00');
+    assert.equal(await tile('Chronométré').textContent(), '3\u00a0h\u00a000');
     await page.getByRole('button', { name: 'Retour à la liste de la journée' }).click();
     await page.getByText('09:00 → 12:00', { exact: false }).waitFor(WAIT);
-    assert.equal(await total.textContent(), '3 h 00');
+    assert.equal(await total.textContent(), '3\u00a0h\u00a000');
     assert.equal(await page.getByText('planifiée', { exact: false }).count(), 0, 'the break is no longer planned');
     await page.close();
   });
@@ -162,7 +162,7 @@ describe('day tab in preview mode', () => {
     const page = await openDay('settings-ai-off', 'en');
     await page.getByRole('tab', { name: 'General', selected: true }).waitFor(WAIT);
     await page.getByRole('tab', { name: 'Day' }).click();
-    await page.getByText(/^of 7 h · \d+ %$/).waitFor(WAIT);
+    await page.getByText(/^of 7\s+h · \d+\s+%$/).waitFor(WAIT);
     await page.getByText('What you did').waitFor(WAIT);
     await page.getByRole('main').getByRole('button', { name: 'Copy the summary' }).waitFor(WAIT);
     assert.notEqual(await page.locator('.overview .tile strong').first().textContent(), '—');

@@ -45,7 +45,7 @@ describe('the page’s punctuation', () => {
   const worked = weekDay('2026-12-14', { total: 4 * 3600 + 35 * 60, has_entries: true });
   it.each([
     ['Stats day detail', (l: Language) => dayDetail(monday, '2026-12-14', l, T[l]),
-      `Mon, Dec 14: ${nb('4 h 35')} · 57% of the goal`, `lun. 14 déc.\u00a0: ${nb('4 h 35')} · 57 % de l’objectif`],
+      `Mon, Dec 14: ${nb('4 h 35')} · 57% of the goal`, `lun. 14 déc.\u00a0: ${nb('4 h 35')} · 57\u00a0% de l’objectif`],
     ['Stats day detail without time', (l: Language) => dayDetail(mondayOff, '2026-12-14', l, T[l]),
       'Mon, Dec 14: No time · leave', 'lun. 14 déc.\u00a0: Aucun temps · congé'],
     ['Week column for a screen reader', (l: Language) => barText(weekChart(week([worked]), l).bars[0], T[l]).split(', ')[0],
@@ -58,8 +58,16 @@ describe('the page’s punctuation', () => {
     expect(build('fr')).toBe(fr);
   });
 
-  it('the Stats tab’s screen-reader texts set the colon as the language does', async () => {
-    for (const [language, colon] of [['en', ': '], ['fr', '\u00a0: ']] as const) {
+  describe('the Stats tab’s screen-reader texts', () => {
+    afterEach(() => {
+      TestBed.resetTestingModule();
+      localStorage.clear();
+    });
+
+    it.each([
+      ['en', ': '],
+      ['fr', '\u00a0: '],
+    ] as const)('set the colon as the language does (%s)', async (language, colon) => {
       localStorage.setItem('pendro:lang', language);
       TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'stats' }] });
       await TestBed.inject(StatsStore).load();
@@ -68,13 +76,11 @@ describe('the page’s punctuation', () => {
       const said = [...(fixture.nativeElement as HTMLElement).querySelectorAll('.heat .sr-only')].map((el) => el.textContent!.trim());
       expect(said.length).toBeGreaterThan(0);
       for (const text of said) {
-        expect(text, language).toContain(colon);
-        expect(text, language).not.toMatch(/[^\S\u00a0]:|:\S|[ \t]h\b/);
+        expect(text).toContain(colon);
+        expect(text).not.toMatch(/[^\S\u00a0]:|:\S|[ \t]h\b/);
       }
       fixture.destroy();
-      TestBed.resetTestingModule();
-      localStorage.clear();
-    }
+    });
   });
 
   // A figure and its unit, and the parts of a duration, are bound by no-break spaces: "5 h 25"
@@ -102,8 +108,8 @@ describe('the page’s punctuation', () => {
     expect(remainingText(weekDayView(day, week([day]), 'en').remaining, T.en)).toBe(nb(plain));
   });
 
-  it('no text of the tables parts a figure from its unit with a breaking space', () => {
-    const loose = /(\d|\})[^\S\u00a0\u202f](h|min|j)(?![\p{L}\d])|(^|\s)[+−][^\S\u00a0\u202f]\d/u;
+  it('no text of the tables parts a figure from its unit or its per cent sign with a breaking space', () => {
+    const loose = /(\d|\})[^\S\u00a0\u202f](h|min|j|%)(?![\p{L}\d])|(^|\s)[+−][^\S\u00a0\u202f]\d/u;
     const notes = [...RELEASES, ...Object.values(RELEASES_EN)].flatMap((r) => r.notes.flatMap((n) => [n.text, n.how ?? '']));
     const texts = [...Object.entries(TEXTS_EN), ...Object.entries(TEXTS_FR), ...notes.map((n, i) => [`note ${i}`, n] as const)];
     expect(texts.filter(([, text]) => loose.test(text))).toEqual([]);

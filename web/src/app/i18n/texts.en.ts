@@ -330,7 +330,7 @@ export const TEXTS_EN: Texts = {
   "day.close.loading": "Reading the day…",
   "day.close.auto": "If you forget, Pendro closes the day on its own tomorrow.",
   "day.overview.title": "Worked today",
-  "day.overview.of": "of {goal} · {percent} %",
+  "day.overview.of": "of {goal} · {percent} %",
   "day.overview.gauge": "Daily goal",
   "day.overview.left": "{time} left to reach your daily goal",
   "day.overview.short": "{time} under the daily goal",

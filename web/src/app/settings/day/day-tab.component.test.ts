@@ -68,7 +68,7 @@ describe('day tab reached from another tab', () => {
     await tab('day');
     const text = host.querySelector('app-day-tab')?.textContent ?? '';
     expect(host.querySelector('app-day-tab .overview')).not.toBeNull();
-    expect(text).toMatch(/of 7\u00a0h · \d+ %/);
+    expect(text).toMatch(/of 7\u00a0h · \d+\u00a0%/);
     expect(text).toContain('What you did');
     expect(text).toContain('Copy the summary');
     fixture.destroy();

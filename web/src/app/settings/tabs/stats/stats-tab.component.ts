@@ -120,7 +120,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
               @for (p of projects(); track p.id; let i = $index) {
                 <li class="row"><span class="swatch" [style.background]="colour(p.color ?? i % 6)"></span>
                   <span class="grow ellipsis">{{ p.name }}@if (p.archived) { <span class="muted"> {{ t()('stats.projects.archived') }}</span> }</span>
-                  <span class="muted mono">{{ p.share }} %</span><span class="mono">{{ hours(p.total) }}</span></li>
+                  <span class="muted mono">{{ p.share }}&nbsp;%</span><span class="mono">{{ hours(p.total) }}</span></li>
               }
             </ul>
           </section>
