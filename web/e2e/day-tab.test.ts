@@ -50,7 +50,7 @@ describe('day tab in preview mode', () => {
     await dialog.getByLabel('Nom', { exact: true }).first().fill('Réunion');
     await dialog.getByLabel('Début').fill('6h');
     await dialog.getByLabel('Fin').fill('6h30');
-    await dialog.getByText(/^30 min ajoutées à Réunion/).waitFor(WAIT);
+    await dialog.getByText(/^30\u00a0min ajoutées à Réunion/).waitFor(WAIT);
     await dialog.getByLabel('Fin').fill('6h');
     await dialog.getByText('La fin doit venir après le début.').waitFor(WAIT);
     assert.equal(await dialog.getByRole('button', { name: /^Ajouter/ }).isDisabled(), true);
@@ -177,7 +177,7 @@ describe('day tab in preview mode', () => {
     const check = page.locator('p.check');
     await check.waitFor(WAIT);
     const text = (await check.textContent())?.trim() ?? '';
-    const m = /^Sum matches the bounds: (\d+) h (\d\d) − (\d+) h (\d\d) = (\d+) h (\d\d)$/.exec(text);
+    const m = /^Sum matches the bounds: (\d+)\u00a0h\u00a0(\d\d) − (\d+)\u00a0h\u00a0(\d\d) = (\d+)\u00a0h\u00a0(\d\d)$/.exec(text);
     assert.ok(m, text);
     const [span, pauses, total] = [1, 3, 5].map((i) => Number(m[i]) * 60 + Number(m[i + 1]));
     assert.equal(span - pauses, total);
@@ -215,8 +215,8 @@ describe('day tab in preview mode', () => {
   });
 
   const breakQuestions = [
-    { language: 'fr', ask: /^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+ h \d\d\./, buttons: /Supprimer|Annuler/ },
-    { language: 'en', ask: /^Delete this break\? The entry before it, .+, then runs until \d\d:\d\d and takes its \d+ h \d\d\./, buttons: /Delete|Cancel/ },
+    { language: 'fr', ask: /^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+\u00a0h\u00a0\d\d\./, buttons: /Supprimer|Annuler/ },
+    { language: 'en', ask: /^Delete this break\? The entry before it, .+, then runs until \d\d:\d\d and takes its \d+\u00a0h\u00a0\d\d\./, buttons: /Delete|Cancel/ },
   ] as const;
   for (const { language, ask, buttons } of breakQuestions) {
     it(`day-resumed (${language}): deleting a break asks, on a line under it, which entry takes its time; its span and buttons stay whole, the two answers side by side under the question`, async () => {
