@@ -50,7 +50,7 @@ describe('day tab in preview mode', () => {
     await dialog.getByLabel('Nom', { exact: true }).first().fill('Réunion');
     await dialog.getByLabel('Début').fill('6h');
     await dialog.getByLabel('Fin').fill('6h30');
-    await dialog.getByText(/^30 min ajoutées à Réunion/).waitFor(WAIT);
+    await dialog.getByText(/^30\u00a0min ajoutées à Réunion/).waitFor(WAIT);
     await dialog.getByLabel('Fin').fill('6h');
     await dialog.getByText('La fin doit venir après le début.').waitFor(WAIT);
     assert.equal(await dialog.getByRole('button', { name: /^Ajouter/ }).isDisabled(), true);
@@ -136,13 +136,13 @@ describe('day tab in preview mode', () => {
     const page = await openDay('day-break', 'fr', (p) => p.clock.setFixedTime(new Date(2026, 2, 26, 12, 30)));
     const total = page.locator('.overview .total .sr-only');
     await page.getByText('12:00 → 13:00 · planifiée').waitFor(WAIT);
-    assert.equal(await total.textContent(), '3 h 30', 'before closing the break so far still runs');
+    assert.equal(await total.textContent(), '3\u00a0h\u00a030', 'before closing the break so far still runs');
     await page.locator('footer').getByRole('button', { name: 'Clôturer la journée' }).click();
     const tile = (label: string) => page.locator('.tile', { hasText: label }).locator('.tile-value');
     // Before closing, the pane already shows, and offers to copy, what closing will store.
     await page.getByText('Prêt à coller').waitFor(WAIT);
     assert.equal(await tile('Fin').textContent(), '12:00');
-    assert.equal(await tile('Chronométré').textContent(), '3 h 00');
+    assert.equal(await tile('Chronométré').textContent(), '3\u00a0h\u00a000');
     assert.match((await page.locator('pre.summary').textContent()) ?? '', /Total : 3 h 00$/);
     await page.getByRole('main').getByRole('button', { name: 'Clôturer la journée', exact: true }).click();
     const confirm = page.getByRole('alertdialog');
@@ -150,10 +150,10 @@ describe('day tab in preview mode', () => {
     await confirm.getByRole('button', { name: 'Clôturer', exact: true }).click();
     await page.getByRole('button', { name: 'C’est saisi' }).waitFor(WAIT);
     assert.equal(await tile('Fin').textContent(), '12:00');
-    assert.equal(await tile('Chronométré').textContent(), '3 h 00');
+    assert.equal(await tile('Chronométré').textContent(), '3\u00a0h\u00a000');
     await page.getByRole('button', { name: 'Retour à la liste de la journée' }).click();
     await page.getByText('09:00 → 12:00', { exact: false }).waitFor(WAIT);
-    assert.equal(await total.textContent(), '3 h 00');
+    assert.equal(await total.textContent(), '3\u00a0h\u00a000');
     assert.equal(await page.getByText('planifiée', { exact: false }).count(), 0, 'the break is no longer planned');
     await page.close();
   });
@@ -162,7 +162,7 @@ describe('day tab in preview mode', () => {
     const page = await openDay('settings-ai-off', 'en');
     await page.getByRole('tab', { name: 'General', selected: true }).waitFor(WAIT);
     await page.getByRole('tab', { name: 'Day' }).click();
-    await page.getByText(/^of 7 h · \d+ %$/).waitFor(WAIT);
+    await page.getByText(/^of 7\s+h · \d+\s+%$/).waitFor(WAIT);
     await page.getByText('What you did').waitFor(WAIT);
     await page.getByRole('main').getByRole('button', { name: 'Copy the summary' }).waitFor(WAIT);
     assert.notEqual(await page.locator('.overview .tile strong').first().textContent(), '—');
@@ -177,7 +177,7 @@ describe('day tab in preview mode', () => {
     const check = page.locator('p.check');
     await check.waitFor(WAIT);
     const text = (await check.textContent())?.trim() ?? '';
-    const m = /^Sum matches the bounds: (\d+) h (\d\d) − (\d+) h (\d\d) = (\d+) h (\d\d)$/.exec(text);
+    const m = /^Sum matches the bounds: (\d+)\u00a0h\u00a0(\d\d) − (\d+)\u00a0h\u00a0(\d\d) = (\d+)\u00a0h\u00a0(\d\d)$/.exec(text);
     assert.ok(m, text);
     const [span, pauses, total] = [1, 3, 5].map((i) => Number(m[i]) * 60 + Number(m[i + 1]));
     assert.equal(span - pauses, total);
@@ -215,8 +215,8 @@ describe('day tab in preview mode', () => {
   });
 
   const breakQuestions = [
-    { language: 'fr', ask: /^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+ h \d\d\./, buttons: /Supprimer|Annuler/ },
-    { language: 'en', ask: /^Delete this break\? The entry before it, .+, then runs until \d\d:\d\d and takes its \d+ h \d\d\./, buttons: /Delete|Cancel/ },
+    { language: 'fr', ask: /^Supprimer cette pause\u00a0\? L’entrée d’avant, .+, court alors jusqu’à \d\d:\d\d et prend ses \d+\u00a0h\u00a0\d\d\./, buttons: /Supprimer|Annuler/ },
+    { language: 'en', ask: /^Delete this break\? The entry before it, .+, then runs until \d\d:\d\d and takes its \d+\u00a0h\u00a0\d\d\./, buttons: /Delete|Cancel/ },
   ] as const;
   for (const { language, ask, buttons } of breakQuestions) {
     it(`day-resumed (${language}): deleting a break asks, on a line under it, which entry takes its time; its span and buttons stay whole, the two answers side by side under the question`, async () => {

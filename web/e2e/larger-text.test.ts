@@ -1,8 +1,8 @@
-// The page zoomed by the desktop's text scaling: the popover's header keeps its texts apart in every
-// state, and every tab of the settings sidebar can be brought into view, by the wheel too.
+// The page zoomed by the desktop's text scaling: the popover's header keeps its texts apart and
+// every duration on one line in every state, and every tab of the settings sidebar can be brought into view, by the wheel too.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { overlappingTexts, unreachableTabs } from './support/in-page';
+import { brokenDurations, overlappingTexts, unreachableTabs } from './support/in-page';
 import { LANGUAGES, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { shot, usePreview, WAIT } from './support/preview';
 
@@ -10,14 +10,14 @@ const preview = usePreview();
 
 describe('layout with larger text (the page zoomed by the desktop\'s text scaling)', () => {
   for (const language of LANGUAGES) {
-    it(`popover header (${language}): no text over an icon or another text, in every state`, async () => {
+    it(`popover header (${language}): no text over an icon or another text, no duration over two lines, in every state`, async () => {
       const faults: Record<string, string[]> = {};
       for (const scenario of POPOVER_STATES) {
         const page = await preview.browser.open(scenario, language);
         await page.setViewportSize(withLargerText(POPOVER_WINDOW));
         await page.locator(POPOVER_DRAWN).first().waitFor(WAIT);
         await page.waitForTimeout(400);
-        const found = await page.evaluate(overlappingTexts, 'p-popover-header');
+        const found = [...await page.evaluate(overlappingTexts, 'p-popover-header'), ...await page.evaluate(brokenDurations, 'body')];
         if (found.length > 0) {
           faults[scenario] = found;
           await shot(page, `layout-larger-text-popover-${scenario}-${language}`);

@@ -72,7 +72,7 @@ describe('day tab and settings lines in WebKitGTK', () => {
     await page.click('tab', 'Day');
     await page.waitFor('app-day-tab .overview');
     const text = await until(page, textOf, 'app-day-tab', (t) => t != null && t.includes('What you did'), 'the day tab');
-    assert.match(text!, /of 7 h · \d+ %/);
+    assert.match(text!, /of 7\u00a0h · \d+\u00a0%/);
     assert.ok(text!.includes('Copy the summary'));
   });
 
@@ -89,11 +89,11 @@ describe('day tab and settings lines in WebKitGTK', () => {
   it('during a planned break the closing pane shows and copies what closing stores, and says when the lot ends', async () => {
     const page = await webkit.open('day-break', 'en', SETTINGS);
     await page.waitFor('app-day-tab footer');
-    assert.equal(await page.evaluate(textOf, '.overview .total .sr-only'), '3 h 30');
+    assert.equal(await page.evaluate(textOf, '.overview .total .sr-only'), '3\u00a0h\u00a030');
     assert.ok(await page.evaluate(clickOn, 'app-day-tab footer button'));
     await until(page, textOf, 'pre.summary', (t) => t != null && t.endsWith('Total : 3 h 00'), 'the summary');
     const tracked = await page.evaluate(() => document.querySelectorAll('.tile .tile-value')[3]?.textContent?.trim());
-    assert.equal(tracked, '3 h 00');
+    assert.equal(tracked, '3\u00a0h\u00a000');
     assert.ok(await page.evaluate(clickOn, 'app-day-summary .actions p-button[variant="primary"] button'));
     await until(page, textOf, '[role="alertdialog"] p', (t) => t != null && /stopped at \d\d:\d\d, when the break began\.$/.test(t), 'the confirmation');
   });

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 export const BREAKS_SCENARIO = 'day-resumed';
 
 /** The English title of the break inside the paused and resumed lot's bar. */
-export const INNER_BREAK = /^Break (\d\d:\d\d) → (\d\d:\d\d), 0 h 30: edit or delete$/;
+export const INNER_BREAK = /^Break (\d\d:\d\d) → (\d\d:\d\d), 0\u00a0h\u00a030: edit or delete$/;
 
 export interface BreakPoint {
   title: string;

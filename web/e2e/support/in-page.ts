@@ -481,3 +481,29 @@ export function scrollPlaces(): Record<string, number> {
 export function windowSize(): [number, number] {
   return [innerWidth, innerHeight];
 }
+
+/**
+ * Durations ("5 h 25", "45 min", "+ 1 h 00") laid out on more than one line within the boxes
+ * matching `scope`, as "duration (its text)": a number parted from its unit reads as two figures.
+ */
+export function brokenDurations(scope: string): string[] {
+  const found: string[] = [];
+  const duration = /(?:[+\-−±]\s)?\d+\s(?:h(?:\s\d\d)?|min)(?![\p{L}\d])/gu;
+  for (const root of document.querySelectorAll(scope)) {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent!;
+      if (text.trim() === '' || node.parentElement!.closest('.sr-only, [hidden], p-roll')) continue;
+      for (const match of text.matchAll(duration)) {
+        const range = document.createRange();
+        range.setStart(node, match.index);
+        range.setEnd(node, match.index + match[0].length);
+        const boxes = [...range.getClientRects()].filter((r) => r.width > 0);
+        // Two boxes that share less than half their height stand on different lines.
+        const apart = boxes.some((a) => boxes.some((b) => Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) < Math.min(a.height, b.height) / 2));
+        if (apart) found.push(`${match[0]} (${text.trim()})`);
+      }
+    }
+  }
+  return [...new Set(found)];
+}

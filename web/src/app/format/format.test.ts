@@ -14,11 +14,11 @@ const recent = (l: Lot, current = false): RecentLot => ({ lot: l, last_end: 0, t
 
 describe('duration formats', () => {
   it.each([
-    [formatHm, 59, '0 h 00'], [formatHm, 3600, '1 h 00'], [formatHm, -5, '0 h 00'], [formatHm, 36000 + 59 * 60 + 59, '10 h 59'],
+    [formatHm, 59, '0\u00a0h\u00a000'], [formatHm, 3600, '1\u00a0h\u00a000'], [formatHm, -5, '0\u00a0h\u00a000'], [formatHm, 36000 + 59 * 60 + 59, '10\u00a0h\u00a059'],
     [formatHmColon, 3900, '1:05'], [formatHmColon, -1, '0:00'],
     [formatClock, 3661.9, '01:01:01'], [formatClock, 360000, '100:00:00'], [formatClock, -3, '00:00:00'],
     [formatCountdown, 3599, '59:59'], [formatCountdown, 3600, '1:00:00'], [formatCountdown, -10, '00:00'],
-    [formatMinutes, 60, '1 h'], [formatMinutes, 90, '1 h 30'], [formatMinutes, 45, '45 min'], [formatMinutes, 605, '10 h 05'],
+    [formatMinutes, 60, '1\u00a0h'], [formatMinutes, 90, '1\u00a0h\u00a030'], [formatMinutes, 45, '45\u00a0min'], [formatMinutes, 605, '10\u00a0h\u00a005'],
   ] as const)('%o of %d gives %s', (fn, input, expected) => {
     expect(fn(input)).toBe(expected);
   });
@@ -109,8 +109,8 @@ describe('lots and parents', () => {
   it('summarises the active lot', () => {
     const l = lot({ parent_monday_id: 'A1', parent_label: 'Refonte', subtask: 'Dev' });
     expect(lotSummary({ state: 'idle' }, 0)).toBeNull();
-    expect(lotSummary({ state: 'paused', lot: l, since: 0, duration: 0, launched_by: null, workdir: null, remaining: null }, 3700)).toBe('Dev · A1 · 1 h 01');
-    expect(lotSummary({ state: 'paused', lot: lot({ name: 'Libre' }), since: 0, duration: 0, launched_by: null, workdir: null, remaining: null }, 0)).toBe('Libre · 0 h 00');
+    expect(lotSummary({ state: 'paused', lot: l, since: 0, duration: 0, launched_by: null, workdir: null, remaining: null }, 3700)).toBe('Dev · A1 · 1\u00a0h\u00a001');
+    expect(lotSummary({ state: 'paused', lot: lot({ name: 'Libre' }), since: 0, duration: 0, launched_by: null, workdir: null, remaining: null }, 0)).toBe('Libre · 0\u00a0h\u00a000');
   });
 });
 

@@ -1,5 +1,11 @@
 import { Language } from '../i18n/language';
 
+/**
+ * Binds a figure to its unit and the parts of a duration to one another, in every language: "5 h 25"
+ * laid out in a narrow column never leaves "25" alone on the next line.
+ */
+export const NBSP = '\u00a0';
+
 /** At least two digits, a leading zero below 10. */
 export function pad2(n: number): string {
   return n < 10 ? `0${n}` : String(n);
@@ -20,7 +26,7 @@ export function formatClock(seconds: number): string {
 /** "H h MM", whole minutes. */
 export function formatHm(seconds: number): string {
   const minutes = Math.floor(Math.max(0, seconds) / 60);
-  return `${Math.floor(minutes / 60)} h ${pad2(minutes % 60)}`;
+  return `${Math.floor(minutes / 60)}${NBSP}h${NBSP}${pad2(minutes % 60)}`;
 }
 
 /** "H:MM", whole minutes. */
@@ -52,10 +58,10 @@ export function formatTimeOfDayExact(instant: number): string {
 
 /** "45 min", "1 h", "1 h 30". */
 export function formatMinutes(minutes: number): string {
-  if (minutes < 60) return `${minutes} min`;
+  if (minutes < 60) return `${minutes}${NBSP}min`;
   const h = Math.floor(minutes / 60);
   const m = minutes % 60;
-  return m === 0 ? `${h} h` : `${h} h ${pad2(m)}`;
+  return m === 0 ? `${h}${NBSP}h` : `${h}${NBSP}h${NBSP}${pad2(m)}`;
 }
 
 /** Local date "YYYY-MM-DD" of an instant in milliseconds. */

@@ -19,6 +19,14 @@ export function fill(text: string, values: Readonly<Record<string, string | numb
   );
 }
 
+/**
+ * A label and its value joined by a colon as the language writes it: "Mon 14 Dec: 4 h 35",
+ * "lun. 14 déc. : 4 h 35" (a no-break space before the French colon, so that it never starts a line).
+ */
+export function labelled(t: Translate, label: string, value: string): string {
+  return fill(t('punct.labelled'), { label, value });
+}
+
 const CODES_WITH_OWN_TEXT = [
   'already_running', 'nothing_running', 'nothing_to_resume', 'same_lot', 'in_future', 'too_old',
   'clock_behind', 'invalid_monday_id', 'invalid_name', 'invalid_time', 'invalid_timer', 'no_timer',

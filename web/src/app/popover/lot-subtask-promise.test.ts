@@ -123,7 +123,7 @@ describe('the subtask a lot form promises is the one stored', () => {
 
     const parent = c.name || c.id;
     expect(markedChips(root)).toEqual(c.marked);
-    expect(root.querySelector('.preview')!.textContent!.trim()).toBe(`1 h 30 added to ${c.subtask ? `${parent}, ${c.subtask}` : parent}`);
+    expect(root.querySelector('.preview')!.textContent!.trim()).toBe(`1\u00a0h\u00a030 added to ${c.subtask ? `${parent}, ${c.subtask}` : parent}`);
     // The hint that the main subtask is taken holds only for a task ID.
     expect(root.textContent).toContain(c.id ? 'the entry goes to the main one' : '');
     if (!c.id) expect(root.textContent).not.toContain('the entry goes to the main one');

@@ -1,5 +1,5 @@
 import type { Absence, DayReport, Lot, TodayEntry } from '../../bridge/wire';
-import { formatHm, formatTimeOfDay, pad2 } from '../../format';
+import { formatHm, formatTimeOfDay, NBSP, pad2 } from '../../format';
 import { fill, Translate } from '../../i18n';
 
 /** One of today's entries as the Day tab lists it. */
@@ -125,7 +125,7 @@ export function formatGoal(seconds: number): string {
   const minutes = Math.round(seconds / 60);
   const hours = Math.floor(minutes / 60);
   const rest = minutes % 60;
-  return rest === 0 ? `${hours} h` : `${hours} h ${pad2(rest)}`;
+  return rest === 0 ? `${hours}${NBSP}h` : `${hours}${NBSP}h${NBSP}${pad2(rest)}`;
 }
 
 export interface OffBanner {

@@ -41,7 +41,7 @@ describe('entry input rules', () => {
     expect(addRequestOf({ ...EMPTY_ENTRY_DRAFT, parentName: 'Tunnel', parentId: '111', subtask: 'Back' }, 1, 2)).toMatchObject({
       parent_monday_id: '111', parent_label: 'Tunnel', name: null, subtask: 'Back',
     });
-    expect([formatLength(30 * 60), formatLength(65 * 60 + 29), formatLength(59 * 60 + 31)]).toEqual(['30 min', '1 h 05', '1 h 00']);
+    expect([formatLength(30 * 60), formatLength(65 * 60 + 29), formatLength(59 * 60 + 31)]).toEqual(['30\u00a0min', '1\u00a0h\u00a005', '1\u00a0h\u00a000']);
   });
 
   it('edits send only what changed; a colour change becomes a parent edit', () => {
@@ -98,7 +98,7 @@ describe('day figures', () => {
   it('judges the goal on whole minutes and the percent on exact seconds', () => {
     const o = dayOverview(report(28_799, 480));
     expect([o.left, o.percent]).toEqual([{ kind: 'left', seconds: 60 }, 100]);
-    expect(goalText(o.left, true, t)).toBe('0 h 01 left to reach your daily goal');
+    expect(goalText(o.left, true, t)).toBe('0\u00a0h\u00a001 left to reach your daily goal');
     expect(goalText(dayOverview(report(3600, 0)).left, true, t)).toBe('No daily goal (Settings › General)');
   });
 
@@ -107,10 +107,10 @@ describe('day figures', () => {
     ['a public holiday', { kind: 'holiday', name: 'Easter Monday', minutes: null }, 0, null, 'Public holiday · Easter Monday',
       'This day does not count toward the goal.'],
     ['a holiday worked (a work day with its full goal)', null, 420, 'worked', 'Holiday worked', 'This day counts toward the goal like any work day.'],
-    ['a part-day leave, which lowers the goal', { kind: 'leave', name: null, minutes: 150 }, 270, null, 'Leave · 2 h 30',
-      '2 h 30 is taken off today’s goal.'],
+    ['a part-day leave, which lowers the goal', { kind: 'leave', name: null, minutes: 150 }, 270, null, 'Leave · 2\u00a0h\u00a030',
+      '2\u00a0h\u00a030 is taken off today’s goal.'],
     ['a part-day time off in lieu that covers the whole goal', { kind: 'recovery', name: null, minutes: 480 }, 0, null,
-      'Time off in lieu · 8 h 00', 'This day does not count toward the goal.'],
+      'Time off in lieu · 8\u00a0h\u00a000', 'This day does not count toward the goal.'],
   ] as const)('the banner of %s says how the day counts', (_, off, goal, absence, text, hint) => {
     const day = { ...report(0, goal), off } as DayReport;
     expect(offBanner(day, absence ? { date: DATE, kind: absence, minutes: null } : null, t)).toMatchObject({ text, hint });
@@ -148,14 +148,14 @@ describe('closing pane without a rounding step', () => {
 
   it('shows lines whose minutes add up to the lines total', () => {
     const groups = breakdownGroups(report);
-    expect(groups.map((g) => formatHm(g.seconds))).toEqual(['1 h 35', '0 h 00', '0 h 45']);
+    expect(groups.map((g) => formatHm(g.seconds))).toEqual(['1\u00a0h\u00a035', '0\u00a0h\u00a000', '0\u00a0h\u00a045']);
     expect(groups.reduce((sum, g) => sum + minutes(formatHm(g.seconds)), 0)).toBe(minutes(formatHm(report.lines_total)));
     for (const g of groups) if (g.lines.length) expect(g.lines.reduce((sum, l) => sum + minutes(formatHm(l.seconds)), 0)).toBe(minutes(formatHm(g.seconds)));
   });
 
   it.each([
-    [TEXTS_EN, 'Sum matches the bounds: 4 h 44 − 2 h 24 = 2 h 20'],
-    [TEXTS_FR, 'Le total colle aux bornes\u00a0: 4 h 44 − 2 h 24 = 2 h 20'],
+    [TEXTS_EN, 'Sum matches the bounds: 4\u00a0h\u00a044 − 2\u00a0h\u00a024 = 2\u00a0h\u00a020'],
+    [TEXTS_FR, 'Le total colle aux bornes\u00a0: 4\u00a0h\u00a044 − 2\u00a0h\u00a024 = 2\u00a0h\u00a020'],
   ])('says the sum matches when the lines and the tracked time read the same', (texts, text) => {
     expect(checkLine(report, translator(texts))).toEqual({ ok: true, text });
   });
@@ -168,18 +168,18 @@ describe('closing pane check line', () => {
     buildDayReport('2026-09-07', 'open', spans.map(([from, to], i) => ({ id: i + 1, lot: named(i + 1, `Lot ${i}`), start: T + from, end: T + to, note: null })), rounding);
 
   it.each([
-    ['one entry of 1 h 14 min 05 s, no step', day(0, [0, 4445]), true, 'Sum matches the bounds: 1 h 14 − 0 h 00 = 1 h 14'],
-    ['a 15 min step that leaves the tracked time as it reads', day(15, [0, 3620]), true, 'Sum matches the bounds: 1 h 00 − 0 h 00 = 1 h 00'],
+    ['one entry of 1 h 14 min 05 s, no step', day(0, [0, 4445]), true, 'Sum matches the bounds: 1\u00a0h\u00a014 − 0\u00a0h\u00a000 = 1\u00a0h\u00a014'],
+    ['a 15 min step that leaves the tracked time as it reads', day(15, [0, 3620]), true, 'Sum matches the bounds: 1\u00a0h\u00a000 − 0\u00a0h\u00a000 = 1\u00a0h\u00a000'],
     ['two entries of 40 s taken to a minute each', day(0, [0, 40], [100, 140]), false,
-      'Durations rounded to the minute: the lines add up to 0 h 02, tracked time is 0 h 01.'],
-    ['a 15 min step that rounds up', day(15, [0, 4200]), false, 'Durations rounded to 15 min: the lines add up to 1 h 15, tracked time is 1 h 10.'],
+      'Durations rounded to the minute: the lines add up to 0\u00a0h\u00a002, tracked time is 0\u00a0h\u00a001.'],
+    ['a 15 min step that rounds up', day(15, [0, 4200]), false, 'Durations rounded to 15\u00a0min: the lines add up to 1\u00a0h\u00a015, tracked time is 1\u00a0h\u00a010.'],
   ])('%s', (_, report, ok, text) => {
     expect(checkLine(report, t)).toEqual({ ok, text });
   });
 
   it('warns in French only when the figures differ', () => {
     expect(checkLine(day(5, [0, 4200], [4500, 4560]), translator(TEXTS_FR))).toEqual({
-      ok: false, text: 'Durées arrondies à 5 min\u00a0: les lignes font 1 h 15, le temps chronométré 1 h 11.',
+      ok: false, text: 'Durées arrondies à 5\u00a0min\u00a0: les lignes font 1\u00a0h\u00a015, le temps chronométré 1\u00a0h\u00a011.',
     });
   });
 });

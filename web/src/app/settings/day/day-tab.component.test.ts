@@ -68,7 +68,7 @@ describe('day tab reached from another tab', () => {
     await tab('day');
     const text = host.querySelector('app-day-tab')?.textContent ?? '';
     expect(host.querySelector('app-day-tab .overview')).not.toBeNull();
-    expect(text).toMatch(/of 7 h · \d+ %/);
+    expect(text).toMatch(/of 7\u00a0h · \d+\u00a0%/);
     expect(text).toContain('What you did');
     expect(text).toContain('Copy the summary');
     fixture.destroy();
@@ -211,9 +211,9 @@ describe('day tab asking before a break is deleted', () => {
   };
   it.each([
     ['en', 'tool', 'Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.'],
-    ['fr', 'tool', 'Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
+    ['fr', 'tool', 'Supprimer cette pause\u00a0? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
     ['en', 'form', 'Delete this break? The entry before it, {lot}, then runs until {time} and takes its {duration}.'],
-    ['fr', 'form', 'Supprimer cette pause ? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
+    ['fr', 'form', 'Supprimer cette pause\u00a0? L’entrée d’avant, {lot}, court alors jusqu’à {time} et prend ses {duration}.'],
   ] as const)('speaks of the break and of the entry that takes its time (%s, from its %s)', async (language, way, question) => {
     const { fixture, host, settle } = await openDayTab(language);
     const today = TestBed.inject(StopwatchStore).snapshot()!.today;
@@ -223,7 +223,7 @@ describe('day tab asking before a break is deleted', () => {
     await settle();
     expect(TestBed.inject(StopwatchStore).snapshot()!.today.pause_spans[0]).toEqual(span);
     const asked = host.querySelector(`[data-key="pause-${span.before}"] .confirm`)!.firstChild!.textContent!.trim();
-    expect(asked.replace(/\u00a0/g, ' ')).toBe(
+    expect(asked).toBe(
       fill(question, { lot: lotTitle(before.lot), time: formatTimeOfDay(span.to), duration: formatHm(span.to - span.from) }),
     );
     expect(asked).not.toMatch(/entry\?|entrée ?\?/);

@@ -42,8 +42,8 @@ describe('day timeline drawing', () => {
 
     const breaks = [...track.querySelectorAll<HTMLButtonElement>('button.pause')];
     expect(breaks.map((el) => [el.title, el.tabIndex])).toEqual([
-      ['Break 10:00 → 10:30, 0 h 30: edit or delete', -1],
-      ['Break 11:00 → 11:01, 0 h 01: edit or delete', -1],
+      ['Break 10:00 → 10:30, 0\u00a0h\u00a030: edit or delete', -1],
+      ['Break 11:00 → 11:01, 0\u00a0h\u00a001: edit or delete', -1],
     ]);
     breaks.forEach((el) => el.click());
     expect(picked).toEqual([1, 2]);

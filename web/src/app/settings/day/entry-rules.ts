@@ -1,5 +1,5 @@
 import type { AbsenceKind, AddEntryRequest, EditEntryRequest, Lot } from '../../bridge/wire';
-import { formatTimeOfDay, isTaskId, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
+import { formatTimeOfDay, isTaskId, NBSP, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
 import type { ParentEdit } from '../stores';
 
 export type SpanReason = 'bad-start' | 'bad-end' | 'end-before-start' | 'past-midnight';
@@ -104,8 +104,8 @@ export function addRequestOf(draft: EntryDraft, from: number, to: number): AddEn
 /** Seconds as rounded whole minutes: "45 min", "1 h 05". */
 export function formatLength(seconds: number): string {
   const minutes = Math.round(seconds / 60);
-  if (minutes < 60) return `${minutes} min`;
-  return `${Math.floor(minutes / 60)} h ${pad2(minutes % 60)}`;
+  if (minutes < 60) return `${minutes}${NBSP}min`;
+  return `${Math.floor(minutes / 60)}${NBSP}h${NBSP}${pad2(minutes % 60)}`;
 }
 
 /** The inline edit form of an entry, as typed. */

@@ -23,7 +23,7 @@ import { BreakdownGroup } from './breakdown';
             <p-copy class="chip" [value]="group.id" [label]="lang.fill(t()('copy.id'), { id: group.id })" [bare]="!group.label">{{ group.id }}</p-copy>
           }
           <span class="spacer"></span>
-          @if (shares()) { <span class="share">{{ group.share }} %</span> }
+          @if (shares()) { <span class="share">{{ group.share }}&nbsp;%</span> }
           <p-copy class="duration" [value]="colon(group.seconds)" [label]="lang.fill(t()('copy.duration'), { duration: colon(group.seconds) })">
             <p-roll [text]="hm(group.seconds)" />
           </p-copy>
@@ -33,7 +33,7 @@ import { BreakdownGroup } from './breakdown';
           <div class="line">
             <span class="name" [attr.title]="line.name">{{ line.name }}</span>
             <span class="spacer"></span>
-            @if (shares()) { <span class="share">{{ line.share }} %</span> }
+            @if (shares()) { <span class="share">{{ line.share }}&nbsp;%</span> }
             <p-copy class="duration" [value]="colon(line.seconds)" [label]="lang.fill(t()('copy.duration'), { duration: colon(line.seconds) })">
               {{ hm(line.seconds) }}
             </p-copy>

@@ -25,9 +25,9 @@ describe('report form', () => {
   });
 
   it.each([
-    [{ code: 'report_invalid', message: 'title, description, title' }, 'Some fields were refused : Title, Message'],
+    [{ code: 'report_invalid', message: 'title, description, title' }, 'Some fields were refused: Title, Message'],
     [{ code: 'report_invalid', message: ' , ' }, 'Some fields were refused'],
-    [{ code: 'report_invalid', message: 'colour' }, 'Some fields were refused : colour'],
+    [{ code: 'report_invalid', message: 'colour' }, 'Some fields were refused: colour'],
     [{ code: 'report_unavailable', message: ' 503 ' }, 'The report service is unavailable (503)'],
     [{ code: 'report_offline', message: 'x' }, TEXTS_EN['about.report.offline']],
     [{ code: 'internal', message: '' }, TEXTS_EN['error.internal']],

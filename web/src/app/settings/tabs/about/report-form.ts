@@ -1,6 +1,6 @@
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { Draft } from '../../../bridge/wire';
-import { Translate } from '../../../i18n';
+import { labelled, Translate } from '../../../i18n';
 
 export const TITLE_LIMIT = 120;
 export const MESSAGE_LIMIT = 10_000;
@@ -84,7 +84,7 @@ export function reportFailureText(error: BridgeError, t: Translate): string {
             .map((k) => (Object.prototype.hasOwnProperty.call(FIELD_LABELS, k) ? t(FIELD_LABELS[k]) : k)),
         ),
       ];
-      return labels.length ? `${t('about.report.invalid')} : ${labels.join(', ')}` : t('about.report.invalid');
+      return labels.length ? labelled(t, t('about.report.invalid'), labels.join(', ')) : t('about.report.invalid');
     }
     case 'report_unavailable':
       return message ? `${t('about.report.unavailable')} (${message})` : t('about.report.unavailable');

@@ -14,16 +14,16 @@ describe('General tab choices', () => {
       const i = list.findIndex((o) => o.value === value);
       return list.slice(i - 1, i + 2).map((o) => o.label);
     };
-    expect(around(c.goal, '450')).toEqual(['7 h 00', '7 h 30', '8 h 00']);
+    expect(around(c.goal, '450')).toEqual(['7\u00a0h\u00a000', '7\u00a0h\u00a030', '8\u00a0h\u00a000']);
     expect(around(c.reminder, '18:45')).toEqual(['18:30', '18:45', '19:00']);
     expect(c.reminder[0]).toEqual({ value: '', label: 'None' });
-    expect(c.rounding.map((o) => o.label)).toEqual(['None', '5 min', '7 min', '10 min', '15 min']);
+    expect(c.rounding.map((o) => o.label)).toEqual(['None', '5\u00a0min', '7\u00a0min', '10\u00a0min', '15\u00a0min']);
   });
 
   it('names the sounds in French and keeps an unknown stored sound at the end', () => {
     const c = generalChoices({ ...base, timer_sound: 'Bell' }, 'fr', translator(TEXTS_FR));
     expect(c.sound.find((o) => o.value === 'Hero')?.label).toBe('Fanfare');
     expect(c.sound.at(-1)).toEqual({ value: 'Bell', label: 'Bell' });
-    expect(c.absence.map((o) => o.label)).toEqual(['Aucun', '5 min', '10 min', '15 min', '20 min', '30 min']);
+    expect(c.absence.map((o) => o.label)).toEqual(['Aucun', '5\u00a0min', '10\u00a0min', '15\u00a0min', '20\u00a0min', '30\u00a0min']);
   });
 });

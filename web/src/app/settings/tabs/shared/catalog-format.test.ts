@@ -51,7 +51,7 @@ describe('project form', () => {
   });
 
   it('offers a stored goal outside the list as a seventh choice', () => {
-    expect(goalChoices('450', t).map((c) => c.label)).toEqual(['General setting', 'None', '4 h', '6 h', '7 h', '8 h', '7 h 30']);
+    expect(goalChoices('450', t).map((c) => c.label)).toEqual(['General setting', 'None', '4\u00a0h', '6\u00a0h', '7\u00a0h', '8\u00a0h', '7\u00a0h\u00a030']);
     expect(goalChoices('480', t)).toHaveLength(6);
   });
 });
@@ -69,7 +69,7 @@ describe('parents and subtasks', () => {
   it('describes pinned and other parents differently', () => {
     const parent: ParentDetails = { monday_id: 'T-1', label: null, color: null, pinned: false, last_seen: null, subtasks: ['Front'], week_total: 5400 };
     expect(parentMeta(parent, 0, t)).toBe('T-1 · never started · add a label');
-    expect(parentMeta({ ...parent, pinned: true }, 0, t)).toBe('T-1 · Front · 1 h 30 this week');
+    expect(parentMeta({ ...parent, pinned: true }, 0, t)).toBe('T-1 · Front · 1\u00a0h\u00a030 this week');
   });
 
   it('sends only what changed in a subtask form, and the empty text to clear an ID', () => {

@@ -60,10 +60,10 @@ describe('stats figures and formats', () => {
   ])('writes %i s after midnight as %s', (seconds, text) => expect(formatMinuteOfDay(seconds)).toBe(text));
 
   it('rounds whole hours and writes a negative recovery balance with a spaced minus sign', () => {
-    expect(formatWholeHours(5399)).toBe('1 h');
+    expect(formatWholeHours(5399)).toBe('1\u00a0h');
     expect(absences(stats(), 'en')).toBeNull();
     expect(absences(stats({ recovery_balance: -5400, recovery_negative: true, leave_days: 2.5 }), 'fr')).toEqual({
-      leave: '2,5', leaveHint: 'stats.absences.leave.hint', recovery: '− 1 h 30', negative: true,
+      leave: '2,5', leaveHint: 'stats.absences.leave.hint', recovery: '−\u00a01\u00a0h\u00a030', negative: true,
     });
   });
 

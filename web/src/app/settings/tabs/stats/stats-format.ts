@@ -1,6 +1,6 @@
 import type { Stats, TaskTotal } from '../../../bridge/wire';
-import { formatHm, pad2, parentColor, parseLocalDate } from '../../../format';
-import { fill, Language, Translate } from '../../../i18n';
+import { formatHm, NBSP, pad2, parentColor, parseLocalDate } from '../../../format';
+import { fill, labelled, Language, Translate } from '../../../i18n';
 import { shiftDate } from '../../stores';
 import { spansYears, WeekColumn } from './week-columns';
 
@@ -9,13 +9,28 @@ export const formatHours = formatHm;
 
 /** Seconds as rounded whole hours: "38 h". */
 export function formatWholeHours(seconds: number): string {
-  return `${Math.round(seconds / 3600)} h`;
+  return `${Math.round(seconds / 3600)}${NBSP}h`;
 }
 
 /** Seconds after midnight as "HH:MM", minutes rounded and wrapped at midnight. */
 export function formatMinuteOfDay(seconds: number): string {
   const minutes = ((Math.round(seconds / 60) % 1440) + 1440) % 1440;
   return `${pad2(Math.floor(minutes / 60))}:${pad2(minutes % 60)}`;
+}
+
+/**
+ * The line under the grid for a picked day: its label and time, its share of the goal, why it was
+ * off; null when the day is not in the period.
+ */
+export function dayDetail(s: Stats, date: string | null, language: Language, t: Translate): string | null {
+  const day = s.days.find((d) => d.date === date);
+  if (!day) return null;
+  const parts = [labelled(t, dayLabel(day.date, language), day.total > 0 ? formatHours(day.total) : t('stats.detail.none'))];
+  if (day.total > 0 && s.goal_minutes > 0 && day.worked) {
+    parts.push(fill(t('stats.detail.goal'), { percent: Math.round((day.total / (s.goal_minutes * 60)) * 100) }));
+  }
+  if (day.off) parts.push(day.off.name || t(`stats.detail.${day.off.kind}`));
+  return parts.join(' · ');
 }
 
 /** A counted text: the ".one" form for exactly one. */
@@ -86,7 +101,7 @@ export function absences(s: Stats, language: Language): Absences | null {
   return {
     leave: new Intl.NumberFormat(language, { maximumFractionDigits: 1 }).format(s.leave_days),
     leaveHint: new Intl.PluralRules(language).select(s.leave_days) === 'one' ? 'stats.absences.leave.hint.one' : 'stats.absences.leave.hint',
-    recovery: `${s.recovery_balance < 0 ? '− ' : ''}${formatHours(Math.abs(s.recovery_balance))}`,
+    recovery: `${s.recovery_balance < 0 ? `−${NBSP}` : ''}${formatHours(Math.abs(s.recovery_balance))}`,
     negative: s.recovery_negative,
   };
 }

@@ -3,13 +3,13 @@ import {
   ButtonComponent, focusControl, hasCommandModifier, IconComponent, Option, PopDirective, ScrollFadeDirective, SegmentedComponent,
 } from '../../../../ui';
 import { STATS_RANGES } from '../../../format';
-import { LanguageService } from '../../../i18n';
+import { labelled, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { StatsPeriod, StatsStore } from '../../stores';
 import { ReportErrorComponent } from '../shared/report-error.component';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  absences, count, dayLabel, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
+  absences, count, dayDetail, dayLabel, deltaText, figures, formatHours, formatMinuteOfDay, formatWholeHours, HeatCell,
   heatMove, heatWeeks, periodSpan, projectShares, rhythmBars, topTasks, weekBars, weekdayNames, weekLabel,
 } from './stats-format';
 import { spansYears, WeekColumn, weekChart } from './week-columns';
@@ -120,7 +120,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
               @for (p of projects(); track p.id; let i = $index) {
                 <li class="row"><span class="swatch" [style.background]="colour(p.color ?? i % 6)"></span>
                   <span class="grow ellipsis">{{ p.name }}@if (p.archived) { <span class="muted"> {{ t()('stats.projects.archived') }}</span> }</span>
-                  <span class="muted mono">{{ p.share }} %</span><span class="mono">{{ hours(p.total) }}</span></li>
+                  <span class="muted mono">{{ p.share }}&nbsp;%</span><span class="mono">{{ hours(p.total) }}</span></li>
               }
             </ul>
           </section>
@@ -157,7 +157,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
                         <button type="button" class="cell" [class.zero]="cell.total === 0" [class.off]="isOff(cell)" [class.picked]="pickedDay() === cell.date"
                                 [style.opacity]="cell.total > 0 ? 0.25 + 0.75 * cell.level : null" [attr.aria-pressed]="pickedDay() === cell.date"
                                 [attr.data-date]="cell.date" [tabindex]="cell.date === heatStop() ? 0 : -1" (focus)="heatAt.set(cell.date)"
-                                (click)="toggleDay(cell)"><span class="sr-only">{{ label(cell.date) }} : {{ hours(cell.total) }}</span></button>
+                                (click)="toggleDay(cell)"><span class="sr-only">{{ said(label(cell.date), cell.total) }}</span></button>
                       } @else { <span class="cell blank"></span> }
                     }
                   }
@@ -172,7 +172,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
                 <div class="rhythm">
                   @for (bar of weekdayBars(); track bar.index) {
                     <div class="rcol"><span class="rbar" [style.height.px]="bar.height * 40" [style.opacity]="0.35 + 0.65 * bar.height"></span>
-                      <span class="muted">{{ names()[bar.index] }}</span><span class="sr-only">{{ names()[bar.index] }} : {{ hours(bar.value) }}</span></div>
+                      <span class="muted">{{ names()[bar.index] }}</span><span class="sr-only">{{ said(names()[bar.index], bar.value) }}</span></div>
                   }
                 </div>
               }
@@ -182,7 +182,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
                   @for (bar of hourBars(); track bar.index) {
                     <div class="rcol"><span class="rbar" [style.height.px]="bar.height * 40" [style.opacity]="0.35 + 0.65 * bar.height"></span>
                       <span class="muted">{{ bar.index % 6 === 0 ? bar.index : '' }}</span>
-                      <span class="sr-only">{{ lang.fill(t()('stats.rhythm.hour'), { hour: bar.index }) }} : {{ hours(bar.value) }}</span></div>
+                      <span class="sr-only">{{ said(lang.fill(t()('stats.rhythm.hour'), { hour: bar.index }), bar.value) }}</span></div>
                   }
                 </div>
               }
@@ -363,16 +363,13 @@ export class StatsTabComponent {
 
   protected readonly dayDetail = computed(() => {
     const s = this.stats();
-    const day = s?.days.find((d) => d.date === this.pickedDay());
-    if (!s || !day) return null;
-    const t = this.t();
-    const parts = [`${this.label(day.date)} : ${day.total > 0 ? formatHours(day.total) : t('stats.detail.none')}`];
-    if (day.total > 0 && s.goal_minutes > 0 && day.worked) {
-      parts.push(this.lang.fill(t('stats.detail.goal'), { percent: Math.round((day.total / (s.goal_minutes * 60)) * 100) }));
-    }
-    if (day.off) parts.push(day.off.name || t(`stats.detail.${day.off.kind}`));
-    return parts.join(' · ');
+    return s ? dayDetail(s, this.pickedDay(), this.lang.language(), this.t()) : null;
   });
+
+  /** What a screen reader hears for a cell or a column: its label and its time. */
+  protected said(label: string, seconds: number): string {
+    return labelled(this.t(), label, formatHours(seconds));
+  }
 
   protected counted(key: string, n: number): string {
     return count(this.t(), key, n);

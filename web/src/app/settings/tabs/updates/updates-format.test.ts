@@ -9,7 +9,7 @@ const t = translator(TEXTS_EN);
 describe('Updates tab texts', () => {
   it.each([
     [{ kind: 'none' }, null, 'Up to date · not checked yet'],
-    [{ kind: 'none' }, 60_000, 'Up to date · checked 1 min ago'],
+    [{ kind: 'none' }, 60_000, 'Up to date · checked 1\u00a0min ago'],
     [{ kind: 'idle' }, null, 'not checked yet'],
     [{ kind: 'checking' }, 60_000, 'Checking…'],
     [{ kind: 'error', message: 'x', phase: 'check' }, null, 'The last check failed'],
@@ -23,7 +23,7 @@ describe('Updates tab texts', () => {
     const failed = { kind: 'error', message: 'x', phase: 'install' } as const;
     // Installed 40 s after the check, failed 28 s ago: the check was 68 s ago.
     expect(stateText(failed, now, { checkedAt: now - 68_000, installFailedAt: now - 28_000 }, t)).toBe('Install failed just now');
-    expect(stateText(failed, now, { checkedAt: now - 9_000_000, installFailedAt: now - 7_200_000 }, t)).toBe('Install failed 2 h ago');
+    expect(stateText(failed, now, { checkedAt: now - 9_000_000, installFailedAt: now - 7_200_000 }, t)).toBe('Install failed 2\u00a0h ago');
     expect(stateText(failed, now, { checkedAt: null, installFailedAt: null }, t)).toBe('The install failed');
   });
 

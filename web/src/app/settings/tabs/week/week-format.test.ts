@@ -27,16 +27,16 @@ describe('week day rules', () => {
     const leave = day('2026-11-10', { off: { kind: 'leave', name: null, minutes: 180 }, total: 250 * 60, has_entries: true });
     expect(weekDayGoal(leave, 420)).toBe(240 * 60);
     const view = weekDayView(leave, week([leave]), 'en');
-    expect(view.remaining).toEqual({ kind: 'over', text: '+ 0 h 10' });
+    expect(view.remaining).toEqual({ kind: 'over', text: '+\u00a00\u00a0h\u00a010' });
     const short = day('2026-11-11', { total: 400 * 60, has_entries: true });
-    expect(remainingText(weekDayView(short, week([short]), 'en').remaining, t)).toBe('- 0 h 20');
+    expect(remainingText(weekDayView(short, week([short]), 'en').remaining, t)).toBe('−\u00a00\u00a0h\u00a020');
   });
 
   it.each([
     ['holiday not worked', day('2026-11-11', { worked: false, off: { kind: 'holiday', name: 'Armistice', minutes: null } }), 'holiday', 'Armistice'],
     ['rest day', day('2026-11-14', { worked: false }), 'rest', ''],
     ['worked day without entries', day('2026-11-13'), '–', ''],
-    ['full-day recovery', day('2026-11-13', { worked: false, off: { kind: 'recovery', name: null, minutes: 60 } }), 'recovery', 'recovery · 1 h 00'],
+    ['full-day recovery', day('2026-11-13', { worked: false, off: { kind: 'recovery', name: null, minutes: 60 } }), 'recovery', 'recovery · 1\u00a0h\u00a000'],
   ])('%s reads %j with the tooltip %j', (_, d, text, tooltip) => {
     const view = weekDayView(d, week([d]), 'en');
     expect(remainingText(view.remaining, t)).toBe(text);
@@ -49,7 +49,7 @@ describe('week day rules', () => {
   });
 
   it('writes goals in whole hours when it can', () => {
-    expect([formatGoal(7 * 3600), formatGoal(27000), formatGoal(29)]).toEqual(['7 h', '7 h 30', '0 h']);
+    expect([formatGoal(7 * 3600), formatGoal(27000), formatGoal(29)]).toEqual(['7\u00a0h', '7\u00a0h\u00a030', '0\u00a0h']);
   });
 
   it.each([
@@ -83,7 +83,7 @@ describe('week chart', () => {
       { id: 'T-1', label: 'Billing', seconds: 5400, share: 60, color: 2 },
       { id: null, label: null, seconds: 3600, share: 40, color: null },
     ]);
-    expect(barText(chart.bars[0], t)).toContain('including Billing 1 h 30, Named tasks 1 h 00');
+    expect(barText(chart.bars[0], t)).toContain('including Billing 1\u00a0h\u00a030, Named tasks 1\u00a0h\u00a000');
   });
 
   it('gives the legend shares to one decimal and the work of the week or of one day', () => {

@@ -1,6 +1,6 @@
 import type { WeekDay, WeekReport } from '../../../bridge/wire';
-import { formatHm, parentColor, parseLocalDate } from '../../../format';
-import { fill, Language, Translate } from '../../../i18n';
+import { formatHm, NBSP, parentColor, parseLocalDate } from '../../../format';
+import { fill, labelled, Language, Translate } from '../../../i18n';
 import type { BreakdownGroup } from '../../day/breakdown';
 
 export type Remaining =
@@ -63,7 +63,7 @@ export function formatGoal(seconds: number): string {
   const minutes = Math.round(Math.max(0, seconds) / 60);
   const h = Math.floor(minutes / 60);
   const m = minutes % 60;
-  return m === 0 ? `${h} h` : `${h} h ${String(m).padStart(2, '0')}`;
+  return m === 0 ? `${h}${NBSP}h` : `${h}${NBSP}h${NBSP}${String(m).padStart(2, '0')}`;
 }
 
 export function weekDayGoal(day: WeekDay, goalMinutes: number): number {
@@ -87,7 +87,8 @@ export function weekDayView(day: WeekDay, week: WeekReport, language: Language):
     remaining = { kind: 'none' };
   } else {
     const diff = day.total - goal;
-    remaining = { kind: diff >= 0 ? 'over' : 'under', text: `${diff >= 0 ? '+' : '-'} ${formatHm(Math.abs(diff))}` };
+    // The minus sign, not a hyphen: a line may break after a hyphen, no-break space or not.
+    remaining = { kind: diff >= 0 ? 'over' : 'under', text: `${diff >= 0 ? '+' : '−'}${NBSP}${formatHm(Math.abs(diff))}` };
   }
   return {
     date: day.date,
@@ -255,7 +256,7 @@ export function offText(remaining: Remaining, t: Translate): string {
 
 /** What a screen reader hears for a chart column. */
 export function barText(bar: Bar, t: Translate): string {
-  const parts = [`${bar.label} : ${bar.kind === 'entered' ? formatHm(bar.seconds) : bar.kind === 'rest' ? t('week.rest') : t('week.notEntered')}`];
+  const parts = [labelled(t, bar.label, bar.kind === 'entered' ? formatHm(bar.seconds) : bar.kind === 'rest' ? t('week.rest') : t('week.notEntered'))];
   if (bar.mark) parts.push(t(bar.mark === 'declared' ? 'week.mark.declared' : 'week.mark.toDeclare'));
   const off = offText(bar.remaining, t);
   if (off) parts.push(off);

@@ -103,7 +103,7 @@ export const RELEASES_EN: Readonly<Record<string, ReleaseOverlay>> = {
       },
       {
         text: 'The countdown: a lot can stop at a set time, and Pendro rings at the end.',
-        how: 'Before starting, pick an end or “in 1 h”.',
+        how: 'Before starting, pick an end or “in 1 h”.',
       },
       {
         text: 'Keyboard shortcuts: Ctrl+Enter starts, Ctrl+S stops, Ctrl+, opens the settings.',

@@ -149,7 +149,7 @@ export const RELEASES: readonly Release[] = [
       {
         kind: 'new',
         text: 'La minuterie : un lot peut s’arrêter à l’heure dite, et Pendro sonne à la fin.',
-        how: 'Avant de lancer, choisis une fin ou « dans 1 h ».',
+        how: 'Avant de lancer, choisis une fin ou « dans 1 h ».',
       },
       {
         kind: 'new',
