@@ -151,6 +151,12 @@ TEST_F(IntegrationsTest, AStrayChildOfTheCompanionDoesNotHoldTheStatus) {
   ::kill(pid, SIGKILL);
 }
 
+bool appears(const fs::path& file, std::chrono::seconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (!fs::exists(file) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return fs::exists(file);
+}
+
 TEST_F(IntegrationsTest, InstallAndUninstallRunTheCompanionWithAnArgumentVector) {
   companion("exit 0");
   EXPECT_TRUE(ok("integration_install").is_null());
@@ -370,6 +376,48 @@ TEST(ChildProcess, ADescendantKeepingTheOutputOpenDoesNotHoldTheAnswer) {
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(running(pid));
   ::kill(pid, SIGKILL);
+}
+
+// The program's end: a run waiting on its child ends it with what it started and says so, and no
+// run starts any more.
+TEST(ChildProcess, EndingTheRunsEndsTheirChildrenAndStartsNoMore) {
+  TempDir dir;
+  fs::path child = dir.path() / "child";
+  ChildRuns runs;
+  ChildResult hung;
+  std::thread running_one([&] {
+    // Ignoring the request to end: killed after the grace.
+    hung = runs.run({"sh", "-c", "trap '' TERM; sleep 30 & echo $! > \"$0\"; wait", child.string()},
+                    std::chrono::seconds(60));
+  });
+  ASSERT_TRUE(appears(child, std::chrono::seconds(10)));
+  auto before = std::chrono::steady_clock::now();
+  runs.end_all();
+  running_one.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+  EXPECT_TRUE(hung.stopped);
+  EXPECT_FALSE(hung.timed_out);
+  EXPECT_FALSE(hung.succeeded());
+  EXPECT_TRUE(ends_within(pid_in(child), std::chrono::seconds(2)));
+
+  ChildResult later = runs.run({"sh", "-c", "exit 0"});
+  EXPECT_TRUE(later.stopped);
+  EXPECT_FALSE(later.started);
+}
+
+// A program that ends on the spot takes its children with it: they run in groups of their own,
+// which its end signal does not reach, and a shell's background job ignores a Ctrl+C.
+TEST(ChildProcess, AnEndAtOnceKillsTheRunningChildren) {
+  TempDir dir;
+  fs::path child = dir.path() / "child";
+  ChildRuns runs;
+  ChildResult hung;
+  std::thread running_one([&] { hung = runs.run({"sh", "-c", "sleep 30 & echo $! > \"$0\"; wait", child.string()}); });
+  ASSERT_TRUE(appears(child, std::chrono::seconds(10)));
+  runs.kill_all();
+  running_one.join();
+  EXPECT_TRUE(hung.signaled);
+  EXPECT_TRUE(ends_within(pid_in(child), std::chrono::seconds(2)));
 }
 
 TEST(ChildProcess, OnlyTheStartOfALongErrorOutputIsKept) {
