@@ -145,6 +145,9 @@ int run(int argc, char** argv) {
     // Before the loop turns again: the end signals' handler reaches the state freed below. The
     // quit is under way, its wait for running writes spent: a signal now ends the program at once.
     program.shell->set_end_signal_handler({});
+    // Whatever ended the loop (a quit has done it already; a restart after an update has not):
+    // the commands waited for below must not wait on a child that hangs.
+    program.shell->end_children();
   }
   if (program.failed) status = 1;
   // The threads may be waiting for a step on the main thread: it runs while they stop.

@@ -47,6 +47,10 @@ void quit_app(AppState& app) {
 
 void exit_after_writes(AppState& app) {
   app.inflight.wait_idle();
+  // Past that wait the program waits on no child: the program's end waits for every command,
+  // and one whose child hangs (a companion that never answers the settings' status read) would
+  // hold it for as long as the child's own limit.
+  app.platform.end_children();
   app.platform.request_exit(0);
 }
 

@@ -36,8 +36,9 @@ void emit_open_tab(AppState& app, std::string_view tab);
 // otherwise, as the page's `quit` does, it gives running writes up to 3 s and exits with status 0.
 void quit_app(AppState& app);
 
-// How every quit that goes through ends: running writes get up to 3 s to finish, then the exit
-// with status 0. Whatever lot runs or is paused then stays so in the database.
+// How every quit that goes through ends: running writes get up to 3 s to finish, then the child
+// processes still running are ended and the exit is asked for with status 0. Whatever lot runs or
+// is paused then stays so in the database.
 void exit_after_writes(AppState& app);
 
 }  // namespace pendro

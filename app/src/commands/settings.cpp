@@ -198,15 +198,17 @@ SettingsValues load_settings(Db& db, AppState& app) {
 nlohmann::ordered_json cmd_settings_snapshot(CommandContext& ctx) {
   std::optional<std::string> scope = ctx.opt_text("scope");
   std::string home = home_folder();
-  DbLease lease = bridge_open_db(ctx.app);
-  Db& db = lease;
   std::optional<ClaudeCodeStatus> code;
   std::optional<ClaudeDesktopStatus> desktop;
   if (scope != "values") {
+    // A database that cannot be opened runs no probe. The probes keep no connection: a companion
+    // that hangs makes them last, and the settings are read from the file as it is after them.
+    { DbLease unused = bridge_open_db(ctx.app); }
     code = claude_code_status(ctx.app.platform);
     desktop = claude_desktop_status(ctx.app.platform, home);
   }
-  SettingsValues values = load_settings(db, ctx.app);
+  DbLease lease = bridge_open_db(ctx.app);
+  SettingsValues values = load_settings(lease, ctx.app);
 
   WireJson out = WireJson::object();
   json_field_bool(out, "menu_title_show", values.menu_title_show);

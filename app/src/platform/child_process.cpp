@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +137,35 @@ void end_group(pid_t pid, const Fd& ended) {
 }  // namespace
 
 ChildResult run_child_process(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> limit) {
+  ChildRuns once;
+  return once.run(argv, limit);
+}
+
+ChildRuns::ChildRuns() : ending_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+ChildRuns::~ChildRuns() {
+  if (ending_fd_ >= 0) ::close(ending_fd_);
+}
+
+void ChildRuns::end_all() {
+  ending_ = true;
+  // Never read: it stays readable for every run waiting now and every one to come.
+  if (ending_fd_ >= 0) {
+    std::uint64_t one = 1;
+    while (::write(ending_fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void ChildRuns::kill_all() {
+  std::lock_guard lock(mutex_);
+  for (pid_t pid : running_) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);  // should it have left its group
+  }
+}
+
+ChildResult ChildRuns::run(const std::vector<std::string>& argv, std::optional<std::chrono::milliseconds> limit) {
   ChildResult result;
   if (argv.empty()) {
     result.start_error = "aucun programme";
@@ -161,7 +191,18 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
   args.push_back(nullptr);
 
   pid_t pid = 0;
-  int spawned = ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), attributes.get(), args.data(), environ);
+  int spawned = 0;
+  {
+    // Started and counted at once, so that kill_all misses no child.
+    std::lock_guard lock(mutex_);
+    if (ending_) {
+      result.stopped = true;
+      result.start_error = "le programme se ferme";
+      return result;
+    }
+    spawned = ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), attributes.get(), args.data(), environ);
+    if (spawned == 0) running_.push_back(pid);
+  }
   out_write.close();
   err_write.close();
   if (spawned != 0) {
@@ -179,7 +220,12 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
   // The child's own end is what is waited for, not the end of its output: a descendant it left
   // running may hold the pipes open for as long as it lives.
   while (!has_ended(pid)) {
-    int wait_ms = ended.get() >= 0 ? -1 : kEndPollMs;
+    if (ending_) {
+      end_group(pid, ended);
+      result.stopped = true;
+      break;
+    }
+    int wait_ms = ended.get() >= 0 && ending_fd_ >= 0 ? -1 : kEndPollMs;
     if (limit) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
@@ -190,12 +236,13 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
       auto capped = std::min<std::int64_t>(left.count() + 1, 60'000);
       wait_ms = wait_ms < 0 ? static_cast<int>(capped) : std::min(wait_ms, static_cast<int>(capped));
     }
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t count = 0;
     for (auto& output : outputs) {
       if (output.fd.get() >= 0) fds[count++] = {output.fd.get(), POLLIN, 0};
     }
     if (ended.get() >= 0) fds[count++] = {ended.get(), POLLIN, 0};
+    if (ending_fd_ >= 0) fds[count++] = {ending_fd_, POLLIN, 0};
     int ready = ::poll(fds, count, wait_ms);
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
@@ -206,14 +253,20 @@ ChildResult run_child_process(const std::vector<std::string>& argv, std::optiona
       }
     }
   }
+  const bool cut_short = result.timed_out || result.stopped;
   // What it wrote before it ended is waiting in the pipes.
-  if (!result.timed_out) {
+  if (!cut_short) {
     for (auto& output : outputs) drain(output);
+  }
+  {
+    // No longer signalled once reaped: its id may then go to another process.
+    std::lock_guard lock(mutex_);
+    std::erase(running_, pid);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!result.timed_out && WIFEXITED(status)) {
+  if (!cut_short && WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else {
     result.signaled = true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 namespace pendro {
 
 struct TrayMenuModel;  // shell/tray_menu_model.h
+class ChildRuns;       // platform/child_process.h
 
 // Nothing on success, else a printable description of the failure.
 using PlatformError = std::optional<std::string>;
@@ -69,6 +71,8 @@ struct ChildResult {
   std::string out;  // raw bytes of standard output
   std::string err;  // raw bytes of standard error
   bool timed_out = false;  // stopped after its time limit (then also `signaled`)
+  // Ended (then also `signaled`), or never started, because the program is ending.
+  bool stopped = false;
   bool succeeded() const { return started && !signaled && exit_code == 0; }
 };
 
@@ -103,7 +107,8 @@ using EndSignalHandler = std::function<void(int signal_number)>;
 
 class Platform {
  public:
-  virtual ~Platform() = default;
+  Platform();
+  virtual ~Platform();
 
   // --- The page -------------------------------------------------------------------------------
   // Sends an event ("pendro://changed", "pendro://quit-requested", ...) to every window; the
@@ -198,8 +203,14 @@ class Platform {
   // a closed terminal), on the main thread rather than inside a signal handler; set at start. Until
   // then, and once an empty handler is set, they end the program as they do by default.
   virtual void set_end_signal_handler(EndSignalHandler) {}
-  // Ends the process at once as `signal_number` does by default: no wait, no clean-up.
+  // Ends the process at once as `signal_number` does by default: no wait, no clean-up but the
+  // children still running killed with what they started, which would outlive it otherwise (each
+  // runs in a process group of its own, which a terminal's Ctrl+C does not reach).
   virtual void end_at_once(int signal_number);
+  // For the program's end, once it waits for nothing a child does: ends the children still running
+  // (run_child, run_child_bounded) with what they started, and starts none from now on (they
+  // answer `stopped`). A child that hangs then neither holds the end nor outlives the program.
+  void end_children();
   // The running executable's path, or the system's description of why it is unknown.
   virtual std::filesystem::path own_exe_path(std::string& error) = 0;
   // Runs a program with an argument vector (argv[0] is the program's path, never a shell),
@@ -226,6 +237,13 @@ class Platform {
   virtual PlatformError open_link(const std::string& url) = 0;
   // Shows a file selected in the file manager (or its folder).
   virtual PlatformError reveal_file(const std::filesystem::path& path) = 0;
+
+ protected:
+  // Where run_child and run_child_bounded run their programs, for the program's end to reach.
+  ChildRuns& children() { return *children_; }
+
+ private:
+  std::unique_ptr<ChildRuns> children_;
 };
 
 }  // namespace pendro

@@ -7,11 +7,18 @@
 
 namespace pendro {
 
+Platform::Platform() : children_(std::make_unique<ChildRuns>()) {}
+
+Platform::~Platform() = default;
+
 ChildResult Platform::run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
-  return run_child_process(argv, limit);
+  return children().run(argv, limit);
 }
 
+void Platform::end_children() { children_->end_all(); }
+
 void Platform::end_at_once(int signal_number) {
+  children_->kill_all();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
   // A signal whose default is not to end the program: its conventional status.

@@ -69,6 +69,9 @@ std::string run_companion_cli(Platform& platform, const std::filesystem::path& e
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   ChildResult result = platform.run_child_bounded(argv, limit);
+  if (result.stopped) {
+    throw BridgeError("cli_failed", "Le programme pendro a été arrêté : Pendro se ferme.").with_reason("program_ending");
+  }
   if (!result.started) {
     throw BridgeError("cli_failed", "Le programme pendro n'a pas pu démarrer : " + result.start_error + ".")
         .with_reason("not_started", result.start_error);

@@ -6,8 +6,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <thread>
 
+#include "background/end_signals.h"
+#include "background/menu_actions.h"
 #include "bridge/bridge_error.h"
 #include "bridge_fixture.h"
 #include "platform/child_process.h"
@@ -160,6 +163,81 @@ TEST_F(IntegrationsTest, AStrayChildOfTheCompanionDoesNotHoldTheStatus) {
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGKILL);
 }
+
+bool appears(const fs::path& file, std::chrono::seconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (!fs::exists(file) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return fs::exists(file);
+}
+
+// Every road out of the program while a companion hangs (it would answer after 30 s, its limit is
+// 60 s): the program's end waits for every command, so it must not wait on the companion.
+enum class Road { end_signal, menu_quit, page_quit };
+struct HangingCompanion {
+  const char* name;
+  const char* command;  // what waits on the companion
+  Road road;
+  bool lot_running;     // kept running by the quit (the menu's Quit would ask the page instead)
+  std::chrono::seconds within;
+};
+
+void PrintTo(const HangingCompanion& c, std::ostream* out) { *out << c.name; }
+
+class QuitWhileACompanionHangs : public IntegrationsTest, public ::testing::WithParamInterface<HangingCompanion> {};
+
+TEST_P(QuitWhileACompanionHangs, EndsItAndEndsPromptly) {
+  const HangingCompanion& c = GetParam();
+  const std::string self = (dir_.path() / "self").string(), child = (dir_.path() / "child").string();
+  companion("echo $$ > '" + self + "'; sleep 30 & echo $! > '" + child + ".part'; mv '" + child + ".part' '" + child +
+            "'; wait");
+  if (c.lot_running) ok("start", named("Relecture"));
+  std::promise<Answer> answered;
+  dispatcher_.invoke(c.command, json::object(), [&](Answer a) { answered.set_value(std::move(a)); });
+  ASSERT_TRUE(appears(child, std::chrono::seconds(10)));
+  if (c.command == std::string_view("settings_snapshot")) {
+    // The read holds no transaction meanwhile: a write goes through.
+    EXPECT_TRUE(ok("settings_set", {{"key", "timer_ring"}, {"value", "false"}}).is_null());
+  }
+
+  auto before = std::chrono::steady_clock::now();
+  std::thread quitting;
+  switch (c.road) {
+    case Road::end_signal:
+      install_end_signal_handler(dispatcher_.state(), [&](std::function<void()> work) { quitting = std::thread(std::move(work)); });
+      platform_.deliver_end_signal(SIGTERM);
+      break;
+    case Road::menu_quit:  // the tray's Quit and Ctrl+Q
+      quitting = std::thread([&] { quit_app(dispatcher_.state()); });
+      break;
+    case Road::page_quit:  // "Quit, keep the timer"
+      dispatcher_.invoke("quit", {{"stop_lot", false}}, [](Answer) {});
+      break;
+  }
+  EXPECT_TRUE(platform_.wait_for_exit(40));
+  dispatcher_.wait_all();  // what the program's end waits for
+  auto took = std::chrono::steady_clock::now() - before;
+  if (quitting.joinable()) quitting.join();
+
+  EXPECT_LT(took, c.within);
+  EXPECT_EQ(platform_.exits(), std::vector<int>{0});
+  EXPECT_NE(answered.get_future().get().json.find("program_ending"), std::string::npos) << "the companion was not ended";
+  EXPECT_TRUE(ends_within(pid_in(self), std::chrono::seconds(2))) << "the companion is left running";
+  EXPECT_TRUE(ends_within(pid_in(child), std::chrono::seconds(2))) << "what it started is left running";
+  if (c.lot_running) {
+    EXPECT_EQ(open_db(db_path_).query_int("SELECT COUNT(*) FROM entries WHERE end_at IS NULL"), 1);
+  }
+}
+
+// The status read is no write: nothing waits for it. The hooks' install is one: the quit gives it
+// its 3 s, as any running write, then ends it.
+INSTANTIATE_TEST_SUITE_P(
+    Roads, QuitWhileACompanionHangs,
+    ::testing::Values(
+        HangingCompanion{"StatusReadEndSignal", "settings_snapshot", Road::end_signal, true, std::chrono::seconds(5)},
+        HangingCompanion{"StatusReadMenuQuit", "settings_snapshot", Road::menu_quit, false, std::chrono::seconds(5)},
+        HangingCompanion{"StatusReadPageQuit", "settings_snapshot", Road::page_quit, true, std::chrono::seconds(5)},
+        HangingCompanion{"HooksInstallEndSignal", "integration_install", Road::end_signal, true, std::chrono::seconds(10)}),
+    [](const ::testing::TestParamInfo<HangingCompanion>& info) { return std::string(info.param.name); });
 
 TEST_F(IntegrationsTest, InstallAndUninstallRunTheCompanionWithAnArgumentVector) {
   companion("exit 0");
@@ -380,6 +458,48 @@ TEST(ChildProcess, ADescendantKeepingTheOutputOpenDoesNotHoldTheAnswer) {
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(running(pid));
   ::kill(pid, SIGKILL);
+}
+
+// The program's end: a run waiting on its child ends it with what it started and says so, and no
+// run starts any more.
+TEST(ChildProcess, EndingTheRunsEndsTheirChildrenAndStartsNoMore) {
+  TempDir dir;
+  fs::path child = dir.path() / "child";
+  ChildRuns runs;
+  ChildResult hung;
+  std::thread running_one([&] {
+    // Ignoring the request to end: killed after the grace.
+    hung = runs.run({"sh", "-c", "trap '' TERM; sleep 30 & echo $! > \"$0\"; wait", child.string()},
+                    std::chrono::seconds(60));
+  });
+  ASSERT_TRUE(appears(child, std::chrono::seconds(10)));
+  auto before = std::chrono::steady_clock::now();
+  runs.end_all();
+  running_one.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+  EXPECT_TRUE(hung.stopped);
+  EXPECT_FALSE(hung.timed_out);
+  EXPECT_FALSE(hung.succeeded());
+  EXPECT_TRUE(ends_within(pid_in(child), std::chrono::seconds(2)));
+
+  ChildResult later = runs.run({"sh", "-c", "exit 0"});
+  EXPECT_TRUE(later.stopped);
+  EXPECT_FALSE(later.started);
+}
+
+// A program that ends on the spot takes its children with it: they run in groups of their own,
+// which its end signal does not reach, and a shell's background job ignores a Ctrl+C.
+TEST(ChildProcess, AnEndAtOnceKillsTheRunningChildren) {
+  TempDir dir;
+  fs::path child = dir.path() / "child";
+  ChildRuns runs;
+  ChildResult hung;
+  std::thread running_one([&] { hung = runs.run({"sh", "-c", "sleep 30 & echo $! > \"$0\"; wait", child.string()}); });
+  ASSERT_TRUE(appears(child, std::chrono::seconds(10)));
+  runs.kill_all();
+  running_one.join();
+  EXPECT_TRUE(hung.signaled);
+  EXPECT_TRUE(ends_within(pid_in(child), std::chrono::seconds(2)));
 }
 
 TEST(ChildProcess, OnlyTheStartOfALongErrorOutputIsKept) {

@@ -155,12 +155,12 @@ std::optional<ChildResult> FakePlatform::log_child(const std::vector<std::string
 
 ChildResult FakePlatform::run_child(const std::vector<std::string>& argv) {
   if (auto canned = log_child(argv)) return *canned;
-  return run_child_process(argv);
+  return children().run(argv);
 }
 
 ChildResult FakePlatform::run_child_bounded(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
   if (auto canned = log_child(argv)) return *canned;
-  return run_child_process(argv, limit);
+  return children().run(argv, limit);
 }
 
 bool FakePlatform::launch_at_login_enabled() {
@@ -312,6 +312,7 @@ void FakePlatform::set_end_signal_handler(EndSignalHandler handler) {
 }
 
 void FakePlatform::end_at_once(int signal_number) {
+  children().kill_all();  // as the program does before it ends
   std::lock_guard lock(mutex_);
   ended_at_once_.push_back(signal_number);
 }

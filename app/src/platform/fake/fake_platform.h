@@ -49,7 +49,7 @@ class FakePlatform : public Platform {
   void withdraw_notification(const std::string& request_id) override;
   void set_notification_handler(NotificationHandler handler) override;
   void set_end_signal_handler(EndSignalHandler handler) override;
-  // Records the signal instead of ending the test.
+  // Records the signal instead of ending the test (its children still go).
   void end_at_once(int signal_number) override;
   void set_menu_bar_title(const std::optional<std::string>& title) override;
   PlatformError replace_tray_menu(const TrayMenuModel& model, bool english) override;

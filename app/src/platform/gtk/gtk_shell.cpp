@@ -642,7 +642,7 @@ void GtkShell::request_restart() {
 
 std::filesystem::path GtkShell::own_exe_path(std::string& error) { return current_exe_path(error); }
 
-ChildResult GtkShell::run_child(const std::vector<std::string>& argv) { return run_child_process(argv); }
+ChildResult GtkShell::run_child(const std::vector<std::string>& argv) { return children().run(argv); }
 
 XdgAutostart GtkShell::autostart() {
   std::string error;

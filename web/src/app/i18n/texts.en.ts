@@ -146,6 +146,7 @@ export const TEXTS_EN: Texts = {
   "error.cli_missing.own_path_unknown": "The pendro program can’t be found: Pendro can’t tell which folder it runs from ({detail}). Reinstall Pendro.",
   "error.cli_failed.not_started": "The pendro program couldn’t start: {detail}.",
   "error.cli_failed.timed_out": "The pendro program didn’t answer in time: it was stopped.",
+  "error.cli_failed.program_ending": "The pendro program was stopped: Pendro is quitting.",
   "error.cli_failed.silent": "The pendro program failed without saying why.",
   "error.cli_failed.unreadable": "The pendro program’s answer can’t be read.",
   "error.autostart_failed": "Launch at login couldn’t be changed. Try again.",

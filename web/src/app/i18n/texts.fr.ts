@@ -137,6 +137,7 @@ export const TEXTS_FR: Texts = {
   "error.cli_missing.own_path_unknown": "Le programme pendro est introuvable : Pendro ne sait pas depuis quel dossier il tourne ({detail}). Réinstalle Pendro.",
   "error.cli_failed.not_started": "Le programme pendro n’a pas pu démarrer : {detail}.",
   "error.cli_failed.timed_out": "Le programme pendro n’a pas répondu à temps : il a été arrêté.",
+  "error.cli_failed.program_ending": "Le programme pendro a été arrêté : Pendro se ferme.",
   "error.cli_failed.silent": "Le programme pendro a échoué sans dire pourquoi.",
   "error.cli_failed.unreadable": "La réponse du programme pendro est illisible.",
   "error.autostart_failed": "Le lancement à la connexion n’a pas pu être modifié. Réessaie.",

@@ -84,6 +84,8 @@ describe('errorText', () => {
       'The pendro program couldn’t start: Permission denied.', 'Le programme pendro n’a pas pu démarrer\u00a0: Permission denied.'],
     [{ code: 'cli_failed', message: 'Le programme pendro n’a pas répondu à temps : il a été arrêté.', reason: 'timed_out' },
       'The pendro program didn’t answer in time: it was stopped.', 'Le programme pendro n’a pas répondu à temps\u00a0: il a été arrêté.'],
+    [{ code: 'cli_failed', message: 'Le programme pendro a été arrêté : Pendro se ferme.', reason: 'program_ending' },
+      'The pendro program was stopped: Pendro is quitting.', 'Le programme pendro a été arrêté\u00a0: Pendro se ferme.'],
     [{ code: 'cli_failed', message: 'Le programme pendro a échoué.', reason: 'silent' },
       'The pendro program failed without saying why.', 'Le programme pendro a échoué sans dire pourquoi.'],
     [{ code: 'cli_failed', message: 'La réponse du programme pendro est illisible.', reason: 'unreadable' },
