@@ -91,11 +91,21 @@ describe('day refusals worded from the facts they carry', () => {
   });
 
   it.each([
-    ['entry_before', at(11, 30), 'The entry before this break starts at 11:30: the break must start after that.'],
-    ['entry_after', at(14), 'The entry after this break ends at 14:00: the break must end before that.'],
-    ['running_after', at(15), 'The entry after this break is still running: the break must end before now (15:00).'],
-  ])('names the bound a moved break crossed (%s)', (rule, bound, text) => {
-    expect(errorText(pauseMoveRefusal(refused('empty_entry', { rule, bound })), en)).toBe(text);
+    // The bounds are strict and the fields read whole minutes: the minute offered is one they take.
+    ['entry_before', at(11, 30), 'The entry before this break starts at 11:30: the break must start after that, from 11:31.',
+      'L’entrée avant cette pause commence à 11:30 : la pause doit commencer après, à partir de 11:31.'],
+    ['entry_before', at(11, 30, 20), 'The entry before this break starts at 11:30:20: the break must start after that, from 11:31.',
+      'L’entrée avant cette pause commence à 11:30:20 : la pause doit commencer après, à partir de 11:31.'],
+    ['entry_after', at(14), 'The entry after this break ends at 14:00: the break must end before that, by 13:59 at the latest.',
+      'L’entrée après cette pause finit à 14:00 : la pause doit finir avant, à 13:59 au plus tard.'],
+    ['entry_after', at(14, 0, 40), 'The entry after this break ends at 14:00:40: the break must end before that, by 14:00 at the latest.',
+      'L’entrée après cette pause finit à 14:00:40 : la pause doit finir avant, à 14:00 au plus tard.'],
+    ['running_after', at(15), 'The entry after this break is still running: the break must end before now, by 14:59 at the latest.',
+      'L’entrée après cette pause tourne encore : la pause doit finir avant maintenant, à 14:59 au plus tard.'],
+  ])('names the bound a moved break crossed (%s) and a minute the break takes', (rule, bound, english, french) => {
+    const error = pauseMoveRefusal(refused('empty_entry', { rule, bound }));
+    expect(errorText(error, en)).toBe(english);
+    expect(plain(errorText(error, fr))).toBe(french);
   });
 
   it('tells a moved or deleted break whose entries no longer follow each other, and a planned break gone', () => {
@@ -203,7 +213,9 @@ describe('the day book refused by the preview, through the day store', () => {
     const [first, second] = (await api.snapshot()).today.entries.sort((a, b) => a.start - b.start);
     expect(await day.editPause(first.id, second.id, at(5, 50), at(6, 45), pauseMoveRefusal)).toBe(false);
     expect(day.error()?.code).toBe('empty_entry');
-    expect(errorText(day.error()!, en)).toBe('The entry before this break starts at 06:00: the break must start after that.');
+    expect(errorText(day.error()!, en)).toBe('The entry before this break starts at 06:00: the break must start after that, from 06:01.');
+    // Typed as offered, the break moves.
+    expect(await day.editPause(first.id, second.id, at(6, 1), at(6, 45), pauseMoveRefusal)).toBe(true);
     day.dispose();
   });
 

@@ -86,9 +86,14 @@ export function pauseAddRefusal(error: BridgeError, from: number, to: number): B
 export function pauseMoveRefusal(error: BridgeError): BridgeError {
   const facts = factsOf(error);
   if (error.code === 'empty_entry' && facts.bound != null) {
-    if (facts.rule === 'entry_before') return withWords(error, 'error.pause.startsTooEarly', { time: formatTimeOfDayExact(facts.bound) });
-    if (facts.rule === 'entry_after') return withWords(error, 'error.pause.endsTooLate', { time: formatTimeOfDayExact(facts.bound) });
-    if (facts.rule === 'running_after') return withWords(error, 'error.pause.endsAfterNow', { time: formatTimeOfDay(facts.bound) });
+    // The break's fields read whole minutes and its bounds are strict: the minute offered is the
+    // first after the entry before it starts, the last before the entry after it ends.
+    const time = formatTimeOfDayExact(facts.bound);
+    const first = formatTimeOfDay(minuteFrom(facts.bound + 1));
+    const last = formatTimeOfDay(facts.bound - 1);
+    if (facts.rule === 'entry_before') return withWords(error, 'error.pause.startsTooEarly', { time, offer: first });
+    if (facts.rule === 'entry_after') return withWords(error, 'error.pause.endsTooLate', { time, offer: last });
+    if (facts.rule === 'running_after') return withWords(error, 'error.pause.endsAfterNow', { offer: last });
   }
   if (error.code === 'invalid_pause' && facts.rule === 'reversed') return withWords(error, 'day.endBeforeStart');
   if (error.code === 'invalid_pause' && facts.rule === 'not_adjacent') return withWords(error, 'error.pause.notAdjacent');
