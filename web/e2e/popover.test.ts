@@ -149,6 +149,38 @@ describe('popover in preview mode', () => {
     await page.close();
   });
 
+  // Alpha ran 15:30:20–16:16:06; at 16:30 a start typed at 13:30 is refused. The start the refusal
+  // offers is typed as it reads, and the lot starts then.
+  for (const [lang, words] of [
+    ['en', { name: 'Name', start: 'Start', launch: 'Start', stop: /^Stop/, running: '1 lot running', idle: 'nothing running', offer: /from (\d\d:\d\d)\.$/ }],
+    ['fr', { name: 'Nom', start: 'Début', launch: 'Lancer', stop: /^Arrêter/, running: '1 lot en cours', idle: 'rien en cours', offer: /à partir de (\d\d:\d\d)\.$/ }],
+  ] as const) {
+    it(`no-recent: a start refused inside an entry that ends with seconds is offered a minute the field takes, and starts (${lang})`, async () => {
+      const at = (h: number, m: number, s = 0) => new Date(2026, 2, 26, h, m, s);
+      const page = await preview.browser.open('no-recent', lang, (p) => p.clock.setFixedTime(at(15, 30, 20)));
+      const launch = page.getByRole('button', { name: words.launch, exact: true });
+      const startField = page.getByLabel(words.start, { exact: true }).first();
+      await page.getByLabel(words.name, { exact: true }).first().fill('Alpha');
+      await launch.click();
+      await subtitle(page, words.running);
+      await page.clock.setFixedTime(at(16, 16, 6));
+      await page.getByRole('button', { name: words.stop }).click();
+      await subtitle(page, words.idle);
+      await page.clock.setFixedTime(at(16, 30));
+      await page.getByLabel(words.name, { exact: true }).first().fill('Zeta');
+      await startField.fill('13:30');
+      await launch.click();
+      const refusal = page.getByText(words.offer).first();
+      await refusal.waitFor(WAIT);
+      const offered = words.offer.exec((await refusal.textContent())!.trim())?.[1];
+      assert.equal(offered, '16:17');
+      await startField.fill(offered!);
+      await launch.click();
+      await subtitle(page, words.running);
+      await page.close();
+    });
+  }
+
   it('newer database: the first action shows the newer-version error', async () => {
     const page = await preview.browser.open('error-newer');
     await page.getByRole('button', { name: 'Pause', exact: true }).click();

@@ -62,14 +62,15 @@ nlohmann::ordered_json bridge_error_to_json(const BridgeError& error) {
 nlohmann::ordered_json refusal_facts_json(const RefusalFacts& facts) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   if (!facts.rule.empty()) out["rule"] = facts.rule;
-  if (facts.entry) {
-    const MetEntry& e = *facts.entry;
-    out["entry"] = {{"id", e.id}, {"lot", e.lot}, {"start", e.start}, {"end", e.end}, {"open", e.open}};
-  }
+  auto entry_json = [](const MetEntry& e) {
+    return nlohmann::ordered_json{{"id", e.id}, {"lot", e.lot}, {"start", e.start}, {"end", e.end}, {"open", e.open}};
+  };
+  if (facts.entry) out["entry"] = entry_json(*facts.entry);
   if (facts.pause) out["pause"] = {{"id", facts.pause->id}, {"start", facts.pause->start}, {"end", facts.pause->end}};
   if (facts.bound) out["bound"] = *facts.bound;
   if (facts.at) out["at"] = *facts.at;
   if (facts.now) out["now"] = *facts.now;
+  if (facts.restored) out["restored"] = entry_json(*facts.restored);
   return out;
 }
 

@@ -1,4 +1,5 @@
 // Taking back the newest logged change, once its day and its rows are found as the change left them.
+#include <algorithm>
 #include <string>
 
 #include "time/absences.h"
@@ -7,6 +8,7 @@
 #include "stopwatch/days.h"
 #include "store/db.h"
 #include "stopwatch/entries.h"
+#include "stopwatch/refusals.h"
 #include "store/error.h"
 #include "daybook/undo.h"
 #include "daybook/undo_json.h"
@@ -71,12 +73,21 @@ json parse_stored(const std::string& text) {
 }
 
 // The span an entry is written back with must be free, also when it was open: it then runs until
-// now again, so nothing may have run since its start and no other entry may be running.
-void check_restored_span(const OpContext& ctx, std::int64_t id, std::int64_t start, std::optional<std::int64_t> end) {
-  if (end) {
-    check_entry_span(ctx, start, *end, id);
-  } else {
-    check_running_span(ctx, start, id);
+// now again, so nothing may have run since its start and no other entry may be running. A refusal
+// names the entry it would have brought back beside the one it met: the user pressed Undo and
+// typed nothing, so the page tells both.
+void check_restored_span(const OpContext& ctx, std::int64_t id, std::int64_t lot_id, std::int64_t start,
+                         std::optional<std::int64_t> end) {
+  try {
+    if (end) {
+      check_entry_span(ctx, start, *end, id);
+    } else {
+      check_running_span(ctx, start, id);
+    }
+  } catch (CoreError& error) {
+    RefusalFacts facts = error.facts().value_or(RefusalFacts{});
+    facts.restored = met_entry(ctx, id, lot_id, start, end.value_or(std::max(start, ctx.now)), !end);
+    throw std::move(error).with(std::move(facts));
   }
 }
 
@@ -128,8 +139,8 @@ void restore(const OpContext& ctx, const LogRow& row, UndoKind kind, const json&
       std::int64_t id = required(before, "id");
       std::int64_t start = required(before, "start");
       auto end = optional_int(before, "end");
-      check_restored_span(ctx, id, start, end);
       std::int64_t lot_id = required(before, "lot_id");
+      check_restored_span(ctx, id, lot_id, start, end);
       // An edit may have moved the entry to another date: that date loses it again and is touched too.
       auto moved_from = db.query_opt_int("SELECT start_at FROM entries WHERE id = ?1", id);
       db.run("UPDATE entries SET lot_id = ?1, start_at = ?2, end_at = ?3, note = ?4 WHERE id = ?5", lot_id, start, end,
@@ -145,8 +156,8 @@ void restore(const OpContext& ctx, const LogRow& row, UndoKind kind, const json&
       std::int64_t start = required(before, "start");
       auto end = optional_int(before, "end");
       std::int64_t id = required(before, "id");
-      check_restored_span(ctx, id, start, end);
       std::int64_t lot_id = required(before, "lot_id");
+      check_restored_span(ctx, id, lot_id, start, end);
       write_entry(db, "INSERT", before, id, lot_id, start, end);
       break;
     }

@@ -184,7 +184,7 @@ void next_entry_after(const OpContext& ctx, std::int64_t start) {
       "SELECT MAX(end_at) FROM entries WHERE removed = 0 AND end_at > ?1 AND start_at >= ?2", start,
       start - kClosedEntryReach);
   throw overlap_error(ctx, stmt.int64(3), stmt.int64(2), other_start, other_end, false,
-                      {.rule = other_start <= start ? "inside" : "before", .bound = free_from, .at = start});
+                      {.rule = other_start <= start ? "inside" : "before", .bound = free_from, .at = start, .now = ctx.now});
 }
 
 }  // namespace pendro

@@ -41,6 +41,8 @@ struct RefusalFacts {
   // The refused instant (a start, an end in the future) and the clock it was checked against.
   std::optional<std::int64_t> at;
   std::optional<std::int64_t> now;
+  // The entry an undo would have written back, where its span met `entry`.
+  std::optional<MetEntry> restored;
   bool operator==(const RefusalFacts&) const = default;
 };
 

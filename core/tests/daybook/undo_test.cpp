@@ -146,9 +146,19 @@ TEST_F(UndoTest, DeletedEntryWhoseSpanWasTakenIsRefusedAndKept) {
   json before = snapshot(id);
   db().run("DELETE FROM entries WHERE id = ?1", id);
   log(UndoKind::delete_entry, before);
-  add("2026-06-10 08:30", "2026-06-10 08:45", 2);
+  auto met = add("2026-06-10 08:30", "2026-06-10 08:45", 2);
   EXPECT_EQ(refusal(), ErrorKind::overlap);
   EXPECT_EQ(log_size(), 1);
+  // The refusal names what the undo would bring back and what it met, for the page to tell both.
+  try {
+    undo_last(c());
+  } catch (const CoreError& e) {
+    ASSERT_TRUE(e.facts());
+    EXPECT_EQ(e.facts()->entry,
+              (MetEntry{met, "Maquettes", paris_at("2026-06-10 08:30"), paris_at("2026-06-10 08:45"), false}));
+    EXPECT_EQ(e.facts()->restored,
+              (MetEntry{id, "Relecture", paris_at("2026-06-10 08:00"), paris_at("2026-06-10 09:00"), false}));
+  }
 }
 
 // A running entry that comes back runs until now again: whatever ran since its start, or runs now,

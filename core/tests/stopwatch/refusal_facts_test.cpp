@@ -66,14 +66,18 @@ TEST_F(RefusalFactsTest, AStartNamesTheEntryItMeetsAndTheFirstFreeInstant) {
     EXPECT_EQ(facts.entry, (MetEntry{c.entry, c.lot, today(c.start), today(c.end), false}));
     EXPECT_EQ(facts.bound, today("16:16:06"));
     EXPECT_EQ(facts.at, today(c.typed));
+    EXPECT_EQ(facts.now, now);
   }
   // The message stays the one the companion program shows.
   EXPECT_EQ(refused([&] { start_lot(ctx(now), named_at("Zeta", today("13:30"))); }).message(),
             "Chevauche 13 h 00 – 14 h 00 sur Delta : raccourcis cette entrée ou l'autre.");
   EXPECT_EQ(refused([&] { start_lot(ctx(now), named_at("Zeta", today("16:40"))); }).facts(),
             (RefusalFacts{.at = today("16:40"), .now = now}));
-  // The bound is a start that is taken.
+  // The bound is a start that is taken, and so is the next whole minute, which the page offers to
+  // a field that reads hours and minutes.
   EXPECT_NO_THROW(start_lot(ctx(now), named_at("Zeta", today("16:16:06"))));
+  db().run("DELETE FROM entries WHERE end_at IS NULL");
+  EXPECT_NO_THROW(start_lot(ctx(now), named_at("Zeta", today("16:17"))));
 }
 
 TEST_F(RefusalFactsTest, AStopOrSwitchBeforeTheRunNamesWhereTheRunBegan) {

@@ -32,6 +32,8 @@ export interface RefusalFacts {
   /** The refused instant (a start, an end still to come) and the clock it was checked against. */
   at?: number;
   now?: number;
+  /** The entry an undo would have written back, where its span met `entry`. */
+  restored?: MetEntry;
 }
 
 /** An error as the stores keep it: the native {code, message} record, or one made to look like it. */
@@ -109,6 +111,8 @@ export function factsOf(error: BridgeError): RefusalFacts {
   if (typeof f['rule'] === 'string') facts.rule = f['rule'];
   const entry = metEntryOf(f['entry']);
   if (entry) facts.entry = entry;
+  const restored = metEntryOf(f['restored']);
+  if (restored) facts.restored = restored;
   const pause = f['pause'] as Record<string, unknown> | null | undefined;
   if (typeof pause === 'object' && pause !== null && isInstant(pause['id']) && isInstant(pause['start']) && isInstant(pause['end'])) {
     facts.pause = { id: pause['id'], start: pause['start'], end: pause['end'] };

@@ -115,6 +115,8 @@ interface UndoStep {
   entries: DemoEntry[];
   plannedPauses: DemoWorld['plannedPauses'];
   absences: DemoWorld['absences'];
+  /** The entry an edit or a delete changed, which its undo writes back alone, as natively. */
+  entryId?: number;
 }
 
 /**
@@ -239,6 +241,8 @@ export class PreviewApi extends PendroApi {
       const status = this.world.status;
       if (status.state !== 'paused') throw refusal('nothing_to_resume');
       const now = this.now();
+      // Only a clock gone back behind a recorded entry refuses a start now.
+      this.refuseOverlap(now, null);
       const last = liveEntries(this.world).filter((entry) => entry.lotId === status.lotId).pop();
       const id = this.addEntryRow(status.lotId, now, null, {
         source: last?.source ?? 'manual',
@@ -473,7 +477,7 @@ export class PreviewApi extends PendroApi {
       entry.start = from;
       entry.end = to;
       if (request.note != null) entry.note = request.note.trim() === '' ? null : request.note.trim();
-    });
+    }, id);
   }
 
   deleteEntry(id: number): Promise<void> {
@@ -482,7 +486,7 @@ export class PreviewApi extends PendroApi {
       if (!entry) throw refusal('entry_not_found');
       if (entry.end == null) throw refusal('entry_not_found');
       this.world.entries = this.world.entries.filter((e) => e !== entry);
-    });
+    }, id);
   }
 
   addPause(from: number, to: number): Promise<void> {
@@ -547,6 +551,21 @@ export class PreviewApi extends PendroApi {
     if (step.day === localDateText(this.now()) && step.status !== this.world.dayStatus) {
       this.undoSteps.push(step);
       throw refusal('day_closed');
+    }
+    const changed = step.entryId != null ? step.entries.find((e) => e.id === step.entryId) : undefined;
+    if (changed) {
+      // As natively: the entry comes back alone, over time still free, and what ran since stays.
+      const now = this.now();
+      const met = liveEntries(this.world)
+        .filter((e) => e.id !== changed.id && e.start < (changed.end ?? now) && changed.start < (e.end ?? now))
+        .sort((a, b) => a.start - b.start)[0];
+      if (met) {
+        this.undoSteps.push(step);
+        throw refusal('overlap', { rule: 'span', entry: this.metEntry(met, now), restored: this.metEntry(changed, now) });
+      }
+      this.world.entries = [...this.world.entries.filter((e) => e.id !== changed.id), { ...changed }];
+      this.emit(EVENTS.changed, null);
+      return { kind: step.kind, day: step.day };
     }
     this.world.entries = step.entries;
     this.world.plannedPauses = step.plannedPauses;
@@ -797,11 +816,12 @@ export class PreviewApi extends PendroApi {
   }
 
   /** A write of the day book, remembered for undo with the day's status after it. */
-  private dayWrite(kind: string, day: string, change: () => void): Promise<void> {
+  private dayWrite(kind: string, day: string, change: () => void, entryId?: number): Promise<void> {
     return this.write(() => {
       const step: UndoStep = {
         kind,
         day,
+        entryId,
         status: this.world.dayStatus,
         entries: this.world.entries.map((e) => ({ ...e })),
         plannedPauses: this.world.plannedPauses.map((p) => ({ ...p })),
@@ -944,6 +964,7 @@ export class PreviewApi extends PendroApi {
       entry: this.metEntry(met, this.now()),
       bound: Math.max(...later.map((e) => e.end as number)),
       at: start,
+      now: this.now(),
     });
   }
 

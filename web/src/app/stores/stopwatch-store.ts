@@ -15,7 +15,7 @@ import {
   startRequestFromForm,
   startRequestFromLot,
 } from './start-form';
-import { startRefusal } from './start-refusal';
+import { resumeRefusal, startRefusal } from './start-refusal';
 
 /** The page's own clock in milliseconds. */
 export type PageClock = () => number;
@@ -255,7 +255,8 @@ export class StopwatchStore {
   launchRecent(lot: Lot, from: StopwatchPlace = 'popover'): Promise<void> {
     const request = startRequestFromLot(lot);
     const idle = (this.snapshotState()?.status.state ?? 'idle') === 'idle';
-    return this.write(() => (idle ? this.api.start(request) : this.api.switch(request)), {
+    const send = explained(() => (idle ? this.api.start(request) : this.api.switch(request)), resumeRefusal);
+    return this.write(send, {
       expect: (running) => running.id === lot.id,
       sender: { form: from },
     });
@@ -270,7 +271,7 @@ export class StopwatchStore {
   }
 
   resume(from: StopwatchPlace = 'popover'): Promise<void> {
-    return this.write(() => this.api.resume(), { sender: { form: from } });
+    return this.write(explained(() => this.api.resume(), resumeRefusal), { sender: { form: from } });
   }
 
   extendTimer(minutes: number, from: StopwatchPlace = 'popover'): Promise<void> {
@@ -359,7 +360,7 @@ export class StopwatchStore {
     if (checkStartForm(form, this.nowSeconds()) !== 'ok') return Promise.resolve();
     const request = startRequestFromForm(form, this.clock());
     // The refusal told as what the form asked: its typed start, not an entry.
-    const sent = explained(() => send(request), (error) => startRefusal(error, request.at));
+    const sent = explained(() => send(request), (error) => startRefusal(error, request.at, this.nowSeconds()));
     return this.write(sent, {
       fromForm: true,
       expect: (lot) => matchesRequest(lot, request),

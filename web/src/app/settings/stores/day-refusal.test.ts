@@ -1,10 +1,10 @@
 import type { BridgeError, RefusalFacts } from '../../bridge/bridge-error';
 import { errorText, TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
 import { PreviewApi } from '../../preview/preview-api';
-import { entryRefusal, pauseAddRefusal, pauseMoveRefusal, plannedCancelRefusal } from './day-refusal';
+import { entryRefusal, pauseAddRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal } from './day-refusal';
 import { DayStore } from './day-store';
 
-const at = (h: number, m = 0) => Math.floor(new Date(2026, 2, 26, h, m).getTime() / 1000);
+const at = (h: number, m = 0, s = 0) => Math.floor(new Date(2026, 2, 26, h, m, s).getTime() / 1000);
 const en = translator(TEXTS_EN);
 const fr = translator(TEXTS_FR);
 // French spacing before signs is checked for every text elsewhere; here the words are.
@@ -20,10 +20,46 @@ describe('day refusals worded from the facts they carry', () => {
     const overlap = entryRefusal(refused('overlap', { rule: 'span', entry: met('Delta', at(13), at(14)) }), at(15));
     expect(errorText(overlap, en)).toBe('This entry overlaps Delta, 13:00 → 14:00: shorten one of them.');
     expect(plain(errorText(overlap, fr))).toBe('Cette entrée chevauche Delta, 13:00 → 14:00 : raccourcis l’une des deux.');
-    const running = entryRefusal(refused('overlap', { rule: 'span', entry: met('Alpha', at(15, 30), at(16), true) }), at(16));
+    const running = entryRefusal(refused('overlap', { rule: 'span', entry: met('Alpha', at(15, 30), at(16), true) }), at(16), at(15));
     expect(errorText(running, en)).toBe('This entry overlaps Alpha, running since 15:30: make it end before then.');
+    // Starting once the running lot had begun, no end before its start can be typed.
+    const inside = entryRefusal(refused('overlap', { rule: 'span', entry: met('Alpha', at(10, 1, 20), at(12), true) }), at(11), at(10, 30));
+    expect(errorText(inside, en)).toBe(
+      'This entry lies inside Alpha, running since 10:01:20: ending it earlier can’t help. Cut that time out of Alpha first with “Add a break” from 10:30 to 11:00, then try this entry again.',
+    );
+    expect(plain(errorText(inside, fr))).toBe(
+      'Cette entrée tombe dans Alpha, en cours depuis 10:01:20 : la faire finir plus tôt n’y changera rien. Retire d’abord ce temps de Alpha avec « Ajouter une pause » de 10:30 à 11:00, puis réessaie cette entrée.',
+    );
     // Without facts, the code's own text.
     expect(entryRefusal(refused('overlap'), at(4, 12))).toEqual(refused('overlap'));
+  });
+
+  // Undo would write back Relecture 08:00–09:00 (deleted, or edited away from there since).
+  const relecture = met('Relecture', at(8), at(9));
+  it.each([
+    ['a deleted entry met by a closed one', 'delete_entry', met('Maquettes', at(8, 30), at(8, 45)),
+      'Undo would bring back the deleted entry Relecture, 08:00 → 09:00, but Maquettes, 08:30 → 08:45, now takes part of that time. Shorten or delete Maquettes first, then add Relecture again with “Add a forgotten entry” (Undo would only take back that change).',
+      'Annuler ramènerait l’entrée supprimée Relecture, 08:00 → 09:00, mais Maquettes, 08:30 → 08:45, occupe maintenant une partie de ce temps. Raccourcis ou supprime d’abord Maquettes, puis ajoute de nouveau Relecture avec « Ajouter une entrée oubliée » (Annuler ne reprendrait que ce changement).'],
+    ['an edited entry met by a closed one', 'edit_entry', met('Maquettes', at(8, 30), at(8, 45)),
+      'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, 08:30 → 08:45, now takes part of that time. Shorten or delete Maquettes first, then edit Relecture back to 08:00 → 09:00 by hand (Undo would only take back that change).',
+      'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, 08:30 → 08:45, occupe maintenant une partie de ce temps. Raccourcis ou supprime d’abord Maquettes, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que ce changement).'],
+    ['a deleted entry met by the running lot', 'delete_entry', met('Maquettes', at(8, 30, 15), at(10), true),
+      'Undo would bring back the deleted entry Relecture, 08:00 → 09:00, but Maquettes, running since 08:30:15, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:30 to 09:00, then add Relecture again with “Add a forgotten entry” (Undo would only take back the break).',
+      'Annuler ramènerait l’entrée supprimée Relecture, 08:00 → 09:00, mais Maquettes, en cours depuis 08:30:15, occupe maintenant une partie de ce temps. Retire d’abord ce temps de Maquettes avec « Ajouter une pause » de 08:30 à 09:00, puis ajoute de nouveau Relecture avec « Ajouter une entrée oubliée » (Annuler ne reprendrait que la pause).'],
+    ['an edited entry met by the running lot', 'edit_entry', met('Maquettes', at(7), at(10), true),
+      'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, running since 07:00, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:00 to 09:00, then edit Relecture back to 08:00 → 09:00 by hand (Undo would only take back the break).',
+      'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, en cours depuis 07:00, occupe maintenant une partie de ce temps. Retire d’abord ce temps de Maquettes avec « Ajouter une pause » de 08:00 à 09:00, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que la pause).'],
+  ])('tells an undo refused for %s: what it would bring back, what it meets', (_name, kind, entry, english, french) => {
+    const error = undoRefusal(refused('overlap', { rule: 'span', entry, restored: relecture }), kind);
+    expect(errorText(error, en)).toBe(english);
+    expect(plain(errorText(error, fr))).toBe(french);
+  });
+
+  it('tells an undo refused without the entry it would bring back, and leaves other refusals alone', () => {
+    const error = undoRefusal(refused('overlap', { rule: 'span', entry: met('Maquettes', at(8, 30), at(8, 45)) }), 'delete_entry');
+    expect(errorText(error, en)).toBe('Undo would bring back an entry over Maquettes, 08:30 → 08:45, which has taken that time since: change the entries by hand instead.');
+    expect(undoRefusal(refused('day_closed'), 'delete_entry')).toEqual(refused('day_closed'));
+    expect(undoRefusal(refused('overlap'), null)).toEqual(refused('overlap'));
   });
 
   // A lot ran 11:00–11:50, a break is planned 12:10–13:00; at 12:30 a past break 12:00–12:20 has no
@@ -55,11 +91,21 @@ describe('day refusals worded from the facts they carry', () => {
   });
 
   it.each([
-    ['entry_before', at(11, 30), 'The entry before this break starts at 11:30: the break must start after that.'],
-    ['entry_after', at(14), 'The entry after this break ends at 14:00: the break must end before that.'],
-    ['running_after', at(15), 'The entry after this break is still running: the break must end before now (15:00).'],
-  ])('names the bound a moved break crossed (%s)', (rule, bound, text) => {
-    expect(errorText(pauseMoveRefusal(refused('empty_entry', { rule, bound })), en)).toBe(text);
+    // The bounds are strict and the fields read whole minutes: the minute offered is one they take.
+    ['entry_before', at(11, 30), 'The entry before this break starts at 11:30: the break must start after that, from 11:31.',
+      'L’entrée avant cette pause commence à 11:30 : la pause doit commencer après, à partir de 11:31.'],
+    ['entry_before', at(11, 30, 20), 'The entry before this break starts at 11:30:20: the break must start after that, from 11:31.',
+      'L’entrée avant cette pause commence à 11:30:20 : la pause doit commencer après, à partir de 11:31.'],
+    ['entry_after', at(14), 'The entry after this break ends at 14:00: the break must end before that, by 13:59 at the latest.',
+      'L’entrée après cette pause finit à 14:00 : la pause doit finir avant, à 13:59 au plus tard.'],
+    ['entry_after', at(14, 0, 40), 'The entry after this break ends at 14:00:40: the break must end before that, by 14:00 at the latest.',
+      'L’entrée après cette pause finit à 14:00:40 : la pause doit finir avant, à 14:00 au plus tard.'],
+    ['running_after', at(15), 'The entry after this break is still running: the break must end before now, by 14:59 at the latest.',
+      'L’entrée après cette pause tourne encore : la pause doit finir avant maintenant, à 14:59 au plus tard.'],
+  ])('names the bound a moved break crossed (%s) and a minute the break takes', (rule, bound, english, french) => {
+    const error = pauseMoveRefusal(refused('empty_entry', { rule, bound }));
+    expect(errorText(error, en)).toBe(english);
+    expect(plain(errorText(error, fr))).toBe(french);
   });
 
   it('tells a moved or deleted break whose entries no longer follow each other, and a planned break gone', () => {
@@ -90,6 +136,65 @@ describe('the day book refused by the preview, through the day store', () => {
     day.dispose();
   });
 
+  const startAt = (api: PreviewApi, name: string, from: number) =>
+    api.start({ parent_monday_id: null, parent_label: null, name, subtask: null, subtask_monday_id: null, at: from, until: null });
+  // What a refusal tells to use as a break, read from its text as the user reads it.
+  const breakIn = (text: string) => {
+    const found = /from (\d\d:\d\d) to (\d\d:\d\d)/.exec(text)!;
+    const [h1, m1] = found[1].split(':').map(Number);
+    const [h2, m2] = found[2].split(':').map(Number);
+    return [at(h1, m1), at(h2, m2)] as const;
+  };
+
+  it('tells an entry added inside the running lot to cut its time out with a break, which works', async () => {
+    const { api, day } = setup(12);
+    await startAt(api, 'Alpha', at(10, 1));
+    expect(await day.add(request(at(10, 30), at(11), 'Zeta'))).toBe(false);
+    const text = errorText(day.error()!, en);
+    expect(text).toBe('This entry lies inside Alpha, running since 10:01: ending it earlier can’t help. Cut that time out of Alpha first with “Add a break” from 10:30 to 11:00, then try this entry again.');
+    const [from, to] = breakIn(text);
+    expect(await day.addPause(from, to, (error) => pauseAddRefusal(error, from, to))).toBe(true);
+    expect(await day.add(request(at(10, 30), at(11), 'Zeta'))).toBe(true);
+    const spans = (await api.snapshot()).today.entries.map((e) => [e.start, e.end]).sort((a, b) => a[0]! - b[0]!);
+    expect(spans).toEqual([[at(10, 1), at(10, 30)], [at(10, 30), at(11)], [at(11), null]]);
+    day.dispose();
+  });
+
+  it('tells an undo met by a lot started since, and its way out works', async () => {
+    const { api, day } = setup(12);
+    await api.addEntry(request(at(9), at(10), 'Relecture'));
+    const [relecture] = (await api.snapshot()).today.entries;
+    await day.load();
+    expect(await day.remove(relecture.id)).toBe(true);
+    await startAt(api, 'Maquettes', at(9, 30));
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    const text = errorText(day.error()!, en);
+    expect(text).toBe('Undo would bring back the deleted entry Relecture, 09:00 → 10:00, but Maquettes, running since 09:30, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 09:30 to 10:00, then add Relecture again with “Add a forgotten entry” (Undo would only take back the break).');
+    expect(plain(errorText(day.error()!, fr))).toMatch(/^Annuler ramènerait l’entrée supprimée Relecture, 09:00 → 10:00, mais Maquettes, en cours depuis 09:30/);
+    const [from, to] = breakIn(text);
+    expect(await day.addPause(from, to, (error) => pauseAddRefusal(error, from, to))).toBe(true);
+    expect(await day.add(request(at(9), at(10), 'Relecture'))).toBe(true);
+    day.dispose();
+  });
+
+  it('tells an undo met by a closed entry, and its way out works', async () => {
+    const { api, day } = setup(12);
+    await api.addEntry(request(at(9), at(10), 'Relecture'));
+    const [relecture] = (await api.snapshot()).today.entries;
+    await day.load();
+    expect(await day.edit(relecture.id, { from: at(8), to: at(8, 30) })).toBe(true);
+    await startAt(api, 'Maquettes', at(9, 30));
+    await api.stopAt(at(9, 45));
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    expect(errorText(day.error()!, en)).toBe('Undo would put Relecture back to 09:00 → 10:00, but Maquettes, 09:30 → 09:45, now takes part of that time. Shorten or delete Maquettes first, then edit Relecture back to 09:00 → 10:00 by hand (Undo would only take back that change).');
+    const maquettes = (await api.snapshot()).today.entries.find((e) => e.start === at(9, 30))!;
+    expect(await day.remove(maquettes.id)).toBe(true);
+    expect(await day.edit(relecture.id, { from: at(9), to: at(10) })).toBe(true);
+    day.dispose();
+  });
+
   it('tells a past break over untracked time beside a planned one as untracked', async () => {
     const { api, day } = setup(12, 30);
     await api.addEntry(request(at(11), at(11, 50)));
@@ -108,7 +213,9 @@ describe('the day book refused by the preview, through the day store', () => {
     const [first, second] = (await api.snapshot()).today.entries.sort((a, b) => a.start - b.start);
     expect(await day.editPause(first.id, second.id, at(5, 50), at(6, 45), pauseMoveRefusal)).toBe(false);
     expect(day.error()?.code).toBe('empty_entry');
-    expect(errorText(day.error()!, en)).toBe('The entry before this break starts at 06:00: the break must start after that.');
+    expect(errorText(day.error()!, en)).toBe('The entry before this break starts at 06:00: the break must start after that, from 06:01.');
+    // Typed as offered, the break moves.
+    expect(await day.editPause(first.id, second.id, at(6, 1), at(6, 45), pauseMoveRefusal)).toBe(true);
     day.dispose();
   });
 

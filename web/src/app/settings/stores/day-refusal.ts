@@ -1,13 +1,16 @@
 import { BridgeError, factsOf, withWords } from '../../bridge/bridge-error';
 import { formatTimeOfDay, formatTimeOfDayExact } from '../../format';
+import { minuteFrom } from '../../stores/start-refusal';
 
 const span = (start: number, end: number) => `${formatTimeOfDayExact(start)} → ${formatTimeOfDayExact(end)}`;
 
 /**
  * An entry added or edited, refused in_future for its end (the native side checks the end, which
  * is never earlier than the start), or refused for the entry it overlaps, named with its span.
+ * `start`: the start sent, when the form sent one. An entry that starts once the running lot has
+ * begun cannot be made to end before it: the time has to be cut out of the running lot first.
  */
-export function entryRefusal(error: BridgeError, end: number | null | undefined): BridgeError {
+export function entryRefusal(error: BridgeError, end: number | null | undefined, start?: number | null): BridgeError {
   const facts = factsOf(error);
   if (error.code === 'in_future') {
     const time = facts.at ?? end;
@@ -15,9 +18,39 @@ export function entryRefusal(error: BridgeError, end: number | null | undefined)
   }
   const met = facts.entry;
   if (error.code !== 'overlap' || !met) return error;
-  return met.open
-    ? withWords(error, 'error.overlap.running', { lot: met.lot, time: formatTimeOfDayExact(met.start) })
-    : withWords(error, 'error.overlap.entry', { lot: met.lot, span: span(met.start, met.end) });
+  if (!met.open) return withWords(error, 'error.overlap.entry', { lot: met.lot, span: span(met.start, met.end) });
+  const since = { lot: met.lot, time: formatTimeOfDayExact(met.start) };
+  if (start == null || end == null || start < met.start) return withWords(error, 'error.overlap.running', since);
+  return withWords(error, 'error.overlap.runningLater', { ...since, ...breakOver(start, end) });
+}
+
+/** A break the break form takes (whole minutes) that frees [from, to) in the entry running over it. */
+function breakOver(from: number, to: number): { from: string; to: string } {
+  return { from: formatTimeOfDay(from), to: formatTimeOfDay(minuteFrom(to)) };
+}
+
+/**
+ * Undo refused because the entry it would write back (the one deleted, or an edited one as it
+ * was) meets another entry. The user pressed Undo and typed nothing: the words say what would
+ * come back, what took its place, and a way round that Undo itself cannot take (pressing it
+ * after changing the other entry would only take back that change). `kind`: the kind of the
+ * change Undo was taking back.
+ */
+export function undoRefusal(error: BridgeError, kind: string | null): BridgeError {
+  const facts = factsOf(error);
+  const met = facts.entry;
+  if (error.code !== 'overlap' || !met) return error;
+  const restored = facts.restored;
+  const metValues = { met: met.lot, metSpan: span(met.start, met.end) };
+  if (!restored || restored.open) return withWords(error, 'error.undo.overlap', metValues);
+  const edited = kind === 'edit_entry';
+  const values = { lot: restored.lot, span: span(restored.start, restored.end), ...metValues };
+  if (!met.open) return withWords(error, edited ? 'error.undo.overlap.edited' : 'error.undo.overlap.deleted', values);
+  return withWords(error, edited ? 'error.undo.overlap.editedRunning' : 'error.undo.overlap.deletedRunning', {
+    ...values,
+    since: formatTimeOfDayExact(met.start),
+    ...breakOver(Math.max(restored.start, met.start), restored.end),
+  });
 }
 
 /**
@@ -53,9 +86,14 @@ export function pauseAddRefusal(error: BridgeError, from: number, to: number): B
 export function pauseMoveRefusal(error: BridgeError): BridgeError {
   const facts = factsOf(error);
   if (error.code === 'empty_entry' && facts.bound != null) {
-    if (facts.rule === 'entry_before') return withWords(error, 'error.pause.startsTooEarly', { time: formatTimeOfDayExact(facts.bound) });
-    if (facts.rule === 'entry_after') return withWords(error, 'error.pause.endsTooLate', { time: formatTimeOfDayExact(facts.bound) });
-    if (facts.rule === 'running_after') return withWords(error, 'error.pause.endsAfterNow', { time: formatTimeOfDay(facts.bound) });
+    // The break's fields read whole minutes and its bounds are strict: the minute offered is the
+    // first after the entry before it starts, the last before the entry after it ends.
+    const time = formatTimeOfDayExact(facts.bound);
+    const first = formatTimeOfDay(minuteFrom(facts.bound + 1));
+    const last = formatTimeOfDay(facts.bound - 1);
+    if (facts.rule === 'entry_before') return withWords(error, 'error.pause.startsTooEarly', { time, offer: first });
+    if (facts.rule === 'entry_after') return withWords(error, 'error.pause.endsTooLate', { time, offer: last });
+    if (facts.rule === 'running_after') return withWords(error, 'error.pause.endsAfterNow', { offer: last });
   }
   if (error.code === 'invalid_pause' && facts.rule === 'reversed') return withWords(error, 'day.endBeforeStart');
   if (error.code === 'invalid_pause' && facts.rule === 'not_adjacent') return withWords(error, 'error.pause.notAdjacent');

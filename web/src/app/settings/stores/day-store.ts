@@ -3,7 +3,7 @@ import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
 import { explained, type Explain } from '../../bridge/bridge-error';
-import { entryRefusal, pauseMoveRefusal, plannedCancelRefusal } from './day-refusal';
+import { entryRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal } from './day-refusal';
 import { ActivityTest, attempt, SummaryCopy } from './store-support';
 import type { Sender } from '../../stores/refusal-slot';
 import { WritingStore } from './writing-store';
@@ -136,13 +136,13 @@ export class DayStore extends WritingStore {
   }
 
   add(request: AddEntryRequest, sender?: Sender): Promise<boolean> {
-    return this.write([explained(() => this.api.addEntry(request), (error) => entryRefusal(error, request.to))], { sender });
+    return this.write([explained(() => this.api.addEntry(request), (error) => entryRefusal(error, request.to, request.from))], { sender });
   }
 
   edit(id: number, changes: EditEntryRequest, parent: ParentEdit | null = null, sender?: Sender): Promise<boolean> {
     const steps: (() => Promise<unknown>)[] = [];
     if (Object.keys(changes).length > 0) {
-      steps.push(explained(() => this.api.editEntry(id, changes), (error) => entryRefusal(error, changes.to)));
+      steps.push(explained(() => this.api.editEntry(id, changes), (error) => entryRefusal(error, changes.to, changes.from)));
     }
     if (parent) steps.push(() => this.api.editParent(parent.mondayId, { label: parent.label, color: parent.color }));
     return this.write(steps, { sender });
@@ -183,7 +183,8 @@ export class DayStore extends WritingStore {
 
   /** A failed undo still reloads: the refusal often means the day moved on meanwhile. */
   undo(): Promise<boolean> {
-    return this.write([() => this.api.undo()], { reloadAfterFailure: true });
+    const kind = this.undoKind();
+    return this.write([explained(() => this.api.undo(), (error) => undoRefusal(error, kind))], { reloadAfterFailure: true });
   }
 
   reset(): void {
