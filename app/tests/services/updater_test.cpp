@@ -755,7 +755,7 @@ TEST(InstallLocation, ACopyInAStagingFolderIsNoInstallFolder) {
   const fs::path opt = dir.path() / "opt";
   const fs::path staging = opt / ".pendro-update-Q1w2E3";
   write_text(staging / "KEPT", (opt / "it's pendro").string());
-  for (const fs::path copy : {staging / "old", staging / "tree", staging / "tree" / "pendro-1.1.2"}) {
+  for (const fs::path& copy : {staging / "old", staging / "tree", staging / "tree" / "pendro-1.1.2"}) {
     SCOPED_TRACE(copy);
     fs::remove_all(staging / "old");
     fs::remove_all(staging / "tree");
