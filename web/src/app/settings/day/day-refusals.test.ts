@@ -1,15 +1,7 @@
 import { TestBed } from '@angular/core/testing';
-import { PendroApi } from '../../bridge/pendro-api';
-import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
-import { TEXTS_EN } from '../../i18n';
-import { TEXTS_FR } from '../../i18n/texts.fr';
-import { PreviewApi } from '../../preview/preview-api';
+import { openSettingsScreen, wait } from '../../../testing/settings-screen';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayStore } from '../stores';
-import { SettingsComponent } from '../screen/settings.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
 
 /** Today at this local time, in seconds. */
 function today(hours: number, minutes: number): number {
@@ -20,29 +12,10 @@ function today(hours: number, minutes: number): number {
 
 /** The settings screen on the demo day, its Day tab open, with ways to press, type and read. */
 async function openDayTab(language: 'en' | 'fr') {
-  localStorage.setItem('pendro:lang', language);
-  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
-  const api = TestBed.inject(PendroApi) as PreviewApi;
-  await wait(300);
-  const fixture = TestBed.createComponent(SettingsComponent);
-  document.body.append(fixture.nativeElement);
-  const host = fixture.nativeElement as HTMLElement;
-  const t = (key: string) => TEXTS[language][key];
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(300);
-    await fixture.whenStable();
-  };
-  await settle();
-  host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
-  await settle();
+  const screen = await openSettingsScreen(language, 'day');
+  const { host, t, settle } = screen;
+  await screen.openTab('day');
   const tab = () => host.querySelector<HTMLElement>('app-day-tab')!;
-  const press = async (within: Element, key: string) => {
-    const button = [...within.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === t(key));
-    expect(button, key).toBeDefined();
-    button!.click();
-    await settle();
-  };
   const type = async (within: Element, label: string, text: string) => {
     const field = [...within.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === t(label));
     const input = field!.querySelector('input')!;
@@ -55,7 +28,7 @@ async function openDayTab(language: 'en' | 'fr') {
     await settle();
   };
   const alert = () => tab().querySelector(':scope > p-alert')?.textContent?.trim() ?? null;
-  return { api, fixture, host, t, settle, tab, press, type, escape, alert };
+  return { ...screen, tab, type, escape, alert };
 }
 
 describe('the Day tab shows a refusal where it was made, and only while it holds', () => {

@@ -1,49 +1,20 @@
 import { TestBed } from '@angular/core/testing';
-import { PendroApi } from '../../bridge/pendro-api';
-import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
-import { TEXTS_EN } from '../../i18n';
-import { TEXTS_FR } from '../../i18n/texts.fr';
-import { PreviewApi } from '../../preview/preview-api';
+import { openSettingsScreen, wait } from '../../../testing/settings-screen';
 import { ProjectPicker } from '../../services/project-picker';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { SettingsStore, WeekStore } from '../stores';
-import { SettingsComponent } from './settings.component';
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
 const LANGUAGES = ['en', 'fr'] as const;
 
-/** The settings screen over a running lot, with ways to press, read and change tabs. */
+/** The settings screen over a running lot, with its band and its alerts to read. */
 async function openScreen(language: 'en' | 'fr', scenario: string) {
-  localStorage.setItem('pendro:lang', language);
-  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
-  const api = TestBed.inject(PendroApi) as PreviewApi;
+  const screen = await openSettingsScreen(language, scenario);
   const stopwatch = TestBed.inject(StopwatchStore);
-  await wait(300);
-  const fixture = TestBed.createComponent(SettingsComponent);
-  document.body.append(fixture.nativeElement);
-  const host = fixture.nativeElement as HTMLElement;
-  const t = (key: string) => TEXTS[language][key];
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(300);
-    await fixture.whenStable();
-  };
-  await settle();
-  const tab = async (id: string) => {
-    host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
-    await settle();
-  };
-  const press = async (within: Element, key: string) => {
-    const button = [...within.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === t(key));
-    expect(button, key).toBeDefined();
-    button!.click();
-    await settle();
-  };
+  const { host, openTab: tab } = screen;
   const band = () => host.querySelector('app-chrono-band')!;
   /** Every alert of the screen that tells this text. */
   const telling = (text: string) => [...host.querySelectorAll('p-alert')].filter((a) => a.textContent?.includes(text));
-  return { api, stopwatch, fixture, host, t, settle, tab, press, band, telling };
+  return { ...screen, stopwatch, tab, band, telling };
 }
 
 describe('the settings screen tells a stopwatch refusal once, where it was asked', () => {

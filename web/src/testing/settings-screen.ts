@@ -1,0 +1,43 @@
+import { TestBed } from '@angular/core/testing';
+import { PendroApi } from '../app/bridge/pendro-api';
+import { PREVIEW_SCENARIO, providePendro } from '../app/bridge/providers';
+import { TEXTS_EN } from '../app/i18n';
+import { TEXTS_FR } from '../app/i18n/texts.fr';
+import { PreviewApi } from '../app/preview/preview-api';
+import { SettingsComponent } from '../app/settings/screen/settings.component';
+
+export const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+export const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
+
+/**
+ * The settings screen on a preview scenario, attached to the document (focus and scrolling need
+ * it), with ways to settle, change tabs and press a button by its text. The caller resets the
+ * testing module and empties the document after each test.
+ */
+export async function openSettingsScreen(language: 'en' | 'fr', scenario: string) {
+  localStorage.setItem('pendro:lang', language);
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
+  const api = TestBed.inject(PendroApi) as PreviewApi;
+  await wait(300);
+  const fixture = TestBed.createComponent(SettingsComponent);
+  document.body.append(fixture.nativeElement);
+  const host = fixture.nativeElement as HTMLElement;
+  const t = (key: string) => TEXTS[language][key];
+  const settle = async () => {
+    await fixture.whenStable();
+    await wait(300);
+    await fixture.whenStable();
+  };
+  await settle();
+  const openTab = async (id: string) => {
+    host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
+    await settle();
+  };
+  const press = async (within: Element, key: string) => {
+    const button = [...within.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === t(key));
+    expect(button, key).toBeDefined();
+    button!.click();
+    await settle();
+  };
+  return { api, fixture, host, t, settle, openTab, press };
+}
