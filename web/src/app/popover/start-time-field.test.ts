@@ -49,4 +49,34 @@ describe('the start form’s Start field while it is edited', () => {
     expect(start.querySelector('.error')).toBeNull();
     fixture.destroy();
   });
+
+  // Entered with Tab, the field holds its minute selected so that typing replaces it; the clock
+  // moving on meanwhile must not drop that selection, or "06:30" lands after it ("11:1506:30").
+  it('keeps the clock’s minute selected when the minute changes while the field is entered', async () => {
+    localStorage.setItem('pendro:lang', 'en');
+    let now = elevenFourteen() + 59_000;
+    TestBed.configureTestingModule({
+      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: () => now }],
+    });
+    await wait(200);
+    const fixture = TestBed.createComponent(StartViewComponent);
+    document.body.append(fixture.nativeElement);
+    fixture.autoDetectChanges();
+    await fixture.whenStable();
+    const host = fixture.nativeElement as HTMLElement;
+    const start = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === 'Start')!;
+    const input = start.querySelector('input')!;
+    input.focus();
+    input.select();
+    expect(input.value).toBe('11:14');
+
+    now += 2_000;
+    await vi.waitFor(async () => {
+      await fixture.whenStable();
+      expect(input.value).toBe('11:15');
+    }, { timeout: 3000 });
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, 5]);
+    fixture.destroy();
+    document.body.replaceChildren();
+  });
 });

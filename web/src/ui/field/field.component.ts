@@ -1,5 +1,5 @@
 import {
-  ChangeDetectionStrategy, Component, computed, ElementRef, input, model, output, viewChild,
+  afterRenderEffect, ChangeDetectionStrategy, Component, computed, ElementRef, input, model, output, viewChild,
 } from '@angular/core';
 import { focusControl } from '../focus';
 
@@ -13,12 +13,12 @@ let nextFieldNumber = 0;
     <label class="label" [attr.for]="id">{{ label() }}</label>
     <div class="box focus-ring" [class.is-invalid]="!!error()">
       @if (rows() > 0) {
-        <textarea #control [id]="id" [rows]="rows()" [value]="value()" [attr.placeholder]="placeholder() || null"
+        <textarea #control [id]="id" [rows]="rows()" [attr.placeholder]="placeholder() || null"
                   [attr.maxlength]="maxlength()" [disabled]="disabled()" [class.mono]="mono()" [attr.spellcheck]="mono() ? 'false' : 'true'"
                   [attr.aria-invalid]="error() ? 'true' : null" [attr.aria-describedby]="describedBy()"
                   (input)="value.set($any($event.target).value)" (keydown.control.enter)="enter($any($event))"></textarea>
       } @else {
-        <input #control [id]="id" [type]="type()" [value]="value()" [attr.placeholder]="placeholder() || null"
+        <input #control [id]="id" [type]="type()" [attr.placeholder]="placeholder() || null"
                [attr.maxlength]="maxlength()" [disabled]="disabled()" [class.mono]="mono()"
                autocomplete="off" spellcheck="false"
                [attr.aria-invalid]="error() ? 'true' : null" [attr.aria-describedby]="describedBy()"
@@ -72,6 +72,23 @@ export class FieldComponent {
   protected readonly describedBy = computed(() =>
     this.error() ? `${this.id}-error` : this.hint() ? `${this.id}-hint` : null,
   );
+
+  constructor() {
+    // A value replaced from outside while the user holds the whole text selected (a field entered
+    // with Tab, whose shown minute the clock then moves on) stays selected, so that what they type
+    // next replaces it instead of landing after it. A binding would drop the selection.
+    afterRenderEffect({
+      write: () => {
+        const control = this.control()?.nativeElement;
+        const value = this.value();
+        if (!control || control.value === value) return;
+        const whole = control === document.activeElement && control.value !== ''
+          && control.selectionStart === 0 && control.selectionEnd === control.value.length;
+        control.value = value;
+        if (whole) control.select();
+      },
+    });
+  }
 
   focus(): void {
     focusControl(this.control()?.nativeElement);
