@@ -12,7 +12,7 @@ function failedUpdater(status: UpdateStatus): { updater: Updater; asked: string[
       asked.push('check');
       return Promise.resolve(null);
     },
-    keptFolders: () => Promise.resolve([]),
+    keptFolders: () => Promise.resolve({ kept: [], stagedCopy: null }),
     restart: () => Promise.resolve(),
     log: () => Promise.resolve(),
     revealLog: () => Promise.resolve('/tmp/updater.log'),
