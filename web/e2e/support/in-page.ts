@@ -510,7 +510,8 @@ export function brokenDurations(scope: string): string[] {
 
 /**
  * The Settings › Week chart: a column, or a text of a column, that leaves the plot's width (the plot
- * or a text of the figures under it, its card's), as "what (how far)".
+ * or a text of the figures under it, its card's), as "what (how far)"; a text of the figures over
+ * two lines.
  */
 export function weekPlotFaults(): string[] {
   const slack = 0.5;
@@ -536,10 +537,13 @@ export function weekPlotFaults(): string[] {
       if (text === '' || parent.closest('.sr-only, [hidden]') || getComputedStyle(parent).visibility === 'hidden') continue;
       const range = document.createRange();
       range.selectNodeContents(node);
-      for (const line of range.getClientRects()) {
-        const away = line.width > 0 ? past(line, edge) : 0;
+      const lines = [...range.getClientRects()].filter((line) => line.width > 0);
+      for (const line of lines) {
+        const away = past(line, edge);
         if (away > slack) found.push(`"${text}" (${away.toFixed(1)} px out)`);
       }
+      // A line per day under the plot: a day's text over two lines no longer stands beside its figures.
+      if (box === figures && lines.some((a) => lines.some((b) => a.bottom <= b.top))) found.push(`"${text}" (over two lines)`);
     }
   }
   return [...new Set(found)];

@@ -89,10 +89,10 @@ const AREA_PX = 91;
                   <span class="figure-day">{{ bar.label }}</span>
                   @if (bar.kind === 'entered') {
                     <span class="mono" [class.over]="bar.over">{{ bar.total }}</span>
+                    <span class="mono muted" [class.over]="bar.remaining.kind === 'over'" [attr.title]="off(bar) || null">{{ remaining(bar) }}</span>
                   } @else {
-                    <span class="muted">{{ bar.kind === 'empty' ? t()('week.notEntered') : '' }}</span>
+                    <span class="muted state" [attr.title]="off(bar) || null">{{ bar.remaining.kind === 'none' ? t()('week.notEntered') : remaining(bar) }}</span>
                   }
-                  <span class="mono muted" [class.over]="bar.remaining.kind === 'over'" [attr.title]="off(bar) || null">{{ remaining(bar) }}</span>
                 </li>
               }
             </ul>
@@ -186,9 +186,11 @@ const AREA_PX = 91;
     .chart { container: week-chart / inline-size; display: flex; flex-direction: column; gap: var(--space-xs); }
     .plot { position: relative; height: 162px; display: grid; grid-template-columns: repeat(7, minmax(0, 1fr)); }
     .day-initial, .figures { display: none; }
-    .figures { grid-template-columns: auto auto auto; justify-content: start; gap: 2px var(--space-sm); font-size: var(--font-size-xs); }
+    .figures { grid-template-columns: auto auto auto; justify-content: start; gap: 2px var(--space-xs); font-size: var(--font-size-xs); }
     .figures li { display: contents; }
-    .figures .mono { text-align: right; white-space: nowrap; }
+    .figures li > * { white-space: nowrap; }
+    .figures .mono { text-align: right; }
+    .figures .state { grid-column: span 2; }
     @container week-chart (width < 350px) {
       .total, .not-entered, .remaining, .day-name { display: none; }
       .day-initial { display: inline; }
