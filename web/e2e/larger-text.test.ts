@@ -1,10 +1,12 @@
 // The page zoomed by the desktop's text scaling: the popover's header keeps its texts apart and
-// every duration on one line in every state, and every tab of the settings sidebar can be brought into view, by the wheel too.
+// every duration on one line in every state, every tab of the settings sidebar can be brought into view, by the wheel too,
+// and the week chart holds its seven columns and their texts at the narrowest page.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { brokenDurations, overlappingTexts, unreachableTabs } from './support/in-page';
 import { LANGUAGES, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
-import { shot, usePreview, WAIT } from './support/preview';
+import { inChromium, shot, usePreview, WAIT } from './support/preview';
+import { weekChartFaults } from './support/week-chart';
 
 const preview = usePreview();
 
@@ -46,6 +48,14 @@ describe('layout with larger text (the page zoomed by the desktop\'s text scalin
         return r.bottom <= window.innerHeight && tab.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
       });
       assert.ok(shown, `the last tab shows after the wheel (${language})`);
+      await page.close();
+    });
+
+    it(`week chart (${language}): every column and its texts inside the chart, none over another, each duration on one line, down to the narrowest page`, async () => {
+      const page = await preview.browser.open('week-full', language);
+      await page.setViewportSize(withLargerText(SETTINGS_WINDOW));
+      const faults = await weekChartFaults(inChromium(page), (name) => shot(page, `layout-larger-text-${name}-${language}`));
+      assert.deepEqual(faults, {}, language);
       await page.close();
     });
   }

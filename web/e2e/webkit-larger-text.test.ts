@@ -1,9 +1,11 @@
 // The page zoomed by the desktop's text scaling, in WebKitGTK: the popover's header keeps its texts
-// apart in every state, and every tab of the settings sidebar is in reach.
+// apart in every state, every tab of the settings sidebar is in reach, and the week chart holds its
+// seven columns and their texts at the narrowest page.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { overlappingTexts, unreachableTabs } from './support/in-page';
 import { LANGUAGES, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
+import { weekChartFaults } from './support/week-chart';
 import { useWebKit } from './support/webkit';
 
 const webkit = useWebKit();
@@ -31,6 +33,12 @@ describe('larger text in WebKitGTK', () => {
       await settle(400);
       await page.shot(`layout-larger-text-sidebar-${language}`);
       assert.deepEqual(await page.evaluate(unreachableTabs), [], language);
+    });
+
+    it(`larger text (${language}): the week chart holds its columns and their texts apart, each duration on one line, down to the narrowest page`, async () => {
+      const page = await webkit.open('week-full', language, withLargerText(SETTINGS_WINDOW));
+      const faults = await weekChartFaults(page, (name) => page.shot(`layout-larger-text-${name}-${language}`));
+      assert.deepEqual(faults, {}, language);
     });
   }
 });

@@ -507,3 +507,44 @@ export function brokenDurations(scope: string): string[] {
   }
   return [...new Set(found)];
 }
+
+/**
+ * The Settings › Week chart: a column, or a text of a column, that leaves the plot's width (the plot
+ * or a text of the figures under it, its card's), as "what (how far)"; a text of the figures over
+ * two lines.
+ */
+export function weekPlotFaults(): string[] {
+  const slack = 0.5;
+  const plot = document.querySelector<HTMLElement>('app-week-tab .plot')!;
+  const chart = plot.getBoundingClientRect();
+  const card = plot.closest('.card')!.getBoundingClientRect();
+  const found: string[] = [];
+  const past = (r: DOMRect, edge: DOMRect) => Math.max(edge.left - r.left, r.right - edge.right, 0);
+  if (past(chart, card) > slack) found.push(`the chart (${past(chart, card).toFixed(1)} px out of its card)`);
+  const boxes: [HTMLElement, DOMRect][] = [...plot.querySelectorAll<HTMLElement>('.column')].map((column) => [column, chart]);
+  for (const [column] of boxes) {
+    const name = column.querySelector('.sr-only')?.textContent?.trim() ?? '';
+    const out = past(column.getBoundingClientRect(), chart);
+    if (out > slack) found.push(`column ${name.split(',')[0]} (${out.toFixed(1)} px out)`);
+  }
+  const figures = plot.parentElement!.querySelector<HTMLElement>('.figures');
+  if (figures) boxes.push([figures, card]);
+  for (const [box, edge] of boxes) {
+    const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent!.trim();
+      const parent = node.parentElement!;
+      if (text === '' || parent.closest('.sr-only, [hidden]') || getComputedStyle(parent).visibility === 'hidden') continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const lines = [...range.getClientRects()].filter((line) => line.width > 0);
+      for (const line of lines) {
+        const away = past(line, edge);
+        if (away > slack) found.push(`"${text}" (${away.toFixed(1)} px out)`);
+      }
+      // A line per day under the plot: a day's text over two lines no longer stands beside its figures.
+      if (box === figures && lines.some((a) => lines.some((b) => a.bottom <= b.top))) found.push(`"${text}" (over two lines)`);
+    }
+  }
+  return [...new Set(found)];
+}

@@ -154,6 +154,8 @@ function scenarioSettings(scenario: Scenario): SettingsSnapshot {
     case 'day-closed':
     case 'day-declared':
       return { ...settings, rounding_minutes: 15 };
+    case 'week-full':
+      return { ...settings, work_days: [1, 2, 3, 4, 5, 6, 7] };
     default:
       return settings;
   }

@@ -114,4 +114,10 @@ describe('demo week report', () => {
     expect(week.days[0].status).toBe('declared');
     expect(week.days[1].has_entries).toBe(false);
   });
+
+  it('works every day of a past week in the full-week scenario, over and under the goal, the weekend too', async () => {
+    const api = new PreviewApi('week-full', () => new Date(2026, 2, 26, 15, 0).getTime(), 0);
+    const week = await api.weekReport('2026-03-16');
+    expect(week.days.map((d) => [d.worked, d.total / 60])).toEqual([645, 225, 420, 545, 320, 645, 225].map((m) => [true, m]));
+  });
 });

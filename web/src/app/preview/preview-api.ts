@@ -36,6 +36,9 @@ import type { Scenario } from './scenarios';
 
 export const PREVIEW_DELAY_MS = 80;
 
+/** The days of the full week, Monday first, in minutes: over and under a 7-hour goal by hours. */
+const FULL_WEEK_MINUTES = [645, 225, 420, 545, 320, 645, 225];
+
 /** The projects that the demo statistics spread their time over. */
 const STATS_PROJECTS: StatsProject[] = [
   { id: 1, name: 'Mon projet', color: null, archived: false },
@@ -1018,11 +1021,20 @@ export class PreviewApi extends PendroApi {
           note: entry.note,
         }));
     }
-    if (date > today || weekday > 5 || kind != null || this.scenario === 'stats-empty') return [];
     const [y, m, d] = date.split('-').map(Number);
-    let start = Math.floor(new Date(y, m - 1, d, 9, 0, 0).getTime() / 1000);
-    const stretches: [number, number][] = [[0, 7200 + (d % 3) * 600], [1, 5400]];
-    if (d % 2 === 0) stretches.push([4, 2700]);
+    let start = Math.floor(new Date(y, m - 1, d, 7, 0, 0).getTime() / 1000);
+    let stretches: [number, number][];
+    if (this.scenario === 'week-full') {
+      // Every past day worked, the weekend too, with the widest figures the chart has to hold.
+      if (date > today) return [];
+      const day = FULL_WEEK_MINUTES[weekday - 1] * 60;
+      stretches = [[0, day - 5400], [1, 5400]];
+    } else {
+      if (date > today || weekday > 5 || kind != null || this.scenario === 'stats-empty') return [];
+      start += 2 * 3600;
+      stretches = [[0, 7200 + (d % 3) * 600], [1, 5400]];
+      if (d % 2 === 0) stretches.push([4, 2700]);
+    }
     return stretches.map(([index, length], k) => {
       const lot = this.world.lots[index % this.world.lots.length];
       const entry = { id: -(d * 10 + k), lot: lotJson(this.world, lot), start, end: start + length, note: null };

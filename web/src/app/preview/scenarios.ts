@@ -7,7 +7,7 @@ export const SCENARIOS = [
   'settings-desktop-connected', 'settings-hooks-missing', 'settings-hooks-invalid', 'day', 'day-resumed',
   'day-break', 'day-closed', 'day-declared', 'day-empty', 'day-short', 'tasks', 'tasks-empty', 'projects', 'projects-picker',
   'projects-picker-running', 'project-startup', 'projects-picker-site', 'project-startup-site', 'week',
-  'week-empty', 'week-holiday', 'stats', 'stats-empty', 'stats-export-blocked', 'timer-launch', 'timer-running', 'timer-ringing',
+  'week-empty', 'week-holiday', 'week-full', 'stats', 'stats-empty', 'stats-export-blocked', 'timer-launch', 'timer-running', 'timer-ringing',
   'settings-notifications', 'appearance', 'updates-uptodate', 'updates-available', 'updates-downloading',
   'updates-error', 'updates-install-error', 'updates-ready', 'about', 'whatsnew', 'about-offline',
   'about-invalid', 'about-rate', 'about-no-key', 'about-unavailable',

@@ -53,12 +53,15 @@ describe('week day rules', () => {
   });
 
   it.each([
-    ['en', 'Mon 9 → Sun, Nov 15', 'Mon 9, Tue 10'],
-    ['fr', 'lun. 9 → dim. 15 nov.', 'lun. 9, mar. 10'],
-  ] as const)('writes short days as %s does: weekday first, then the number', (language, span, days) => {
+    ['en', 'Mon 9 → Sun, Nov 15', 'Mon 9, Tue 10', 'MTWTFSS'],
+    ['fr', 'lun. 9 → dim. 15 nov.', 'lun. 9, mar. 10', 'LMMJVSD'],
+  ] as const)('writes short days as %s does: weekday first, then the number; the initials of a narrow chart', (language, span, days, initials) => {
     const w = week([], { today: '2026-11-20', declared: ['2026-11-09', '2026-11-10'] });
     expect(weekSubtitle(w, language, translator(TEXTS_EN)).split(' · ')[0]).toBe(span);
     expect(declaredLine(w, language, translator(TEXTS_EN))).toContain(days);
+    const dates = ['09', '10', '11', '12', '13', '14', '15'].map((d) => `2026-11-${d}`);
+    const chart = weekChart(week(dates.map((d) => day(d))), language);
+    expect(chart.bars.map((b) => b.initial).join('')).toBe(initials);
   });
 });
 

@@ -11,6 +11,8 @@ export type Remaining =
 export interface DayView {
   date: string;
   label: string;
+  /** The weekday alone, as narrow as the language writes it ("M", "L"): a chart too narrow for `label`. */
+  initial: string;
   today: boolean;
   total: string | null;
   remaining: Remaining;
@@ -58,6 +60,12 @@ export function formatShortDay(date: string, language: Language): string {
   return d ? `${new Intl.DateTimeFormat(language, { weekday: 'short' }).format(d)} ${d.getDate()}` : date;
 }
 
+/** The weekday's narrow form: "M" for Monday, "L" for lundi. */
+export function formatNarrowDay(date: string, language: Language): string {
+  const d = parseLocalDate(date);
+  return d ? new Intl.DateTimeFormat(language, { weekday: 'narrow' }).format(d) : date;
+}
+
 /** A daily goal in seconds: "7 h" for whole hours, else "7 h 30". */
 export function formatGoal(seconds: number): string {
   const minutes = Math.round(Math.max(0, seconds) / 60);
@@ -93,6 +101,7 @@ export function weekDayView(day: WeekDay, week: WeekReport, language: Language):
   return {
     date: day.date,
     label: formatShortDay(day.date, language),
+    initial: formatNarrowDay(day.date, language),
     today: day.date === week.today,
     total: day.has_entries ? formatHm(day.total) : null,
     remaining,

@@ -52,33 +52,50 @@ const AREA_PX = 91;
           } @else {
             <span class="muted">{{ span() }}</span>
           }
-          <div class="plot">
-            <div class="baseline"></div>
-            @if (chart().goal; as goal) { <div class="goal-line" [style.bottom.px]="floor + goal * area"></div> }
-            @for (bar of chart().bars; track bar.date) {
-              <div class="column" [class.today]="bar.today" [class.rest]="bar.kind === 'rest'" [class.picked]="picked() === bar.date">
-                <button type="button" class="bar-button" [disabled]="bar.kind !== 'entered'"
-                        [attr.aria-pressed]="bar.kind === 'entered' ? picked() === bar.date : null" (click)="pick(bar)">
-                  <span class="sr-only">{{ barLabel(bar) }}</span>
+          <div class="chart">
+            <div class="plot">
+              <div class="baseline"></div>
+              @if (chart().goal; as goal) { <div class="goal-line" [style.bottom.px]="floor + goal * area"></div> }
+              @for (bar of chart().bars; track bar.date) {
+                <div class="column" [class.today]="bar.today" [class.rest]="bar.kind === 'rest'" [class.picked]="picked() === bar.date">
+                  <button type="button" class="bar-button" [disabled]="bar.kind !== 'entered'"
+                          [attr.aria-pressed]="bar.kind === 'entered' ? picked() === bar.date : null" (click)="pick(bar)">
+                    <span class="sr-only">{{ barLabel(bar) }}</span>
+                    @if (bar.kind === 'entered') {
+                      <span class="total mono" [class.over]="bar.over" [style.bottom.px]="floor + stackHeight(bar) + 2">{{ bar.total }}</span>
+                      <span class="stack" [style.height.px]="stackHeight(bar)">
+                        @for (segment of bar.segments; track $index) {
+                          <span class="segment" [style.height.%]="segment.share" [style.background]="colour(segment.color)"
+                                [attr.title]="(segment.label ?? t()('week.named')) + ' ' + hm(segment.seconds)"></span>
+                        }
+                      </span>
+                    } @else if (bar.kind === 'empty') {
+                      <span class="not-entered">{{ t()('week.notEntered') }}</span>
+                    }
+                  </button>
+                  <span class="day-label"><span class="day-name">{{ bar.label }}</span><span class="day-initial" aria-hidden="true">{{ bar.initial }}</span>
+                    @if (bar.mark === 'declared') { <p-icon name="check" [attr.aria-label]="t()('week.mark.declared')" /> }
+                    @if (bar.mark === 'to-declare') { <span class="dot" [attr.aria-label]="t()('week.mark.toDeclare')"></span> }
+                  </span>
+                  <span class="remaining mono" [class.over]="bar.remaining.kind === 'over'" [attr.title]="off(bar) || null">{{ remaining(bar) }}</span>
+                </div>
+              }
+            </div>
+            <!-- What a column too narrow for its texts no longer shows, day by day under the plot; the
+                 columns' buttons tell screen readers all of it already. -->
+            <ul class="figures" aria-hidden="true">
+              @for (bar of chart().bars; track bar.date) {
+                <li>
+                  <span class="figure-day">{{ bar.label }}</span>
                   @if (bar.kind === 'entered') {
-                    <span class="total mono" [class.over]="bar.over" [style.bottom.px]="floor + stackHeight(bar) + 2">{{ bar.total }}</span>
-                    <span class="stack" [style.height.px]="stackHeight(bar)">
-                      @for (segment of bar.segments; track $index) {
-                        <span class="segment" [style.height.%]="segment.share" [style.background]="colour(segment.color)"
-                              [attr.title]="(segment.label ?? t()('week.named')) + ' ' + hm(segment.seconds)"></span>
-                      }
-                    </span>
-                  } @else if (bar.kind === 'empty') {
-                    <span class="not-entered">{{ t()('week.notEntered') }}</span>
+                    <span class="mono" [class.over]="bar.over">{{ bar.total }}</span>
+                    <span class="mono muted" [class.over]="bar.remaining.kind === 'over'" [attr.title]="off(bar) || null">{{ remaining(bar) }}</span>
+                  } @else {
+                    <span class="muted state" [attr.title]="off(bar) || null">{{ bar.remaining.kind === 'none' ? t()('week.notEntered') : remaining(bar) }}</span>
                   }
-                </button>
-                <span class="day-label">{{ bar.label }}
-                  @if (bar.mark === 'declared') { <p-icon name="check" [attr.aria-label]="t()('week.mark.declared')" /> }
-                  @if (bar.mark === 'to-declare') { <span class="dot" [attr.aria-label]="t()('week.mark.toDeclare')"></span> }
-                </span>
-                <span class="remaining mono" [class.over]="bar.remaining.kind === 'over'" [attr.title]="off(bar) || null">{{ remaining(bar) }}</span>
-              </div>
-            }
+                </li>
+              }
+            </ul>
           </div>
           @if (w.goal_minutes > 0) {
             <span class="muted row"><span class="goal-sample"></span>{{ lang.fill(t()('week.goalLine'), { goal: goal(w.goal_minutes * 60) }) }}</span>
@@ -160,7 +177,26 @@ const AREA_PX = 91;
     :host > * { flex-shrink: 0; }
     .body { display: flex; flex-direction: column; gap: var(--space-sm); flex-shrink: 1; min-height: min(var(--scroll-part-min), 100%); }
     .legend { display: flex; flex-wrap: wrap; gap: var(--space-2xs) var(--space-sm); font-size: var(--font-size-xs); }
-    .plot { position: relative; height: 162px; display: grid; grid-template-columns: repeat(7, 1fr); }
+    /*
+     * The columns share the plot in seven equal parts, whatever their texts: durations never break,
+     * so a column sized by its texts would push the weekend out of the chart. Where a column is too
+     * narrow for its figures (the smallest settings window, larger text), the plot keeps the bars and
+     * the weekday's initial and the figures move under it, a line per day.
+     */
+    .chart { container: week-chart / inline-size; display: flex; flex-direction: column; gap: var(--space-xs); }
+    .plot { position: relative; height: 162px; display: grid; grid-template-columns: repeat(7, minmax(0, 1fr)); }
+    .day-initial, .figures { display: none; }
+    .figures { grid-template-columns: auto auto auto; justify-content: start; gap: 2px var(--space-xs); font-size: var(--font-size-xs); }
+    .figures li { display: contents; }
+    .figures li > * { white-space: nowrap; }
+    .figures .mono { text-align: right; }
+    .figures .state { grid-column: span 2; }
+    @container week-chart (width < 350px) {
+      .total, .not-entered, .remaining, .day-name { display: none; }
+      .day-initial { display: inline; }
+      .figures { display: grid; }
+      .day-label { margin-bottom: var(--space-xs); }
+    }
     .baseline { position: absolute; left: 0; right: 0; bottom: 38px; border-top: 1px solid var(--color-border-default); }
     .goal-line { position: absolute; left: 0; right: 0; border-top: 1px dashed var(--color-accent-text); pointer-events: none; }
     .column { position: relative; display: flex; flex-direction: column; align-items: center; justify-content: flex-end; border-radius: var(--radius-sm); }
@@ -170,13 +206,13 @@ const AREA_PX = 91;
     .bar-button:disabled { cursor: default; }
     /* Drawn inside the column, clear of the next column's words. */
     .bar-button:focus-visible { outline: none; box-shadow: var(--focus-ring-inset); border-radius: var(--radius-sm); }
-    .stack { position: absolute; bottom: 38px; left: 50%; transform: translateX(-50%); width: 38px; min-height: 3px;
+    .stack { position: absolute; bottom: 38px; left: 50%; transform: translateX(-50%); width: min(38px, 100% - 8px); min-height: 3px;
              display: flex; flex-direction: column-reverse; border-radius: 4px 4px 0 0; overflow: hidden; }
     .segment { display: block; width: 100%; }
     .total { position: absolute; left: 0; right: 0; text-align: center; font-size: var(--font-size-2xs); color: var(--color-text-secondary); }
     .over { color: var(--color-status-warning); }
     .not-entered { position: absolute; bottom: 44px; left: 0; right: 0; text-align: center; font-size: var(--font-size-2xs); color: var(--color-text-muted); }
-    .day-label { font-size: var(--font-size-xs); display: flex; gap: 2px; align-items: center; pointer-events: none; }
+    .day-label { font-size: var(--font-size-xs); display: flex; gap: 2px; align-items: center; pointer-events: none; white-space: nowrap; }
     .remaining { font-size: var(--font-size-2xs); color: var(--color-text-muted); height: 14px; }
     .dot { width: 6px; height: 6px; border-radius: 50%; background: var(--color-status-warning); display: inline-block; }
     .goal-sample { width: 16px; border-top: 1px dashed var(--color-accent-text); }
