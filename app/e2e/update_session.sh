@@ -44,6 +44,14 @@ pids+=($!)
 wait_for 10 grep -q 'port [0-9]' "$tmp/http.log" || { fail "no loopback server"; exit 1; }
 port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/http.log" | head -n1)
 
+# start_copy EXE LOG: starts the program at EXE against the loopback feed, its output in LOG and
+# its process id in $started.
+start_copy() {
+  PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey "$1" >"$2" 2>&1 &
+  started=$!
+  pids+=($started)
+}
+
 # --- Display and tray host ---------------------------------------------------------------------
 start_display
 start_tray_host
@@ -56,10 +64,8 @@ printf 'their data\n' >"$tmp/opt/pendro/share/other-app/data.db"
 printf '#!/bin/sh\n' >"$tmp/opt/pendro/bin/other-tool"
 before=$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)
 log=$tmp/declined.log
-PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey \
-  "$tmp/opt/pendro/bin/pendro-desktop" >"$log" 2>&1 &
-declined_pid=$!
-pids+=($declined_pid)
+start_copy "$tmp/opt/pendro/bin/pendro-desktop" "$log"
+declined_pid=$started
 declined="Pendro ne peut pas se mettre à jour lui-même : son dossier d'installation, $tmp/opt/pendro, ne lui appartient pas en entier"
 wait_for 60 page_said "update-install-failed" && grep -qF "$declined" "$log" \
   && pass "an install folder holding another program's files is declined, with its reason" \
@@ -90,10 +96,8 @@ staging=$tmp/opt/.pendro-update-E2e4bc
 mkdir "$staging" && printf '%s' "$(realpath "$tmp/opt/pendro")" >"$staging/KEPT" && mv -T "$tmp/opt/pendro" "$staging/old"
 before=$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)
 log=$tmp/staged.log
-PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey \
-  "$staging/old/bin/pendro-desktop" >"$log" 2>&1 &
-staged_pid=$!
-pids+=($staged_pid)
+start_copy "$staging/old/bin/pendro-desktop" "$log"
+staged_pid=$started
 wait_for 60 page_said "update-install-failed" \
   && grep -o 'PENDRO-E2E update-declined .*' "$log" | grep -qF '"code":"update_in_staging"' \
   && grep -o 'PENDRO-E2E update-install-failed .*' "$log" | grep -qF '"code":"update_in_staging"' \
@@ -121,10 +125,8 @@ companion_before=$(stat -c '%i %a %Y %s' "$tmp/opt/pendro/bin/pendro")
 
 # --- Check, install, restart -------------------------------------------------------------------
 log=$tmp/pendro.log
-PENDRO_UPDATE_URL=http://127.0.0.1:$port/pendro/latest.json PENDRO_UPDATE_PUBKEY=$pubkey \
-  "$tmp/opt/pendro/bin/pendro-desktop" >"$log" 2>&1 &
-pid=$!
-pids+=($pid)
+start_copy "$tmp/opt/pendro/bin/pendro-desktop" "$log"
+pid=$started
 
 wait_for 40 page_said "version $current" && pass "the installed program runs $current" || fail "no version $current"
 wait_for 20 page_said "update-offered $next" && pass "the feed offers $next" \
