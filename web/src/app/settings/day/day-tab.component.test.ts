@@ -30,7 +30,9 @@ async function openDayTab(language: string) {
 
 describe('day tab reached from another tab', () => {
   it('runs at noon of a whole-hour zone of its own, so the demo day has its entries whatever the hour of the run', () => {
-    expect(Intl.DateTimeFormat().resolvedOptions().timeZone).toBe(middayZone());
+    // Chosen when the run began: a run that crossed an hour since then reads the hour before's.
+    const chosen = [middayZone(), middayZone(new Date(Date.now() - 3_600_000))];
+    expect(chosen).toContain(Intl.DateTimeFormat().resolvedOptions().timeZone);
     expect([12, 13]).toContain(new Date().getHours());
   });
 
