@@ -99,9 +99,9 @@ std::optional<StagedCopy> staged_copy_of(const std::filesystem::path& exe) {
 
 std::string install_place(const std::filesystem::path& install_folder) {
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(install_folder, ec))) return "empty";
-  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(install_folder, ec)) &&
-      laid_out_root(install_folder / "bin" / "pendro-desktop") == install_folder) {
+  const std::filesystem::file_status status = std::filesystem::symlink_status(install_folder, ec);
+  if (!std::filesystem::exists(status)) return "empty";
+  if (!std::filesystem::is_symlink(status) && laid_out_root(install_folder / "bin" / "pendro-desktop") == install_folder) {
     return "installed";
   }
   return "taken";

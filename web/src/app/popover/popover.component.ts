@@ -120,10 +120,10 @@ export class PopoverComponent {
     const staged = copy && !stranded ? (copy.place === 'installed' ? 'popover.update.stagedInstalled' : 'popover.update.staged') : null;
     if (staged) return { version: '', declined: false, failed: false, stranded: false, staged };
     if (status.kind === 'error' && status.phase === 'install') {
-      return { version: '', declined: false, failed: true, stranded, staged };
+      return { version: '', declined: false, failed: true, stranded, staged: null };
     }
     return status.kind === 'available' && this.updater.updateAvailable()
-      ? { version: status.version, declined: !!status.declined, failed: false, stranded: false, staged }
+      ? { version: status.version, declined: !!status.declined, failed: false, stranded: false, staged: null }
       : null;
   });
 

@@ -1,4 +1,4 @@
-import { signal } from '@angular/core';
+import { computed, DestroyRef, inject, signal, type Signal } from '@angular/core';
 import type { BridgeError } from '../../bridge/bridge-error';
 import { RefusalSlot, type FormValues, type Sender } from '../../stores/refusal-slot';
 import { attempt, Generations } from './store-support';
@@ -75,4 +75,15 @@ export abstract class WritingStore {
     await this.load();
     return true;
   }
+}
+
+/**
+ * The refusal a view (a tab) shows of `store`: its own, its forms', or a failure no form asked
+ * for. The view takes its refusals with it when it goes, and one answered after it was left goes
+ * when it shows again. Called where `inject` works (a component's fields).
+ */
+export function viewRefusal(store: WritingStore, view: string): Signal<BridgeError | null> {
+  store.dropViewRefusals(view);
+  inject(DestroyRef).onDestroy(() => store.dropViewRefusals(view));
+  return computed(() => store.refusalOfView(view));
 }

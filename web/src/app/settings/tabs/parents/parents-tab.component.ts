@@ -1,4 +1,4 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce } from '../../../../ui';
 import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ParentDetails, SubtaskDetails } from '../../../bridge/wire';
@@ -8,6 +8,7 @@ import { projectColourVar } from '../../../popover/project-dot';
 import { StopwatchStore } from '../../../stores/stopwatch-store';
 import { formOfView, type Sender } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
+import { viewRefusal } from '../../stores/writing-store';
 import {
   checkName, checkTaskId, nameErrorKey, parentMeta, SubtaskForm, subtaskChanges, subtaskMeta, taskIdErrorKey,
 } from '../shared/catalog-format';
@@ -174,7 +175,7 @@ export class ParentsTabComponent {
   /** The tab's own actions as the sender of their writes. */
   protected readonly tabSender = SENDER;
   /** This tab's refusal, never one of the Projects tab. */
-  protected readonly refusal = computed(() => this.store.refusalOfView(VIEW));
+  protected readonly refusal = viewRefusal(this.store, VIEW);
   protected readonly editingParent = signal<ParentForm | null>(null);
   protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
   protected readonly editingSubtask = signal<SubtaskForm | null>(null);
@@ -216,9 +217,6 @@ export class ParentsTabComponent {
       this.closeForms();
       return true;
     });
-    // The tab left takes its refusals with it, and one answered after it was left goes on its return.
-    this.store.dropViewRefusals(VIEW);
-    inject(DestroyRef).onDestroy(() => this.store.dropViewRefusals(VIEW));
   }
 
   /** Closes the open form or question (cancelled, or saved); the focus goes back to what opened it. */

@@ -1,5 +1,5 @@
 import { NgTemplateOutlet } from '@angular/common';
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import {
   AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce,
 } from '../../../../ui';
@@ -9,6 +9,7 @@ import { errorText, LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { formOfView } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
+import { viewRefusal } from '../../stores/writing-store';
 import {
   draftOf, draftValid, EMPTY_DRAFT, folderErrorKey, goalChoices, goalText, nameErrorKey, ProjectDraft, projectRequest,
 } from '../shared/catalog-format';
@@ -141,7 +142,7 @@ export class ProjectsTabComponent {
   protected readonly tabSender = SENDER;
   protected readonly editing = signal<Editing>(null);
   /** This tab's refusal, never one of the Parent tasks tab. */
-  protected readonly refusal = computed(() => this.store.refusalOfView(VIEW));
+  protected readonly refusal = viewRefusal(this.store, VIEW);
   protected readonly draft = signal<ProjectDraft>(EMPTY_DRAFT);
 
   protected readonly active = computed(() => (this.store.catalog()?.projects ?? []).filter((p) => !p.archived));
@@ -164,9 +165,6 @@ export class ProjectsTabComponent {
       this.close();
       return true;
     });
-    // The tab left takes its refusals with it, and one answered after it was left goes on its return.
-    this.store.dropViewRefusals(VIEW);
-    inject(DestroyRef).onDestroy(() => this.store.dropViewRefusals(VIEW));
   }
 
   protected isEditing(project: ProjectInfo): boolean {
