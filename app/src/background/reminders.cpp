@@ -42,6 +42,8 @@ std::optional<Reminder> close_reminder(const ReminderSettings& settings, const T
 // Names no time of day; the zone is there for the signature it shares with the timer and absence checks.
 std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, const TickState& tick,
                                            const LocalZone&, ReminderMemory& memory) {
+  // Due by the open entry's length: after a midnight cut the lot is reminded of again once it has
+  // run that long since midnight. The text tells the whole run all the same.
   const std::int64_t elapsed = tick.now - tick.since;
   if (settings.forgotten_minutes < 1 || elapsed < settings.forgotten_minutes * 60 ||
       memory.forgotten_since == tick.since) {
