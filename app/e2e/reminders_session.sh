@@ -2,7 +2,8 @@
 # The steps of reminders_run.sh, inside its D-Bus session. Argument: the folder of the executables.
 #
 # A countdown rings for lot B; B is stopped and lot C started; B's buttons, answered afterwards, must
-# leave C alone, and B's notification is taken off the screen. C's own "Arrêter le lot" still works.
+# leave C alone, and B's notifications (its countdown and its forgotten-lot reminder) are taken off
+# the screen. C's own "Arrêter le lot" still works.
 # The tray menu's projects: choosing another one while a lot runs hands over to the page and ticks
 # nothing new; with no lot running the choice is made and the tick moves. Quitting, whether the lot
 # is stopped or kept, closes the countdown's notification before the program ends; so does the end
@@ -20,9 +21,11 @@ db.commit()
 print("\n".join("|".join("" if v is None else str(v) for v in row) for row in rows))' "$PENDRO_DB" "$1"; }
 # drive JSON...: one driver session at the present second.
 drive() { printf '%s\n' "$@" | "$bin/pendro-driver" --db "$PENDRO_DB" --zone UTC --now "$(date +%s)"; }
-start_lot() {  # NAME SECONDS: a lot whose countdown ends that many seconds from now
-  drive "{\"cmd\":\"start\",\"args\":{\"request\":{\"name\":\"$1\",\"until\":$(($(date +%s) + $2))}}}" >>"$tmp/driver.log"
+start_lot() {  # NAME SECONDS [AGO]: a lot whose countdown ends that many seconds from now, started AGO seconds back
+  local at=$(($(date +%s) - ${3:-0}))
+  drive "{\"cmd\":\"start\",\"args\":{\"request\":{\"name\":\"$1\",\"at\":$at,\"until\":$(($(date +%s) + $2))}}}" >>"$tmp/driver.log"
 }
+setting() { sql "INSERT INTO settings (key, value) VALUES ('$1', '$2') ON CONFLICT(key) DO UPDATE SET value = '$2'" >/dev/null; }
 running() { sql "SELECT l.name FROM entries e JOIN lots l ON l.id = e.lot_id WHERE e.end_at IS NULL"; }
 # The Notify calls the stand-in answered, in order: the n-th got the id n (none replaces another).
 notify_count() { grep -c ' Notify ' "$tmp/notify.log"; }
@@ -43,7 +46,9 @@ pids+=($!)
 wait_for 10 gdbus introspect --session --dest org.freedesktop.Notifications --object-path /org/freedesktop/Notifications \
   || fail "the notification stand-in did not start"
 
-start_lot "Lot B" 3
+# Lot B began 90 s ago: with a one-minute forgotten-lot reminder, it is said at once.
+start_lot "Lot B" 3 90
+setting forgotten_lot_minutes 1
 sql "INSERT INTO projects (name) VALUES ('Client B')" >/dev/null
 grep -q '"err"' "$tmp/driver.log" && fail "the driver could not start lot B: $(cat "$tmp/driver.log")"
 
@@ -79,7 +84,13 @@ else
   b_id=0
   fail "no countdown notification for lot B: $(tail -n 3 "$tmp/notify.log")"
 fi
+forgotten_id=$(grep ' Notify ' "$tmp/notify.log" | grep -n -E 'Lot en cours depuis 0 h 0[12]' | head -n 1 | cut -d: -f1)
+[ -n "$forgotten_id" ] && pass "lot B's forgotten-lot reminder tells its run (notification $forgotten_id)" \
+  || fail "no forgotten-lot reminder for lot B: $(grep ' Notify ' "$tmp/notify.log" | head -n 3)"
 drive '{"cmd":"stop"}' >>"$tmp/driver.log"
+setting forgotten_lot_minutes 0
+wait_for 5 closed "${forgotten_id:-0}" && pass "lot B's forgotten-lot reminder leaves once another program stopped it" \
+  || fail "no CloseNotification ${forgotten_id:-0}"
 start_lot "Lot C" 4
 c_until=$(sql "SELECT until FROM entries WHERE end_at IS NULL")
 # B's buttons, answered now that C runs (before or after B's notification was taken away).

@@ -16,6 +16,9 @@ std::int64_t day_remainder(std::int64_t seconds) {
   return r < 0 ? r + 86400 : r;
 }
 
+// How long the lot has run: from the start of its run, which a midnight cut does not move.
+std::int64_t run_length(const TickState& tick) { return std::max<std::int64_t>(0, tick.now - tick.run_start); }
+
 bool is_work_day(const ReminderSettings& settings, int weekday) {
   return std::find(settings.work_days.begin(), settings.work_days.end(), weekday) != settings.work_days.end();
 }
@@ -39,6 +42,8 @@ std::optional<Reminder> close_reminder(const ReminderSettings& settings, const T
 // Names no time of day; the zone is there for the signature it shares with the timer and absence checks.
 std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, const TickState& tick,
                                            const LocalZone&, ReminderMemory& memory) {
+  // Due by the open entry's length: after a midnight cut the lot is reminded of again once it has
+  // run that long since midnight. The text tells the whole run all the same.
   const std::int64_t elapsed = tick.now - tick.since;
   if (settings.forgotten_minutes < 1 || elapsed < settings.forgotten_minutes * 60 ||
       memory.forgotten_since == tick.since) {
@@ -46,7 +51,7 @@ std::optional<Reminder> forgotten_reminder(const ReminderSettings& settings, con
   }
   memory.forgotten_since = tick.since;
   return Reminder{.id = "forgotten-" + std::to_string(tick.since),
-                  .title = "Lot en cours depuis " + format_duration_hm(elapsed),
+                  .title = "Lot en cours depuis " + format_duration_hm(run_length(tick)),
                   .body = tick.label_with_subtask +
                           " tourne toujours. Oublié ? Ouvre Pendro pour l'arrêter ou changer de lot.",
                   .chrono = true,
@@ -75,7 +80,7 @@ std::optional<Reminder> timer_reminder(const ReminderSettings& settings, const T
   const std::string lot = tick.subtask ? tick.label + " › " + *tick.subtask : tick.label;
   return Reminder{.id = "timer-" + std::to_string(countdown.until),
                   .title = "La minuterie est terminée",
-                  .body = lot + " · " + format_duration_hm(tick.now - tick.since) +
+                  .body = lot + " · " + format_duration_hm(run_length(tick)) +
                           ". Elle devait s'arrêter " + local_moment(zone, countdown.until, tick.now).at_text() + ".",
                   .chrono = true,
                   .kind = ReminderKind::timer,

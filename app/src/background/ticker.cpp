@@ -1,6 +1,7 @@
 #include "background/ticker.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <type_traits>
 #include <variant>
@@ -64,9 +65,11 @@ std::optional<std::int64_t> idle_reading(double seconds) {
 struct ReminderReading {
   ReminderSettings settings;
   TickState tick;
+  std::map<std::string, DayStatus> posted_days;  // the days whose closing notification is on screen
 };
 
-ReminderReading read_reminder_data(Db& db, const AppState& app, std::optional<std::int64_t> idle) {
+ReminderReading read_reminder_data(Db& db, const AppState& app, std::optional<std::int64_t> idle,
+                                   const std::vector<std::string>& posted_days) {
   return command_transaction(db, app, [&](const OpContext& ctx) {
     ReminderReading r;
     std::vector<std::string> values;
@@ -85,6 +88,7 @@ ReminderReading read_reminder_data(Db& db, const AppState& app, std::optional<st
     if (const auto* running = std::get_if<RunningState>(&state)) {
       t.running = true;
       t.since = running->since;
+      t.run_start = running->since;
       t.label_with_subtask = lot_title_with_subtask(running->lot);
       t.label = lot_title(running->lot);
       t.subtask = running->lot.subtask;
@@ -96,6 +100,7 @@ ReminderReading read_reminder_data(Db& db, const AppState& app, std::optional<st
     }
     t.day_status = day_status(ctx.db, t.today);
     t.worked = worked_seconds_of_day(ctx, t.today);
+    for (const std::string& date : posted_days) r.posted_days.emplace(date, day_status(ctx.db, date));
     return r;
   });
 }
@@ -235,9 +240,13 @@ void Ticker::reminder_pass(bool changed) {
   const std::int64_t now1 = app_.clock();
   close_past_days(*db);
 
+  std::vector<std::string> posted_days;
+  for (const PostedNotification& posted : posted_) {
+    if (posted.kind == ReminderKind::close) posted_days.push_back(posted.date);
+  }
   ReminderReading reading;
   try {
-    reading = read_reminder_data(*db, app_, idle);
+    reading = read_reminder_data(*db, app_, idle, posted_days);
   } catch (...) {
     return;  // the pass runs again at the next tick
   }
@@ -245,7 +254,7 @@ void Ticker::reminder_pass(bool changed) {
   const ReminderSettings& settings = reading.settings;
   pass_minute_ = minute_of(now1);
   deadline_.reset();
-  withdraw_ended_runs(tick);
+  withdraw_untrue(tick, reading.posted_days);
 
   std::vector<Reminder> reminders;
   if (any_reminder_on(settings)) reminders = due_reminders(settings, tick, app_.zone, memory_);
@@ -281,29 +290,56 @@ void Ticker::reminder_pass(bool changed) {
     } catch (...) {
     }
     post_notification(app_.platform, app_.zone, r, sound);
-    remember_posted(r);
+    remember_posted(r, tick);
   }
 }
 
-void Ticker::withdraw_ended_runs(const TickState& tick) {
+bool Ticker::PostedNotification::holds(const TickState& tick, const std::map<std::string, DayStatus>& days) const {
+  if (kind == ReminderKind::close) {
+    const auto day = days.find(date);
+    return day == days.end() || day->second == DayStatus::open;
+  }
+  if (!tick.running || run_start != tick.run_start) return false;
+  // A countdown extended or cleared no longer ended when its notification says.
+  if (kind == ReminderKind::timer) return tick.countdown && tick.countdown->until == until;
+  return true;
+}
+
+void Ticker::withdraw(const std::string& request_id) {
+  try {
+    app_.platform.withdraw_notification(request_id);
+  } catch (...) {
+  }
+}
+
+void Ticker::withdraw_untrue(const TickState& tick, const std::map<std::string, DayStatus>& days) {
   std::erase_if(posted_, [&](const PostedNotification& posted) {
-    if (tick.running && posted.run_start == tick.run_start) return false;
-    try {
-      app_.platform.withdraw_notification(posted.request_id);
-    } catch (...) {
-    }
+    if (posted.holds(tick, days)) return false;
+    withdraw(posted.request_id);
     return true;
   });
 }
 
-void Ticker::remember_posted(const Reminder& reminder) {
-  if (reminder.kind != ReminderKind::timer && reminder.kind != ReminderKind::absence) return;
+void Ticker::remember_posted(const Reminder& reminder, const TickState& tick) {
   std::string id = notification_request_id(reminder);
+  // A forgotten-lot reminder said again after a midnight cut tells the run's length anew: the one
+  // before it, still on screen, would tell a shorter one.
+  std::erase_if(posted_, [&](const PostedNotification& posted) {
+    if (reminder.kind != ReminderKind::forgotten || posted.kind != ReminderKind::forgotten || posted.request_id == id) {
+      return false;
+    }
+    withdraw(posted.request_id);
+    return true;
+  });
   // A repeat under the same identifier replaced the one on screen.
   for (const PostedNotification& posted : posted_) {
     if (posted.request_id == id) return;
   }
-  posted_.push_back({std::move(id), reminder.run_start});
+  posted_.push_back({.request_id = std::move(id),
+                     .kind = reminder.kind,
+                     .run_start = reminder.run_start,
+                     .until = tick.countdown ? tick.countdown->until : 0,
+                     .date = tick.today});
 }
 
 void Ticker::close_past_days(Db& db) {

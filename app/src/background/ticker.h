@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,9 +63,12 @@ class Ticker {
   void post_title(std::int64_t now);
   void reminder_pass(bool changed);
   void close_past_days(Db& db);
-  // Takes the countdown and absence notifications of a run that has ended off the screen.
-  void withdraw_ended_runs(const TickState& tick);
-  void remember_posted(const Reminder& reminder);
+  // Takes off the screen each notification this process posted whose words no longer hold: those
+  // about a run that has ended (stopped, paused or switched, from anywhere), a countdown that has
+  // moved, a day that is no longer open.
+  void withdraw_untrue(const TickState& tick, const std::map<std::string, DayStatus>& days);
+  void withdraw(const std::string& request_id);
+  void remember_posted(const Reminder& reminder, const TickState& tick);
 
   AppState& app_;
   Chords& chords_;
@@ -80,10 +84,16 @@ class Ticker {
   std::optional<std::int64_t> deadline_;
   std::optional<std::string> auto_close_date_;
   ReminderMemory memory_;
-  // The countdown and absence notifications posted, with the start of the run each was posted for.
+  // The notifications posted, with what each said: the run (and the countdown's end) it was
+  // posted for, or the day it asked to close.
   struct PostedNotification {
     std::string request_id;
+    ReminderKind kind = ReminderKind::close;
     std::int64_t run_start = 0;
+    std::int64_t until = 0;
+    std::string date;
+    // `days`: the status of each day a closing notification was posted for.
+    bool holds(const TickState& tick, const std::map<std::string, DayStatus>& days) const;
   };
   std::vector<PostedNotification> posted_;
 };

@@ -140,6 +140,42 @@ TEST(Reminders, TextsOfEachKind) {
   EXPECT_NE(night[2].body.find("depuis hier à 23:00."), std::string::npos) << night[2].body;
 }
 
+// A lot running since 22:00 the evening before, cut at midnight, its countdown over at 23:00: its
+// texts tell how long the run has gone on, over a plain night and over both clock changes; a
+// break ends a run, and the lot's time is told from its resumption.
+TEST(Reminders, TheRunsLengthIsToldAcrossMidnight) {
+  struct Case {
+    const char* name;
+    const char* run_start;
+    const char* now;
+    const char* length;
+    const char* until;
+  };
+  const Case cases[] = {
+      {"a plain night", "2026-05-11 22:00", "2026-05-12 19:58", "21 h 58", "hier à 23:00"},
+      {"the night summer time begins", "2026-03-28 22:00", "2026-03-29 19:58", "20 h 58", "hier à 23:00"},
+      {"the night summer time ends", "2026-10-24 22:00", "2026-10-25 19:58", "22 h 58", "hier à 23:00"},
+      {"two nights", "2026-05-10 22:00", "2026-05-12 08:00", "34 h 00", "dimanche à 23:00"},
+      {"resumed after a break this morning", "2026-05-12 10:30", "2026-05-12 19:58", "9 h 28", "hier à 23:00"},
+  };
+  for (const Case& c : cases) {
+    ReminderSettings s = all_off();
+    s.forgotten_minutes = 60, s.ring = true;
+    TickState t = running_tick();
+    t.now = paris_at(c.now);
+    t.run_start = paris_at(c.run_start);
+    t.since = std::max(t.run_start, paris_at(std::string(c.now).substr(0, 10) + " 00:00"));
+    t.countdown = Countdown{paris_at(std::string(c.run_start).substr(0, 10) + " 23:00"), std::nullopt};
+    if (t.countdown->until > t.now) t.countdown->until = paris_at("2026-05-11 23:00");
+    ReminderMemory memory;
+    const auto said = due_in_paris(s, t, memory);
+    ASSERT_EQ(said.size(), 2u) << c.name;
+    EXPECT_EQ(said[0].title, std::string("Lot en cours depuis ") + c.length) << c.name;
+    EXPECT_EQ(said[1].body, std::string("Relecture › Front · ") + c.length + ". Elle devait s'arrêter " + c.until + ".")
+        << c.name;
+  }
+}
+
 // A lot left running since 17:00 yesterday, cut at midnight, now 08:42: the idle time is measured
 // against the run, not against today's piece.
 TEST(Reminders, AbsenceOfALotLeftRunningOvernight) {

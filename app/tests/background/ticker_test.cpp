@@ -6,13 +6,16 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "bridge/app_state.h"
 #include "background/chord.h"
+#include "background/menu_actions.h"
 #include "background/notifier.h"
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
+#include "stopwatch/lot_actions.h"
 #include "platform/fake/fake_platform.h"
 #include "store_rows.h"
 #include "test_db.h"
@@ -310,6 +313,147 @@ TEST_F(TickerTest, NotificationsOfARunAreWithdrawnWhenItEnds) {
   now_ += 60;
   ticker_->tick();
   EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << "each withdrawn once";
+}
+
+// Yesterday at 22:00 a lot started with a countdown to 23:00; the ticker first sees it at 19:58,
+// after the midnight cut: both texts tell the run's length, not that of today's piece.
+TEST_F(TickerTest, ALotRunningSinceYesterdayIsToldAtItsRunsLength) {
+  set("forgotten_lot_minutes", "60");
+  struct Case {
+    const char* yesterday;
+    const char* today;
+    const char* length;
+  };
+  const Case cases[] = {
+      {"2026-05-11", "2026-05-12", "21 h 58"},
+      {"2026-03-28", "2026-03-29", "20 h 58"},  // the night summer time begins
+      {"2026-10-24", "2026-10-25", "22 h 58"},  // the night it ends
+  };
+  for (const Case& c : cases) {
+    const std::string yesterday = c.yesterday, today = c.today;
+    const std::int64_t open = add_row(db(), lot_, paris_at(yesterday + " 22:00"), std::nullopt);
+    db().run("UPDATE entries SET until = ?1 WHERE id = ?2", paris_at(yesterday + " 23:00"), open);
+    now_ = paris_at(today + " 19:58");
+    ticker_->tick();
+    const auto notifications = platform_.take_desktop().notifications;
+    ASSERT_EQ(notifications.size(), 2u) << today;
+    EXPECT_EQ(notifications[0].id, "chrono:forgotten-" + std::to_string(paris_at(today + " 00:00")));
+    EXPECT_EQ(notifications[0].title, "Lot en cours depuis " + std::string(c.length));
+    EXPECT_EQ(notifications[1].body, "Relecture · " + std::string(c.length) + ". Elle devait s'arrêter hier à 23:00.");
+    db().run("DELETE FROM entries");
+    ticker_ = std::make_unique<Ticker>(*app_, chords_);
+  }
+}
+
+// The forgotten-lot notification leaves the screen once its lot no longer runs, whoever ended it:
+// the page's stop, the tray's pause, a switch to another lot, the companion writing the database.
+TEST_F(TickerTest, AForgottenLotsNotificationLeavesWhenTheLotNoLongerRuns) {
+  set("forgotten_lot_minutes", "60");
+  const ActionClock clock{paris(), [this] { return now_; }};
+  named_lot(db(), "Autre");
+  struct Case {
+    const char* how;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"stopped from the page", [&] { stop_active_lot(db(), clock); }},
+      {"paused from the tray", [&] { tray_lot_action(*app_, "tray-pause"); }},
+      {"switched", [&] { switch_lot(db(), clock, StartRequest{.lot = {.name = "Autre"}}); }},
+      {"stopped by the companion", [&] { db().run("UPDATE entries SET end_at = ?1 WHERE end_at IS NULL", now_); }},
+  };
+  for (const Case& c : cases) {
+    db().run("UPDATE entries SET end_at = ?1 WHERE end_at IS NULL", now_);
+    db().run("UPDATE state SET paused_lot_id = NULL");
+    now_ += 86400;
+    const std::int64_t start = now_;
+    add_row(db(), lot_, start, std::nullopt);
+    now_ += 3600;
+    ticker_->tick();
+    auto desktop = platform_.take_desktop();
+    ASSERT_EQ(desktop.notifications.size(), 1u) << c.how;
+    const std::string forgotten = desktop.notifications[0].id;
+    EXPECT_EQ(forgotten, "chrono:forgotten-" + std::to_string(start)) << c.how;
+
+    now_ += 60;
+    ticker_->tick();
+    EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << c.how << ": the lot still runs";
+    c.end();
+    now_ += 1;
+    ticker_->tick();
+    EXPECT_EQ(platform_.take_desktop().withdrawn, std::vector<std::string>{forgotten}) << c.how;
+    now_ += 60;
+    ticker_->tick();
+    EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << c.how << ": withdrawn once";
+  }
+}
+
+// Said again after the midnight cut, a forgotten-lot notification takes the place of the one that
+// told a shorter run; the countdown's leaves once the countdown is pushed back.
+TEST_F(TickerTest, ARunsNotificationsLeaveWhenOvertaken) {
+  set("forgotten_lot_minutes", "60");
+  set("timer_reminder_minutes", "0");
+  const std::int64_t start = paris_at("2026-05-12 22:00");
+  const std::int64_t open = add_row(db(), lot_, start, std::nullopt);
+  db().run("UPDATE entries SET until = ?1 WHERE id = ?2", paris_at("2026-05-12 22:30"), open);
+  now_ = paris_at("2026-05-12 23:00");
+  ticker_->tick();
+  auto desktop = platform_.take_desktop();
+  ASSERT_EQ(desktop.notifications.size(), 2u);
+  const std::string evening = desktop.notifications[0].id, timer = desktop.notifications[1].id;
+
+  now_ = paris_at("2026-05-13 00:30");
+  ticker_->tick();
+  EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << "the same run, cut at midnight";
+  now_ = paris_at("2026-05-13 01:00");
+  ticker_->tick();
+  desktop = platform_.take_desktop();
+  ASSERT_EQ(desktop.notifications.size(), 1u);
+  EXPECT_EQ(desktop.notifications[0].title, "Lot en cours depuis 3 h 00");
+  EXPECT_EQ(desktop.withdrawn, std::vector<std::string>{evening});
+
+  const ActionClock clock{paris(), [this] { return now_; }};
+  extend_timer(db(), clock, 15);
+  now_ += 1;
+  ticker_->tick();
+  EXPECT_EQ(platform_.take_desktop().withdrawn, std::vector<std::string>{timer});
+}
+
+// The day's closing notification leaves once the day is closed, from the Day tab or by the
+// automatic closing the morning after; left open overnight, the day still asks to be closed.
+TEST_F(TickerTest, TheClosingNotificationLeavesWhenItsDayIsClosed) {
+  set("close_reminder", "18:00");
+  struct Case {
+    const char* how;
+    const char* auto_close;
+    std::function<void()> close;
+    bool withdrawn;
+  };
+  const Case cases[] = {
+      {"closed from the Day tab", "true", [&] { mark_day_closed(ctx(now_), "2026-05-12"); }, true},
+      {"closed by the automatic closing", "true", [&] { now_ = paris_at("2026-05-13 08:00"); }, true},
+      {"left open overnight", "false", [&] { now_ = paris_at("2026-05-13 08:00"); }, false},
+  };
+  for (const Case& c : cases) {
+    db().run("DELETE FROM entries");
+    db().run("DELETE FROM days");
+    set("auto_close_days", c.auto_close);
+    add_row(db(), lot_, paris_at("2026-05-12 09:00"), paris_at("2026-05-12 17:00"));
+    ticker_ = std::make_unique<Ticker>(*app_, chords_);
+    now_ = paris_at("2026-05-12 18:00");
+    ticker_->tick();
+    auto desktop = platform_.take_desktop();
+    ASSERT_EQ(desktop.notifications.size(), 1u) << c.how;
+    ASSERT_EQ(desktop.notifications[0].id, "day:close-2026-05-12") << c.how;
+    now_ += 60;
+    ticker_->tick();
+    EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << c.how << ": the day is still open";
+    c.close();
+    now_ += 1;
+    ticker_->tick();
+    EXPECT_EQ(platform_.take_desktop().withdrawn,
+              c.withdrawn ? std::vector<std::string>{"day:close-2026-05-12"} : std::vector<std::string>{})
+        << c.how;
+  }
 }
 
 TEST_F(TickerTest, ThreadStopsPromptly) {
