@@ -13,6 +13,7 @@
 #include "time/dates.h"
 #include "store/db.h"
 #include "reports/export.h"
+#include "reports/export_file.h"
 #include "five_year_db.h"
 #include "timing.h"
 #include "stopwatch/settle.h"

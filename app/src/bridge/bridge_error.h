@@ -37,7 +37,8 @@ class BridgeError : public std::exception {
 
   // Which of its code's situations Pendro itself refused in (the companion not started, ended for
   // its time, silent), sent as the member "reason" so that the page words it in its own language,
-  // with "detail", the system's own description, beside. A refusal without a reason carries text
+  // with "detail" beside: the system's own description, or the one fact the situation adds (the
+  // folder that refused). A refusal without a reason carries text
   // that another program wrote (the companion's error output), shown as it stands.
   const std::optional<std::string>& reason() const noexcept { return reason_; }
   const std::optional<std::string>& detail() const noexcept { return detail_; }

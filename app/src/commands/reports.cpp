@@ -9,6 +9,7 @@
 
 #include "bridge/command.h"
 #include "reports/export.h"
+#include "reports/export_file.h"
 #include "bridge/frame.h"
 #include "bridge/json_writers.h"
 #include "services/links.h"
@@ -162,9 +163,24 @@ std::filesystem::path downloads_folder(const std::filesystem::path& home) {
   return home / "Downloads";
 }
 
+namespace {
+
+// The folder that refused a write: the download folder itself when it stands, else the nearest one
+// above it that stands, in which the missing folders could not be made.
+std::filesystem::path refusing_folder(const std::filesystem::path& folder) {
+  for (std::filesystem::path at = folder;; at = at.parent_path()) {
+    std::error_code unknown;
+    if (std::filesystem::exists(std::filesystem::status(at, unknown))) return at;
+    if (at == at.parent_path() || at.empty()) return folder;
+  }
+}
+
+}  // namespace
+
 // An export the download folder cannot take fails alike at every retry: the refusal names the folder
 // to mend and the situation, for the page to word, with the system's description where no situation
-// of Pendro's own fits.
+// of Pendro's own fits. A refusal above a download folder yet to be made names, as its detail, the
+// folder that refused, where the right to write is missing.
 BridgeError export_write_refusal(const std::filesystem::path& folder, const std::error_code& code) {
   BridgeError error =
       BridgeError("export_failed", "L'export n'a pas pu être écrit : " + code.message() + ".").with_path(folder.string());
@@ -172,7 +188,9 @@ BridgeError export_write_refusal(const std::filesystem::path& folder, const std:
     return std::move(error).with_reason("not_a_folder");
   }
   if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted) {
-    return std::move(error).with_reason("denied");
+    const std::filesystem::path refused = refusing_folder(folder);
+    if (refused == folder) return std::move(error).with_reason("denied");
+    return std::move(error).with_reason("denied_above", refused.string());
   }
   if (code == std::errc::no_space_on_device || code.value() == EDQUOT) return std::move(error).with_reason("full");
   return std::move(error).with_reason("failed", code.message());
@@ -199,7 +217,12 @@ WireJson cmd_export_period(CommandContext& ctx) {
   DbLease lease = bridge_open_db(ctx.app);
   Db& db = lease;
   std::string home = home_folder();
-  if (home.empty()) throw BridgeError("export_failed", "Le dossier personnel est introuvable.").with_reason("no_home");
+  if (home.empty()) {
+    // A HOME that is set but is no UTF-8 text is not missing: the page says which it is.
+    const char* raw = std::getenv("HOME");
+    throw BridgeError("export_failed", "Le dossier personnel est introuvable.")
+        .with_reason(raw && raw[0] != '\0' ? "home_not_utf8" : "no_home");
+  }
   std::optional<ExportFormat> format = parse_export_format(format_text);
   if (!format) throw bad_export_format(format_text);
   std::string text = command_transaction(

@@ -1,14 +1,21 @@
 // The report commands as the page calls them: stats, week_report and export_period.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include "book_command_fixture.h"
+#include "bridge/bridge_error.h"
+#include "commands/reports.h"
 
 namespace pendro {
 namespace {
@@ -191,6 +198,11 @@ TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
   nlohmann::json no_home = refusal("export_failed", "Le dossier personnel est introuvable.");
   no_home["reason"] = "no_home";
   EXPECT_EQ(err("export_period", args), no_home);
+  // Set, but not as UTF-8 text: not said to be missing. The native message stays as it is.
+  setenv("HOME", (home_.string() + "\xff").c_str(), 1);
+  nlohmann::json home_not_utf8 = no_home;
+  home_not_utf8["reason"] = "home_not_utf8";
+  EXPECT_EQ(err("export_period", args), home_not_utf8);
   setenv("HOME", home_.c_str(), 1);
 
   // What no retry mends: the refusal names the download folder and why, for the page to say what to
@@ -224,6 +236,138 @@ TEST_F(ExportCommandTest, FailuresOfTheHomeTheFolderAndTheFileManager) {
   unshown["detail"] = "pas de gestionnaire de fichiers";
   EXPECT_EQ(err("export_period", args), unshown);
   EXPECT_TRUE(std::filesystem::exists(unshown["path"].get<std::string>()));
+}
+
+// A folder in which nothing can be made: read-only for its owner, or, for root, who ignores the
+// modes, immutable where the file system and the process's rights allow it.
+class LockedFolder {
+ public:
+  explicit LockedFolder(std::filesystem::path path) : path_(std::move(path)) {
+    std::filesystem::create_directories(path_);
+    if (::geteuid() != 0) {
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      locked_ = true;
+    } else {
+      locked_ = set_immutable(true);
+    }
+  }
+  LockedFolder(const LockedFolder&) = delete;
+  LockedFolder& operator=(const LockedFolder&) = delete;
+  ~LockedFolder() { unlock(); }
+  bool locked() const { return locked_; }
+  void unlock() {
+    if (!locked_) return;
+    if (::geteuid() != 0) {
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+    } else {
+      set_immutable(false);
+    }
+    locked_ = false;
+  }
+
+ private:
+  bool set_immutable(bool on) {
+    int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+
+  std::filesystem::path path_;
+  bool locked_ = false;
+};
+
+// A small disk of its own at `at`, to be filled up; not mounted where the process may not mount.
+class SmallDisk {
+ public:
+  SmallDisk(std::filesystem::path at, std::size_t bytes) : at_(std::move(at)) {
+    std::filesystem::create_directories(at_);
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+};
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A disk that fills up halfway through the file: no file is left under the export's name (nor
+// aside), and once there is room the next export takes that name.
+TEST_F(ExportCommandTest, AFullDiskLeavesNoFileAndTheNextExportTakesTheName) {
+  const std::filesystem::path downloads = home_ / "Downloads";
+  SmallDisk disk(downloads, 64 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << "no file system can be mounted here";
+  { std::ofstream(downloads / "filler", std::ios::binary) << std::string(40 << 10, 'x'); }
+  ASSERT_EQ(std::filesystem::file_size(downloads / "filler"), 40u << 10);
+  nlohmann::json args{{"from", "2025-02-01"}, {"to", "2026-03-07"}, {"format", "json"}};  // some 50 kB
+
+  nlohmann::json full = refusal("export_failed", "L'export n'a pas pu être écrit : No space left on device.");
+  full["path"] = downloads.string();
+  full["reason"] = "full";
+  EXPECT_EQ(err("export_period", args), full);
+  EXPECT_EQ(names_in(downloads), std::vector<std::string>{"filler"});
+
+  std::filesystem::remove(downloads / "filler");  // some space freed, as the refusal says
+  nlohmann::json path = ok("export_period", args);
+  EXPECT_EQ(path, (downloads / "Pendro_2025-02-01_2026-03-07.json").string());
+  EXPECT_EQ(names_in(downloads), std::vector<std::string>{"Pendro_2025-02-01_2026-03-07.json"});
+  EXPECT_EQ(nlohmann::json::parse(read_all(path)).size(), 400u);
+}
+
+// The folder that refused is the one named: the download folder itself when it stands, else the
+// nearest one above it, in which it could not be made. Giving the right to write there mends it.
+TEST_F(ExportCommandTest, AFolderThatRefusesIsNamed) {
+  struct Case {
+    std::filesystem::path locked;
+    const char* reason;
+    std::optional<std::string> detail;
+  };
+  const std::filesystem::path downloads = home_ / "partage" / "ana" / "Downloads";
+  nlohmann::json args{{"from", "2026-03-09"}, {"to", "2026-03-09"}, {"format", "csv"}};
+  std::filesystem::create_directories(home_ / ".config");
+  std::ofstream(home_ / ".config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/partage/ana/Downloads\"\n";
+
+  // Whatever the rights of the process running the tests: the same walk over the folders.
+  std::filesystem::create_directories(home_ / "partage");
+  EXPECT_EQ(bridge_error_to_json(export_write_refusal(downloads, std::make_error_code(std::errc::permission_denied))),
+            (nlohmann::ordered_json{{"code", "export_failed"},
+                                    {"message", "L'export n'a pas pu être écrit : Permission denied."},
+                                    {"path", downloads.string()},
+                                    {"reason", "denied_above"},
+                                    {"detail", (home_ / "partage").string()}}));
+
+  for (const Case& c : {Case{downloads, "denied", std::nullopt},
+                        Case{home_ / "partage", "denied_above", (home_ / "partage").string()}}) {
+    std::filesystem::remove_all(home_ / "partage");
+    LockedFolder lock(c.locked);
+    if (!lock.locked()) GTEST_SKIP() << "no folder can be locked here";
+    nlohmann::json refused = err("export_period", args);
+    EXPECT_EQ(refused["code"], "export_failed");
+    EXPECT_EQ(refused["path"], downloads.string());
+    EXPECT_EQ(refused["reason"], c.reason);
+    EXPECT_EQ(refused.contains("detail") ? std::optional<std::string>(refused["detail"].get<std::string>()) : std::nullopt, c.detail);
+    lock.unlock();
+    EXPECT_EQ(ok("export_period", args), (downloads / "Pendro_2026-03-09_2026-03-09.csv").string()) << c.reason;
+  }
 }
 
 }  // namespace

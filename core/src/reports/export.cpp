@@ -1,12 +1,7 @@
 #include "reports/export.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -177,38 +172,6 @@ std::optional<std::filesystem::path> xdg_download_dir(std::string_view user_dirs
     found = path;  // the last setting wins, as in the shell that sources the file
   }
   return found;
-}
-
-std::filesystem::path write_export_file(const std::filesystem::path& folder, std::string_view from,
-                                        std::string_view to, ExportFormat format, const std::string& text) {
-  std::filesystem::create_directories(folder);
-  const std::string stem = "Pendro_" + std::string(from) + "_" + std::string(to);
-  // Appended: GCC 12 sees a false overlap in a string put in front of another.
-  const std::string extension = std::string(".").append(export_extension(format));
-  for (int counter = 1;; ++counter) {
-    std::filesystem::path path =
-        folder / (counter == 1 ? stem + extension : stem + "-" + std::to_string(counter) + extension);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw std::filesystem::filesystem_error("open", path, std::error_code(errno, std::generic_category()));
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-      ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        std::error_code error(errno, std::generic_category());
-        ::close(fd);
-        throw std::filesystem::filesystem_error("write", path, error);
-      }
-      written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) {
-      throw std::filesystem::filesystem_error("close", path, std::error_code(errno, std::generic_category()));
-    }
-    return path;
-  }
 }
 
 }  // namespace pendro

@@ -1,5 +1,5 @@
 // Exporting a period: each day's worked time, goal, kind of day off and pauses, as CSV (one line
-// per day) or JSON (each day with its entries), written to a new file that never replaces one.
+// per day) or JSON (each day with its entries), and where the file goes (reports/export_file.h writes it).
 #pragma once
 
 #include <cstdint>
@@ -60,11 +60,5 @@ std::vector<ExportDay> load_export_days(const OpContext& ctx, std::string_view f
 // The download folder named by XDG_DOWNLOAD_DIR in a user-dirs.dirs text ("$HOME/…" or an
 // absolute path), or none when the text does not set a usable one.
 std::optional<std::filesystem::path> xdg_download_dir(std::string_view user_dirs, const std::filesystem::path& home);
-// Creates the folder with its parents, then writes `text` to a new file "Pendro_{from}_{to}.{ext}",
-// or "-2", "-3"… before the extension when the name is taken. The file is created exclusively, so
-// a name that exists (a dangling link included) is never reused or written through. Throws
-// std::filesystem::filesystem_error.
-std::filesystem::path write_export_file(const std::filesystem::path& folder, std::string_view from,
-                                        std::string_view to, ExportFormat format, const std::string& text);
 
 }  // namespace pendro

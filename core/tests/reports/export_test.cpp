@@ -1,8 +1,13 @@
 #include "reports/export.h"
+#include "reports/export_file.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -198,6 +203,34 @@ TEST(WriteExportFile, NeverReplacesAFileOrFollowsALink) {
                  std::filesystem::filesystem_error);
   }
   EXPECT_THROW(write_export_file(first / "sub", "a", "b", ExportFormat::csv, "x"), std::filesystem::filesystem_error);
+}
+
+// A write the system stops halfway (here at the size a file may have, as a full disk would stop it)
+// leaves nothing in the folder, and the next export takes the name. Run in a child process, which
+// alone has the limit.
+TEST(WriteExportFile, AWriteStoppedHalfwayLeavesNothingAndTheNameFree) {
+  testing::TempDir dir;
+  const auto folder = dir.path() / "Downloads";
+  std::filesystem::create_directories(folder);
+  const std::string text(64 << 10, 'x');
+  auto write_with_a_limit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 << 10, 16 << 10};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(5);
+    try {
+      write_export_file(folder, "2026-01-01", "2026-01-31", ExportFormat::json, text);
+    } catch (const std::filesystem::filesystem_error& e) {
+      std::_Exit(e.code() == std::errc::file_too_large ? 3 : 4);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(write_with_a_limit(), ::testing::ExitedWithCode(3), "");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  auto path = write_export_file(folder, "2026-01-01", "2026-01-31", ExportFormat::json, text);
+  EXPECT_EQ(path.filename(), "Pendro_2026-01-01_2026-01-31.json");
+  EXPECT_EQ(read_all(path), text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "nothing left aside";
 }
 
 TEST(XdgDownloadDir, ReadsTheUserDirsFile) {

@@ -108,6 +108,14 @@ describe('errorText', () => {
     [{ code: 'export_failed', message: 'Le dossier personnel est introuvable.', reason: 'no_home' },
       'The export couldn’t be written: Pendro can’t find your home folder (HOME isn’t set where it was started).',
       'L’export n’a pas pu être écrit\u00a0: Pendro ne trouve pas ton dossier personnel (HOME n’est pas défini là où il a été lancé).'],
+    // A download folder yet to be made: the folder above it that refused is the one to mend.
+    [{ code: 'export_failed', message: 'L’export n’a pas pu être écrit : Permission denied.', path: '/srv/partage/ana/Downloads', reason: 'denied_above', detail: '/srv/partage' },
+      'The export couldn’t be written to the download folder, /srv/partage/ana/Downloads: it doesn’t exist, and you aren’t allowed to create it in /srv/partage. Give yourself the right to write in /srv/partage, then export again.',
+      'L’export n’a pas pu être écrit dans le dossier des téléchargements, /srv/partage/ana/Downloads\u00a0: il n’existe pas, et tu n’as pas le droit de le créer dans /srv/partage. Donne-toi le droit d’écrire dans /srv/partage, puis exporte à nouveau.'],
+    // HOME is set, but not as UTF-8 text: it is not said to be missing.
+    [{ code: 'export_failed', message: 'Le dossier personnel est introuvable.', reason: 'home_not_utf8' },
+      'The export couldn’t be written: Pendro can’t read the path of your home folder (HOME isn’t UTF-8 text where it was started).',
+      'L’export n’a pas pu être écrit\u00a0: Pendro ne peut pas lire le chemin de ton dossier personnel (HOME n’est pas du texte UTF-8 là où il a été lancé).'],
     [{ code: 'open_failed', message: 'La base de Pendro n’existe pas encore.', reason: 'no_database' },
       'Pendro’s database doesn’t exist yet.', 'La base de Pendro n’existe pas encore.'],
   ])('of Pendro’s own refusal %j', (error, en, fr) => {
