@@ -1,5 +1,6 @@
 import { TestBed } from '@angular/core/testing';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
+import { TEXTS_EN, TEXTS_FR } from '../i18n';
 import { PAGE_CLOCK } from '../stores/stopwatch-store';
 import { StartViewComponent } from './start-view.component';
 
@@ -47,6 +48,38 @@ describe('the start form’s Start field while it is edited', () => {
     expect(seen).toEqual(['11:14', '06:30', '', '04:45']);
     expect(input.placeholder).toBe('11:14');
     expect(start.querySelector('.error')).toBeNull();
+    fixture.destroy();
+  });
+
+  // The help under "Time" says the start is the current time: only while the field holds no start of its own.
+  it.each([
+    ['en', TEXTS_EN, 'Start'],
+    ['fr', TEXTS_FR, 'Début'],
+  ] as const)('says the start is the current time only while no start is typed (%s)', async (language, texts, label) => {
+    localStorage.setItem('pendro:lang', language);
+    const now = elevenFourteen();
+    TestBed.configureTestingModule({
+      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: () => now }],
+    });
+    await wait(200);
+    const fixture = TestBed.createComponent(StartViewComponent);
+    fixture.autoDetectChanges();
+    await fixture.whenStable();
+    const host = fixture.nativeElement as HTMLElement;
+    const start = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === label)!;
+    const input = start.querySelector('input')!;
+    const help = () => start.closest('section')!.querySelector('.help')!.textContent!.trim();
+    const type = async (text: string) => {
+      input.value = text;
+      input.dispatchEvent(new Event('input'));
+      await fixture.whenStable();
+    };
+    const seen = [help()];
+    await type('06:30');
+    seen.push(help());
+    await type('');
+    seen.push(help());
+    expect(seen).toEqual([texts['start.time.help'], texts['start.time.helpTyped'], texts['start.time.help']]);
     fixture.destroy();
   });
 
