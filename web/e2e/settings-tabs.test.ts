@@ -148,7 +148,8 @@ describe('settings tabs in preview mode', () => {
     await dialog.getByLabel('Title').fill('The week chart');
     await dialog.locator('textarea').fill('The bars are too short.');
     await dialog.getByRole('button', { name: 'Send' }).click();
-    await dialog.getByText('Some fields were refused', { exact: false }).waitFor(WAIT);
+    // Each field by its name alone: the address's label marker (" · optional") is not part of it.
+    await dialog.getByText('Some fields were refused: Title, Your address', { exact: true }).waitFor(WAIT);
     await shot(page, 'about-report');
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'hidden', ...WAIT });

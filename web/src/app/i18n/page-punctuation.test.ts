@@ -8,7 +8,7 @@ import { StatsStore } from '../settings/stores';
 import { reportFailureText } from '../settings/tabs/about/report-form';
 import { absences, dayDetail, formatWholeHours } from '../settings/tabs/stats/stats-format';
 import { StatsTabComponent } from '../settings/tabs/stats/stats-tab.component';
-import { barText, formatGoal as weekGoal, remainingText, weekChart, weekDayView } from '../settings/tabs/week/week-format';
+import { barText, formatGoal as weekGoal, remainingText, segmentText, weekChart, weekDayView } from '../settings/tabs/week/week-format';
 import { RELEASES } from '../settings/tabs/whats-new/releases';
 import { RELEASES_EN } from '../settings/tabs/whats-new/releases.en';
 import { Language } from './language';
@@ -43,6 +43,14 @@ describe('the page’s punctuation', () => {
   const monday = stats({ days: [{ date: '2026-12-14', weekday: 1, worked: true, off: null, total: 4 * 3600 + 35 * 60 }] });
   const mondayOff = stats({ days: [{ date: '2026-12-14', weekday: 1, worked: false, off: { kind: 'leave', name: null, minutes: null }, total: 0 }] });
   const worked = weekDay('2026-12-14', { total: 4 * 3600 + 35 * 60, has_entries: true });
+  const sprintLines = [{ monday_id: '4521', label: 'Recette du sprint 42', color: null, subtasks: [['Front', 8400]] as [string, number][], total: 8400 }];
+  const sprint = {
+    ...week([weekDay('2026-12-14', {
+      total: 3 * 3600, has_entries: true, parents: [{ monday_id: '4521', seconds: 8400 }, { monday_id: null, seconds: 2400 }],
+      lines: sprintLines, no_id: [['Point', 2400]],
+    })]),
+    lines: sprintLines,
+  };
   it.each([
     ['Stats day detail', (l: Language) => dayDetail(monday, '2026-12-14', l, T[l]),
       `Mon, Dec 14: ${nb('4 h 35')} · 57% of the goal`, `lun. 14 déc.\u00a0: ${nb('4 h 35')} · 57\u00a0% de l’objectif`],
@@ -50,8 +58,14 @@ describe('the page’s punctuation', () => {
       'Mon, Dec 14: No time · leave', 'lun. 14 déc.\u00a0: Aucun temps · congé'],
     ['Week column for a screen reader', (l: Language) => barText(weekChart(week([worked]), l).bars[0], T[l]).split(', ')[0],
       `Mon 14: ${nb('4 h 35')}`, `lun. 14\u00a0: ${nb('4 h 35')}`],
-    ['report refused for its fields', (l: Language) => reportFailureText({ code: 'report_invalid', message: 'title, description' }, T[l]),
-      'Some fields were refused: Title, Message', 'Des champs ont été refusés\u00a0: Titre, Message'],
+    ['Week column and its parts for a screen reader', (l: Language) => barText(weekChart(sprint, l).bars[0], T[l]),
+      `Mon 14: ${nb('3 h 00')}, ${nb('4 h 00')} left to reach the goal, including Recette du sprint 42: ${nb('2 h 20')}, Named tasks: ${nb('0 h 40')}`,
+      `lun. 14\u00a0: ${nb('3 h 00')}, ${nb('4 h 00')} pour atteindre l’objectif, dont Recette du sprint 42\u00a0: ${nb('2 h 20')}, Tâches nommées\u00a0: ${nb('0 h 40')}`],
+    ['Week column part’s tooltip', (l: Language) => segmentText(weekChart(sprint, l).bars[0].segments[0], T[l]),
+      `Recette du sprint 42: ${nb('2 h 20')}`, `Recette du sprint 42\u00a0: ${nb('2 h 20')}`],
+    // A field is named alone: the label's marker (" · optional") is no part of what was refused.
+    ['report refused for its fields', (l: Language) => reportFailureText({ code: 'report_invalid', message: 'title, email, description' }, T[l]),
+      'Some fields were refused: Title, Your address, Message', 'Des champs ont été refusés\u00a0: Titre, Ton adresse, Message'],
     ['a label and its value', (l: Language) => labelled(T[l], 'Total', '7 h'), 'Total: 7 h', 'Total\u00a0: 7 h'],
   ])('%s', (_, build, en, fr) => {
     expect(build('en')).toBe(en);

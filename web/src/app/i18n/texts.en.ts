@@ -44,6 +44,7 @@ export const TEXTS_EN: Texts = {
   "start.subtask.hint": "Pick a chip, or add one with “+ Other”. Added subtasks belong to this parent: if you change parent, the list starts over.",
   "start.time.title": "Time",
   "start.time.help": "The start is the current time (change it if you began earlier); the end is optional.",
+  "start.time.helpTyped": "The start is the time typed (empty the field to start now); the end is optional.",
   "start.time.start": "Start",
   "start.time.end": "End",
   "start.time.endIn": "Ends in",

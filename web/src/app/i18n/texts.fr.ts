@@ -43,6 +43,7 @@ export const TEXTS_FR: Texts = {
   "start.subtask.hint": "Choisis une puce, ou ajoute-en une avec « + Autre ». Les sous-tâches ajoutées sont propres à ce parent : si tu changes de parent, la liste repart de zéro.",
   "start.time.title": "Temps",
   "start.time.help": "Le début est l’heure qu’il est (change-la si tu as commencé plus tôt) ; la fin est facultative.",
+  "start.time.helpTyped": "Le début est l’heure tapée (vide le champ pour démarrer maintenant) ; la fin est facultative.",
   "start.time.start": "Début",
   "start.time.end": "Fin",
   "start.time.endIn": "Fin dans",

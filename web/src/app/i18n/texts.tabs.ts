@@ -445,6 +445,7 @@ const ROWS: readonly Row[] = [
   ['about.report.field.title', 'Title', 'Titre'],
   ['about.report.field.message', 'Message', 'Message'],
   ['about.report.field.email', 'Your address · optional', 'Ton adresse · facultative'],
+  ['about.report.field.emailName', 'Your address', 'Ton adresse'],
   ['about.report.field.version', 'Version', 'Version'],
   ['about.report.titlePlaceholder.bug', 'What goes wrong?', 'Qu’est-ce qui ne va pas ?'],
   ['about.report.titlePlaceholder.idea', 'What would help?', 'Qu’est-ce qui aiderait ?'],

@@ -133,6 +133,9 @@ describe('a form opened for another action, or after the lot changed, begins fro
     await wait(300);
     await fixture.whenStable();
     expect(form()).toEqual(typed);
+    // 06:30 is not the current time: the help says whose the start is.
+    const timeHelp = [...root.querySelectorAll('app-start-view .block .help')].at(-1)?.textContent?.trim();
+    expect(timeHelp).toBe(t('start.time.helpTyped'));
     fixture.destroy();
   }, 15_000);
 });

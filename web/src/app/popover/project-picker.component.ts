@@ -2,7 +2,7 @@ import { afterNextRender, ChangeDetectionStrategy, Component, ElementRef, inject
 import type { ProjectInfo } from '../bridge/wire';
 import { IconComponent, focusControl } from '../../ui';
 import { formatHm } from '../format';
-import { LanguageService } from '../i18n';
+import { labelled, LanguageService } from '../i18n';
 import { ProjectPicker } from '../services/project-picker';
 import { ScreenService } from '../services/screen.service';
 import { StopwatchStore } from '../stores/stopwatch-store';
@@ -29,11 +29,11 @@ import { SettingsOpener } from './settings-opener';
         <div class="list" role="listbox" [attr.aria-label]="t()('picker.aria')">
           @for (project of picker.projects(); track project.id) {
             <button type="button" role="option" class="row" [attr.aria-selected]="project.id === current.id"
-                    (click)="choose(project.id)">
+                    [attr.aria-label]="optionName(project)" [attr.aria-describedby]="'picker-folder-' + project.id" (click)="choose(project.id)">
               <span class="dot" [style.background]="colour(project.color)"></span>
               <span class="text">
                 <span class="name">{{ project.name }}</span>
-                <span class="folder">{{ folder(project) ?? t()('picker.noFolder') }}</span>
+                <span class="folder" [id]="'picker-folder-' + project.id">{{ folder(project) ?? t()('picker.noFolder') }}</span>
               </span>
               <span class="time">{{ hm(today(project)) }}</span>
               <span class="check">@if (project.id === current.id) { <p-icon name="check" /> }</span>
@@ -102,6 +102,14 @@ export class ProjectPickerComponent {
   protected readonly colour = projectColourVar;
   protected today(project: ProjectInfo): number {
     return this.picker.todaySeconds().get(project.id) ?? project.today_seconds;
+  }
+
+  /**
+   * A row said as the rest of the page says a name and its time ("Boutique: 2 h 20"), its folder
+   * told after it: read from the row's texts, the name, the folder and the time ran into one another.
+   */
+  protected optionName(project: ProjectInfo): string {
+    return labelled(this.t(), project.name, formatHm(this.today(project)));
   }
 
   /** Opening puts the focus on the current project, so that the arrows move in the list at once. */

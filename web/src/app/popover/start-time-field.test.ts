@@ -1,5 +1,6 @@
 import { TestBed } from '@angular/core/testing';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
+import { TEXTS_EN, TEXTS_FR } from '../i18n';
 import { PAGE_CLOCK } from '../stores/stopwatch-store';
 import { StartViewComponent } from './start-view.component';
 
@@ -12,6 +13,29 @@ function elevenFourteen(): number {
   return date.getTime();
 }
 
+/** The start form in the page's language, on a clock of its own; its Start field found by its label. */
+async function openForm(clock: () => number, language: 'en' | 'fr' = 'en', attached = false) {
+  localStorage.setItem('pendro:lang', language);
+  TestBed.configureTestingModule({
+    providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: clock }],
+  });
+  await wait(200);
+  const fixture = TestBed.createComponent(StartViewComponent);
+  if (attached) document.body.append(fixture.nativeElement);
+  fixture.autoDetectChanges();
+  await fixture.whenStable();
+  const label = (language === 'en' ? TEXTS_EN : TEXTS_FR)['start.time.start'];
+  const start = [...(fixture.nativeElement as HTMLElement).querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === label)!;
+  const input = start.querySelector('input')!;
+  // What a user's keystrokes do: each changes the text that is there.
+  const key = async (edit: (text: string) => string) => {
+    input.value = edit(input.value);
+    input.dispatchEvent(new Event('input'));
+    await fixture.whenStable();
+  };
+  return { fixture, start, input, key };
+}
+
 describe('the start form’s Start field while it is edited', () => {
   afterEach(() => {
     TestBed.resetTestingModule();
@@ -19,24 +43,8 @@ describe('the start form’s Start field while it is edited', () => {
   });
 
   it('shows the clock’s minute until edited, then what is typed: emptied, it stays empty, and the next start typed is read alone', async () => {
-    localStorage.setItem('pendro:lang', 'en');
     const now = elevenFourteen();
-    TestBed.configureTestingModule({
-      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: () => now }],
-    });
-    await wait(200);
-    const fixture = TestBed.createComponent(StartViewComponent);
-    fixture.autoDetectChanges();
-    await fixture.whenStable();
-    const host = fixture.nativeElement as HTMLElement;
-    const start = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === 'Start')!;
-    const input = start.querySelector('input')!;
-    // What a user's keystrokes do: each changes the text that is there.
-    const key = async (edit: (text: string) => string) => {
-      input.value = edit(input.value);
-      input.dispatchEvent(new Event('input'));
-      await fixture.whenStable();
-    };
+    const { fixture, start, input, key } = await openForm(() => now);
     const seen: string[] = [input.value];
     await key(() => '06:30');
     seen.push(input.value);
@@ -50,22 +58,28 @@ describe('the start form’s Start field while it is edited', () => {
     fixture.destroy();
   });
 
+  // The help under "Time" says the start is the current time: only while the field holds no start of its own.
+  it.each([
+    ['en', TEXTS_EN],
+    ['fr', TEXTS_FR],
+  ] as const)('says the start is the current time only while no start is typed (%s)', async (language, texts) => {
+    const now = elevenFourteen();
+    const { fixture, start, key } = await openForm(() => now, language);
+    const help = () => start.closest('section')!.querySelector('.help')!.textContent!.trim();
+    const seen = [help()];
+    await key(() => '06:30');
+    seen.push(help());
+    await key(() => '');
+    seen.push(help());
+    expect(seen).toEqual([texts['start.time.help'], texts['start.time.helpTyped'], texts['start.time.help']]);
+    fixture.destroy();
+  });
+
   // Entered with Tab, the field holds its minute selected so that typing replaces it; the clock
   // moving on meanwhile must not drop that selection, or "06:30" lands after it ("11:1506:30").
   it('keeps the clock’s minute selected when the minute changes while the field is entered', async () => {
-    localStorage.setItem('pendro:lang', 'en');
     let now = elevenFourteen() + 59_000;
-    TestBed.configureTestingModule({
-      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: () => now }],
-    });
-    await wait(200);
-    const fixture = TestBed.createComponent(StartViewComponent);
-    document.body.append(fixture.nativeElement);
-    fixture.autoDetectChanges();
-    await fixture.whenStable();
-    const host = fixture.nativeElement as HTMLElement;
-    const start = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === 'Start')!;
-    const input = start.querySelector('input')!;
+    const { fixture, input } = await openForm(() => now, 'en', true);
     input.focus();
     input.select();
     expect(input.value).toBe('11:14');

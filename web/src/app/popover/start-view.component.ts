@@ -75,6 +75,11 @@ export class StartViewComponent {
    */
   private readonly timeEdited = signal(false);
   protected readonly timeShown = computed(() => (this.timeEdited() ? this.form().time : this.form().time || this.nowText()));
+  /**
+   * A start kept from before (typed, then the settings opened and closed) is no longer the clock's
+   * minute: the help says "current time" only while the form holds no start of its own.
+   */
+  protected readonly timeHelp = computed(() => (this.form().time.trim() === '' ? 'start.time.help' : 'start.time.helpTyped'));
   protected readonly quickEnds = computed<QuickEnd[]>(() => {
     const now = this.store.nowSeconds();
     const today = localDateOf(now * 1000);

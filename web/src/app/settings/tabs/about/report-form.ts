@@ -55,12 +55,16 @@ export function reportDraft(form: ReportForm, version: string): Draft {
   };
 }
 
-const FIELD_LABELS: Readonly<Record<string, string>> = {
+/**
+ * What a refusal calls each field the service names: the field alone, without the marker its label
+ * may carry (the address's " · optional" is no part of what was refused).
+ */
+const FIELD_NAMES: Readonly<Record<string, string>> = {
   type: 'about.report.field.type',
   title: 'about.report.field.title',
   description: 'about.report.field.message',
   details: 'about.report.field.message',
-  email: 'about.report.field.email',
+  email: 'about.report.field.emailName',
   version: 'about.report.field.version',
 };
 
@@ -75,16 +79,16 @@ export function reportFailureText(error: BridgeError, t: Translate): string {
     case 'report_no_key':
       return t('about.report.noKey');
     case 'report_invalid': {
-      const labels = [
+      const names = [
         ...new Set(
           message
             .split(',')
             .map((k) => k.trim())
             .filter((k) => k !== '')
-            .map((k) => (Object.prototype.hasOwnProperty.call(FIELD_LABELS, k) ? t(FIELD_LABELS[k]) : k)),
+            .map((k) => (Object.prototype.hasOwnProperty.call(FIELD_NAMES, k) ? t(FIELD_NAMES[k]) : k)),
         ),
       ];
-      return labels.length ? labelled(t, t('about.report.invalid'), labels.join(', ')) : t('about.report.invalid');
+      return names.length ? labelled(t, t('about.report.invalid'), names.join(', ')) : t('about.report.invalid');
     }
     case 'report_unavailable':
       return message ? `${t('about.report.unavailable')} (${message})` : t('about.report.unavailable');

@@ -86,7 +86,7 @@ describe('week chart', () => {
       { id: 'T-1', label: 'Billing', seconds: 5400, share: 60, color: 2 },
       { id: null, label: null, seconds: 3600, share: 40, color: null },
     ]);
-    expect(barText(chart.bars[0], t)).toContain('including Billing 1\u00a0h\u00a030, Named tasks 1\u00a0h\u00a000');
+    expect(barText(chart.bars[0], t)).toContain('including Billing: 1\u00a0h\u00a030, Named tasks: 1\u00a0h\u00a000');
   });
 
   it('gives the legend shares to one decimal and the work of the week or of one day', () => {

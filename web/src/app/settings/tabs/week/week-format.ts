@@ -273,8 +273,13 @@ export function barText(bar: Bar, t: Translate): string {
     parts.push(fill(t(`week.remaining.${bar.remaining.kind}`), { time: bar.remaining.text.slice(2) }));
   }
   if (bar.segments.length) {
-    const list = bar.segments.map((s) => `${s.label ?? t('week.named')} ${formatHm(s.seconds)}`).join(', ');
+    const list = bar.segments.map((s) => segmentText(s, t)).join(', ');
     parts.push(fill(t('week.bar.parts'), { parts: list }));
   }
   return parts.join(', ');
+}
+
+/** A part of a column, named and timed: "Billing: 1 h 30", for its tooltip and the column's spoken text. */
+export function segmentText(segment: Segment, t: Translate): string {
+  return labelled(t, segment.label ?? t('week.named'), formatHm(segment.seconds));
 }

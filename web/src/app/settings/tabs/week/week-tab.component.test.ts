@@ -16,6 +16,25 @@ describe('week tab', () => {
     document.body.replaceChildren();
   });
 
+  // A column's parts name their lot and its time as the rest of the page does: "Billing: 1 h 30".
+  it.each([
+    ['en', /^\S.*\S: \d+\u00a0h\u00a0\d\d$/],
+    ['fr', /^\S.*\S\u00a0: \d+\u00a0h\u00a0\d\d$/],
+  ] as const)('names each part of a column and its time, label then colon (%s)', async (language, form) => {
+    localStorage.setItem('pendro:lang', language);
+    TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }] });
+    await TestBed.inject(WeekStore).load();
+    const fixture = TestBed.createComponent(WeekTabComponent);
+    await fixture.whenStable();
+    const host = fixture.nativeElement as HTMLElement;
+    const titles = [...host.querySelectorAll('.segment')].map((el) => el.getAttribute('title') ?? '');
+    expect(titles.length).toBeGreaterThan(0);
+    for (const title of titles) expect(title).toMatch(form);
+    const said = [...host.querySelectorAll('.bar-button .sr-only')].map((el) => el.textContent!.trim());
+    for (const title of titles) expect(said.some((text) => text.includes(title))).toBe(true);
+    fixture.destroy();
+  }, 15_000);
+
   // Left while the week asked for loads: the tab has no focus to give back, and says nothing in the console.
   it('“Previous week” answered once the tab is gone: no error', async () => {
     localStorage.setItem('pendro:lang', 'en');

@@ -11,8 +11,8 @@ import { takeEscapeFirst } from '../../day/escape';
 import { ReportErrorComponent } from '../shared/report-error.component';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  Bar, barText, declaredLine, formatGoal, isCurrentWeek, offText, remainingText, weekChart, weekDayCards, weekSegments,
-  weekSpan, weekSubtitle, weekTotalText, weekWork,
+  Bar, barText, declaredLine, formatGoal, isCurrentWeek, offText, remainingText, Segment, segmentText, weekChart, weekDayCards,
+  weekSegments, weekSpan, weekSubtitle, weekTotalText, weekWork,
 } from './week-format';
 
 const FLOOR_PX = 38;
@@ -66,7 +66,7 @@ const AREA_PX = 91;
                       <span class="stack" [style.height.px]="stackHeight(bar)">
                         @for (segment of bar.segments; track $index) {
                           <span class="segment" [style.height.%]="segment.share" [style.background]="colour(segment.color)"
-                                [attr.title]="(segment.label ?? t()('week.named')) + ' ' + hm(segment.seconds)"></span>
+                                [attr.title]="segmentTitle(segment)"></span>
                         }
                       </span>
                     } @else if (bar.kind === 'empty') {
@@ -345,6 +345,10 @@ export class WeekTabComponent {
 
   protected barLabel(bar: Bar): string {
     return barText(bar, this.t());
+  }
+
+  protected segmentTitle(segment: Segment): string {
+    return segmentText(segment, this.t());
   }
 
   protected shortLabel(date: string): string {
