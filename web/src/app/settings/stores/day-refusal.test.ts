@@ -304,6 +304,7 @@ describe('the day book refused by the preview, through the day store', () => {
     expect(await day.undo()).toBe(false);
     const text = errorText(day.error()!, en);
     expect(text).toContain('Cut it out of Zeta first with “Add a break” from 19:10 to 19:30, then edit Alpha to 18:00 → 19:30 by hand');
+    expect(plain(errorText(day.error()!, fr))).toContain('Retire d’abord ce temps du lot Zeta avec « Ajouter une pause » de 19:10 à 19:30, puis remets Alpha à 18:00 → 19:30');
     const [from, to] = breakIn(text);
     expect(await day.addPause(from, to, (error) => pauseAddRefusal(error, from, to))).toBe(true);
     // Taken as a past break, it cut the running lot: nothing is left planned.
