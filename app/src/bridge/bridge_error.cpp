@@ -71,6 +71,7 @@ nlohmann::ordered_json refusal_facts_json(const RefusalFacts& facts) {
   if (facts.at) out["at"] = *facts.at;
   if (facts.now) out["now"] = *facts.now;
   if (facts.restored) out["restored"] = entry_json(*facts.restored);
+  if (facts.free) out["free"] = {{"start", facts.free->start}, {"end", facts.free->end}};
   return out;
 }
 

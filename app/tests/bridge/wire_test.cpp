@@ -40,10 +40,10 @@ TEST(BridgeErrorTest, FactsFollowTheMessageWithOnlyTheMembersKnown) {
                 .dump(),
             R"({"at":5,"now":3})");
   CoreError undone = CoreError(ErrorKind::overlap, "x").with(
-      {.rule = "span", .entry = MetEntry{4, "Delta", 30, 40, true}, .restored = MetEntry{2, "Gamma", 10, 35, false}});
+      {.rule = "span", .entry = MetEntry{4, "Delta", 30, 40, true}, .restored = MetEntry{2, "Gamma", 10, 35, false}, .free = FreeSpan{5, 38}});
   EXPECT_EQ(bridge_error_to_json(bridge_error_from_core(undone))["facts"].dump(),
             R"({"rule":"span","entry":{"id":4,"lot":"Delta","start":30,"end":40,"open":true},)"
-            R"("restored":{"id":2,"lot":"Gamma","start":10,"end":35,"open":false}})");
+            R"("restored":{"id":2,"lot":"Gamma","start":10,"end":35,"open":false},"free":{"start":5,"end":38}})");
   // A message cut for its length keeps its facts.
   CoreError long_one = CoreError(ErrorKind::invalid_pause, std::string(2000, 'x')).with({.rule = "untracked"});
   EXPECT_EQ(bridge_error_from_core(long_one).facts(), (RefusalFacts{.rule = "untracked"}));

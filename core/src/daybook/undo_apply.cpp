@@ -72,6 +72,22 @@ json parse_stored(const std::string& text) {
   }
 }
 
+// The time the entries other than `excluded` leave around [start, end) within its day and before
+// now: the entry to write back can be typed again anywhere inside it.
+FreeSpan free_around(const OpContext& ctx, std::int64_t start, std::int64_t end, std::pair<std::int64_t, std::int64_t> excluded) {
+  std::int64_t midnight = local_day_start(ctx.zone, local_day_number(ctx.zone, start));
+  std::int64_t next_midnight = next_local_midnight(ctx.zone, start);
+  auto before = ctx.db.query_opt_int(
+      "SELECT MAX(end_at) FROM entries WHERE removed = 0 AND id NOT IN (?1, ?2) AND end_at IS NOT NULL "
+      "AND end_at <= ?3 AND start_at >= ?4 AND start_at < ?3",
+      excluded.first, excluded.second, start, midnight);
+  auto after = ctx.db.query_opt_int(
+      "SELECT MIN(start_at) FROM entries WHERE removed = 0 AND id NOT IN (?1, ?2) AND start_at >= ?3 AND start_at < ?4",
+      excluded.first, excluded.second, end, next_midnight);
+  return FreeSpan{.start = std::max(midnight, before.value_or(midnight)),
+                  .end = std::min({next_midnight, ctx.now, after.value_or(next_midnight)})};
+}
+
 // The span an entry is written back with must be free, also when it was open: it then runs until
 // now again, so nothing may have run since its start and no other entry may be running. A refusal
 // names the entry it would have brought back beside the one it met: the user pressed Undo and
@@ -87,6 +103,7 @@ void check_restored_span(const OpContext& ctx, std::int64_t id, std::int64_t lot
   } catch (CoreError& error) {
     RefusalFacts facts = error.facts().value_or(RefusalFacts{});
     facts.restored = met_entry(ctx, id, lot_id, start, end.value_or(std::max(start, ctx.now)), !end);
+    if (end && facts.entry) facts.free = free_around(ctx, start, *end, {id, facts.entry->id});
     throw std::move(error).with(std::move(facts));
   }
 }

@@ -28,6 +28,13 @@ struct MetPause {
   bool operator==(const MetPause&) const = default;
 };
 
+// Time left free between two bounds.
+struct FreeSpan {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  bool operator==(const FreeSpan&) const = default;
+};
+
 // Every member is optional; a raise site sets those it knows. The rules are short machine words,
 // stable for the page: overlap "span", "inside", "before"; empty_entry "reversed", "before_run",
 // "entry_before", "entry_after", "running_after"; invalid_pause "reversed", "untracked",
@@ -43,6 +50,10 @@ struct RefusalFacts {
   std::optional<std::int64_t> now;
   // The entry an undo would have written back, where its span met `entry`.
   std::optional<MetEntry> restored;
+  // Around a closed `restored`, the time the other entries leave it once `entry` is out of the way:
+  // from the end of the entry before it (or its midnight) to the start of the one after it (or the
+  // next midnight, or now). The page offers times to type within it.
+  std::optional<FreeSpan> free;
   bool operator==(const RefusalFacts&) const = default;
 };
 

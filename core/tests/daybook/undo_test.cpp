@@ -143,6 +143,8 @@ TEST_F(UndoTest, DeletedEntryComesBackWithEveryColumn) {
 TEST_F(UndoTest, DeletedEntryWhoseSpanWasTakenIsRefusedAndKept) {
   auto id = add("2026-06-10 08:00", "2026-06-10 09:00");
   add("2026-06-10 12:00", "2026-06-10 13:00");
+  add("2026-06-10 07:00", "2026-06-10 07:40");
+  add("2026-06-09 23:00", "2026-06-10 00:00");  // the day before, however near
   json before = snapshot(id);
   db().run("DELETE FROM entries WHERE id = ?1", id);
   log(UndoKind::delete_entry, before);
@@ -158,6 +160,20 @@ TEST_F(UndoTest, DeletedEntryWhoseSpanWasTakenIsRefusedAndKept) {
               (MetEntry{met, "Maquettes", paris_at("2026-06-10 08:30"), paris_at("2026-06-10 08:45"), false}));
     EXPECT_EQ(e.facts()->restored,
               (MetEntry{id, "Relecture", paris_at("2026-06-10 08:00"), paris_at("2026-06-10 09:00"), false}));
+    // Around it, the entries other than the one met leave 07:40 to 12:00.
+    EXPECT_EQ(e.facts()->free, (FreeSpan{paris_at("2026-06-10 07:40"), paris_at("2026-06-10 12:00")}));
+  }
+  // Nothing after it: the time runs up to now, or the day's end for an earlier day.
+  db().run("DELETE FROM entries WHERE start_at = ?1", paris_at("2026-06-10 12:00"));
+  for (auto [now, end] : {std::pair{"2026-06-10 10:20:15", "2026-06-10 10:20:15"}, {"2026-06-11 09:00", "2026-06-11 00:00"}}) {
+    SCOPED_TRACE(now);
+    try {
+      undo_last(ctx(paris_at(now)));
+      ADD_FAILURE() << "undo was not refused";
+    } catch (const CoreError& e) {
+      ASSERT_TRUE(e.facts() && e.facts()->free);
+      EXPECT_EQ(e.facts()->free->end, paris_at(end));
+    }
   }
 }
 

@@ -34,6 +34,11 @@ export interface RefusalFacts {
   now?: number;
   /** The entry an undo would have written back, where its span met `entry`. */
   restored?: MetEntry;
+  /**
+   * Around a closed `restored`, the time the other entries leave it once `entry` is out of the way
+   * (bounded by its day and now): times offered to type back lie within it.
+   */
+  free?: { start: number; end: number };
 }
 
 /** An error as the stores keep it: the native {code, message} record, or one made to look like it. */
@@ -116,6 +121,10 @@ export function factsOf(error: BridgeError): RefusalFacts {
   const pause = f['pause'] as Record<string, unknown> | null | undefined;
   if (typeof pause === 'object' && pause !== null && isInstant(pause['id']) && isInstant(pause['start']) && isInstant(pause['end'])) {
     facts.pause = { id: pause['id'], start: pause['start'], end: pause['end'] };
+  }
+  const free = f['free'] as Record<string, unknown> | null | undefined;
+  if (typeof free === 'object' && free !== null && isInstant(free['start']) && isInstant(free['end'])) {
+    facts.free = { start: free['start'], end: free['end'] };
   }
   for (const key of ['bound', 'at', 'now'] as const) {
     const value = f[key];

@@ -56,6 +56,12 @@ export function formatTimeOfDayExact(instant: number): string {
   return seconds === 0 ? formatTimeOfDay(instant) : `${formatTimeOfDay(instant)}:${pad2(seconds)}`;
 }
 
+/** The local midnight that ends the day of an instant. */
+export function midnightAfter(instant: number): number {
+  const d = new Date(instant * 1000);
+  return Math.floor(new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime() / 1000);
+}
+
 /** "45 min", "1 h", "1 h 30". */
 export function formatMinutes(minutes: number): string {
   if (minutes < 60) return `${minutes}${NBSP}min`;

@@ -160,7 +160,7 @@ const ROWS: readonly Row[] = [
   ['tasks.pin', 'Pin', 'Épingler'],
   ['tasks.unpin', 'Unpin', 'Désépingler'],
   ['tasks.archive', 'Archive', 'Archiver'],
-  ['tasks.editParent', 'Label and colour of {name}', 'Libellé et couleur de {name}'],
+  ['tasks.editParent', 'Label and colour of {name}', 'Libellé et couleur de la tâche {name}'],
   ['tasks.label', 'Label', 'Libellé'],
   ['tasks.labelOptional', 'Label (optional)', 'Libellé (facultatif)'],
   ['tasks.labelPlaceholder', 'Ticket name', 'Nom du ticket'],

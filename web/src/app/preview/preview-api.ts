@@ -1,4 +1,4 @@
-import { badName, isTaskId, lotTitle } from '../format';
+import { badName, isTaskId, lotTitle, midnightAfter } from '../format';
 import type { BridgeError, MetEntry, RefusalFacts } from '../bridge/bridge-error';
 import { EVENTS, PendroApi, Unsubscribe } from '../bridge/pendro-api';
 import type {
@@ -564,7 +564,9 @@ export class PreviewApi extends PendroApi {
         .sort((a, b) => a.start - b.start)[0];
       if (met) {
         this.undoSteps.push(step);
-        throw refusal('overlap', { rule: 'span', entry: this.metEntry(met, now), restored: this.metEntry(changed, now) });
+        const restored = this.metEntry(changed, now);
+        const free = changed.end == null ? undefined : this.freeAround(changed, met.id, now);
+        throw refusal('overlap', { rule: 'span', entry: this.metEntry(met, now), restored, ...(free ? { free } : {}) });
       }
       this.world.entries = [...this.world.entries.filter((e) => e.id !== changed.id), { ...changed }];
       this.emit(EVENTS.changed, null);
@@ -869,6 +871,16 @@ export class PreviewApi extends PendroApi {
     const day = localDateText(from);
     const met = entriesOfDay(this.world, day).find((e) => e.id !== except && !e.removed && e.start < to && from < (e.end ?? now));
     if (met) throw refusal('overlap', { rule: 'span', entry: this.metEntry(met, now) });
+  }
+
+  /** As natively, the time the entries other than it and `met` leave around a closed entry, within its day and before now. */
+  private freeAround(entry: DemoEntry, met: number, now: number): { start: number; end: number } {
+    const midnight = localMidnight(entry.start);
+    const next = midnightAfter(entry.start);
+    const others = liveEntries(this.world).filter((e) => e.id !== entry.id && e.id !== met);
+    const before = others.filter((e) => e.end != null && e.end <= entry.start && e.start >= midnight).map((e) => e.end!);
+    const after = others.filter((e) => e.start >= entry.end! && e.start < next).map((e) => e.start);
+    return { start: Math.max(midnight, ...before), end: Math.min(next, now, ...after) };
   }
 
   /** An entry as a refusal names it: its lot's title and its span, now standing for the running one's end. */

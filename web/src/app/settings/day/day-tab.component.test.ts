@@ -85,7 +85,7 @@ describe('day tab groups of slots', () => {
 
   it.each([
     ['en', 'Show the slots of ', 'Hide the slots of '],
-    ['fr', 'Afficher les créneaux de ', 'Masquer les créneaux de '],
+    ['fr', 'Afficher les créneaux du lot ', 'Masquer les créneaux du lot '],
   ])('the toggle is titled with what a press does, opening or closing (%s)', async (language, show, hide) => {
     const { fixture, host, settle } = await openDayTab(language);
     const toggle = () => host.querySelector<HTMLButtonElement>('app-day-tab button.toggle')!;

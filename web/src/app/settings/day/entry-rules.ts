@@ -1,5 +1,5 @@
 import type { AbsenceKind, AddEntryRequest, EditEntryRequest, Lot } from '../../bridge/wire';
-import { formatTimeOfDay, isTaskId, NBSP, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
+import { formatTimeOfDay, isTaskId, midnightAfter, NBSP, pad2, parseLocalDate, parseTimeOfDay, timeOnDay } from '../../format';
 import type { ParentEdit } from '../stores';
 
 export type SpanReason = 'bad-start' | 'bad-end' | 'end-before-start' | 'past-midnight';
@@ -36,12 +36,6 @@ function noonOf(date: string): number {
   return parseLocalDate(date)?.getTime() ?? Date.now();
 }
 
-/** The local midnight that ends the day of the reference (milliseconds), in seconds. */
-function midnightAfter(referenceMs: number): number {
-  const d = new Date(referenceMs);
-  return Math.floor(new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime() / 1000);
-}
-
 /** Half a day: an end this much earlier than its start reads as the early hours of the next day. */
 const HALF_DAY = 12 * 3600;
 
@@ -56,7 +50,7 @@ export function checkBreakSpan(startText: string, endText: string, date: string)
   const from = timeOnDay(startText, noon);
   const to = timeOnDay(endText, noon);
   if (from === null || to === null || to > from) return spanOf(from, to);
-  const midnight = midnightAfter(noon);
+  const midnight = midnightAfter(noon / 1000);
   if (to === timeOnDay('00:00', noon) && from > to) return { ok: true, from, to: midnight };
   return from - to > HALF_DAY ? { ok: false, reason: 'past-midnight' } : spanOf(from, to);
 }

@@ -2,6 +2,7 @@ import type { BridgeError, RefusalFacts } from '../../bridge/bridge-error';
 import { errorText, TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
 import { PreviewApi } from '../../preview/preview-api';
 import { entryRefusal, pauseAddRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal } from './day-refusal';
+import { checkEditSpan, checkSpan } from '../day/entry-rules';
 import { DayStore } from './day-store';
 
 const at = (h: number, m = 0, s = 0) => Math.floor(new Date(2026, 2, 26, h, m, s).getTime() / 1000);
@@ -28,7 +29,7 @@ describe('day refusals worded from the facts they carry', () => {
       'This entry lies inside Alpha, running since 10:01:20: ending it earlier can’t help. Cut that time out of Alpha first with “Add a break” from 10:30 to 11:00, then try this entry again.',
     );
     expect(plain(errorText(inside, fr))).toBe(
-      'Cette entrée tombe dans Alpha, en cours depuis 10:01:20 : la faire finir plus tôt n’y changera rien. Retire d’abord ce temps de Alpha avec « Ajouter une pause » de 10:30 à 11:00, puis réessaie cette entrée.',
+      'Cette entrée tombe dans Alpha, en cours depuis 10:01:20 : la faire finir plus tôt n’y changera rien. Retire d’abord ce temps du lot Alpha avec « Ajouter une pause » de 10:30 à 11:00, puis réessaie cette entrée.',
     );
     // Without facts, the code's own text.
     expect(entryRefusal(refused('overlap'), at(4, 12))).toEqual(refused('overlap'));
@@ -38,21 +39,61 @@ describe('day refusals worded from the facts they carry', () => {
   const relecture = met('Relecture', at(8), at(9));
   it.each([
     ['a deleted entry met by a closed one', 'delete_entry', met('Maquettes', at(8, 30), at(8, 45)),
-      'Undo would bring back the deleted entry Relecture, 08:00 → 09:00, but Maquettes, 08:30 → 08:45, now takes part of that time. Shorten or delete Maquettes first, then add Relecture again with “Add a forgotten entry” (Undo would only take back that change).',
-      'Annuler ramènerait l’entrée supprimée Relecture, 08:00 → 09:00, mais Maquettes, 08:30 → 08:45, occupe maintenant une partie de ce temps. Raccourcis ou supprime d’abord Maquettes, puis ajoute de nouveau Relecture avec « Ajouter une entrée oubliée » (Annuler ne reprendrait que ce changement).'],
+      'Undo would bring back the deleted entry Relecture, 08:00 → 09:00, but Maquettes, 08:30 → 08:45, now takes part of that time. Shorten or delete Maquettes first so that it leaves 08:00 to 09:00 free, then add Relecture again from 08:00 to 09:00 with “Add a forgotten entry” (Undo would only take back that change).',
+      'Annuler ramènerait l’entrée supprimée Relecture, 08:00 → 09:00, mais Maquettes, 08:30 → 08:45, occupe maintenant une partie de ce temps. Raccourcis ou supprime d’abord Maquettes pour libérer le temps de 08:00 à 09:00, puis ajoute de nouveau Relecture de 08:00 à 09:00 avec « Ajouter une entrée oubliée » (Annuler ne reprendrait que ce changement).'],
     ['an edited entry met by a closed one', 'edit_entry', met('Maquettes', at(8, 30), at(8, 45)),
-      'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, 08:30 → 08:45, now takes part of that time. Shorten or delete Maquettes first, then edit Relecture back to 08:00 → 09:00 by hand (Undo would only take back that change).',
-      'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, 08:30 → 08:45, occupe maintenant une partie de ce temps. Raccourcis ou supprime d’abord Maquettes, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que ce changement).'],
+      'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, 08:30 → 08:45, now takes part of that time. Shorten or delete Maquettes first so that it leaves 08:00 to 09:00 free, then edit Relecture to 08:00 → 09:00 by hand (Undo would only take back that change).',
+      'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, 08:30 → 08:45, occupe maintenant une partie de ce temps. Raccourcis ou supprime d’abord Maquettes pour libérer le temps de 08:00 à 09:00, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que ce changement).'],
     ['a deleted entry met by the running lot', 'delete_entry', met('Maquettes', at(8, 30, 15), at(10), true),
-      'Undo would bring back the deleted entry Relecture, 08:00 → 09:00, but Maquettes, running since 08:30:15, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:30 to 09:00, then add Relecture again with “Add a forgotten entry” (Undo would only take back the break).',
-      'Annuler ramènerait l’entrée supprimée Relecture, 08:00 → 09:00, mais Maquettes, en cours depuis 08:30:15, occupe maintenant une partie de ce temps. Retire d’abord ce temps de Maquettes avec « Ajouter une pause » de 08:30 à 09:00, puis ajoute de nouveau Relecture avec « Ajouter une entrée oubliée » (Annuler ne reprendrait que la pause).'],
+      'Undo would bring back the deleted entry Relecture, 08:00 → 09:00, but Maquettes, running since 08:30:15, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:30 to 09:00, then add Relecture again from 08:00 to 09:00 with “Add a forgotten entry” (Undo would only take back the break).',
+      'Annuler ramènerait l’entrée supprimée Relecture, 08:00 → 09:00, mais Maquettes, en cours depuis 08:30:15, occupe maintenant une partie de ce temps. Retire d’abord ce temps du lot Maquettes avec « Ajouter une pause » de 08:30 à 09:00, puis ajoute de nouveau Relecture de 08:00 à 09:00 avec « Ajouter une entrée oubliée » (Annuler ne reprendrait que la pause).'],
     ['an edited entry met by the running lot', 'edit_entry', met('Maquettes', at(7), at(10), true),
-      'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, running since 07:00, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:00 to 09:00, then edit Relecture back to 08:00 → 09:00 by hand (Undo would only take back the break).',
-      'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, en cours depuis 07:00, occupe maintenant une partie de ce temps. Retire d’abord ce temps de Maquettes avec « Ajouter une pause » de 08:00 à 09:00, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que la pause).'],
+      'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, running since 07:00, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:00 to 09:00, then edit Relecture to 08:00 → 09:00 by hand (Undo would only take back the break).',
+      'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, en cours depuis 07:00, occupe maintenant une partie de ce temps. Retire d’abord ce temps du lot Maquettes avec « Ajouter une pause » de 08:00 à 09:00, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que la pause).'],
   ])('tells an undo refused for %s: what it would bring back, what it meets', (_name, kind, entry, english, french) => {
     const error = undoRefusal(refused('overlap', { rule: 'span', entry, restored: relecture }), kind);
     expect(errorText(error, en)).toBe(english);
     expect(plain(errorText(error, fr))).toBe(french);
+  });
+
+  // The fields take hours and minutes: the times offered are whole minutes, nearest to the entry's
+  // own, but inwards where the entries beside it (or now, or midnight) leave no room outwards.
+  it.each([
+    ['seconds rounded to the nearest minute', 'edit_entry', met('Alpha', at(15, 30, 20), at(16, 16, 6)), met('Zeta', at(16), at(16, 30)),
+      { start: at(15), end: at(18) }, 'Shorten or delete Zeta first so that it leaves 15:30 to 16:16 free, then edit Alpha to 15:30 → 16:16 by hand'],
+    ['a start the entry before leaves no room to round down', 'edit_entry', met('Alpha', at(15, 30, 20), at(16, 16, 40)), met('Zeta', at(16), at(16, 30)),
+      { start: at(15, 30, 20), end: at(18) }, 'leaves 15:31 to 16:17 free, then edit Alpha to 15:31 → 16:17 by hand'],
+    ['an end the entry after leaves no room to round up', 'delete_entry', met('Omega', at(17, 30), at(17, 46, 35)), met('Zeta', at(17, 40), at(17, 45)),
+      { start: at(17), end: at(17, 46, 40) }, 'leaves 17:30 to 17:46 free, then add Omega again from 17:30 to 17:46 with'],
+    ['an end in the minute now is in', 'delete_entry', met('Omega', at(17, 30), at(17, 46, 35)), met('Zeta', at(17, 40), at(17, 45)),
+      { start: at(17), end: at(17, 46, 50) }, 'leaves 17:30 to 17:46 free, then add Omega again from 17:30 to 17:46 with'],
+    ['an end that rounds to midnight', 'delete_entry', met('Omega', at(23, 10), at(23, 59, 50)), met('Zeta', at(23, 40), at(23, 45)),
+      { start: at(23), end: at(24) }, 'leaves 23:10 to 23:59 free, then add Omega again from 23:10 to 23:59 with'],
+    ['an entry within one minute, which takes the whole of it', 'delete_entry', met('Omega', at(17, 30, 10), at(17, 30, 20)), met('Zeta', at(17, 30), at(17, 45)),
+      { start: at(17), end: at(18) }, 'leaves 17:30 to 17:31 free, then add Omega again from 17:30 to 17:31 with'],
+    // A lot stopped at 19:30:30, its end edited to 19:00, another started at 19:10, Undo at 19:30:40:
+    // a break to 19:31 would be planned, cutting nothing, so the break and the entry end at 19:30.
+    ['an end in the minute now is in, over the running lot', 'edit_entry', met('Alpha', at(18), at(19, 30, 30)), met('Zeta', at(19, 10), at(19, 30, 40), true),
+      { start: at(17), end: at(19, 30, 40) }, 'Cut it out of Zeta first with “Add a break” from 19:10 to 19:30, then edit Alpha to 18:00 → 19:30 by hand'],
+  ])('offers times the fields take: %s', (_name, kind, restored, entry, free, english) => {
+    const error = undoRefusal(refused('overlap', { rule: 'span', entry, restored, free }), kind);
+    expect(errorText(error, en)).toContain(english);
+  });
+
+  it('offers no times when no whole minute is free yet, and names no lot after an elided « de »', () => {
+    const within = undoRefusal(
+      refused('overlap', { rule: 'span', entry: met('Zeta', at(19, 10), at(19, 30, 40), true), restored: met('Alpha', at(19, 30, 5), at(19, 30, 30)), free: { start: at(19, 30), end: at(19, 30, 40) } }),
+      'delete_entry',
+    );
+    expect(errorText(within, en)).toBe('Undo would bring back an entry over Zeta, 19:10 → 19:30:40, which has taken that time since: change the entries by hand instead.');
+    const running = undoRefusal(
+      refused('overlap', { rule: 'span', entry: met('Omega', at(17), at(18), true), restored: met('Alpha', at(16), at(17, 30)), free: { start: at(15), end: at(18) } }),
+      'delete_entry',
+    );
+    expect(plain(errorText(running, fr))).toContain('Retire d’abord ce temps du lot Omega avec « Ajouter une pause » de 17:00 à 17:30, puis ajoute de nouveau Alpha de 16:00 à 17:30 avec');
+    const inside = entryRefusal(refused('overlap', { rule: 'span', entry: met('Omega', at(10), at(12), true) }), at(11), at(10, 30));
+    expect(plain(errorText(inside, fr))).toContain('Retire d’abord ce temps du lot Omega avec');
+    expect(fr('day.showSlots').replace('{lot}', 'Omega')).toBe('Afficher les créneaux du lot Omega');
   });
 
   it('tells an undo refused without the entry it would bring back, and leaves other refusals alone', () => {
@@ -170,7 +211,7 @@ describe('the day book refused by the preview, through the day store', () => {
     await day.load();
     expect(await day.undo()).toBe(false);
     const text = errorText(day.error()!, en);
-    expect(text).toBe('Undo would bring back the deleted entry Relecture, 09:00 → 10:00, but Maquettes, running since 09:30, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 09:30 to 10:00, then add Relecture again with “Add a forgotten entry” (Undo would only take back the break).');
+    expect(text).toBe('Undo would bring back the deleted entry Relecture, 09:00 → 10:00, but Maquettes, running since 09:30, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 09:30 to 10:00, then add Relecture again from 09:00 to 10:00 with “Add a forgotten entry” (Undo would only take back the break).');
     expect(plain(errorText(day.error()!, fr))).toMatch(/^Annuler ramènerait l’entrée supprimée Relecture, 09:00 → 10:00, mais Maquettes, en cours depuis 09:30/);
     const [from, to] = breakIn(text);
     expect(await day.addPause(from, to, (error) => pauseAddRefusal(error, from, to))).toBe(true);
@@ -188,10 +229,89 @@ describe('the day book refused by the preview, through the day store', () => {
     await api.stopAt(at(9, 45));
     await day.load();
     expect(await day.undo()).toBe(false);
-    expect(errorText(day.error()!, en)).toBe('Undo would put Relecture back to 09:00 → 10:00, but Maquettes, 09:30 → 09:45, now takes part of that time. Shorten or delete Maquettes first, then edit Relecture back to 09:00 → 10:00 by hand (Undo would only take back that change).');
+    expect(errorText(day.error()!, en)).toBe('Undo would put Relecture back to 09:00 → 10:00, but Maquettes, 09:30 → 09:45, now takes part of that time. Shorten or delete Maquettes first so that it leaves 09:00 to 10:00 free, then edit Relecture to 09:00 → 10:00 by hand (Undo would only take back that change).');
     const maquettes = (await api.snapshot()).today.entries.find((e) => e.start === at(9, 30))!;
     expect(await day.remove(maquettes.id)).toBe(true);
     expect(await day.edit(relecture.id, { from: at(9), to: at(10) })).toBe(true);
+    day.dispose();
+  });
+
+  // The times a refusal offers, read from its text and typed into the fields as the user would.
+  const DAY = '2026-03-26';
+  const typedIn = (text: string, pattern: RegExp) => {
+    const found = pattern.exec(text);
+    expect(found, text).not.toBeNull();
+    return [found![1], found![2]] as const;
+  };
+  const spanOf = (check: ReturnType<typeof checkSpan>) => {
+    if (!check.ok) throw new Error(`the fields refuse the times offered: ${check.reason}`);
+    return check;
+  };
+  const entryAt = async (api: PreviewApi, start: number) => (await api.snapshot()).today.entries.find((e) => e.start === start)!;
+
+  it('offers an undo met by a closed entry whole minutes beside the entry before, which the form and the day take', async () => {
+    const { api, day } = setup(18);
+    await api.addEntry(request(at(15), at(15, 30, 20), 'Prev'));
+    await api.addEntry(request(at(15, 30, 20), at(16, 16, 6), 'Alpha'));
+    await day.load();
+    expect(await day.remove((await entryAt(api, at(15, 30, 20))).id)).toBe(true);
+    await startAt(api, 'Zeta', at(16));
+    await api.stopAt(at(16, 30));
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    const text = errorText(day.error()!, en);
+    expect(text).toContain('Shorten or delete Zeta first so that it leaves 15:31 to 16:16 free, then add Alpha again from 15:31 to 16:16 with “Add a forgotten entry”');
+    const [from, to] = typedIn(text, /again from (\S+) to (\S+) with/);
+    expect(await day.edit((await entryAt(api, at(16))).id, { from: spanOf(checkSpan(to, '16:30', DAY)).from })).toBe(true);
+    const typed = spanOf(checkSpan(from, to, DAY));
+    expect(await day.add(request(typed.from, typed.to, 'Alpha'))).toBe(true);
+    day.dispose();
+  });
+
+  it('offers an undo of an edit whole minutes to edit back to, which the edit form and the day take', async () => {
+    const { api, day } = setup(18);
+    await api.addEntry(request(at(16, 17), at(17, 38, 23), 'Phi'));
+    const phi = await entryAt(api, at(16, 17));
+    await day.load();
+    expect(await day.edit(phi.id, { to: at(17) })).toBe(true);
+    await startAt(api, 'Zeta', at(17, 10));
+    await api.stopAt(at(17, 50));
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    const text = plain(errorText(day.error()!, fr));
+    expect(text).toContain('Raccourcis ou supprime d’abord Zeta pour libérer le temps de 16:17 à 17:38, puis remets Phi à 16:17 → 17:38 en le modifiant à la main');
+    const [start, end] = typedIn(text, /remets Phi à (\S+) → (\S+) en le/);
+    expect(await day.remove((await entryAt(api, at(17, 10))).id)).toBe(true);
+    const typed = spanOf(checkEditSpan({ start, end }, { start: phi.start, end: at(17) }, DAY));
+    expect(await day.edit(phi.id, { from: typed.from, to: typed.to })).toBe(true);
+    expect((await entryAt(api, at(16, 17))).end).toBe(at(17, 38));
+    day.dispose();
+  });
+
+  it('offers an undo met by a lot started since, in the minute the entry ended, a break already past', async () => {
+    let clock = at(18) * 1000;
+    const api = new PreviewApi('day-empty', () => clock, 0);
+    const day = new DayStore(api, () => false);
+    await startAt(api, 'Alpha', at(18));
+    clock = at(19, 30, 30) * 1000;
+    await api.stop();
+    const alpha = await entryAt(api, at(18));
+    await day.load();
+    expect(await day.edit(alpha.id, { to: at(19) })).toBe(true);
+    await startAt(api, 'Zeta', at(19, 10));
+    clock = at(19, 30, 40) * 1000;
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    const text = errorText(day.error()!, en);
+    expect(text).toContain('Cut it out of Zeta first with “Add a break” from 19:10 to 19:30, then edit Alpha to 18:00 → 19:30 by hand');
+    expect(plain(errorText(day.error()!, fr))).toContain('Retire d’abord ce temps du lot Zeta avec « Ajouter une pause » de 19:10 à 19:30, puis remets Alpha à 18:00 → 19:30');
+    const [from, to] = breakIn(text);
+    expect(await day.addPause(from, to, (error) => pauseAddRefusal(error, from, to))).toBe(true);
+    // Taken as a past break, it cut the running lot: nothing is left planned.
+    expect((await api.snapshot()).today.planned_pauses).toEqual([]);
+    const [start, end] = typedIn(text, /edit Alpha to (\S+) → (\S+) by hand/);
+    const typed = spanOf(checkEditSpan({ start, end }, { start: alpha.start, end: at(19) }, DAY));
+    expect(await day.edit(alpha.id, { from: typed.from, to: typed.to })).toBe(true);
     day.dispose();
   });
 

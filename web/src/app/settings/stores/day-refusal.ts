@@ -1,5 +1,5 @@
 import { BridgeError, factsOf, withWords } from '../../bridge/bridge-error';
-import { formatTimeOfDay, formatTimeOfDayExact } from '../../format';
+import { formatTimeOfDay, formatTimeOfDayExact, midnightAfter } from '../../format';
 import { minuteFrom } from '../../stores/start-refusal';
 
 const span = (start: number, end: number) => `${formatTimeOfDayExact(start)} → ${formatTimeOfDayExact(end)}`;
@@ -33,8 +33,10 @@ function breakOver(from: number, to: number): { from: string; to: string } {
  * Undo refused because the entry it would write back (the one deleted, or an edited one as it
  * was) meets another entry. The user pressed Undo and typed nothing: the words say what would
  * come back, what took its place, and a way round that Undo itself cannot take (pressing it
- * after changing the other entry would only take back that change). `kind`: the kind of the
- * change Undo was taking back.
+ * after changing the other entry would only take back that change). The times offered to type
+ * are whole minutes, as the fields take them, within the time the other entries leave free and
+ * already past, so that typed as told they are accepted. `kind`: the kind of the change Undo was
+ * taking back.
  */
 export function undoRefusal(error: BridgeError, kind: string | null): BridgeError {
   const facts = factsOf(error);
@@ -42,15 +44,57 @@ export function undoRefusal(error: BridgeError, kind: string | null): BridgeErro
   if (error.code !== 'overlap' || !met) return error;
   const restored = facts.restored;
   const metValues = { met: met.lot, metSpan: span(met.start, met.end) };
-  if (!restored || restored.open) return withWords(error, 'error.undo.overlap', metValues);
+  const typed = restored && !restored.open ? typedSpan(restored, facts.free ?? restored) : null;
+  if (!restored || !typed) return withWords(error, 'error.undo.overlap', metValues);
   const edited = kind === 'edit_entry';
-  const values = { lot: restored.lot, span: span(restored.start, restored.end), ...metValues };
-  if (!met.open) return withWords(error, edited ? 'error.undo.overlap.edited' : 'error.undo.overlap.deleted', values);
+  const values = {
+    lot: restored.lot,
+    span: span(restored.start, restored.end),
+    ...metValues,
+    from: formatTimeOfDay(typed.from),
+    to: formatTimeOfDay(typed.to),
+  };
+  // The break frees the part of the running entry the span typed back lies over; when rounding
+  // left that span clear of it, there is nothing to cut.
+  const cutFrom = Math.max(typed.from, minuteAt(met.start));
+  if (!met.open || cutFrom >= typed.to) {
+    return withWords(error, edited ? 'error.undo.overlap.edited' : 'error.undo.overlap.deleted', values);
+  }
   return withWords(error, edited ? 'error.undo.overlap.editedRunning' : 'error.undo.overlap.deletedRunning', {
     ...values,
     since: formatTimeOfDayExact(met.start),
-    ...breakOver(Math.max(restored.start, met.start), restored.end),
+    cutFrom: formatTimeOfDay(cutFrom),
   });
+}
+
+/** The whole minute an instant falls in. */
+function minuteAt(instant: number): number {
+  return instant - new Date(instant * 1000).getSeconds();
+}
+
+/** The whole minute nearest to an instant (half a minute rounds up). */
+function nearestMinute(instant: number): number {
+  const minute = minuteAt(instant);
+  return instant - minute < 30 ? minute : minuteFrom(instant);
+}
+
+/**
+ * The span of whole minutes nearest to an entry's, within the time left free around it: each bound
+ * goes to its nearest minute, or inwards where that would leave the free time (the end of the entry
+ * before, the start of the one after, now); an entry within one minute takes the whole of it if
+ * that is free. The end stays before midnight, which the fields would read as the day's start.
+ * Null when no minute lies free.
+ */
+function typedSpan(entry: { start: number; end: number }, free: { start: number; end: number }): { from: number; to: number } | null {
+  const first = minuteFrom(free.start);
+  const last = minuteAt(Math.min(free.end, midnightAfter(entry.start) - 1));
+  let from = Math.max(nearestMinute(entry.start), first);
+  let to = Math.min(nearestMinute(entry.end), last);
+  if (to <= from) {
+    from = Math.max(minuteAt(entry.start), first);
+    to = Math.min(minuteFrom(entry.end), last);
+  }
+  return to > from ? { from, to } : null;
 }
 
 /**
