@@ -112,6 +112,14 @@ const CLOCK_MS = 30_000;
         <span class="muted">{{ t()('updates.leftover.hint') }}</span>
       </div>
     }
+    @if (kept().companions.length) {
+      <div class="problem kept" role="note" [pPop]="2">
+        <strong>{{ t()('updates.companionKept.title') }}</strong>
+        <span>{{ t()('updates.companionKept.body') }}</span>
+        @for (folder of kept().companions; track folder) { <span class="mono path">{{ folder }}</span> }
+        <span class="muted">{{ t()('updates.companionKept.hint') }}</span>
+      </div>
+    }
 
     <section [pPop]="3">
       <p-section-title [title]="t()('updates.settings')" />
