@@ -88,12 +88,20 @@ wait "$declined_pid" 2>/dev/null
 # The user moves the other program's files away; the log starts again for the run below.
 rm -r "$tmp/opt/pendro/share/other-app" "$tmp/opt/pendro/bin/other-tool"
 
+# The companion program the user brought, at its place beside Pendro: every update keeps it.
+printf '#!/bin/sh\necho companion\n' >"$tmp/opt/pendro/bin/pendro"
+chmod 750 "$tmp/opt/pendro/bin/pendro"
+companion_before=$(stat -c '%i %a %Y %s' "$tmp/opt/pendro/bin/pendro")
+
 # --- A copy started from inside an update's staging folder --------------------------------------
 # As a swap that could not put the old folder back leaves it: the install folder is gone, the only
-# copy lies in the staging folder, marked with the install folder's name. It installs nothing there,
-# says so with the way back, and that way, typed as the log gives it, puts it back.
+# copy lies in the staging folder, marked with the install folder's name, beside the new tree the
+# update unpacked, which holds the companion it carried. It installs nothing there, says so with the
+# way back, and that way, typed as the log gives it, puts it back; the next start tidies the rest.
 staging=$tmp/opt/.pendro-update-E2e4bc
-mkdir "$staging" && printf '%s' "$(realpath "$tmp/opt/pendro")" >"$staging/KEPT" && mv -T "$tmp/opt/pendro" "$staging/old"
+mkdir "$staging" && printf '%s' "$(realpath "$tmp/opt/pendro")" >"$staging/KEPT" && : >"$staging/.lock" \
+  && cp -a "$tmp/next" "$staging/tree" && ln "$tmp/opt/pendro/bin/pendro" "$staging/tree/bin/pendro" \
+  && mv -T "$tmp/opt/pendro" "$staging/old" || fail "the staging folder could not be laid out"
 before=$(cd "$tmp/opt" && find . -printf '%y %p %s %T@\n' | sort)
 log=$tmp/staged.log
 start_copy "$staging/old/bin/pendro-desktop" "$log"
@@ -116,12 +124,8 @@ else
   fail "the way back: $(cat "$updater_log" 2>&1)"
   mv -T "$staging/old" "$tmp/opt/pendro" 2>/dev/null
 fi
-rm -r "$staging"
+# The staging folder stays for the next start to tidy: the exact log below tells of nothing kept.
 rm -f "$XDG_STATE_HOME/com.brovi.pendro/updater.log"
-# The companion program the user brought, at its place beside Pendro: the update keeps it.
-printf '#!/bin/sh\necho companion\n' >"$tmp/opt/pendro/bin/pendro"
-chmod 750 "$tmp/opt/pendro/bin/pendro"
-companion_before=$(stat -c '%i %a %Y %s' "$tmp/opt/pendro/bin/pendro")
 
 # --- Check, install, restart -------------------------------------------------------------------
 log=$tmp/pendro.log

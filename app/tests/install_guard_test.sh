@@ -12,6 +12,18 @@ build=$1
 repo=$2
 . "$(dirname "$0")/support/shell_checks.sh"
 
+# Every script runs as a command typed as written, ./scripts/install.sh as well as bash scripts/install.sh:
+# executable on disk, and in the repository, which a fresh clone takes its modes from.
+for script in "$repo"/scripts/*.sh; do
+  name=scripts/$(basename "$script")
+  [ -x "$script" ] || fail "$name is not executable"
+  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mode=$(git -C "$repo" ls-files -s -- "$name" | cut -d' ' -f1)
+    [ -z "$mode" ] || [ "$mode" = 100755 ] || fail "$name is stored with mode $mode"
+  fi
+done
+[ $failures -eq 0 ] && pass "every script in scripts/ is executable, on disk and in the repository"
+
 home=$tmp/home
 export HOME=$home XDG_DATA_HOME='' XDG_CONFIG_HOME='' XDG_STATE_HOME='' PENDRO_DB=''
 mkdir -p "$home"

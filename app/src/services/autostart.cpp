@@ -85,12 +85,6 @@ std::optional<std::string> autostart_unlaunchable(const std::filesystem::path& e
   return std::nullopt;
 }
 
-bool XdgAutostart::enabled() const {
-  if (folder_.empty()) return false;
-  std::optional<std::string> text = read_small_file(entry_path(), 64u << 10);
-  return text && autostart_entry_switched_on(*text);
-}
-
 namespace {
 
 // The entry's description, in English with its French translation as desktop entries give them.
@@ -137,6 +131,18 @@ std::optional<std::filesystem::path> quoted_program(const std::string& exec) {
 }
 
 }  // namespace
+
+bool XdgAutostart::enabled() const {
+  if (folder_.empty()) return false;
+  std::optional<std::string> text = read_small_file(entry_path(), 64u << 10);
+  if (!text) return false;
+  // The entry as the switch writes it for this program reads on even while the program is away:
+  // a copy run from an update's staging folder writes it for its install folder, empty until the
+  // copy is put back there.
+  const bool as_written = !exe_.empty() && !autostart_unlaunchable(exe_) &&
+                          *text == entry_text(desktop_exec_quote(exe_.string()));
+  return as_written || autostart_entry_switched_on(*text);
+}
 
 PlatformError XdgAutostart::follow_program() const {
   if (folder_.empty() || exe_.empty()) return std::nullopt;

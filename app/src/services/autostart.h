@@ -17,7 +17,9 @@ class XdgAutostart {
   // The folder from XDG_CONFIG_HOME or HOME; empty when neither is set.
   static std::filesystem::path default_folder();
 
-  // The entry exists and the desktop would start it at login (autostart_entry_switched_on).
+  // The entry exists and the desktop would start it at login (autostart_entry_switched_on), or it is
+  // exactly the one `set_enabled` writes for this program, which may be away for a while (a copy
+  // run from an update's staging folder names its install folder).
   bool enabled() const;
   // Writes the entry (replacing it whole) or removes it; a missing entry is already disabled, and so
   // is a folder at its place, which is not ours to remove. An entry for a program the session could

@@ -97,6 +97,12 @@ std::optional<StagedCopy> staged_copy_of(const std::filesystem::path& exe) {
   return StagedCopy{*root, *staging, staging_install_folder(*staging)};
 }
 
+std::filesystem::path home_program(const std::filesystem::path& exe) {
+  auto staged = staged_copy_of(exe);
+  if (!staged || !staged->install_folder) return exe;
+  return *staged->install_folder / "bin" / exe.filename();
+}
+
 std::string install_place(const std::filesystem::path& install_folder) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::symlink_status(install_folder, ec);

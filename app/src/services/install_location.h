@@ -67,6 +67,10 @@ struct StagedCopy {
   std::optional<std::filesystem::path> install_folder;  // the one the staging folder's mark names
 };
 std::optional<StagedCopy> staged_copy_of(const std::filesystem::path& exe);
+// The program that `exe` stands for: for a copy in a staging folder whose mark names its install
+// folder, the same program in that install folder, where its way back puts it (the login entry
+// names that one, never the copy about to move); `exe` otherwise.
+std::filesystem::path home_program(const std::filesystem::path& exe);
 // What stands at `install_folder`: "empty", "installed" (a Pendro install) or "taken".
 std::string install_place(const std::filesystem::path& install_folder);
 // The folders that replacing an install folder must never take with it: the home folder, the

@@ -10,8 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -98,22 +96,6 @@ int carry_companion(const fs::path& from_root, const fs::path& to_root) {
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
   }
   return 0;
-}
-
-// Whether the companion at `a`'s place is the one at `b`'s: the same entry (a hard link), or the
-// same link or the same bytes (a copy). One the user put there after it was carried is not.
-bool same_companion(const fs::path& a_root, const fs::path& b_root) {
-  const fs::path a = a_root / kCompanionPlace;
-  const fs::path b = b_root / kCompanionPlace;
-  struct stat first {}, second {};
-  if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0) return false;
-  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
-  std::error_code ec;
-  if (S_ISLNK(first.st_mode) && S_ISLNK(second.st_mode)) return fs::read_symlink(a, ec) == fs::read_symlink(b, ec) && !ec;
-  if (!S_ISREG(first.st_mode) || !S_ISREG(second.st_mode) || first.st_size != second.st_size) return false;
-  std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
-  return one && other && std::equal(std::istreambuf_iterator<char>(one), std::istreambuf_iterator<char>(),
-                                    std::istreambuf_iterator<char>(other));
 }
 
 std::string now_stamp() {

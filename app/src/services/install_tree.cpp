@@ -1,6 +1,10 @@
 #include "services/install_tree.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -146,6 +150,21 @@ std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& 
 bool holds_companion(const std::filesystem::path& root) {
   std::error_code ec;
   return companion_entry(std::filesystem::symlink_status(root / kCompanionPlace, ec));
+}
+
+bool same_companion(const std::filesystem::path& a_root, const std::filesystem::path& b_root) {
+  namespace fs = std::filesystem;
+  const fs::path a = a_root / kCompanionPlace;
+  const fs::path b = b_root / kCompanionPlace;
+  struct stat first {}, second {};
+  if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0) return false;
+  if (first.st_dev == second.st_dev && first.st_ino == second.st_ino) return true;
+  std::error_code ec;
+  if (S_ISLNK(first.st_mode) && S_ISLNK(second.st_mode)) return fs::read_symlink(a, ec) == fs::read_symlink(b, ec) && !ec;
+  if (!S_ISREG(first.st_mode) || !S_ISREG(second.st_mode) || first.st_size != second.st_size) return false;
+  std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+  return one && other && std::equal(std::istreambuf_iterator<char>(one), std::istreambuf_iterator<char>(),
+                                    std::istreambuf_iterator<char>(other));
 }
 
 bool remove_install_tree(const std::filesystem::path& root, bool companion_carried) {

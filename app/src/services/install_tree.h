@@ -62,6 +62,9 @@ std::optional<ForeignItem> foreign_in_install_tree(const std::filesystem::path& 
 
 // Whether `root` holds a companion at its place (a regular file or a link, never followed).
 bool holds_companion(const std::filesystem::path& root);
+// Whether the companion at `a_root`'s place is the one at `b_root`'s: the same entry (a hard link),
+// or the same link or the same bytes (a copy). One the user put there after it was carried is not.
+bool same_companion(const std::filesystem::path& a_root, const std::filesystem::path& b_root);
 
 // Removes the regular files the list of `root` names, the list, then the folders that led to them
 // and `root` itself once empty: whatever came into the tree after it was checked stays, with the

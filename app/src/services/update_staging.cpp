@@ -80,12 +80,21 @@ std::vector<std::filesystem::path> folders_in(const std::filesystem::path& folde
 
 // What a marked folder holds once its update ended, or crashed during the swap: the install trees
 // in it (the old one, or the unpacked one, at most one folder down) lose Pendro's listed files, and
-// the folder goes once nothing else is in it. Whatever else there is stays, the folder with it.
-void clear_marked_staging(const std::filesystem::path& folder) {
+// the companion where it is the twin of the one at `install_folder` (the update carried it, or the
+// old folder went back there), and the folder goes once nothing else is in it. Whatever else there
+// is stays, the folder with it.
+void clear_marked_staging(const std::filesystem::path& folder, const std::filesystem::path& install_folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  auto clear_tree = [&ec](const fs::path& tree) {
-    if (fs::is_regular_file(fs::symlink_status(tree / kInstalledFilesList, ec))) remove_install_tree(tree);
+  auto clear_tree = [&ec, &install_folder](const fs::path& tree) {
+    const bool twin = same_companion(tree, install_folder);
+    if (fs::is_regular_file(fs::symlink_status(tree / kInstalledFilesList, ec))) {
+      remove_install_tree(tree, twin);
+    } else if (twin) {
+      // A tree whose list an earlier start already took, down to the carried companion.
+      remove_file_or_link_no_follow(tree, kCompanionPlace);
+      remove_empty_folder_no_follow(tree, fs::path(kCompanionPlace).parent_path());
+    }
   };
   for (const fs::path& item : folders_in(folder)) {
     clear_tree(item);
@@ -130,7 +139,7 @@ UpdateStaging::UpdateStaging(const std::filesystem::path& install_folder) : inst
 UpdateStaging::~UpdateStaging() {
   if (!path_.empty() && !kept_) {
     if (marked_) {
-      clear_marked_staging(path_);
+      clear_marked_staging(path_, install_folder_);
     } else {
       std::error_code ec;
       std::filesystem::remove_all(path_, ec);
@@ -177,7 +186,7 @@ void remove_stale_update_staging(const std::filesystem::path& install_folder) {
   for (const auto& [folder, mark] : staging_folders(install_folder)) {
     if (mark == Mark::another_install || !free_to_remove(folder)) continue;
     if (mark != Mark::none) {
-      clear_marked_staging(folder);
+      clear_marked_staging(folder, install_folder);
       continue;
     }
     // Never marked: it holds only a download and what it unpacked, never a file of the install's.

@@ -111,6 +111,29 @@ bool holds_old_install(const std::filesystem::path& folder) {
   return false;
 }
 
+// Whether all that `folder` (a staging folder) holds, but its own marks, is a companion at the place
+// of one of its install trees (one or two folders down) and the folders leading to them: no file
+// came into the install folder, the user's companion alone stayed.
+bool holds_only_companions(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  bool found = false;
+  std::error_code ec;
+  fs::recursive_directory_iterator walk(folder, fs::directory_options::none, ec);
+  for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
+    const fs::file_status status = walk->symlink_status(ec);
+    if (ec) return false;
+    if (fs::is_directory(status)) continue;
+    const fs::path relative = walk->path().lexically_relative(folder);
+    const auto depth = std::distance(relative.begin(), relative.end());
+    if (depth == 1 && (relative == ".lock" || relative == "KEPT")) continue;
+    const bool at_place = (depth == 3 || depth == 4) && relative.parent_path().filename() == "bin" &&
+                          relative.filename() == fs::path(kCompanionPlace).filename();
+    if (!at_place || !(fs::is_regular_file(status) || fs::is_symlink(status))) return false;
+    found = true;
+  }
+  return found && !ec;
+}
+
 void log_quietly(const std::optional<std::filesystem::path>& log_folder, const std::string& message) {
   if (!log_folder) return;
   try {
@@ -123,7 +146,12 @@ void log_quietly(const std::optional<std::filesystem::path>& log_folder, const s
 }  // namespace
 
 const char* kept_folder_holds_name(KeptFolder::Holds holds) {
-  return holds == KeptFolder::Holds::old_install ? "old_install" : "others";
+  switch (holds) {
+    case KeptFolder::Holds::others: return "others";
+    case KeptFolder::Holds::old_install: return "old_install";
+    case KeptFolder::Holds::companion: return "companion";
+  }
+  return "others";
 }
 
 UpdateFailure not_checked_failure() {
@@ -154,9 +182,7 @@ Updater::Updater(UpdateConfig config, UpdateTransfer& transfer, std::filesystem:
       program_id_(file_id(exe_)),
       program_places_{exe_} {
   // A copy started from a staging folder is at home again once the user puts it back.
-  if (auto staged = staged_copy_of(exe_); staged && staged->install_folder) {
-    program_places_.insert(program_places_.begin(), *staged->install_folder / "bin" / exe_.filename());
-  }
+  if (auto home = home_program(exe_); home != exe_) program_places_.insert(program_places_.begin(), home);
 }
 
 std::filesystem::path Updater::program() {
@@ -275,6 +301,11 @@ void Updater::tidy(const std::optional<std::filesystem::path>& log_folder) {
     }
   }
   for (const auto& kept : kept_update_staging(*folder)) {
+    if (holds_only_companions(kept)) {
+      log_quietly(log_folder, "programme compagnon (bin/pendro) du dossier d'installation au moment d'une mise à "
+                              "jour, qui n'est plus celui du dossier d'installation, gardé dans : " + kept.string());
+      continue;
+    }
     log_quietly(log_folder, "dossier laissé par une mise à jour interrompue ou échouée, gardé à côté du dossier "
                             "d'installation (il n'est jamais supprimé en entier) : " + kept.string());
   }
@@ -300,7 +331,8 @@ std::vector<KeptFolder> Updater::kept_folders(const std::optional<std::filesyste
   std::vector<KeptFolder> kept;
   for (auto& path : kept_folders_beside(*folder)) kept.push_back({path, holds(path)});
   for (auto& staging : kept_update_staging(*folder)) {
-    if (staging != running_in) kept.push_back({staging, holds(staging)});
+    if (staging == running_in) continue;
+    kept.push_back({staging, holds_only_companions(staging) ? KeptFolder::Holds::companion : holds(staging)});
   }
   return kept;
 }

@@ -63,6 +63,7 @@ struct KeptFolder {
   enum class Holds {
     others,       // files that are not Pendro's, kept rather than deleted
     old_install,  // Pendro's files of an earlier install (its list with them), which an update left
+    companion,    // only the companion an update's trees held, no longer the install folder's own
   };
   std::filesystem::path path;
   Holds holds = Holds::others;
@@ -70,7 +71,7 @@ struct KeptFolder {
   bool operator==(const KeptFolder&) const = default;
 };
 
-// The folder's kind on the page ("others", "old_install").
+// The folder's kind on the page ("others", "old_install", "companion").
 const char* kept_folder_holds_name(KeptFolder::Holds holds);
 
 class Updater {

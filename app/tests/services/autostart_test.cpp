@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "services/autostart.h"
+#include "services/install_location.h"
 #include "test_db.h"
 #include "update_fixture.h"
 
@@ -296,6 +297,46 @@ TEST(Autostart, AnEntryOfOursReadsOnOnlyWhileItsProgramIsThere) {
     EXPECT_TRUE(copy.enabled()) << name;
     EXPECT_TRUE(glib_loads(copy.entry_path())) << name;
   }
+}
+
+// A copy run from an update's staging folder (a swap that could not put the old folder back) is
+// about to go back to its install folder: launch at login names the install folder, at start and
+// when switched off and on, and reads on meanwhile, as it is once the copy is back there.
+TEST(Autostart, ACopyInAStagingFolderNamesItsInstallFolder) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "autostart";
+  const fs::path opt = fs::canonical(dir.path()) / "opt";
+  const fs::path root = opt / "Pendro $1";
+  make_install_tree(root, "1.1.1");
+  const fs::path installed = root / "bin" / "pendro-desktop";
+  EXPECT_EQ(home_program(installed), installed);
+  ASSERT_EQ(XdgAutostart(folder, home_program(installed)).set_enabled(true), std::nullopt);
+  const std::string entry = read_text(folder / "com.brovi.pendro.desktop");
+
+  const fs::path staging = opt / ".pendro-update-Ab12Cd";
+  write_text(staging / "KEPT", root.string());
+  fs::rename(root, staging / "old");
+  const fs::path copy = staging / "old" / "bin" / "pendro-desktop";
+  EXPECT_EQ(home_program(copy), installed);
+  const XdgAutostart from_copy(folder, home_program(copy));
+  EXPECT_EQ(from_copy.follow_program(), std::nullopt);
+  EXPECT_EQ(read_text(from_copy.entry_path()), entry) << "left naming the install folder at start";
+  EXPECT_TRUE(from_copy.enabled());
+  ASSERT_EQ(from_copy.set_enabled(false), std::nullopt);
+  EXPECT_FALSE(from_copy.enabled());
+  ASSERT_EQ(from_copy.set_enabled(true), std::nullopt);
+  EXPECT_EQ(read_text(from_copy.entry_path()), entry) << "switched on again, for the install folder";
+  EXPECT_TRUE(from_copy.enabled());
+
+  // The way back: the program the entry names is there again, and starts at login.
+  fs::rename(staging / "old", root);
+  EXPECT_TRUE(XdgAutostart(folder, home_program(installed)).enabled());
+  EXPECT_TRUE(glib_loads(from_copy.entry_path()));
+
+  // A staging folder whose mark names no install folder gives the copy nowhere else to stand for.
+  write_text(staging / "KEPT", "");
+  make_install_tree(staging / "old", "1.1.1");
+  EXPECT_EQ(home_program(copy), copy);
 }
 
 }  // namespace

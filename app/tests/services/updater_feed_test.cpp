@@ -389,8 +389,11 @@ TEST_F(UpdaterFeedTest, TheCompanionStaysAndKeptFilesAreToldOf) {
 // On a file system without an atomic exchange, an old folder that cannot go back is told of, and
 // the staging folder it lies in stays whole. The program runs from there now: no update installs
 // in it, none of it is called someone else's, and the command the refusal gives puts it back, after
-// which the update installs.
+// which the update installs. What the update made goes then, the companion it carried into its new
+// tree with it: nothing is left to be told of.
 TEST_F(UpdaterFeedTest, AnOldFolderThatCannotGoBackStaysWholeAndIsToldOf) {
+  fs::create_symlink("/usr/local/lib/pendro-cli/pendro", root_ / "bin" / "pendro");
+  const fs::path logs = dir_.path() / "logs";
   Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
   const fs::path root = fs::canonical(root_);
   updater.set_swap_hooks({.exchange = [](const fs::path&, const fs::path&) { return EINVAL; },
@@ -436,8 +439,9 @@ TEST_F(UpdaterFeedTest, AnOldFolderThatCannotGoBackStaysWholeAndIsToldOf) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(snapshot(root_), installed);
   EXPECT_EQ(updater.staged_copy(), std::nullopt);
-  EXPECT_TRUE(updater.kept_folders().empty()) << "the staging folder, its new tree cleared, is gone";
+  EXPECT_TRUE(updater.kept_folders(logs).empty()) << "the staging folder, its new tree cleared, is gone";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "opt"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(logs)) << read_text(logs / "updater.log");
   updater.set_swap_hooks({});
   auto home = std::get<std::optional<UpdateOffer>>(updater.check());
   ASSERT_TRUE(home);
@@ -565,6 +569,32 @@ TEST_F(UpdaterFeedTest, AStagingFolderACrashLeftIsNamedInTheLog) {
     EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{crashed, KeptFolder::Holds::others}}));
     EXPECT_EQ(read_text(logs / "updater.log"), log);
   }
+}
+
+// A staging folder left holding only a companion that is no longer the install folder's (the user
+// changed theirs since) is told as that, not as files that came into the install folder; anything
+// else beside it makes it a folder of others' files again.
+TEST_F(UpdaterFeedTest, AStagingFolderHoldingOnlyAnEarlierCompanionIsToldAsThat) {
+  fs::create_symlink("/home/ana/bin/pendro-next", root_ / "bin" / "pendro");
+  const fs::path staging = root_.parent_path() / ".pendro-update-Cmp000";
+  const fs::path tree = staging / "tree" / "pendro-1.1.2";
+  make_install_tree(tree, "1.1.2");
+  fs::create_symlink("/usr/local/lib/pendro-cli/pendro", tree / "bin" / "pendro");
+  write_text(staging / ".lock", "");
+  write_text(staging / "KEPT", fs::canonical(root_).string());
+  const fs::path logs = dir_.path() / "logs";
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{staging, KeptFolder::Holds::companion}}));
+  EXPECT_EQ(fs::read_symlink(tree / "bin" / "pendro"), "/usr/local/lib/pendro-cli/pendro");
+  const std::string log = read_text(logs / "updater.log");
+  EXPECT_NE(log.find(" programme compagnon (bin/pendro) du dossier d'installation au moment d'une mise à jour, qui "
+                     "n'est plus celui du dossier d'installation, gardé dans : " + staging.string() + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("dossier laissé"), std::string::npos) << log;
+
+  write_text(tree / "share" / "notes.txt", "mine");
+  EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{staging, KeptFolder::Holds::others}}));
 }
 
 }  // namespace

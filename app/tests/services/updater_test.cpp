@@ -726,6 +726,47 @@ TEST(UpdateStaging, AMarkedFolderIsItsInstallsAloneAndNeverRemovedWhole) {
   EXPECT_EQ(kept_update_staging(pendro), std::vector<fs::path>{with_users_file});
 }
 
+// Once the old folder is back at its place, a stranded swap's staging folder holds nothing of
+// anyone's but the companion the update carried into its new tree, the install folder's own twin:
+// it goes with the rest, whether the tree still holds its list or an earlier start already took
+// it. A companion at that place that is not the install folder's is the user's, and stays.
+TEST(UpdateStaging, TheCompanionAnUpdateCarriedIsItsOwnToTidy) {
+  TempDir dir;
+  const fs::path opt = dir.path() / "opt";
+  const fs::path pendro = opt / "pendro";
+  make_install_tree(pendro, "1.1.1");
+  fs::create_symlink("/usr/local/lib/pendro-cli/pendro", pendro / "bin" / "pendro");
+  auto stranded = [&](const char* name, bool listed, const std::function<void(const fs::path&)>& companion) {
+    const fs::path staging = opt / name;
+    const fs::path tree = staging / "tree" / "pendro-1.1.2";
+    make_install_tree(tree, "1.1.2");
+    if (!listed) remove_install_tree(tree);
+    fs::create_directories(tree / "bin");
+    companion(tree / "bin" / "pendro");
+    write_text(staging / ".lock", "");
+    write_text(staging / "KEPT", pendro.string());
+    return staging;
+  };
+  auto carried = [&](const fs::path& at) { ASSERT_EQ(::link((pendro / "bin" / "pendro").c_str(), at.c_str()), 0); };
+  auto same_link = [](const fs::path& at) { fs::create_symlink("/usr/local/lib/pendro-cli/pendro", at); };
+  auto users_own = [](const fs::path& at) { fs::create_symlink("/home/ana/bin/pendro-next", at); };
+  const fs::path listed = stranded(".pendro-update-Lst000", true, carried);
+  const fs::path list_taken = stranded(".pendro-update-Tkn000", false, carried);
+  const fs::path copied = stranded(".pendro-update-Cpy000", false, same_link);
+  const fs::path theirs = stranded(".pendro-update-Usr000", true, users_own);
+
+  EXPECT_EQ(kept_update_staging(pendro).size(), 4u);
+  remove_stale_update_staging(pendro);
+  EXPECT_FALSE(fs::exists(listed));
+  EXPECT_FALSE(fs::exists(list_taken));
+  EXPECT_FALSE(fs::exists(copied));
+  EXPECT_EQ(entries_of(theirs), (std::set<std::string>{".lock", "KEPT", "tree", "tree/pendro-1.1.2", "tree/pendro-1.1.2/bin",
+                                                       "tree/pendro-1.1.2/bin/pendro"}));
+  EXPECT_EQ(fs::read_symlink(theirs / "tree" / "pendro-1.1.2" / "bin" / "pendro"), "/home/ana/bin/pendro-next");
+  EXPECT_EQ(kept_update_staging(pendro), std::vector<fs::path>{theirs});
+  EXPECT_EQ(fs::read_symlink(pendro / "bin" / "pendro"), "/usr/local/lib/pendro-cli/pendro");
+}
+
 TEST(InstallLocation, AnInstallFolderIsFoundAndASystemOneIsNotReplaced) {
   TempDir dir;
   fs::path root = dir.path() / "opt" / "pendro";

@@ -646,7 +646,9 @@ ChildResult GtkShell::run_child(const std::vector<std::string>& argv) { return c
 
 XdgAutostart GtkShell::autostart() {
   std::string error;
-  return XdgAutostart(XdgAutostart::default_folder(), own_exe_path(error));
+  // A copy run from an update's staging folder writes the entry for its install folder, where its
+  // way back puts it.
+  return XdgAutostart(XdgAutostart::default_folder(), home_program(own_exe_path(error)));
 }
 
 bool GtkShell::launch_at_login_enabled() { return autostart().enabled(); }
@@ -656,7 +658,7 @@ void GtkShell::follow_launch_at_login(const std::vector<std::filesystem::path>& 
   std::filesystem::path exe = own_exe_path(error);
   if (exe.empty() || !runs_from_installed_copy(exe, temporary_roots)) return;
   // A failure leaves the entry as it was: the switch still reads it, and may set it again.
-  XdgAutostart(XdgAutostart::default_folder(), exe).follow_program();
+  XdgAutostart(XdgAutostart::default_folder(), home_program(exe)).follow_program();
 }
 
 PlatformError GtkShell::set_launch_at_login(bool enabled) {
@@ -669,7 +671,7 @@ PlatformError GtkShell::launch_at_login_refusal() {
   std::string error;
   const std::filesystem::path exe = own_exe_path(error);
   if (exe.empty()) return std::nullopt;  // set_launch_at_login says why
-  return autostart_unlaunchable(exe);
+  return autostart_unlaunchable(home_program(exe));
 }
 
 std::optional<std::filesystem::path> GtkShell::launch_at_login_in_the_way() { return autostart().in_the_way(); }

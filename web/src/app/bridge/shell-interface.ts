@@ -34,11 +34,16 @@ export interface UpdateRefusal {
   place?: string;
 }
 
-/** A folder beside the install folder, and what it holds: files not Pendro's, or Pendro's files of an earlier install. */
+/**
+ * A folder beside the install folder, and what it holds: files not Pendro's, Pendro's files of an
+ * earlier install, or only the companion an update's folder held, no longer the install folder's own.
+ */
 export interface KeptFolder {
   path: string;
-  holds: 'others' | 'old_install';
+  holds: 'others' | 'old_install' | 'companion';
 }
+
+const KEPT_HOLDS: readonly KeptFolder['holds'][] = ['others', 'old_install', 'companion'];
 
 /** What lies beside the install folder, and why no update installs when Pendro runs from a copy in a staging folder. */
 export interface InstallSurroundings {
@@ -143,7 +148,7 @@ export async function shellKeptFolders(): Promise<InstallSurroundings> {
   const answer = (await shellCall('plugin:updater|kept')) as { folders?: unknown; staged_copy?: unknown } | null;
   const folders = Array.isArray(answer?.folders) ? answer.folders : [];
   const kept = folders.flatMap((folder: { path?: unknown; holds?: unknown }): KeptFolder[] =>
-    typeof folder?.path === 'string' ? [{ path: folder.path, holds: folder.holds === 'old_install' ? 'old_install' : 'others' }] : [],
+    typeof folder?.path === 'string' ? [{ path: folder.path, holds: KEPT_HOLDS.find((holds) => holds === folder.holds) ?? 'others' }] : [],
   );
   const staged = answer?.staged_copy as UpdateRefusal | null | undefined;
   return { kept, stagedCopy: staged && typeof staged.code === 'string' ? staged : null };

@@ -13,6 +13,16 @@ describe('text tables', () => {
     }
   });
 
+  // A script named for the user to run works typed as written: `bash scripts/X.sh`, whatever the
+  // script's mode in the copy they have.
+  it('name each script to run with bash in front of it', () => {
+    for (const table of [TEXTS_EN, TEXTS_FR]) {
+      for (const [key, text] of Object.entries(table)) {
+        for (const named of text.matchAll(/(\S+ )?scripts\/[\w-]+\.sh/g)) expect(named[0], key).toMatch(/^bash scripts\//);
+      }
+    }
+  });
+
   it('name Linux keys and places: no Mac key glyphs, keys, folders or programs', () => {
     for (const table of [TEXTS_EN, TEXTS_FR]) {
       for (const [key, text] of Object.entries(table)) {

@@ -120,9 +120,12 @@ describe('Updates tab texts', () => {
       { path: '/home/ada/.local/opt/.pendro-update-Ab12Cd', holds: 'old_install' },
       { path: '/home/ada/.local/opt/.pendro-update-Ab12', holds: 'others' },
       { path: '/home/ada/.local/opt/pendro.kept-20261216-101113', holds: 'old_install' },
+      { path: '/home/ada/.local/opt/.pendro-update-Ef34Gh', holds: 'companion' },
     ] as const;
-    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path] });
-    expect(keptAside(kept, { kind: 'none' })).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path] });
+    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path], companions: [kept[4].path] });
+    expect(keptAside(kept, { kind: 'none' })).toEqual({
+      others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path], companions: [kept[4].path],
+    });
   });
 
   it.each([

@@ -154,13 +154,14 @@ export function stagedCopyText(refusal: UpdateRefusal, t: Translate, again = t('
  * The folders the Updates tab lists beside the install folder, by what they hold: never the one
  * that holds the old install folder after a failed install, which the failure itself tells of.
  */
-export function keptAside(kept: readonly KeptFolder[], status: UpdateStatus): { others: string[]; oldInstalls: string[] } {
+export function keptAside(
+  kept: readonly KeptFolder[],
+  status: UpdateStatus,
+): { others: string[]; oldInstalls: string[]; companions: string[] } {
   const old = status.kind === 'error' && strandedFailure(status) ? (status.detail ?? '') : null;
   const shown = kept.filter(({ path }) => old === null || !old.startsWith(path.endsWith('/') ? path : `${path}/`));
-  return {
-    others: shown.filter((folder) => folder.holds === 'others').map((folder) => folder.path),
-    oldInstalls: shown.filter((folder) => folder.holds === 'old_install').map((folder) => folder.path),
-  };
+  const holding = (holds: KeptFolder['holds']) => shown.filter((folder) => folder.holds === holds).map((folder) => folder.path);
+  return { others: holding('others'), oldInstalls: holding('old_install'), companions: holding('companion') };
 }
 
 /**

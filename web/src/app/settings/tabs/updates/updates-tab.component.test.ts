@@ -146,3 +146,55 @@ describe('Updates tab after a failed install', () => {
     updater.dispose();
   });
 });
+
+describe('the Updates tab beside folders kept for the install folder', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    localStorage.clear();
+  });
+
+  // A staging folder that kept only the companion an update's folder held is told as that: nothing
+  // came into the install folder, and nothing of it is called someone else's.
+  it.each([
+    ['en', 'Companion program kept aside', 'aren’t Pendro’s', 'Left from an earlier install'],
+    ['fr', 'Programme compagnon mis de côté', 'ne sont pas à Pendro', 'Reste d’une installation précédente'],
+  ])('in %s, tells each folder by what it holds', async (language, companionTitle, notPendros, leftover) => {
+    localStorage.setItem('pendro:lang', language);
+    const companion = `${FOLDER}/../.pendro-update-Cmp000`;
+    let kept: InstallSurroundings['kept'] = [{ path: companion, holds: 'companion' }];
+    const host: UpdaterHost = {
+      appVersion: () => Promise.resolve('1.1.1'),
+      checkUpdate: () => Promise.resolve(null),
+      keptFolders: () => Promise.resolve({ kept, stagedCopy: null }),
+      restart: () => Promise.resolve(),
+      log: () => Promise.resolve(),
+      revealLog: () => Promise.resolve('/tmp/updater.log'),
+      now: () => Date.now(),
+    };
+    const updater = new Updater(host);
+    TestBed.configureTestingModule({
+      providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: Updater, useValue: updater }],
+    });
+    const fixture = TestBed.createComponent(UpdatesTabComponent);
+    const page = fixture.nativeElement as HTMLElement;
+    const notes = async () => {
+      await updater.check();
+      fixture.detectChanges();
+      await fixture.whenStable();
+      return [...page.querySelectorAll('.problem.kept')].map((note) => note.textContent ?? '');
+    };
+    await vi.waitFor(async () => expect(await notes()).toHaveLength(1));
+    const [alone] = await notes();
+    expect(alone).toContain(companionTitle);
+    expect(alone).toContain(companion);
+    expect(alone).not.toContain(notPendros);
+
+    kept = [{ path: `${FOLDER}.kept-20261216-101112`, holds: 'others' }, { path: STAGING, holds: 'old_install' }, ...kept];
+    await vi.waitFor(async () => expect(await notes()).toHaveLength(3));
+    const [others, old, companionAgain] = await notes();
+    expect(others).toContain(notPendros);
+    expect(old).toContain(leftover);
+    expect(companionAgain).toContain(companionTitle);
+    updater.dispose();
+  }, 20_000);
+});

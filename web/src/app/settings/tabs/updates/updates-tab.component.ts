@@ -96,20 +96,12 @@ const CLOCK_MS = 30_000;
       </div>
     }
 
-    @if (kept().others.length) {
+    @for (note of keptNotes(); track note.texts) {
       <div class="problem kept" role="note" [pPop]="2">
-        <strong>{{ t()('updates.kept.title') }}</strong>
-        <span>{{ t()('updates.kept.body') }}</span>
-        @for (folder of kept().others; track folder) { <span class="mono path">{{ folder }}</span> }
-        <span class="muted">{{ t()('updates.kept.hint') }}</span>
-      </div>
-    }
-    @if (kept().oldInstalls.length) {
-      <div class="problem kept" role="note" [pPop]="2">
-        <strong>{{ t()('updates.leftover.title') }}</strong>
-        <span>{{ t()('updates.leftover.body') }}</span>
-        @for (folder of kept().oldInstalls; track folder) { <span class="mono path">{{ folder }}</span> }
-        <span class="muted">{{ t()('updates.leftover.hint') }}</span>
+        <strong>{{ t()(note.texts + '.title') }}</strong>
+        <span>{{ t()(note.texts + '.body') }}</span>
+        @for (folder of note.folders; track folder) { <span class="mono path">{{ folder }}</span> }
+        <span class="muted">{{ t()(note.texts + '.hint') }}</span>
       </div>
     }
 
@@ -214,7 +206,15 @@ export class UpdatesTabComponent {
     const s = this.status();
     return s.kind === 'error' ? installFailureText(s, this.t()) : { text: '', command: null };
   });
-  protected readonly kept = computed(() => keptAside(this.updater.kept(), this.status()));
+  /** One note per kind of folder kept beside the install folder, each with its own words. */
+  protected readonly keptNotes = computed(() => {
+    const kept = keptAside(this.updater.kept(), this.status());
+    return [
+      { texts: 'updates.kept', folders: kept.others },
+      { texts: 'updates.leftover', folders: kept.oldInstalls },
+      { texts: 'updates.companionKept', folders: kept.companions },
+    ].filter((note) => note.folders.length > 0);
+  });
   /** No install is offered while Pendro's install folder is not where it runs from: the next press checks again. */
   private readonly installBlocked = computed(() => this.stranded() || this.updater.stagedCopy() !== null);
   protected readonly logRefused = computed(() => {
