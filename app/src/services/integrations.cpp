@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "bridge/bridge_error.h"
+#include "services/companion_file.h"
 #include "services/install_location.h"
 #include "services/small_file.h"
 #include "text/unicode.h"
@@ -55,17 +56,7 @@ std::filesystem::path companion_path(const std::filesystem::path& exe) {
 std::string run_companion_cli(Platform& platform, const std::filesystem::path& exe,
                               const std::vector<std::string>& args, std::chrono::milliseconds limit) {
   std::filesystem::path program = companion_path(exe);
-  std::error_code ec;
-  auto status = std::filesystem::status(program, ec);
-  // The program itself is no companion: running it would start a second instance of Pendro.
-  bool is_self = !ec && std::filesystem::equivalent(program, exe, ec);
-  if (ec || !std::filesystem::is_regular_file(status) || is_self) {
-    // Pendro does not ship its companion: no reinstall brings it, the user puts it there.
-    throw BridgeError("cli_missing", "Le programme pendro est introuvable (" + program.string() +
-                                         "). Pendro ne le fournit pas : mets à cet endroit le programme ou un lien vers lui.")
-        .with_path(program.string())
-        .with_reason("not_found");
-  }
+  if (auto refusal = companion_refusal(program, exe)) throw std::move(*refusal);
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   ChildResult result = platform.run_child_bounded(argv, limit);

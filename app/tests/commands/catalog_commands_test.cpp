@@ -84,6 +84,22 @@ TEST_F(CatalogCommands, ProjectCreatedTrimmedWithCleanedFoldersAndBaseSubtaskCop
   EXPECT_EQ(err("project_create", {{"request", "C"}}).type(), json::value_t::string);
 }
 
+// A folder written out from the home folder is the one "~" names: linked once, in one project.
+TEST_F(CatalogCommands, AFolderIsLinkedOnceWhateverItsSpelling) {
+  ScopedEnv home("HOME", "/home/ana");
+  std::int64_t app = create("App", {{"folders", {"~/code/app"}}});
+  const std::string taken = "Projet invalide : le dossier « /home/ana/code/app » est déjà lié à un autre projet.";
+  EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"/home/ana/code/app/"}}})), refusal("invalid_project", taken));
+  EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "Mon projet"}, {"folders", {"/home/ana/code/app"}}}}}),
+            refusal("invalid_project", taken));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM projects WHERE folders LIKE '%code/app%'"), 1);
+
+  // In one project's list, the two spellings are one folder: the first stays as typed.
+  json edited = ok("project_edit", {{"id", app}, {"request", {{"name", "App"}, {"folders", {"/home/ana/code/app", "~/code/app", "~/my dir/with  spaces"}}}}});
+  EXPECT_EQ(edited["folders"], json({"/home/ana/code/app", "~/my dir/with  spaces"}));
+  EXPECT_EQ(ok("catalog")["projects"][1]["folders"], edited["folders"]);
+}
+
 // A capital sigma that ends a word lower-cases to the final form, so the two names are one.
 TEST_F(CatalogCommands, ProjectNamesDifferingByAFinalSigmaClash) {
   create("\u03C3\u03B1\u03C2");

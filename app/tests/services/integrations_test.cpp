@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -77,6 +78,55 @@ TEST_F(IntegrationsTest, CompanionThatIsTheProgramItselfIsCliMissing) {
   platform_.set_exe_path(app_dir_ / "pendro-desktop");
   EXPECT_EQ(err_code("integration_install"), "cli_missing");
   EXPECT_EQ(calls(), "");
+}
+
+// Something at the companion's path that Pendro would not run is named, with why, for the status
+// card and the hooks buttons alike; nothing is run.
+TEST_F(IntegrationsTest, WhatStandsAtTheCompanionsPathAndWhyItIsNotRun) {
+  const fs::path path = app_dir_ / "pendro";
+  const fs::path desktop = app_dir_ / "pendro-desktop";
+  const std::string p = path.string();
+  const std::string put = " Pendro ne le fournit pas : mets à cet endroit le programme ou un lien vers lui.";
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+    std::string reason;
+    std::optional<std::string> detail;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directories(path); }, "folder", std::nullopt,
+       "Le programme pendro n'est pas à " + p + " : c'est un dossier." + put},
+      {"a link to a folder", [&] { fs::create_directories(dir_.path() / "bin"); fs::create_directory_symlink(dir_.path() / "bin", path); },
+       "folder", std::nullopt, "Le programme pendro n'est pas à " + p + " : c'est un dossier." + put},
+      {"a link leading nowhere", [&] { fs::create_symlink("gone/pendro", path); }, "dangling", "gone/pendro",
+       "Le programme pendro n'est pas à " + p + " : c'est un lien vers gone/pendro, où il n'y a rien. Mets à cet endroit le programme, ou un lien vers lui."},
+      {"a link to itself", [&] { fs::create_symlink("pendro", path); }, "dangling", "pendro",
+       "Le programme pendro n'est pas à " + p + " : c'est un lien vers pendro, où il n'y a rien. Mets à cet endroit le programme, ou un lien vers lui."},
+      {"a link to Pendro's desktop program", [&] { fs::create_symlink("pendro-desktop", path); }, "self", desktop.string(),
+       "Le programme pendro n'est pas à " + p + " : ce qui s'y trouve mène à " + desktop.string() +
+           ", le programme de bureau de Pendro lui-même." + put},
+      {"a file without the right to run", [&] { std::ofstream(path) << "#!/bin/sh\nexit 0\n"; ::chmod(path.c_str(), 0644); },
+       "not_executable", std::nullopt,
+       "Pendro ne peut pas lancer " + p + " : ce fichier n'a pas le droit d'exécution. Donne-le-lui, ou mets à cet endroit le programme ou un lien vers lui."},
+      {"a named pipe", [&] { ::mkfifo(path.c_str(), 0755); }, "not_a_file", std::nullopt,
+       "Le programme pendro n'est pas à " + p + " : ce n'est pas un fichier ordinaire." + put},
+  };
+  std::ofstream(desktop) << "#!/bin/sh\nexit 0\n";
+  ::chmod(desktop.c_str(), 0755);
+  platform_.set_exe_path(desktop);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path);
+    c.make();
+    json refusal = {{"code", "cli_missing"}, {"message", c.message}, {"path", p}, {"reason", c.reason}};
+    if (c.detail) refusal["detail"] = *c.detail;
+    EXPECT_EQ(err("integration_install"), refusal);
+    EXPECT_EQ(err("integration_uninstall"), refusal);
+    EXPECT_EQ(ok("settings_snapshot")["claude_code"], json({{"installed", false}, {"error", c.message}, {"refusal", refusal}}));
+  }
+  for (const auto& child : platform_.inspect()["children"]) EXPECT_NE(child[0], p);
+  EXPECT_EQ(inflight(), 0u);
 }
 
 TEST_F(IntegrationsTest, UnknownExecutablePathIsCliMissing) {

@@ -41,25 +41,6 @@ std::string check_project_name(const std::string& name) {
   return *cleaned;
 }
 
-std::vector<std::string> clean_folders(const std::vector<std::string>& folders) {
-  std::vector<std::string> kept;
-  for (const auto& raw : folders) {
-    std::string folder = trim_white(raw);
-    if (folder.size() > 1) folder = strip_final_slashes(std::move(folder));
-    if (folder.empty()) continue;
-    if (has_control(folder) || count_chars(folder) > kMaxFolderChars) {
-      throw invalid_project("le dossier « " + folder + " » doit tenir sur une ligne");
-    }
-    if (folder[0] != '/' && folder != "~" && folder.rfind("~/", 0) != 0) {
-      throw invalid_project("le dossier « " + folder + " » s'écrit en chemin complet (/home/…) ou avec ~");
-    }
-    bool seen = false;
-    for (const auto& k : kept) seen = seen || k == folder;
-    if (!seen) kept.push_back(std::move(folder));
-  }
-  return kept;
-}
-
 std::optional<std::string> home_folder() {
   const char* home = std::getenv("HOME");
   if (!home || !valid_utf8(home)) return std::nullopt;
@@ -73,6 +54,35 @@ std::string expand_folder(const std::string& line, const std::optional<std::stri
   if (folder == "~") return strip_final_slashes(*home);
   if (folder.rfind("~/", 0) == 0) return strip_final_slashes(*home) + folder.substr(1);
   return folder;
+}
+
+// What tells two folder lines apart: the folder the choice of project reads. A line that names no
+// folder there ("/", an empty line) is only itself.
+std::string folder_key(const std::string& line, const std::optional<std::string>& home) {
+  std::string folder = expand_folder(line, home);
+  return folder.empty() ? line : folder;
+}
+
+// Lines kept as typed; two lines naming one folder ("~/x" and "$HOME/x") are one, the first kept.
+std::vector<std::string> clean_folders(const std::vector<std::string>& folders, const std::optional<std::string>& home) {
+  std::vector<std::string> kept;
+  std::vector<std::string> kept_keys;
+  for (const auto& raw : folders) {
+    std::string folder = trim_white(raw);
+    if (folder.size() > 1) folder = strip_final_slashes(std::move(folder));
+    if (folder.empty()) continue;
+    if (has_control(folder) || count_chars(folder) > kMaxFolderChars) {
+      throw invalid_project("le dossier « " + folder + " » doit tenir sur une ligne");
+    }
+    if (folder[0] != '/' && folder != "~" && folder.rfind("~/", 0) != 0) {
+      throw invalid_project("le dossier « " + folder + " » s'écrit en chemin complet (/home/…) ou avec ~");
+    }
+    std::string key = folder_key(folder, home);
+    if (std::find(kept_keys.begin(), kept_keys.end(), key) != kept_keys.end()) continue;
+    kept_keys.push_back(std::move(key));
+    kept.push_back(std::move(folder));
+  }
+  return kept;
 }
 
 bool folder_holds(const std::string& folder, const std::string& workdir) {
@@ -182,19 +192,23 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
   }
   out.color = request.color;
   out.goal_minutes = request.goal_minutes;
-  out.folders = clean_folders(request.folders);
+  // Folders are compared as the choice of project reads them: a folder linked to two projects
+  // under two spellings would only ever go to one of them.
+  std::optional<std::string> home = home_folder();
+  out.folders = clean_folders(request.folders, home);
 
   std::vector<std::string> taken;
   {
     Stmt stmt = db.prepare("SELECT folders FROM projects WHERE id IS NOT ?1 AND folders <> ''");
     stmt.bind_all(edited_id);
     while (stmt.step()) {
-      for (auto& line : split_folders(stmt.text(0))) taken.push_back(std::move(line));
+      for (const auto& line : split_folders(stmt.text(0))) taken.push_back(folder_key(line, home));
     }
   }
   for (const auto& folder : out.folders) {
+    std::string key = folder_key(folder, home);
     for (const auto& line : taken) {
-      if (line == folder) throw invalid_project("le dossier « " + folder + " » est déjà lié à un autre projet");
+      if (line == key) throw invalid_project("le dossier « " + folder + " » est déjà lié à un autre projet");
     }
   }
   return out;

@@ -51,7 +51,8 @@ std::vector<std::string> split_folders(std::string_view text);
 ProjectInfo project_by_id(const OpContext& ctx, std::int64_t id);
 void project_exists(Db& db, std::int64_t id);
 // The cleaned fields, or invalid_project with the first failing check's text. `edited_id` keeps
-// an edited project from clashing with itself.
+// an edited project from clashing with itself. Folder lines stay as typed, but are compared as
+// project_for_workdir reads them: "~/x" and "$HOME/x" are one folder, in one project or two.
 ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::optional<std::int64_t> edited_id);
 // The project in use whose linked folder is the longest one equal to or above the working folder
 // (trailing slashes ignored, "~" for $HOME), else the current project.

@@ -147,6 +147,47 @@ TEST_F(ProjectsTest, ValidateCleansFoldersAndLetsAProjectKeepItsName) {
   EXPECT_EQ(validate_project(db(), ProjectRequest{"STRASSE"}, std::nullopt).name, "STRASSE");
 }
 
+// One folder under two spellings would go to one project only: it is refused as the same text is.
+TEST_F(ProjectsTest, ValidateComparesFoldersAsTheChoiceOfProjectReadsThem) {
+  ScopedHome home("/home/ana/");
+  std::int64_t app = add_project("App", "~/code/app\n/srv/site/\n/");
+  std::int64_t other = add_project("Autre", "\n/home/ana/doc");
+  struct Case {
+    std::vector<std::string> folders;
+    std::optional<std::string> refused;
+  };
+  const Case cases[] = {
+      {{"/home/ana/code/app"}, "/home/ana/code/app"},
+      {{"/home/ana//code/app"}, std::nullopt},  // not the folder the choice of project reads
+      {{"~/srv/site"}, std::nullopt},
+      {{"/srv/site"}, "/srv/site"},
+      {{"~/doc/"}, "~/doc"},
+      {{"/"}, "/"},
+      {{"~/code/app/src"}, std::nullopt},  // nested folders stay allowed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folders[0]);
+    try {
+      validate_project(db(), ProjectRequest{"Neuf", 0, 0, c.folders}, std::nullopt);
+      EXPECT_EQ(c.refused, std::nullopt);
+    } catch (const CoreError& e) {
+      ASSERT_TRUE(c.refused.has_value()) << e.message();
+      EXPECT_EQ(e.message(), "Projet invalide : le dossier « " + *c.refused + " » est déjà lié à un autre projet.");
+    }
+  }
+  // A project's own lines never clash with themselves; within one list, the first spelling is kept.
+  EXPECT_EQ(validate_project(db(), ProjectRequest{"App", 0, 0, {"/home/ana/code/app/", "~/code/app", "~/x", "/home/ana/x", "/"}}, app)
+                .folders,
+            (std::vector<std::string>{"/home/ana/code/app", "~/x", "/"}));
+  EXPECT_EQ(validate_project(db(), ProjectRequest{"Autre", 0, 0, {"~/doc", "/home/ana/doc"}}, other).folders,
+            std::vector<std::string>{"~/doc"});
+
+  // Without a home folder, "~" names nothing but itself.
+  ScopedHome no_home(nullptr);
+  EXPECT_EQ(validate_project(db(), ProjectRequest{"Neuf", 0, 0, {"/home/ana/code/app", "~/doc"}}, std::nullopt).folders,
+            (std::vector<std::string>{"/home/ana/code/app", "~/doc"}));
+}
+
 TEST_F(ProjectsTest, WorkingFolderGoesToTheLongestLinkedFolder) {
   ScopedHome home("/Users/ana/");
   std::int64_t a = add_project("A", "/a");

@@ -1,3 +1,4 @@
+import type { Type } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { PendroApi } from '../app/bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../app/bridge/providers';
@@ -10,16 +11,19 @@ export const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve,
 export const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
 
 /**
- * The settings screen on a preview scenario, attached to the document (focus and scrolling need
- * it), with ways to settle, change tabs and press a button by its text. The caller resets the
- * testing module and empties the document after each test.
+ * A screen of the page (the popover's root, the settings screen) on a preview scenario, its world
+ * changed first by `prepare` when given, attached to the document (focus and scrolling need it),
+ * with ways to settle and to press a button by its text. The caller resets the testing module and
+ * empties the document after each test.
  */
-export async function openSettingsScreen(language: 'en' | 'fr', scenario: string) {
+export async function openPreviewScreen(component: Type<unknown>, language: 'en' | 'fr', scenario: string,
+                                        prepare: (api: PreviewApi) => void = () => undefined) {
   localStorage.setItem('pendro:lang', language);
   TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
   const api = TestBed.inject(PendroApi) as PreviewApi;
+  prepare(api);
   await wait(300);
-  const fixture = TestBed.createComponent(SettingsComponent);
+  const fixture = TestBed.createComponent(component);
   document.body.append(fixture.nativeElement);
   const host = fixture.nativeElement as HTMLElement;
   const t = (key: string) => TEXTS[language][key];
@@ -29,15 +33,21 @@ export async function openSettingsScreen(language: 'en' | 'fr', scenario: string
     await fixture.whenStable();
   };
   await settle();
-  const openTab = async (id: string) => {
-    host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
-    await settle();
-  };
   const press = async (within: Element, key: string) => {
     const button = [...within.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === t(key));
     expect(button, key).toBeDefined();
     button!.click();
     await settle();
   };
-  return { api, fixture, host, t, settle, openTab, press };
+  return { api, fixture, host, t, settle, press };
+}
+
+/** The settings screen on a preview scenario, as openPreviewScreen gives it, with a way to change tabs. */
+export async function openSettingsScreen(language: 'en' | 'fr', scenario: string, prepare?: (api: PreviewApi) => void) {
+  const screen = await openPreviewScreen(SettingsComponent, language, scenario, prepare);
+  const openTab = async (id: string) => {
+    screen.host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
+    await screen.settle();
+  };
+  return { ...screen, openTab };
 }

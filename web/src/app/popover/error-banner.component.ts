@@ -7,9 +7,7 @@ import { LanguageService } from '../i18n';
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent],
   template: `
-    <p-alert kind="error" [actionLabel]="retryable() ? t()('error.retry') : null" (action)="retry.emit()">
-      {{ message() }}
-    </p-alert>
+    <p-alert kind="error" [actionLabel]="retryable() ? t()('error.retry') : null" (action)="retry.emit()">{{ message() }}</p-alert>
   `,
 })
 export class ErrorBannerComponent {

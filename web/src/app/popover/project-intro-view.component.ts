@@ -64,7 +64,8 @@ const CHOICE_MARGIN_PX = 3;
     .dot { width: 8px; height: 8px; border-radius: 50%; flex-shrink: 0; }
     .text { display: flex; flex-direction: column; flex: 1; min-width: 0; }
     .name { font-weight: 700; font-size: var(--font-size-md); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-    .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+    /* A path's spaces are its own: two in a row stay two. */
+    .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: pre; overflow: hidden; text-overflow: ellipsis; }
     .meta { font-family: var(--font-mono); font-size: var(--font-size-2xs); color: var(--color-text-muted); white-space: nowrap; }
     p-button { display: flex; }
     /*

@@ -78,7 +78,8 @@ import { SettingsOpener } from './settings-opener';
     }
     .row:hover { background: var(--color-bg-surface); }
     .text { display: flex; flex-direction: column; min-width: 0; flex: 1; }
-    .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+    /* A path's spaces are its own: two in a row stay two. */
+    .folder { font-size: var(--font-size-xs); color: var(--color-text-muted); white-space: pre; overflow: hidden; text-overflow: ellipsis; }
     .time { font-family: var(--font-mono); font-size: var(--font-size-xs); color: var(--color-text-secondary); white-space: nowrap; }
     .check { width: 14px; color: var(--color-accent-text); display: inline-flex; }
     .manage p-icon { color: var(--color-icon-default); }

@@ -87,7 +87,7 @@ import { TodayListComponent } from './today-list.component';
       display: flex; align-items: center; justify-content: center; gap: 6px; font-size: var(--font-size-xs);
       color: var(--color-text-muted); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0;
     }
-    .launch span { overflow: hidden; text-overflow: ellipsis; }
+    .launch span { overflow: hidden; text-overflow: ellipsis; white-space: pre; }  /* the folder's own spaces */
     .countdown { display: flex; flex-direction: column; gap: 6px; }
     .bar { height: 6px; border-radius: var(--radius-full); background: var(--color-bg-raised); overflow: hidden; }
     .fill { display: block; height: 100%; background: var(--color-accent-fill); transition: width var(--transition-base); }

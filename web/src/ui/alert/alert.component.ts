@@ -25,7 +25,8 @@ import { IconComponent } from '../icon/icon.component';
     }
     :host(.error) { --tone: var(--color-status-danger); --tone-text: var(--color-text-danger); }
     .tone { color: var(--tone-text); margin-top: 2px; font-size: var(--font-size-icon); }
-    .message { flex: 1; min-width: 0; overflow-wrap: anywhere; line-height: 1.4; }
+    /* What an alert says often names a path: its spaces are kept, two in a row stay two. */
+    .message { flex: 1; min-width: 0; overflow-wrap: anywhere; white-space: pre-wrap; line-height: 1.4; }
     .action {
       flex-shrink: 0; border: 1px solid var(--tone); border-radius: var(--radius-sm); background: transparent;
       color: var(--tone-text); font: inherit; font-weight: 700; padding: 2px var(--space-xs); cursor: pointer;

@@ -1,6 +1,7 @@
 import { TestBed } from '@angular/core/testing';
 import { PreviewApi } from '../../../preview/preview-api';
 import { CatalogStore } from '../../stores';
+import { shownText } from '../../../../testing/shown-text';
 import { uncaughtDuring } from '../../../../testing/uncaught';
 import { ProjectsTabComponent } from './projects-tab.component';
 
@@ -37,6 +38,21 @@ describe('projects tab', () => {
     await settle();
     await fixture.whenStable();
     expect(document.activeElement).toBe(button(next));
+  });
+
+  // A folder is stored as typed, two spaces in a row included, and the card shows it so.
+  it.each(['en', 'fr'])('a project’s card shows its folders as stored (%s)', async (language) => {
+    localStorage.setItem('pendro:lang', language);
+    const api = new PreviewApi('projects', () => Date.now(), 0);
+    api.world.projects[1].folders = ['~/my dir/with  spaces', '/srv/a  b'];
+    const store = new CatalogStore(api, () => true);
+    await store.load();
+    TestBed.configureTestingModule({ providers: [{ provide: CatalogStore, useValue: store }] });
+    const fixture = TestBed.createComponent(ProjectsTabComponent);
+    document.body.append(fixture.nativeElement);
+    await fixture.whenStable();
+    const card = fixture.nativeElement.querySelector(`[data-project="${api.world.projects[1].id}"]`) as HTMLElement;
+    expect(shownText(card.querySelector('.rules .folders')!)).toBe('~/my dir/with  spaces, /srv/a  b');
   });
 
   // Left while "Use" or "Archive" is answered: the tab has no focus to give back, and says nothing in the console.

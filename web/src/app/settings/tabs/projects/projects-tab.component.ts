@@ -60,7 +60,7 @@ function formName(editing: NonNullable<Editing>): string {
             <dt>{{ t()('projects.rule.goal') }}</dt><dd>{{ goal(project.goal_minutes) }}</dd>
             <dt>{{ t()('projects.rule.output') }}</dt><dd>{{ t()('projects.rule.outputValue') }}</dd>
             <dt>{{ t()('projects.rule.folders') }}</dt>
-            <dd [class.mono]="project.folders.length > 0">{{ project.folders.length ? project.folders.join(', ') : t()('projects.rule.foldersNone') }}</dd>
+            <dd class="folders" [class.mono]="project.folders.length > 0">{{ project.folders.length ? project.folders.join(', ') : t()('projects.rule.foldersNone') }}</dd>
           </dl>
           <div class="actions">
             @if (!project.current) {
@@ -122,6 +122,7 @@ function formName(editing: NonNullable<Editing>): string {
     .rules { display: grid; grid-template-columns: max-content 1fr; gap: 2px var(--space-sm); margin: 0; font-size: var(--font-size-sm); }
     .rules dt { color: var(--color-text-muted); }
     .rules dd { margin: 0; overflow-wrap: anywhere; }
+    .rules .folders { white-space: pre-wrap; }  /* a folder as it is stored, two spaces in a row included */
     .form { display: flex; flex-direction: column; gap: var(--space-xs); }
     .label { font-size: var(--font-size-xs); color: var(--color-text-secondary); font-weight: 600; }
     .end { justify-content: flex-end; }

@@ -10,9 +10,7 @@ import type { ReportStore } from '../../stores/report-store';
   imports: [AlertComponent],
   template: `
     @if (store().error(); as error) {
-      <p-alert [actionLabel]="t()(store().loaded() ? 'settings.dismiss' : 'error.retry')" (action)="store().loaded() ? store().dismissError() : store().load()">
-        {{ errorText(error, t()) }}
-      </p-alert>
+      <p-alert [actionLabel]="t()(store().loaded() ? 'settings.dismiss' : 'error.retry')" (action)="store().loaded() ? store().dismissError() : store().load()">{{ errorText(error, t()) }}</p-alert>
     }
   `,
   styles: [':host { display: contents; }'],

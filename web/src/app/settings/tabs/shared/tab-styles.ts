@@ -8,7 +8,7 @@ export const TAB_STYLES = `
   .head { display: flex; flex-wrap: wrap; align-items: center; justify-content: space-between; gap: var(--space-xs) var(--space-sm); }
   .muted { color: var(--color-text-muted); font-size: var(--font-size-xs); line-height: 1.4; }
   .mono { font-family: var(--font-mono); }
-  .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; color: var(--color-text-secondary); }
+  .path { font-size: var(--font-size-xs); user-select: text; overflow-wrap: anywhere; white-space: pre-wrap; color: var(--color-text-secondary); }
   .row { display: flex; align-items: center; gap: var(--space-xs); min-width: 0; }
   .grow { flex: 1; min-width: 0; }
   .ellipsis { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }

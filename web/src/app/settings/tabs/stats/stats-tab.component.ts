@@ -223,7 +223,7 @@ type RhythmView = 'grid' | 'days' | 'hours';
     /* The export's line stands beside the buttons, growing downwards: above or below them, it would move
        them from under the pointer between two exports. */
     .export { flex-wrap: nowrap; align-items: flex-start; }
-    .exported { flex: 1; min-width: 0; overflow-wrap: anywhere; padding-top: 2px; }
+    .exported { flex: 1; min-width: 0; overflow-wrap: anywhere; white-space: pre-wrap; padding-top: 2px; }  /* the file's path, spaces kept */
     .body { display: flex; flex-direction: column; gap: var(--space-sm); flex-shrink: 1; min-height: min(var(--scroll-part-min), 100%); padding-right: var(--space-xs); }
     /*
      * Four figures stand in a row where the body is wide enough, else one pair under the other. The
