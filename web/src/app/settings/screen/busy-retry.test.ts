@@ -1,0 +1,103 @@
+import { TestBed } from '@angular/core/testing';
+import { openSettingsScreen } from '../../../testing/settings-screen';
+import { CatalogStore, SettingsStore, WeekStore } from '../stores';
+
+const LANGUAGES = ['en', 'fr'] as const;
+const BUSY = { code: 'db_unavailable', message: 'occupée' };
+
+/** The settings screen with a way to read the alerts that tell a text. */
+async function openScreen(language: 'en' | 'fr', scenario: string) {
+  const screen = await openSettingsScreen(language, scenario);
+  const telling = (text: string) => [...screen.host.querySelectorAll('p-alert')].filter((a) => a.textContent?.includes(text));
+  return { ...screen, telling };
+}
+
+describe('a busy database offers Retry wherever it shows, and its alert goes once the retry succeeds', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  it.each(LANGUAGES)('the Projects tab opened on a locked database (%s)', async (language) => {
+    const { api, fixture, t, openTab, press, telling } = await openScreen(language, 'projects');
+    await openTab('general');
+    TestBed.inject(CatalogStore).reset();
+    vi.spyOn(api, 'catalog').mockRejectedValueOnce(BUSY);
+    await openTab('projects');
+    const busy = t('error.db_unavailable');
+    expect(telling(busy)).toHaveLength(1);
+
+    await press(telling(busy)[0], 'error.retry');
+    expect(fixture.nativeElement.querySelector('app-projects-tab')).not.toBeNull();
+    expect(telling(busy)).toEqual([]);
+    fixture.destroy();
+  }, 20_000);
+
+  it.each(LANGUAGES)('the Parent tasks tab, whose reload failed on a locked database (%s)', async (language) => {
+    const { api, fixture, t, openTab, press, telling, settle } = await openScreen(language, 'tasks');
+    await openTab('tasks');
+    vi.spyOn(api, 'catalog').mockRejectedValueOnce(BUSY);
+    await TestBed.inject(CatalogStore).load();
+    await settle();
+    const busy = t('error.db_unavailable');
+    expect(telling(busy)).toHaveLength(1);
+
+    await press(telling(busy)[0], 'error.retry');
+    expect(telling(busy)).toEqual([]);
+    fixture.destroy();
+  }, 20_000);
+
+  it.each(LANGUAGES)('the Day tab, whose report could not be read (%s)', async (language) => {
+    const { api, fixture, t, openTab, press, telling } = await openScreen(language, 'day');
+    await openTab('general');
+    vi.spyOn(api, 'dayReport').mockRejectedValueOnce(BUSY);
+    await openTab('day');
+    const busy = t('error.db_unavailable');
+    expect(telling(busy)).toHaveLength(1);
+
+    await press(telling(busy)[0], 'error.retry');
+    expect(telling(busy)).toEqual([]);
+    fixture.destroy();
+  }, 20_000);
+
+  it.each(LANGUAGES)('the Week tab, shown when its reload failed (%s)', async (language) => {
+    const { api, fixture, t, openTab, press, telling, settle } = await openScreen(language, 'week');
+    await openTab('week');
+    vi.spyOn(api, 'weekReport').mockRejectedValueOnce(BUSY);
+    await TestBed.inject(WeekStore).load();
+    await settle();
+    const busy = t('error.db_unavailable');
+    expect(telling(busy)).toHaveLength(1);
+
+    await press(telling(busy)[0], 'error.retry');
+    expect(telling(busy)).toEqual([]);
+    fixture.destroy();
+  }, 20_000);
+});
+
+describe('a settings write still running when the tab changes', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  it.each(LANGUAGES)('tells its refusal on no other tab, nor on its own shown again (%s)', async (language) => {
+    const { api, fixture, t, openTab, settle, telling } = await openScreen(language, 'settings-ai-off');
+    let refuse!: (error: unknown) => void;
+    vi.spyOn(api, 'setSetting').mockReturnValueOnce(new Promise((_, reject) => (refuse = reject)));
+    const refusal = t('error.internal');
+
+    await openTab('general');
+    const writing = TestBed.inject(SettingsStore).set('launch_at_login', true);
+    await openTab('shortcuts');
+    refuse({ code: 'internal', message: 'refusé' });
+    expect(await writing).toBe(false);
+    await settle();
+    expect(telling(refusal)).toEqual([]);
+    await openTab('general');
+    expect(telling(refusal)).toEqual([]);
+    fixture.destroy();
+  }, 20_000);
+});
