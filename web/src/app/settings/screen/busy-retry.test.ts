@@ -19,54 +19,27 @@ describe('a busy database offers Retry wherever it shows, and its alert goes onc
     localStorage.clear();
   });
 
-  it.each(LANGUAGES)('the Projects tab opened on a locked database (%s)', async (language) => {
-    const { api, fixture, t, openTab, press, telling } = await openScreen(language, 'projects');
-    await openTab('general');
-    TestBed.inject(CatalogStore).reset();
-    vi.spyOn(api, 'catalog').mockRejectedValueOnce(BUSY);
-    await openTab('projects');
-    const busy = t('error.db_unavailable');
-    expect(telling(busy)).toHaveLength(1);
+  /** Where the busy database shows, and the read it refused: at the tab's opening, or once the tab shows. */
+  const CASES: [string, { scenario: string; tab: string; read: 'catalog' | 'dayReport' | 'weekReport'; when: 'opening' | 'shown' }][] = [
+    ['the Projects tab opened on a locked database', { scenario: 'projects', tab: 'projects', read: 'catalog', when: 'opening' }],
+    ['the Parent tasks tab, whose reload failed', { scenario: 'tasks', tab: 'tasks', read: 'catalog', when: 'shown' }],
+    ['the Day tab, whose report could not be read', { scenario: 'day', tab: 'day', read: 'dayReport', when: 'opening' }],
+    ['the Week tab, whose reload failed', { scenario: 'week', tab: 'week', read: 'weekReport', when: 'shown' }],
+  ];
 
-    await press(telling(busy)[0], 'error.retry');
-    expect(fixture.nativeElement.querySelector('app-projects-tab')).not.toBeNull();
-    expect(telling(busy)).toEqual([]);
-    fixture.destroy();
-  }, 20_000);
-
-  it.each(LANGUAGES)('the Parent tasks tab, whose reload failed on a locked database (%s)', async (language) => {
-    const { api, fixture, t, openTab, press, telling, settle } = await openScreen(language, 'tasks');
-    await openTab('tasks');
-    vi.spyOn(api, 'catalog').mockRejectedValueOnce(BUSY);
-    await TestBed.inject(CatalogStore).load();
-    await settle();
-    const busy = t('error.db_unavailable');
-    expect(telling(busy)).toHaveLength(1);
-
-    await press(telling(busy)[0], 'error.retry');
-    expect(telling(busy)).toEqual([]);
-    fixture.destroy();
-  }, 20_000);
-
-  it.each(LANGUAGES)('the Day tab, whose report could not be read (%s)', async (language) => {
-    const { api, fixture, t, openTab, press, telling } = await openScreen(language, 'day');
-    await openTab('general');
-    vi.spyOn(api, 'dayReport').mockRejectedValueOnce(BUSY);
-    await openTab('day');
-    const busy = t('error.db_unavailable');
-    expect(telling(busy)).toHaveLength(1);
-
-    await press(telling(busy)[0], 'error.retry');
-    expect(telling(busy)).toEqual([]);
-    fixture.destroy();
-  }, 20_000);
-
-  it.each(LANGUAGES)('the Week tab, shown when its reload failed (%s)', async (language) => {
-    const { api, fixture, t, openTab, press, telling, settle } = await openScreen(language, 'week');
-    await openTab('week');
-    vi.spyOn(api, 'weekReport').mockRejectedValueOnce(BUSY);
-    await TestBed.inject(WeekStore).load();
-    await settle();
+  it.each(CASES.flatMap(([name, c]) => LANGUAGES.map((language) => [name, language, c] as const)))('%s (%s)', async (_, language, c) => {
+    const { api, fixture, t, openTab, press, telling, settle } = await openScreen(language, c.scenario);
+    if (c.when === 'opening') {
+      await openTab('general');
+      if (c.read === 'catalog') TestBed.inject(CatalogStore).reset();
+      vi.spyOn(api, c.read).mockRejectedValueOnce(BUSY);
+      await openTab(c.tab);
+    } else {
+      await openTab(c.tab);
+      vi.spyOn(api, c.read).mockRejectedValueOnce(BUSY);
+      await (c.read === 'catalog' ? TestBed.inject(CatalogStore) : TestBed.inject(WeekStore)).load();
+      await settle();
+    }
     const busy = t('error.db_unavailable');
     expect(telling(busy)).toHaveLength(1);
 
