@@ -6,7 +6,7 @@ import {
   AlertComponent, ButtonComponent, ChipComponent, FieldComponent, IconComponent, PopDirective, refocusOnChange, RollComponent,
   ScrollFadeDirective, SectionTitleComponent, focusControl, sendOnce,
 } from '../../../ui';
-import type { Explain } from '../../bridge/bridge-error';
+import { isStaleCode, type Explain } from '../../bridge/bridge-error';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { Lot, PauseSpan, SubtaskChoices } from '../../bridge/wire';
 import { choiceNames, COLOR_COUNT, formatHm, formatTimeOfDay, lotColor, lotTitle } from '../../format';
@@ -279,8 +279,17 @@ export class DayTabComponent {
     void this.stopwatch.launchRecent(lot, 'day');
   }
 
+  /** A database that was busy is retried: what it refused is asked again. */
+  protected readonly alertRetried = computed(() => isStaleCode(this.alertError()?.code));
+
+  protected answerAlert(): void {
+    if (!this.alertRetried()) this.dismissAlert();
+    else if (this.alertError() === this.day.error()) void this.day.retry();
+    else void this.stopwatch.reload();
+  }
+
   /** Dismiss removes what the alert shows, and the relaunch's refusal that would show next. */
-  protected dismissAlert(): void {
+  private dismissAlert(): void {
     const held = this.day.refusal();
     if (held && (held.form === null || !OWN_LINE.has(held.form))) this.day.dismissError();
     this.stopwatch.dismissRefusal('day');

@@ -112,8 +112,9 @@ export class SettingsComponent {
 
   constructor() {
     // A refused write of the settings is told above the tab that asked it: another tab, or the same
-    // one shown again, starts without it. One that needs a retry (the settings unread, the
-    // database unavailable) stays over every tab that needs them.
+    // one shown again, starts without it, even when the refusal comes after the tab was left. One
+    // that needs a retry (the settings unread, the database unavailable) stays over every tab that
+    // needs them.
     let shownTab = this.tab();
     effect(() => {
       const tab = this.tab();
@@ -121,6 +122,7 @@ export class SettingsComponent {
       shownTab = tab;
       untracked(() => {
         if (this.bannerAction() === 'dismiss') this.settings.dismissError();
+        this.settings.tabLeft();
       });
     });
 

@@ -32,9 +32,10 @@ export class CatalogStore extends WritingStore {
     const outcome = await attempt(() => this.api.catalog());
     if (!this.generations.isCurrent(generation)) return false;
     if (!outcome.ok) {
-      this.refusals.set(outcome.error);
+      this.loadFailed(outcome.error);
       return false;
     }
+    this.loadSucceeded();
     this.catalogState.set(outcome.value);
     this.loadedState.set(true);
     return true;

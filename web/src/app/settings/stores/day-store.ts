@@ -63,9 +63,10 @@ export class DayStore extends WritingStore {
     const outcome = await attempt(() => (closing ? this.api.closingReport() : this.api.dayReport()));
     if (!this.generations.isCurrent(generation)) return false;
     if (!outcome.ok) {
-      this.refusals.set(outcome.error);
+      this.loadFailed(outcome.error);
       return false;
     }
+    this.loadSucceeded();
     const report = outcome.value;
     (closing ? this.closingState : this.reportState).set(report);
     // The undo button and the worked-holiday banner are extras: failing to read them changes nothing.

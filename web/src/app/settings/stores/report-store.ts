@@ -18,6 +18,8 @@ export abstract class ReportStore<T> {
   readonly error = this.errorState.asReadonly();
 
   protected readonly generations = new Generations();
+  /** The failure shown and what it answered, so that Retry asks it again. */
+  private failure: { error: BridgeError; again: () => Promise<boolean> } | null = null;
   private readonly unsubscribe: Unsubscribe;
 
   constructor(
@@ -39,13 +41,24 @@ export abstract class ReportStore<T> {
     if (!this.generations.isCurrent(generation)) return false;
     this.loadingState.set(false);
     if (!outcome.ok) {
-      this.errorState.set(outcome.error);
+      this.failed(outcome.error, () => this.load());
       return false;
     }
     this.reportState.set(outcome.value);
     this.loadedState.set(true);
     this.errorState.set(null);
     return true;
+  }
+
+  /** Asks again what the failure shown answered (the load, an export); with none, loads. */
+  retry(): Promise<boolean> {
+    const failure = this.failure;
+    return failure && failure.error === this.errorState() ? failure.again() : this.load();
+  }
+
+  protected failed(error: BridgeError, again: () => Promise<boolean>): void {
+    this.errorState.set(error);
+    this.failure = { error, again };
   }
 
   dismissError(): void {

@@ -25,6 +25,10 @@ export class SettingsStore {
   });
 
   private readonly generations = new Generations();
+  /** The failure of a read (of the values, or of the statuses), which the same read succeeding takes away. */
+  private readFailure: { error: BridgeError; statuses: boolean } | null = null;
+  /** The running write's tab was left: its refusal is told on no other tab. */
+  private writeLeft = false;
   private readsInFlight = 0;
   private withClaude = false;
   /**
@@ -56,9 +60,10 @@ export class SettingsStore {
     this.readsInFlight--;
     if (!this.generations.isCurrent(generation)) return true;
     if (!outcome.ok) {
-      this.record(outcome.error);
+      this.recordRead(outcome.error, false);
       return false;
     }
+    this.readSucceeded(false);
     // The statuses last read stay until their own read answers.
     const shown = this.snapshotState();
     this.snapshotState.set(shown ? { ...outcome.value, claude_code: shown.claude_code, claude_desktop: shown.claude_desktop } : outcome.value);
@@ -102,6 +107,11 @@ export class SettingsStore {
     this.errorState.set(null);
   }
 
+  /** The tab shown changed: the refusal of a write still running is told on no other tab. */
+  tabLeft(): void {
+    if (this.busyState()) this.writeLeft = true;
+  }
+
   reset(): void {
     this.generations.next();
     this.claudeGenerations.next();
@@ -124,13 +134,14 @@ export class SettingsStore {
     if (claude) this.withClaude = true;
     this.busyState.set(true);
     this.errorState.set(null);
+    this.writeLeft = false;
     try {
       const outcome = await attempt(run);
       const reloaded = await this.reload();
       // An install or removal of the hooks shows once their status is read again.
       if (claude) await this.claudeSettled();
       // A failed reload has recorded its own error, which says more about the store's state.
-      if (!outcome.ok && reloaded) this.record(outcome.error);
+      if (!outcome.ok && reloaded && !this.writeLeft) this.record(outcome.error);
       return outcome.ok;
     } finally {
       this.busyState.set(false);
@@ -147,9 +158,10 @@ export class SettingsStore {
     const read = attempt(() => this.api.settingsSnapshot('all')).then((outcome) => {
       if (!this.claudeGenerations.isCurrent(generation)) return;
       if (!outcome.ok) {
-        this.record(outcome.error);
+        this.recordRead(outcome.error, true);
         return;
       }
+      this.readSucceeded(true);
       const shown = this.snapshotState();
       this.snapshotState.set(shown ? { ...shown, claude_code: outcome.value.claude_code, claude_desktop: outcome.value.claude_desktop } : outcome.value);
       this.loadedState.set(true);
@@ -167,6 +179,19 @@ export class SettingsStore {
   /** Waits for the status reads in flight, and the one asked again meanwhile. */
   private async claudeSettled(): Promise<void> {
     while (this.claudeInFlight) await this.claudeInFlight;
+  }
+
+  private recordRead(error: BridgeError, statuses: boolean): void {
+    this.record(error);
+    this.readFailure = { error, statuses };
+  }
+
+  /** What the same read said when it failed no longer holds. */
+  private readSucceeded(statuses: boolean): void {
+    const failure = this.readFailure;
+    if (failure?.statuses !== statuses) return;
+    if (this.errorState() === failure.error) this.errorState.set(null);
+    this.readFailure = null;
   }
 
   private record(error: BridgeError): void {

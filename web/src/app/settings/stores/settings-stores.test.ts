@@ -409,3 +409,116 @@ describe('week and stats stores', () => {
     expect([store.exported(), store.exportUnshown()]).toEqual(['/home/demo/Downloads/pendro.json', null]);
   });
 });
+
+describe('a refusal goes once what it said no longer holds, and Retry asks again what was refused', () => {
+  const catalog = { projects: [], parents: [], base: [], own: [], main: 'Back' };
+
+  it.each([
+    ['catalog', 'catalog', catalog],
+    ['day', 'dayReport', dayReport('a')],
+  ] as const)('%s store: a load that succeeds drops the failed load’s refusal, never a write’s', async (kind, read, value) => {
+    const held = new HeldApi();
+    const store = kind === 'catalog' ? new CatalogStore(held.asApi(), () => true) : new DayStore(held.asApi(), () => true);
+    const answerRead = async () => {
+      await held.answer(read, value);
+      if (kind === 'day') {
+        await held.answer('canUndo', null);
+        await held.answer('absences', []);
+      }
+    };
+    let loading = store.load();
+    await held.fail(read, 'db_unavailable');
+    expect(await loading).toBe(false);
+    expect(store.error()?.code).toBe('db_unavailable');
+
+    // Retry: the load is asked again, and its success takes the busy database's refusal away.
+    loading = store.retry();
+    await answerRead();
+    expect(await loading).toBe(true);
+    expect(store.error()).toBeNull();
+
+    // A write's refusal stays over the loads that follow (a change made elsewhere).
+    const writing = kind === 'catalog' ? (store as CatalogStore).addBaseSubtask('Back', { form: 'tasks/add-base' }) : (store as DayStore).remove(3);
+    await held.fail(kind === 'catalog' ? 'addBaseSubtask' : 'deleteEntry', 'name_taken');
+    expect(await writing).toBe(false);
+    loading = store.load();
+    await answerRead();
+    expect(await loading).toBe(true);
+    expect(store.error()?.code).toBe('name_taken');
+  });
+
+  it('catalog store: Retry sends again the write a busy database refused, with what it sent', async () => {
+    const held = new HeldApi();
+    const store = new CatalogStore(held.asApi(), () => true);
+    const request = { name: 'Site', color: null, goal_minutes: null, folders: [] };
+    void store.createProject(request, { form: 'projects/new' });
+    await held.fail('createProject', 'db_unavailable');
+    expect(store.refusal()?.form).toBe('projects/new');
+
+    const retried = store.retry();
+    const sent = held.pending.find((p) => p.command === 'createProject');
+    expect(sent?.args).toEqual([request]);
+    await held.answer('createProject', null);
+    await held.answer('catalog', catalog);
+    expect(await retried).toBe(true);
+    expect(store.error()).toBeNull();
+  });
+
+  it('stats store: Retry of an export a busy database refused exports again; of a failed load, loads', async () => {
+    const held = new HeldApi();
+    const store = new StatsStore(held.asApi(), () => true);
+    let loading = store.load();
+    await held.fail('stats', 'db_unavailable');
+    expect(await loading).toBe(false);
+    loading = store.retry();
+    await held.answer('stats', { start: '2026-03-01', end: '2026-03-28' });
+    expect(await loading).toBe(true);
+    expect(store.error()).toBeNull();
+
+    void store.exportPeriod('csv');
+    await held.fail('exportPeriod', 'db_unavailable');
+    const exporting = store.retry();
+    expect(held.pending.map((p) => p.command)).toEqual(['exportPeriod']);
+    expect(held.pending[0].args).toEqual(['2026-03-01', '2026-03-28', 'csv']);
+    await held.answer('exportPeriod', '/home/demo/Downloads/pendro.csv');
+    expect(await exporting).toBe(true);
+    expect(store.error()).toBeNull();
+  });
+
+  it('settings store: a read that succeeds drops a failed read’s refusal, any code; a status read’s stays until its own read', async () => {
+    const held = new HeldApi();
+    const store = new SettingsStore(held.asApi(), () => true);
+    let reading = store.reload();
+    await held.fail('settingsSnapshot', 'internal');
+    expect(await reading).toBe(false);
+    reading = store.reload();
+    await held.answer('settingsSnapshot', settingsSnap(420));
+    expect(await reading).toBe(true);
+    expect(store.error()).toBeNull();
+
+    reading = store.loadClaude();
+    await held.fail('settingsSnapshot', 'internal');
+    expect(store.error()?.code).toBe('internal');
+    await held.answer('settingsSnapshot', settingsSnap(420));
+    await reading;
+    expect(store.error()?.code).toBe('internal');
+  });
+
+  it('settings store: a write whose tab was left while it ran is told on no tab', async () => {
+    const held = new HeldApi();
+    const store = new SettingsStore(held.asApi(), () => true);
+    const writing = store.set('daily_goal_minutes', '480');
+    store.tabLeft();
+    await held.fail('setSetting', 'invalid_setting');
+    await held.answer('settingsSnapshot', settingsSnap(420));
+    expect(await writing).toBe(false);
+    expect(store.error()).toBeNull();
+
+    // The next write, made on the tab shown, tells its refusal there.
+    const again = store.set('daily_goal_minutes', '480');
+    await held.fail('setSetting', 'invalid_setting');
+    await held.answer('settingsSnapshot', settingsSnap(420));
+    expect(await again).toBe(false);
+    expect(store.error()?.code).toBe('invalid_setting');
+  });
+});

@@ -54,7 +54,7 @@ export class StatsStore extends ReportStore<Stats> {
       this.unshownState.set(writtenPathOf(outcome.error));
       this.errorState.set(null);
     } else {
-      this.errorState.set(outcome.error);
+      this.failed(outcome.error, () => this.exportPeriod(format));
     }
     this.exportingState.set(false);
     return outcome.ok;

@@ -1,6 +1,6 @@
 import { computed, DestroyRef, inject, signal, type Signal } from '@angular/core';
 import type { BridgeError } from '../../bridge/bridge-error';
-import { RefusalSlot, type FormValues, type Sender } from '../../stores/refusal-slot';
+import { RefusalSlot, type FormValues, type Refusal, type Sender } from '../../stores/refusal-slot';
 import { attempt, Generations } from './store-support';
 
 export interface WriteOptions {
@@ -25,7 +25,34 @@ export abstract class WritingStore {
   /** The error with the form that sent the refused write; none for a failed load. */
   readonly refusal = this.refusals.held;
 
+  /** The refusal last told and what asked it, so that Retry asks it again. */
+  private told: { refusal: Refusal | null; again: () => Promise<boolean>; load: boolean } | null = null;
+
   abstract load(): Promise<boolean>;
+
+  /**
+   * Asks again what the refusal shown was given to: the load, or the write with what it sent
+   * (a database that was busy). With no such refusal, it loads.
+   */
+  retry(): Promise<boolean> {
+    const told = this.told;
+    return told && told.refusal === this.refusals.held() ? told.again() : this.load();
+  }
+
+  /** A load failed: its refusal shows until a load succeeds. */
+  protected loadFailed(error: BridgeError): void {
+    this.tell(error, undefined, () => this.load(), true);
+  }
+
+  /** A load succeeded: what a failed one said no longer holds, while a write's refusal stays. */
+  protected loadSucceeded(): void {
+    if (this.told?.load && this.told.refusal === this.refusals.held()) this.refusals.clear();
+  }
+
+  private tell(error: BridgeError, sender: Sender | undefined, again: () => Promise<boolean>, load: boolean): void {
+    this.refusals.set(error, sender);
+    this.told = { refusal: this.refusals.held(), again, load };
+  }
 
   dismissError(): void {
     this.refusals.clear();
@@ -63,7 +90,7 @@ export abstract class WritingStore {
     for (const step of steps) {
       const outcome = await attempt(step);
       if (!outcome.ok) {
-        this.refusals.set(outcome.error, options.sender);
+        this.tell(outcome.error, options.sender, () => this.write(steps, options), false);
         this.busyState.set(false);
         if (options.reloadAfterFailure) await this.load();
         return false;

@@ -27,6 +27,25 @@ const CASES: [string, Case][] = [
   ['the new base subtask', { tab: ParentsTabComponent, scenario: 'tasks', write: 'addBaseSubtask', opens: '[data-opens="add-base"]', field: 'tasks.newBase', code: 'name_taken' }],
 ];
 
+/** A catalog tab alone on a preview scenario, its catalog loaded, attached to the document. */
+async function mountTab(tab: Type<unknown>, scenario: string, language: 'en' | 'fr') {
+  localStorage.setItem('pendro:lang', language);
+  TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
+  const api = TestBed.inject(PendroApi) as PreviewApi;
+  const store = TestBed.inject(CatalogStore);
+  await store.load();
+  const fixture = TestBed.createComponent(tab);
+  document.body.append(fixture.nativeElement);
+  const host = fixture.nativeElement as HTMLElement;
+  const settle = async () => {
+    await fixture.whenStable();
+    await wait(100);
+    await fixture.whenStable();
+  };
+  await settle();
+  return { api, store, fixture, host, settle };
+}
+
 describe('a refused form of the catalog tabs', () => {
   afterEach(() => {
     TestBed.resetTestingModule();
@@ -37,19 +56,7 @@ describe('a refused form of the catalog tabs', () => {
   it.each(CASES.flatMap(([name, c]) => [[name, 'Cancel', c], [name, 'another name', c]] as [string, string, Case][]))(
     '%s: its refusal goes with %s',
     async (_, then, c) => {
-      localStorage.setItem('pendro:lang', 'en');
-      TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: c.scenario }] });
-      const api = TestBed.inject(PendroApi) as PreviewApi;
-      await TestBed.inject(CatalogStore).load();
-      const fixture = TestBed.createComponent(c.tab);
-      document.body.append(fixture.nativeElement);
-      const host = fixture.nativeElement as HTMLElement;
-      const settle = async () => {
-        await fixture.whenStable();
-        await wait(100);
-        await fixture.whenStable();
-      };
-      await settle();
+      const { api, fixture, host, settle } = await mountTab(c.tab, c.scenario, 'en');
       const type = async (text: string) => {
         const field = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === TEXTS_EN[c.field]);
         const input = field!.querySelector('input')!;
@@ -138,4 +145,33 @@ describe('the Projects and Parent tasks tabs share a store, not their refusals',
     expect(store.error()).toBeNull();
     fixture.destroy();
   }, 20_000);
+});
+
+describe('a refused press of the Projects tab shows beside the project pressed', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  it.each(['en', 'fr'] as const)('in its card while the project is drawn, else at the top of the tab (%s)', async (language) => {
+    const t = (key: string) => (language === 'en' ? TEXTS_EN : TEXTS_FR)[key];
+    const { api, store, fixture, host, settle } = await mountTab(ProjectsTabComponent, 'projects', language);
+    vi.spyOn(api, 'useProject').mockRejectedValue({ code: 'project_not_found', message: 'introuvable' });
+    const refusal = t('error.project_not_found');
+    const alerts = () => [...host.querySelectorAll('p-alert')].filter((a) => a.textContent?.includes(refusal));
+
+    const card = host.querySelector('[data-project="3"]')!;
+    [...card.querySelectorAll<HTMLButtonElement>('.actions button')].find((b) => b.textContent?.trim() === t('projects.use'))!.click();
+    await settle();
+    expect(alerts().map((a) => a.closest('[data-project]')?.getAttribute('data-project'))).toEqual(['3']);
+
+    // The project gone meanwhile, its refusal is still told, at the top.
+    const catalog = await api.catalog();
+    vi.spyOn(api, 'catalog').mockResolvedValue({ ...catalog, projects: catalog.projects.filter((p) => p.id !== 3) });
+    await store.load();
+    await settle();
+    expect(alerts().map((a) => a.closest('[data-project]'))).toEqual([null]);
+    fixture.destroy();
+  }, 15_000);
 });

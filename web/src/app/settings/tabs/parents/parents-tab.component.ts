@@ -1,24 +1,22 @@
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
-import { AlertComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce } from '../../../../ui';
-import type { BridgeError } from '../../../bridge/bridge-error';
+import { ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce } from '../../../../ui';
 import type { ParentDetails, SubtaskDetails } from '../../../bridge/wire';
 import { parentColor } from '../../../format';
-import { errorText, LanguageService } from '../../../i18n';
+import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
 import { StopwatchStore } from '../../../stores/stopwatch-store';
 import { formOfView, type Sender } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
-import { viewRefusal } from '../../stores/writing-store';
 import {
   checkName, checkTaskId, nameErrorKey, parentMeta, SubtaskForm, subtaskChanges, subtaskMeta, taskIdErrorKey,
 } from '../shared/catalog-format';
+import { CatalogRefusalComponent, refusalPlaces } from '../shared/catalog-refusal.component';
 import { ColourChoiceComponent } from '../shared/colour-choice.component';
 import { takeEscapeFirst } from '../../day/escape';
 import { TAB_STYLES } from '../shared/tab-styles';
 
 /** The tab in the catalog store's refusals: the Projects tab shares the store, not them. */
 const VIEW = 'tasks';
-const SENDER = { form: VIEW };
 
 interface ParentForm {
   id: string;
@@ -29,11 +27,9 @@ interface ParentForm {
 @Component({
   selector: 'app-tasks-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
-  imports: [AlertComponent, ButtonComponent, ColourChoiceComponent, FieldComponent, PopDirective, SegmentedComponent],
+  imports: [ButtonComponent, CatalogRefusalComponent, ColourChoiceComponent, FieldComponent, PopDirective, SegmentedComponent],
   template: `
-    @if (refusal(); as error) {
-      <p-alert [actionLabel]="t()('settings.dismiss')" (action)="store.dismissError()">{{ errorOf(error) }}</p-alert>
-    }
+    @if (refusals.top(); as error) { <app-catalog-refusal [error]="error" (retry)="store.retry()" /> }
     <p class="muted" [pPop]="0">{{ t()('tasks.lead') }}</p>
 
     @if (!parents().length) { <p class="muted">{{ t()('tasks.noParents') }}</p> }
@@ -52,6 +48,7 @@ interface ParentForm {
               <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="archive(parent)">{{ t()('tasks.archive') }}</p-button>
             </div>
             <span class="muted mono meta">{{ meta(parent) }}</span>
+            @if (refusals.at('parent-row-' + parent.monday_id); as error) { <app-catalog-refusal [error]="error" (retry)="store.retry()" /> }
             @if (editingParent()?.id === parent.monday_id) {
               <div class="form">
                 <p-field #firstField [label]="t()('tasks.label')" [placeholder]="t()('tasks.labelPlaceholder')" [maxlength]="120" [value]="editingParent()!.label"
@@ -62,6 +59,7 @@ interface ParentForm {
                   <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
                   <p-button variant="primary" size="sm" [disabled]="!!labelError() || store.busy() || sending.pending()" (pressed)="saveParent()">{{ t()('day.save') }}</p-button>
                 </div>
+                @if (refusals.at('parent-' + parent.monday_id); as error) { <app-catalog-refusal [error]="error" (retry)="saveParent()" /> }
               </div>
             }
           </div>
@@ -79,6 +77,7 @@ interface ParentForm {
           <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
           <p-button variant="primary" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="addParent()">{{ t()('tasks.add') }}</p-button>
         </div>
+        @if (refusals.at('add-parent'); as error) { <app-catalog-refusal [error]="error" (retry)="addParent()" /> }
       </section>
     } @else {
       <button type="button" class="dashed" data-opens="add-parent" [disabled]="store.busy()" (click)="openAddParent()">+ {{ t()('tasks.addParent') }}</button>
@@ -89,8 +88,9 @@ interface ParentForm {
       <span class="muted">{{ t()('tasks.subtasksLead') }}</span>
       <span class="label" id="tasks-main">{{ t()('tasks.main') }}</span>
       <p-segmented [options]="mainChoices()" [value]="catalog()?.main ?? null" labelledby="tasks-main" [disabled]="store.busy()"
-                   (chosen)="store.setMainSubtask($event, tabSender)" />
+                   (chosen)="store.setMainSubtask($event, placeSender('main'))" />
       <span class="muted">{{ t()('tasks.mainHint') }}</span>
+      @if (refusals.at('main'); as error) { <app-catalog-refusal [error]="error" (retry)="store.retry()" /> }
 
       @for (section of subtaskSections(); track section.key) {
         <span class="label">{{ t()(section.key) }}</span>
@@ -106,12 +106,14 @@ interface ParentForm {
               }
             </div>
             <span class="muted mono meta">{{ subMeta(subtask) }}</span>
+            @if (refusals.at('subtask-row-' + subtask.id); as error) { <app-catalog-refusal [error]="error" (retry)="store.retry()" /> }
             @if (forgetting() === subtask.id) {
               <div class="row ask" role="group">
                 <span class="grow">{{ lang.fill(t()('tasks.forgetAsk'), { name: subtask.name }) }}</span>
                 <p-button variant="danger" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="forget(subtask)">{{ t()('tasks.forget') }}</p-button>
                 <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
               </div>
+              @if (refusals.at('forget-' + subtask.id); as error) { <app-catalog-refusal [error]="error" (retry)="forget(subtask)" /> }
             }
             @if (editingSubtask()?.id === subtask.id) {
               <div class="form">
@@ -125,6 +127,7 @@ interface ParentForm {
                   <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
                   <p-button variant="primary" size="sm" [disabled]="!!subNameError() || !!subItemError() || store.busy() || sending.pending()" (pressed)="saveSubtask()">{{ t()('day.save') }}</p-button>
                 </div>
+                @if (refusals.at('subtask-' + subtask.id); as error) { <app-catalog-refusal [error]="error" (retry)="saveSubtask()" /> }
               </div>
             }
           </div>
@@ -139,6 +142,7 @@ interface ParentForm {
             <p-button variant="secondary" size="sm" (pressed)="closeForms()">{{ t()('day.cancel') }}</p-button>
             <p-button variant="primary" size="sm" [disabled]="store.busy() || sending.pending()" (pressed)="addBase()">{{ t()('tasks.add') }}</p-button>
           </div>
+          @if (refusals.at('add-base'); as error) { <app-catalog-refusal [error]="error" (retry)="addBase()" /> }
         </div>
       } @else {
         <button type="button" class="dashed" data-opens="add-base" [disabled]="store.busy()" (click)="openAddBase()">+ {{ t()('tasks.addBase') }}</button>
@@ -172,10 +176,21 @@ export class ParentsTabComponent {
   /** The forms and the question write one at a time, as the store does: a press before the answer shows sends nothing. */
   protected readonly sending = sendOnce();
 
-  /** The tab's own actions as the sender of their writes. */
-  protected readonly tabSender = SENDER;
-  /** This tab's refusal, never one of the Projects tab. */
-  protected readonly refusal = viewRefusal(this.store, VIEW);
+  /**
+   * This tab's refusals, never the Projects tab's, each beside what was refused: the open form or
+   * question, the row of a parent or a subtask, the main subtask's choice.
+   */
+  protected readonly refusals = refusalPlaces(this.store, VIEW, () => {
+    const places = [
+      'main',
+      ...this.parents().map((p) => `parent-row-${p.monday_id}`),
+      ...[...(this.catalog()?.base ?? []), ...(this.catalog()?.own ?? [])].map((s) => `subtask-row-${s.id}`),
+    ];
+    const drawn = new Set(places.map((place) => formOfView(VIEW, place)));
+    const open = this.openForm();
+    if (open) drawn.add(open.form);
+    return drawn;
+  });
   protected readonly editingParent = signal<ParentForm | null>(null);
   protected readonly addingParent = signal<{ id: string; label: string } | null>(null);
   protected readonly editingSubtask = signal<SubtaskForm | null>(null);
@@ -291,12 +306,12 @@ export class ParentsTabComponent {
 
   protected pin(parent: ParentDetails): void {
     this.closeForms();
-    void this.store.pinParent(parent.monday_id, !parent.pinned, SENDER);
+    void this.store.pinParent(parent.monday_id, !parent.pinned, this.placeSender(`parent-row-${parent.monday_id}`));
   }
 
   protected archive(parent: ParentDetails): void {
     this.closeForms();
-    void this.store.archiveParent(parent.monday_id, SENDER);
+    void this.store.archiveParent(parent.monday_id, this.placeSender(`parent-row-${parent.monday_id}`));
   }
 
   protected openAddParent(): void {
@@ -354,7 +369,7 @@ export class ParentsTabComponent {
 
   protected retire(subtask: SubtaskDetails): void {
     this.closeForms();
-    void this.store.removeSubtask(subtask.id, SENDER);
+    void this.store.removeSubtask(subtask.id, this.placeSender(`subtask-row-${subtask.id}`));
   }
 
   protected askForget(subtask: SubtaskDetails): void {
@@ -372,6 +387,11 @@ export class ParentsTabComponent {
     this.clearForms();
     this.addingBase.set('');
     this.opened();
+  }
+
+  /** A row or the main subtask's choice as the sender of its write: its refusal shows there. */
+  protected placeSender(place: string): Sender {
+    return { form: formOfView(VIEW, place) };
   }
 
   /** The open form as the sender of its write. */
@@ -406,10 +426,6 @@ export class ParentsTabComponent {
 
   protected subMeta(subtask: SubtaskDetails): string {
     return subtaskMeta(subtask, this.t());
-  }
-
-  protected errorOf(error: BridgeError): string {
-    return errorText(error, this.t());
   }
 
   private keyText(key: string | null): string | null {

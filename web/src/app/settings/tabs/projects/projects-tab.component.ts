@@ -1,18 +1,17 @@
 import { NgTemplateOutlet } from '@angular/common';
 import { afterNextRender, ChangeDetectionStrategy, Component, computed, ElementRef, inject, Injector, signal, viewChild } from '@angular/core';
 import {
-  AlertComponent, BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce,
+  BadgeComponent, ButtonComponent, FieldComponent, PopDirective, refocusIfLost, SegmentedComponent, sendOnce,
 } from '../../../../ui';
-import type { BridgeError } from '../../../bridge/bridge-error';
 import type { ProjectInfo } from '../../../bridge/wire';
-import { errorText, LanguageService } from '../../../i18n';
+import { LanguageService } from '../../../i18n';
 import { projectColourVar } from '../../../popover/project-dot';
-import { formOfView } from '../../../stores/refusal-slot';
+import { formOfView, type Sender } from '../../../stores/refusal-slot';
 import { CatalogStore } from '../../stores';
-import { viewRefusal } from '../../stores/writing-store';
 import {
   draftOf, draftValid, EMPTY_DRAFT, folderErrorKey, goalChoices, goalText, nameErrorKey, ProjectDraft, projectRequest,
 } from '../shared/catalog-format';
+import { CatalogRefusalComponent, refusalPlaces } from '../shared/catalog-refusal.component';
 import { ColourChoiceComponent } from '../shared/colour-choice.component';
 import { takeEscapeFirst } from '../../day/escape';
 import { TAB_STYLES } from '../shared/tab-styles';
@@ -21,24 +20,26 @@ type Editing = { kind: 'new' } | { kind: 'edit'; id: number } | null;
 
 /** The tab in the catalog store's refusals: the Parent tasks tab shares the store, not them. */
 const VIEW = 'projects';
-const SENDER = { form: VIEW };
+
+/** The project form's place in the tab: the new project's, or the edited project's id. */
+function formPlace(editing: NonNullable<Editing>): string {
+  return editing.kind === 'new' ? 'new' : `${editing.id}`;
+}
 
 /** Names the project form in the catalog store's refusals. */
 function formName(editing: NonNullable<Editing>): string {
-  return formOfView(VIEW, editing.kind === 'new' ? 'new' : `${editing.id}`);
+  return formOfView(VIEW, formPlace(editing));
 }
 
 @Component({
   selector: 'app-projects-tab',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [
-    AlertComponent, BadgeComponent, ButtonComponent, ColourChoiceComponent, FieldComponent, NgTemplateOutlet, PopDirective,
+    BadgeComponent, ButtonComponent, CatalogRefusalComponent, ColourChoiceComponent, FieldComponent, NgTemplateOutlet, PopDirective,
     SegmentedComponent,
   ],
   template: `
-    @if (refusal(); as error) {
-      <p-alert [actionLabel]="t()('settings.dismiss')" (action)="store.dismissError()">{{ errorOf(error) }}</p-alert>
-    }
+    @if (refusals.top(); as error) { <app-catalog-refusal [error]="error" (retry)="store.retry()" /> }
     <p class="muted" [pPop]="0">{{ t()('projects.lead') }}</p>
 
     @for (project of active(); track project.id; let i = $index) {
@@ -64,13 +65,14 @@ function formName(editing: NonNullable<Editing>): string {
           </dl>
           <div class="actions">
             @if (!project.current) {
-              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.useProject(project.id, tabSender))">{{ t()('projects.use') }}</p-button>
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.useProject(project.id, rowSender(project.id)))">{{ t()('projects.use') }}</p-button>
             }
             @if (!project.is_default) {
-              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.setDefaultProject(project.id, tabSender))">{{ t()('projects.makeDefault') }}</p-button>
-              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, true, tabSender))">{{ t()('projects.archive') }}</p-button>
+              <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.setDefaultProject(project.id, rowSender(project.id)))">{{ t()('projects.makeDefault') }}</p-button>
+              <p-button variant="ghost" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, true, rowSender(project.id)))">{{ t()('projects.archive') }}</p-button>
             }
           </div>
+          @if (refusals.at(rowPlace(project.id)); as error) { <app-catalog-refusal [error]="error" (retry)="act(project.id, store.retry())" /> }
         }
       </section>
     }
@@ -92,8 +94,9 @@ function formName(editing: NonNullable<Editing>): string {
           <div class="row" [attr.data-project]="project.id">
             <span class="swatch" [style.background]="colour(project.color)"></span>
             <span class="grow ellipsis">{{ project.name }}</span>
-            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, false, tabSender))">{{ t()('projects.restore') }}</p-button>
+            <p-button variant="secondary" size="sm" [disabled]="store.busy()" (pressed)="act(project.id, store.archiveProject(project.id, false, rowSender(project.id)))">{{ t()('projects.restore') }}</p-button>
           </div>
+          @if (refusals.at(rowPlace(project.id)); as error) { <app-catalog-refusal [error]="error" (retry)="act(project.id, store.retry())" /> }
         }
       </section>
     }
@@ -112,6 +115,8 @@ function formName(editing: NonNullable<Editing>): string {
           <p-button variant="secondary" size="sm" (pressed)="close()">{{ t()('day.cancel') }}</p-button>
           <p-button variant="primary" size="sm" [disabled]="!valid() || store.busy() || sending.pending()" (pressed)="save()">{{ t()('day.save') }}</p-button>
         </div>
+        <!-- Under the buttons pressed, which stay where they were. -->
+        @if (formRefusal(); as error) { <app-catalog-refusal [error]="error" (retry)="save()" /> }
       </div>
     </ng-template>
   `,
@@ -139,12 +144,21 @@ export class ProjectsTabComponent {
   /** The form's save: a press before its answer shows sends nothing. */
   protected readonly sending = sendOnce();
 
-  /** The tab's own actions as the sender of their writes. */
-  protected readonly tabSender = SENDER;
   protected readonly editing = signal<Editing>(null);
-  /** This tab's refusal, never one of the Parent tasks tab. */
-  protected readonly refusal = viewRefusal(this.store, VIEW);
   protected readonly draft = signal<ProjectDraft>(EMPTY_DRAFT);
+
+  /** This tab's refusals, never the Parent tasks tab's, each beside the form or the project that was refused. */
+  protected readonly refusals = refusalPlaces(this.store, VIEW, () => {
+    const editing = this.editing();
+    const drawn = new Set((this.store.catalog()?.projects ?? []).map((p) => formOfView(VIEW, this.rowPlace(p.id))));
+    if (editing) drawn.add(formName(editing));
+    return drawn;
+  });
+  /** The open form's refusal, while the form holds what was refused. */
+  protected readonly formRefusal = computed(() => {
+    const editing = this.editing();
+    return editing ? this.refusals.at(formPlace(editing)) : null;
+  });
 
   protected readonly active = computed(() => (this.store.catalog()?.projects ?? []).filter((p) => !p.archived));
   protected readonly archived = computed(() => (this.store.catalog()?.projects ?? []).filter((p) => p.archived));
@@ -231,8 +245,13 @@ export class ProjectsTabComponent {
     return projectColourVar(color);
   }
 
-  protected errorOf(error: BridgeError): string {
-    return errorText(error, this.t());
+  /** A project's row in the store's refusals, where its actions' refusals show. */
+  protected rowPlace(id: number): string {
+    return `row-${id}`;
+  }
+
+  protected rowSender(id: number): Sender {
+    return { form: formOfView(VIEW, this.rowPlace(id)) };
   }
 
   private open(editing: Editing, draft: ProjectDraft): void {

@@ -6,6 +6,7 @@ import { ReportErrorComponent } from './report-error.component';
 /** A report whose reads fail while `failing` is set. */
 class FlakyStore extends ReportStore<string> {
   failing = true;
+  code = 'db_unavailable';
   reads = 0;
 
   constructor() {
@@ -14,7 +15,7 @@ class FlakyStore extends ReportStore<string> {
 
   protected read(): Promise<string> {
     this.reads++;
-    return this.failing ? Promise.reject({ code: 'db_unavailable', message: 'locked' }) : Promise.resolve('report');
+    return this.failing ? Promise.reject({ code: this.code, message: 'failed' }) : Promise.resolve('report');
   }
 }
 
@@ -24,7 +25,7 @@ describe('report error', () => {
     localStorage.clear();
   });
 
-  it('retries while no report is shown, dismisses once one is, and shows nothing without an error', async () => {
+  it('retries while no report is shown or the database was busy, else dismisses, and shows nothing without an error', async () => {
     localStorage.setItem('pendro:lang', 'en');
     const store = new FlakyStore();
     const fixture = TestBed.createComponent(ReportErrorComponent);
@@ -43,12 +44,24 @@ describe('report error', () => {
     await fixture.whenStable();
     expect([store.reads, store.loaded(), action()]).toEqual([2, true, null]);
 
+    // Over a shown report, a busy database is retried all the same.
     store.failing = true;
+    await store.load();
+    await fixture.whenStable();
+    expect(action()?.textContent?.trim()).toBe('Retry');
+    store.failing = false;
+    action()!.click();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await fixture.whenStable();
+    expect([store.reads, store.error(), action()]).toEqual([4, null, null]);
+
+    store.failing = true;
+    store.code = 'internal';
     await store.load();
     await fixture.whenStable();
     expect(action()?.textContent?.trim()).toBe('Dismiss');
     action()!.click();
     await fixture.whenStable();
-    expect([store.reads, store.error(), action()]).toEqual([3, null, null]);
+    expect([store.reads, store.error(), action()]).toEqual([5, null, null]);
   });
 });

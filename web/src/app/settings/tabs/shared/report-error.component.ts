@@ -1,16 +1,21 @@
 import { ChangeDetectionStrategy, Component, DestroyRef, inject, input } from '@angular/core';
 import { AlertComponent } from '../../../../ui';
+import { isStaleCode } from '../../../bridge/bridge-error';
 import { errorText, LanguageService } from '../../../i18n';
 import type { ReportStore } from '../../stores/report-store';
 
-/** A report's failure: retried while no report is shown yet, dismissed once one is. */
+/**
+ * A report's failure: retried while no report is shown yet, or while the database was busy (what
+ * failed is asked again), else dismissed.
+ */
 @Component({
   selector: 'app-report-error',
   changeDetection: ChangeDetectionStrategy.OnPush,
   imports: [AlertComponent],
   template: `
     @if (store().error(); as error) {
-      <p-alert [actionLabel]="t()(store().loaded() ? 'settings.dismiss' : 'error.retry')" (action)="store().loaded() ? store().dismissError() : store().load()">{{ errorText(error, t()) }}</p-alert>
+      @let retried = !store().loaded() || isStaleCode(error.code);
+      <p-alert [actionLabel]="t()(retried ? 'error.retry' : 'settings.dismiss')" (action)="retried ? store().retry() : store().dismissError()">{{ errorText(error, t()) }}</p-alert>
     }
   `,
   styles: [':host { display: contents; }'],
@@ -18,6 +23,7 @@ import type { ReportStore } from '../../stores/report-store';
 export class ReportErrorComponent {
   protected readonly t = inject(LanguageService).t;
   protected readonly errorText = errorText;
+  protected readonly isStaleCode = isStaleCode;
 
   readonly store = input.required<ReportStore<unknown>>();
 
