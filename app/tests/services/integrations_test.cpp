@@ -125,7 +125,9 @@ TEST_F(IntegrationsTest, WhatStandsAtTheCompanionsPathAndWhyItIsNotRun) {
     EXPECT_EQ(err("integration_uninstall"), refusal);
     EXPECT_EQ(ok("settings_snapshot")["claude_code"], json({{"installed", false}, {"error", c.message}, {"refusal", refusal}}));
   }
-  for (const auto& child : platform_.inspect()["children"]) EXPECT_NE(child[0], p);
+  // Held by name: a range over a member of the temporary would outlive it.
+  const json seen = platform_.inspect();
+  for (const auto& child : seen["children"]) EXPECT_NE(child[0], p);
   EXPECT_EQ(inflight(), 0u);
 }
 
