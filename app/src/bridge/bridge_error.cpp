@@ -76,6 +76,7 @@ nlohmann::ordered_json refusal_facts_json(const RefusalFacts& facts) {
   if (facts.folder) out["folder"] = *facts.folder;
   if (facts.project) out["project"] = *facts.project;
   if (facts.archived) out["archived"] = *facts.archived;
+  if (facts.held) out["held"] = *facts.held;
   return out;
 }
 

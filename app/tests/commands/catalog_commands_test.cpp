@@ -81,7 +81,7 @@ TEST_F(CatalogCommands, ProjectCreatedTrimmedWithCleanedFoldersAndBaseSubtaskCop
       {{{"name", "C"}, {"folders", {"/" + std::string(500, 'x')}}}, "le dossier « /" + std::string(500, 'x') + " » doit tenir sur une ligne",
        {{"rule", "folder_long"}, {"folder", "/" + std::string(500, 'x')}}},
       {{{"name", "C"}, {"folders", {"/tmp", "/srv/"}}}, "le dossier « /srv » est déjà lié à un autre projet",
-       {{"rule", "folder_taken"}, {"folder", "/srv"}, {"project", "Client A"}, {"archived", false}}},
+       {{"rule", "folder_taken"}, {"folder", "/srv"}, {"project", "Client A"}, {"archived", false}, {"held", "/srv"}}},
   };
   for (const auto& c : cases) {
     json expected = c.facts.is_null() ? refusal("invalid_project", "Projet invalide : " + c.text + ".")
@@ -99,8 +99,8 @@ TEST_F(CatalogCommands, AFolderIsLinkedOnceWhateverItsSpelling) {
   ScopedEnv home("HOME", "/home/ana");
   std::int64_t app = create("App", {{"folders", {"~/code/app"}}});
   const std::string taken = "Projet invalide : le dossier « /home/ana/code/app » est déjà lié à un autre projet.";
-  // The facts name the folder as this form wrote it, and the project that holds it.
-  const json facts = {{"rule", "folder_taken"}, {"folder", "/home/ana/code/app"}, {"project", "App"}, {"archived", false}};
+  // The facts name the folder as this form wrote it, and the project that holds it as it writes it.
+  const json facts = {{"rule", "folder_taken"}, {"folder", "/home/ana/code/app"}, {"project", "App"}, {"archived", false}, {"held", "~/code/app"}};
   EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"/home/ana/code/app/"}}})), refusal("invalid_project", taken, facts));
   EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "Mon projet"}, {"folders", {"/home/ana/code/app"}}}}}),
             refusal("invalid_project", taken, facts));
@@ -108,7 +108,7 @@ TEST_F(CatalogCommands, AFolderIsLinkedOnceWhateverItsSpelling) {
   ok("project_archive", {{"id", app}, {"archived", true}});
   EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"~/code/app"}}})),
             refusal("invalid_project", "Projet invalide : le dossier « ~/code/app » est déjà lié à un autre projet.",
-                    {{"rule", "folder_taken"}, {"folder", "~/code/app"}, {"project", "App"}, {"archived", true}}));
+                    {{"rule", "folder_taken"}, {"folder", "~/code/app"}, {"project", "App"}, {"archived", true}, {"held", "~/code/app"}}));
   ok("project_archive", {{"id", app}, {"archived", false}});
   EXPECT_EQ(count("SELECT COUNT(*) FROM projects WHERE folders LIKE '%code/app%'"), 1);
 

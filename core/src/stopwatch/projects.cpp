@@ -210,6 +210,7 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
   // The project holding a folder is named on the page, which offers to take the folder out of it.
   struct Holder {
     std::string key;
+    std::string line;
     std::string project;
     bool archived = false;
   };
@@ -219,7 +220,7 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
     stmt.bind_all(edited_id);
     while (stmt.step()) {
       for (const auto& line : split_folders(stmt.text(0))) {
-        taken.push_back({folder_key(line, home), stmt.text(1), stmt.int64(2) != 0});
+        taken.push_back({folder_key(line, home), line, stmt.text(1), stmt.int64(2) != 0});
       }
     }
   }
@@ -228,7 +229,11 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
     for (const auto& holder : taken) {
       if (holder.key != key) continue;
       throw invalid_project("le dossier « " + folder + " » est déjà lié à un autre projet")
-          .with(RefusalFacts{.rule = "folder_taken", .folder = folder, .project = holder.project, .archived = holder.archived});
+          .with(RefusalFacts{.rule = "folder_taken",
+                             .folder = folder,
+                             .project = holder.project,
+                             .archived = holder.archived,
+                             .held = holder.line});
     }
   }
   return out;

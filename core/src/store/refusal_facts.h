@@ -57,11 +57,14 @@ struct RefusalFacts {
   // next midnight, or now). The page offers times to type within it.
   std::optional<FreeSpan> free;
   // A project refused for what it shares or how a folder is written: the name or the folder line
-  // as cleaned, and the other project holding that folder (archived, it must be restored to be edited).
+  // as cleaned, and the other project having that name or folder (archived, it must be restored
+  // to be edited).
   std::optional<std::string> name;
   std::optional<std::string> folder;
   std::optional<std::string> project;
   std::optional<bool> archived;
+  // The folder as that other project writes it ("~/x" for "/home/ana/x"), where it is looked for.
+  std::optional<std::string> held;
   bool operator==(const RefusalFacts&) const = default;
 };
 

@@ -46,6 +46,8 @@ export interface RefusalFacts {
   /** The other project that has that name or holds that folder, and whether it is archived. */
   project?: string;
   archived?: boolean;
+  /** The folder as that other project writes it, where it is to be looked for. */
+  held?: string;
 }
 
 /** An error as the stores keep it: the native {code, message} record, or one made to look like it. */
@@ -133,7 +135,7 @@ export function factsOf(error: BridgeError): RefusalFacts {
   if (typeof free === 'object' && free !== null && isInstant(free['start']) && isInstant(free['end'])) {
     facts.free = { start: free['start'], end: free['end'] };
   }
-  for (const key of ['name', 'folder', 'project'] as const) {
+  for (const key of ['name', 'folder', 'project', 'held'] as const) {
     const value = f[key];
     if (typeof value === 'string') facts[key] = value;
   }

@@ -230,6 +230,7 @@ export const TEXTS_EN: Texts = {
   "error.invalid_project.folder_relative": "The folder “{folder}” isn’t a full path: write it from the root (/home/…) or from your home folder with ~ (~/…), then save again.",
   "error.invalid_project.folder_lines": "The folder “{folder}” holds a tab or another control character: take it out, then save again.",
   "error.invalid_project.folder_long": "A folder holds 500 characters at most, and “{folder}” is longer: shorten it, then save again.",
+  "error.invalid_project.held": "“{project}” writes it {held}.",
   "error.project_not_found": "This project no longer exists: the list was reloaded.",
   "error.default_project": "The default project cannot be archived: make another one the default first.",
 

@@ -221,6 +221,7 @@ export const TEXTS_FR: Texts = {
   "error.invalid_project.folder_relative": "Le dossier « {folder} » n’est pas un chemin complet : écris-le depuis la racine (/home/…) ou depuis ton dossier personnel avec ~ (~/…), puis enregistre à nouveau.",
   "error.invalid_project.folder_lines": "Le dossier « {folder} » contient une tabulation ou un autre caractère de contrôle : enlève-le, puis enregistre à nouveau.",
   "error.invalid_project.folder_long": "Un dossier tient en 500 caractères au plus, et « {folder} » est plus long : raccourcis-le, puis enregistre à nouveau.",
+  "error.invalid_project.held": "« {project} » l’écrit {held}.",
   "error.project_not_found": "Ce projet n’existe plus : la liste a été relue.",
   "error.default_project": "Le projet par défaut ne s’archive pas : choisis-en un autre par défaut d’abord.",
   "menu.more": "Plus d’actions",

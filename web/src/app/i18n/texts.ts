@@ -80,7 +80,10 @@ function projectRefusalText(error: BridgeError, t: Translate): string {
   const situation = facts.rule === 'folder_taken' && facts.archived === true ? 'folder_taken_archived' : facts.rule;
   // A name taken is named as the other project writes it, which may differ in capitals.
   const values = { name: facts.name ?? '', folder: facts.folder ?? '', project: facts.project ?? facts.name ?? '' };
-  return fill(t(`error.invalid_project.${situation}`), values);
+  const text = fill(t(`error.invalid_project.${situation}`), values);
+  // The other project may write the folder otherwise ("~/x" for "/home/ana/x"): said where it is looked for.
+  if (facts.rule !== 'folder_taken' || facts.held === undefined || facts.held === facts.folder) return text;
+  return `${text} ${fill(t('error.invalid_project.held'), { ...values, held: facts.held })}`;
 }
 
 /** The facts each project refusal's words are filled with. */

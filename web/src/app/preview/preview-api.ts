@@ -1024,8 +1024,10 @@ export class PreviewApi extends PendroApi {
   private checkFoldersFree(folders: readonly string[], except: number | null): void {
     const line = (folder: string) => (folder.length > 1 ? folder.replace(/\/+$/, '') : folder);
     for (const folder of folders.map((f) => line(f.trim()))) {
-      const other = this.world.projects.find((p) => p.id !== except && p.folders.some((f) => line(f) === folder));
-      if (other) throw refusal('invalid_project', { rule: 'folder_taken', folder, project: other.name, archived: other.archived });
+      for (const other of this.world.projects.filter((p) => p.id !== except)) {
+        const held = other.folders.find((f) => line(f) === folder);
+        if (held !== undefined) throw refusal('invalid_project', { rule: 'folder_taken', folder, project: other.name, archived: other.archived, held });
+      }
     }
   }
 
