@@ -72,6 +72,11 @@ nlohmann::ordered_json refusal_facts_json(const RefusalFacts& facts) {
   if (facts.now) out["now"] = *facts.now;
   if (facts.restored) out["restored"] = entry_json(*facts.restored);
   if (facts.free) out["free"] = {{"start", facts.free->start}, {"end", facts.free->end}};
+  if (facts.name) out["name"] = *facts.name;
+  if (facts.folder) out["folder"] = *facts.folder;
+  if (facts.project) out["project"] = *facts.project;
+  if (facts.archived) out["archived"] = *facts.archived;
+  if (facts.held) out["held"] = *facts.held;
   return out;
 }
 

@@ -61,22 +61,32 @@ TEST_F(CatalogCommands, ProjectCreatedTrimmedWithCleanedFoldersAndBaseSubtaskCop
   // The array form is accepted in place of the object.
   EXPECT_EQ(ok("project_create", {{"request", {"Client B", nullptr, 0}}})["goal_minutes"], 0);
 
+  // Where one code covers several situations, the facts say which and what was met, for the page
+  // to name it; the colour and the goal are chosen from the form's own choices and carry none.
   struct Case {
     json request;
     std::string text;
+    json facts;
   } cases[] = {
-      {{{"name", "   "}}, "le nom du projet est vide"},
-      {{{"name", "client a"}}, "un projet s'appelle déjà « client a »"},
-      {{{"name", "C"}, {"color", 6}}, "la couleur va de 0 à 5 (reçu 6)"},
-      {{{"name", "C"}, {"color", -1}}, "la couleur va de 0 à 5 (reçu -1)"},
-      {{{"name", "C"}, {"goal_minutes", 10}}, "l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu 10)"},
-      {{{"name", "C"}, {"goal_minutes", -15}}, "l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu -15)"},
-      {{{"name", "C"}, {"folders", {"code/app"}}}, "le dossier « code/app » s'écrit en chemin complet (/home/…) ou avec ~"},
-      {{{"name", "C"}, {"folders", {"/srv/"}}}, "le dossier « /srv » est déjà lié à un autre projet"},
+      {{{"name", "   "}}, "le nom du projet est vide", nullptr},
+      {{{"name", "client a"}}, "un projet s'appelle déjà « client a »", {{"rule", "name_taken"}, {"name", "client a"}, {"project", "Client A"}}},
+      {{{"name", "C"}, {"color", 6}}, "la couleur va de 0 à 5 (reçu 6)", nullptr},
+      {{{"name", "C"}, {"color", -1}}, "la couleur va de 0 à 5 (reçu -1)", nullptr},
+      {{{"name", "C"}, {"goal_minutes", 10}}, "l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu 10)", nullptr},
+      {{{"name", "C"}, {"goal_minutes", -15}}, "l'objectif par jour est un multiple de 15 minutes, de 0 à 1440 (reçu -15)", nullptr},
+      {{{"name", "C"}, {"folders", {"code/app/"}}}, "le dossier « code/app » s'écrit en chemin complet (/home/…) ou avec ~",
+       {{"rule", "folder_relative"}, {"folder", "code/app"}}},
+      {{{"name", "C"}, {"folders", {"/srv/a\tb"}}}, "le dossier « /srv/a\tb » doit tenir sur une ligne",
+       {{"rule", "folder_lines"}, {"folder", "/srv/a\tb"}}},
+      {{{"name", "C"}, {"folders", {"/" + std::string(500, 'x')}}}, "le dossier « /" + std::string(500, 'x') + " » doit tenir sur une ligne",
+       {{"rule", "folder_long"}, {"folder", "/" + std::string(500, 'x')}}},
+      {{{"name", "C"}, {"folders", {"/tmp", "/srv/"}}}, "le dossier « /srv » est déjà lié à un autre projet",
+       {{"rule", "folder_taken"}, {"folder", "/srv"}, {"project", "Client A"}, {"archived", false}, {"held", "/srv"}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(err("project_create", {{"request", c.request}}), refusal("invalid_project", "Projet invalide : " + c.text + "."))
-        << c.request.dump();
+    json expected = c.facts.is_null() ? refusal("invalid_project", "Projet invalide : " + c.text + ".")
+                                      : refusal("invalid_project", "Projet invalide : " + c.text + ".", c.facts);
+    EXPECT_EQ(err("project_create", {{"request", c.request}}), expected) << c.request.dump();
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM projects"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM subtasks"), 12);
@@ -89,9 +99,17 @@ TEST_F(CatalogCommands, AFolderIsLinkedOnceWhateverItsSpelling) {
   ScopedEnv home("HOME", "/home/ana");
   std::int64_t app = create("App", {{"folders", {"~/code/app"}}});
   const std::string taken = "Projet invalide : le dossier « /home/ana/code/app » est déjà lié à un autre projet.";
-  EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"/home/ana/code/app/"}}})), refusal("invalid_project", taken));
+  // The facts name the folder as this form wrote it, and the project that holds it as it writes it.
+  const json facts = {{"rule", "folder_taken"}, {"folder", "/home/ana/code/app"}, {"project", "App"}, {"archived", false}, {"held", "~/code/app"}};
+  EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"/home/ana/code/app/"}}})), refusal("invalid_project", taken, facts));
   EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "Mon projet"}, {"folders", {"/home/ana/code/app"}}}}}),
-            refusal("invalid_project", taken));
+            refusal("invalid_project", taken, facts));
+  // Archived, the project holding it still does: the page has it restored before it is edited.
+  ok("project_archive", {{"id", app}, {"archived", true}});
+  EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"~/code/app"}}})),
+            refusal("invalid_project", "Projet invalide : le dossier « ~/code/app » est déjà lié à un autre projet.",
+                    {{"rule", "folder_taken"}, {"folder", "~/code/app"}, {"project", "App"}, {"archived", true}, {"held", "~/code/app"}}));
+  ok("project_archive", {{"id", app}, {"archived", false}});
   EXPECT_EQ(count("SELECT COUNT(*) FROM projects WHERE folders LIKE '%code/app%'"), 1);
 
   // In one project's list, the two spellings are one folder: the first stays as typed.
@@ -103,10 +121,10 @@ TEST_F(CatalogCommands, AFolderIsLinkedOnceWhateverItsSpelling) {
 // A capital sigma that ends a word lower-cases to the final form, so the two names are one.
 TEST_F(CatalogCommands, ProjectNamesDifferingByAFinalSigmaClash) {
   create("\u03C3\u03B1\u03C2");
-  EXPECT_EQ(err("project_create", project_request("\u03A3\u0391\u03A3")),
-            refusal("invalid_project", "Projet invalide : un projet s'appelle déjà « \u03A3\u0391\u03A3 »."));
-  EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "\u03A3\u0391\u03A3"}}}}),
-            refusal("invalid_project", "Projet invalide : un projet s'appelle déjà « \u03A3\u0391\u03A3 »."));
+  const json clash = refusal("invalid_project", "Projet invalide : un projet s'appelle déjà « \u03A3\u0391\u03A3 ».",
+                             {{"rule", "name_taken"}, {"name", "\u03A3\u0391\u03A3"}, {"project", "\u03C3\u03B1\u03C2"}});
+  EXPECT_EQ(err("project_create", project_request("\u03A3\u0391\u03A3")), clash);
+  EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "\u03A3\u0391\u03A3"}}}}), clash);
   // Lower-casing is no case folding: a small sigma typed at the end of a word is another name.
   create("\u03C3\u03B1\u03C3");
   EXPECT_EQ(count("SELECT COUNT(*) FROM projects"), 3);

@@ -28,6 +28,11 @@ std::string strip_final_slashes(std::string text) {
 
 CoreError invalid_project(std::string text) { return CoreError(ErrorKind::invalid_project, std::move(text)); }
 
+// A folder line refused for how it is written: the page names it and how to write it.
+CoreError invalid_folder(const std::string& folder, std::string rule, std::string text) {
+  return invalid_project(std::move(text)).with(RefusalFacts{.rule = std::move(rule), .folder = folder});
+}
+
 std::string check_project_name(const std::string& name) {
   std::optional<std::string> cleaned;
   try {
@@ -72,10 +77,12 @@ std::vector<std::string> clean_folders(const std::vector<std::string>& folders, 
     if (folder.size() > 1) folder = strip_final_slashes(std::move(folder));
     if (folder.empty()) continue;
     if (has_control(folder) || count_chars(folder) > kMaxFolderChars) {
-      throw invalid_project("le dossier « " + folder + " » doit tenir sur une ligne");
+      throw invalid_folder(folder, has_control(folder) ? "folder_lines" : "folder_long",
+                           "le dossier « " + folder + " » doit tenir sur une ligne");
     }
     if (folder[0] != '/' && folder != "~" && folder.rfind("~/", 0) != 0) {
-      throw invalid_project("le dossier « " + folder + " » s'écrit en chemin complet (/home/…) ou avec ~");
+      throw invalid_folder(folder, "folder_relative",
+                           "le dossier « " + folder + " » s'écrit en chemin complet (/home/…) ou avec ~");
     }
     std::string key = folder_key(folder, home);
     if (std::find(kept_keys.begin(), kept_keys.end(), key) != kept_keys.end()) continue;
@@ -178,7 +185,10 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
     Stmt stmt = db.prepare("SELECT name FROM projects WHERE id IS NOT ?1");
     stmt.bind_all(edited_id);
     while (stmt.step()) {
-      if (lower_case_key(stmt.text(0)) == wanted) throw invalid_project("un projet s'appelle déjà « " + out.name + " »");
+      if (lower_case_key(stmt.text(0)) == wanted) {
+        throw invalid_project("un projet s'appelle déjà « " + out.name + " »")
+            .with(RefusalFacts{.rule = "name_taken", .name = out.name, .project = stmt.text(0)});
+      }
     }
   }
   if (request.color && (*request.color < 0 || *request.color > kMaxColor)) {
@@ -197,18 +207,33 @@ ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::opti
   std::optional<std::string> home = home_folder();
   out.folders = clean_folders(request.folders, home);
 
-  std::vector<std::string> taken;
+  // The project holding a folder is named on the page, which offers to take the folder out of it.
+  struct Holder {
+    std::string key;
+    std::string line;
+    std::string project;
+    bool archived = false;
+  };
+  std::vector<Holder> taken;
   {
-    Stmt stmt = db.prepare("SELECT folders FROM projects WHERE id IS NOT ?1 AND folders <> ''");
+    Stmt stmt = db.prepare("SELECT folders, name, archived FROM projects WHERE id IS NOT ?1 AND folders <> ''");
     stmt.bind_all(edited_id);
     while (stmt.step()) {
-      for (const auto& line : split_folders(stmt.text(0))) taken.push_back(folder_key(line, home));
+      for (const auto& line : split_folders(stmt.text(0))) {
+        taken.push_back({folder_key(line, home), line, stmt.text(1), stmt.int64(2) != 0});
+      }
     }
   }
   for (const auto& folder : out.folders) {
     std::string key = folder_key(folder, home);
-    for (const auto& line : taken) {
-      if (line == key) throw invalid_project("le dossier « " + folder + " » est déjà lié à un autre projet");
+    for (const auto& holder : taken) {
+      if (holder.key != key) continue;
+      throw invalid_project("le dossier « " + folder + " » est déjà lié à un autre projet")
+          .with(RefusalFacts{.rule = "folder_taken",
+                             .folder = folder,
+                             .project = holder.project,
+                             .archived = holder.archived,
+                             .held = holder.line});
     }
   }
   return out;

@@ -38,7 +38,9 @@ struct FreeSpan {
 // Every member is optional; a raise site sets those it knows. The rules are short machine words,
 // stable for the page: overlap "span", "inside", "before"; empty_entry "reversed", "before_run",
 // "entry_before", "entry_after", "running_after"; invalid_pause "reversed", "untracked",
-// "passed", "planned_overlap", "not_adjacent", "planned_gone", "outside_run".
+// "passed", "planned_overlap", "not_adjacent", "planned_gone", "outside_run"; invalid_project
+// "name_taken", "folder_taken", "folder_relative", "folder_lines",
+// "folder_long".
 struct RefusalFacts {
   std::string rule;
   std::optional<MetEntry> entry;
@@ -54,6 +56,15 @@ struct RefusalFacts {
   // from the end of the entry before it (or its midnight) to the start of the one after it (or the
   // next midnight, or now). The page offers times to type within it.
   std::optional<FreeSpan> free;
+  // A project refused for what it shares or how a folder is written: the name or the folder line
+  // as cleaned, and the other project having that name or folder (archived, it must be restored
+  // to be edited).
+  std::optional<std::string> name;
+  std::optional<std::string> folder;
+  std::optional<std::string> project;
+  std::optional<bool> archived;
+  // The folder as that other project writes it ("~/x" for "/home/ana/x"), where it is looked for.
+  std::optional<std::string> held;
   bool operator==(const RefusalFacts&) const = default;
 };
 

@@ -20,7 +20,8 @@ export interface MetEntry {
  * is there only when the raise site knew it. `rule` is a short word: overlap "span", "inside",
  * "before"; empty_entry "reversed", "before_run", "entry_before", "entry_after", "running_after";
  * invalid_pause "reversed", "untracked", "passed", "planned_overlap", "not_adjacent",
- * "planned_gone", "outside_run".
+ * "planned_gone", "outside_run"; invalid_project "name_taken", "folder_taken", "folder_relative",
+ * "folder_lines", "folder_long".
  */
 export interface RefusalFacts {
   rule?: string;
@@ -39,6 +40,14 @@ export interface RefusalFacts {
    * (bounded by its day and now): times offered to type back lie within it.
    */
   free?: { start: number; end: number };
+  /** A project refused: the name or the folder line it was refused for, as cleaned. */
+  name?: string;
+  folder?: string;
+  /** The other project that has that name or holds that folder, and whether it is archived. */
+  project?: string;
+  archived?: boolean;
+  /** The folder as that other project writes it, where it is to be looked for. */
+  held?: string;
 }
 
 /** An error as the stores keep it: the native {code, message} record, or one made to look like it. */
@@ -126,6 +135,11 @@ export function factsOf(error: BridgeError): RefusalFacts {
   if (typeof free === 'object' && free !== null && isInstant(free['start']) && isInstant(free['end'])) {
     facts.free = { start: free['start'], end: free['end'] };
   }
+  for (const key of ['name', 'folder', 'project', 'held'] as const) {
+    const value = f[key];
+    if (typeof value === 'string') facts[key] = value;
+  }
+  if (typeof f['archived'] === 'boolean') facts.archived = f['archived'];
   for (const key of ['bound', 'at', 'now'] as const) {
     const value = f[key];
     if (isInstant(value)) facts[key] = value;

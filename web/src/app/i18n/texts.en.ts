@@ -224,6 +224,13 @@ export const TEXTS_EN: Texts = {
   "error.main_subtask": "This is your main subtask: pick another one before removing it.",
   "error.internal": "An unexpected error occurred. Try again.",
   "error.invalid_project": "This project is not valid: check the name, folders and goal.",
+  "error.invalid_project.name_taken": "Another project is already called “{project}” (names differing only in capitals count as one): pick another name, then save again.",
+  "error.invalid_project.folder_taken": "The folder {folder} is already linked to the project “{project}”: remove it from this project’s folders, then save again. To keep it here instead, remove it from “{project}” first (Edit on its card; this form closes), then fill this form in again.",
+  "error.invalid_project.folder_taken_archived": "The folder {folder} is already linked to the archived project “{project}”: remove it from this project’s folders, then save again. To keep it here instead, restore “{project}” (under Archived), remove the folder from it (Edit on its card; this form closes), then fill this form in again.",
+  "error.invalid_project.folder_relative": "The folder “{folder}” isn’t a full path: write it from the root (/home/…) or from your home folder with ~ (~/…), then save again.",
+  "error.invalid_project.folder_lines": "The folder “{folder}” holds a tab or another control character: take it out, then save again.",
+  "error.invalid_project.folder_long": "A folder holds 500 characters at most, and “{folder}” is longer: shorten it, then save again.",
+  "error.invalid_project.held": "“{project}” writes it {held}.",
   "error.project_not_found": "This project no longer exists: the list was reloaded.",
   "error.default_project": "The default project cannot be archived: make another one the default first.",
 

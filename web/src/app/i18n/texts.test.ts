@@ -152,6 +152,41 @@ describe('errorText', () => {
     expect(errorText(error as BridgeError, translator(TEXTS_FR))).toBe(fr);
   });
 
+  // A project refused for what another project has, or for how a folder is written: named from the
+  // facts, with what to change; without the facts needed, the code's own text.
+  it.each([
+    [{ rule: 'name_taken', name: 'marketing', project: 'Marketing' },
+      'Another project is already called “Marketing” (names differing only in capitals count as one): pick another name, then save again.',
+      'Un autre projet s’appelle déjà «\u00a0Marketing\u00a0» (les majuscules ne comptent pas)\u00a0: choisis un autre nom, puis enregistre à nouveau.'],
+    [{ rule: 'folder_taken', folder: '/root/code/app', project: 'Site', archived: false, held: '/root/code/app' },
+      'The folder /root/code/app is already linked to the project “Site”: remove it from this project’s folders, then save again. To keep it here instead, remove it from “Site” first (Edit on its card; this form closes), then fill this form in again.',
+      'Le dossier /root/code/app est déjà lié au projet «\u00a0Site\u00a0»\u00a0: retire-le des dossiers de ce projet, puis enregistre à nouveau. Pour le garder ici, retire-le d’abord de «\u00a0Site\u00a0» (Modifier sur sa carte\u00a0; ce formulaire se ferme), puis remplis à nouveau ce formulaire.'],
+    [{ rule: 'folder_taken', folder: '~/app', project: 'Ancien', archived: true },
+      'The folder ~/app is already linked to the archived project “Ancien”: remove it from this project’s folders, then save again. To keep it here instead, restore “Ancien” (under Archived), remove the folder from it (Edit on its card; this form closes), then fill this form in again.',
+      'Le dossier ~/app est déjà lié au projet archivé «\u00a0Ancien\u00a0»\u00a0: retire-le des dossiers de ce projet, puis enregistre à nouveau. Pour le garder ici, restaure «\u00a0Ancien\u00a0» (sous Archivés), retire-lui ce dossier (Modifier sur sa carte\u00a0; ce formulaire se ferme), puis remplis à nouveau ce formulaire.'],
+    [{ rule: 'folder_relative', folder: 'code/app' },
+      'The folder “code/app” isn’t a full path: write it from the root (/home/…) or from your home folder with ~ (~/…), then save again.',
+      'Le dossier «\u00a0code/app\u00a0» n’est pas un chemin complet\u00a0: écris-le depuis la racine (/home/…) ou depuis ton dossier personnel avec ~ (~/…), puis enregistre à nouveau.'],
+    [{ rule: 'folder_lines', folder: '/a\tb' },
+      'The folder “/a\tb” holds a tab or another control character: take it out, then save again.',
+      'Le dossier «\u00a0/a\tb\u00a0» contient une tabulation ou un autre caractère de contrôle\u00a0: enlève-le, puis enregistre à nouveau.'],
+    [{ rule: 'folder_long', folder: '/xyz' },
+      'A folder holds 500 characters at most, and “/xyz” is longer: shorten it, then save again.',
+      'Un dossier tient en 500 caractères au plus, et «\u00a0/xyz\u00a0» est plus long\u00a0: raccourcis-le, puis enregistre à nouveau.'],
+    // Written otherwise in the project that has it: said as it is written there.
+    [{ rule: 'folder_taken', folder: '/home/ana/app', project: 'Site', archived: false, held: '~/app' },
+      'The folder /home/ana/app is already linked to the project “Site”: remove it from this project’s folders, then save again. To keep it here instead, remove it from “Site” first (Edit on its card; this form closes), then fill this form in again. “Site” writes it ~/app.',
+      'Le dossier /home/ana/app est déjà lié au projet «\u00a0Site\u00a0»\u00a0: retire-le des dossiers de ce projet, puis enregistre à nouveau. Pour le garder ici, retire-le d’abord de «\u00a0Site\u00a0» (Modifier sur sa carte\u00a0; ce formulaire se ferme), puis remplis à nouveau ce formulaire. «\u00a0Site\u00a0» l’écrit ~/app.'],
+    [undefined, TEXTS_EN['error.invalid_project'], TEXTS_FR['error.invalid_project']],
+    [{ rule: 'folder_taken', folder: '/srv' }, TEXTS_EN['error.invalid_project'], TEXTS_FR['error.invalid_project']],
+    [{ rule: 'goal', name: 'x' }, TEXTS_EN['error.invalid_project'], TEXTS_FR['error.invalid_project']],
+    [{ rule: 'name_taken', name: 7 }, TEXTS_EN['error.invalid_project'], TEXTS_FR['error.invalid_project']],
+  ])('of a project refused with %j', (facts, en, fr) => {
+    const error = { code: 'invalid_project', message: 'Projet invalide : x.', facts } as BridgeError;
+    expect(errorText(error, translator(TEXTS_EN))).toBe(en);
+    expect(errorText(error, translator(TEXTS_FR))).toBe(fr);
+  });
+
   // Pendro does not ship its companion, and install.sh refuses a folder that is not new, empty or
   // its own, or whose path holds "%": no text sends the user to a reinstall that cannot help, and a
   // reinstall comes with Pendro quit first (a copy started while it runs hands over to it).

@@ -1,4 +1,4 @@
-import { BridgeError } from '../bridge/bridge-error';
+import { BridgeError, factsOf } from '../bridge/bridge-error';
 
 /** A text table: key to text, the same keys in every language. */
 export type Texts = Readonly<Record<string, string>>;
@@ -53,6 +53,8 @@ export function errorText(error: BridgeError, t: Translate): string {
   if (error.words) return fill(t(error.words.key), error.words.values);
   const key = Object.prototype.hasOwnProperty.call(ERROR_TEXT_KEYS, error.code) ? ERROR_TEXT_KEYS[error.code] : undefined;
   if (key === undefined) return error.message;
+  const project = error.code === 'invalid_project' ? projectRefusalText(error, t) : '';
+  if (project !== '') return project;
   const { path, reason, detail } = error as BridgeError & NativeFacts;
   // Pendro's own refusal in one of its code's situations has words of its own, filled with its
   // facts: the path it names, the system's description.
@@ -64,6 +66,34 @@ export function errorText(error: BridgeError, t: Translate): string {
   // What stands in the way is named by the refusal's path.
   return typeof path === 'string' ? fill(t(key), { path }) : t(key);
 }
+
+/**
+ * A project refused for a name or a folder another project has, or a folder line written so that
+ * no folder can be read from it: named, with the change that lets it through. Empty without facts
+ * the page has words for, which leaves the code's own text.
+ */
+function projectRefusalText(error: BridgeError, t: Translate): string {
+  const facts = factsOf(error);
+  const needed = facts.rule !== undefined && Object.prototype.hasOwnProperty.call(PROJECT_FACTS_NEEDED, facts.rule) ? PROJECT_FACTS_NEEDED[facts.rule] : undefined;
+  if (needed === undefined || needed.some((fact) => facts[fact] === undefined)) return '';
+  // An archived project is restored before its folders can be edited.
+  const situation = facts.rule === 'folder_taken' && facts.archived === true ? 'folder_taken_archived' : facts.rule;
+  // A name taken is named as the other project writes it, which may differ in capitals.
+  const values = { name: facts.name ?? '', folder: facts.folder ?? '', project: facts.project ?? facts.name ?? '' };
+  const text = fill(t(`error.invalid_project.${situation}`), values);
+  // The other project may write the folder otherwise ("~/x" for "/home/ana/x"): said where it is looked for.
+  if (facts.rule !== 'folder_taken' || facts.held === undefined || facts.held === facts.folder) return text;
+  return `${text} ${fill(t('error.invalid_project.held'), { ...values, held: facts.held })}`;
+}
+
+/** The facts each project refusal's words are filled with. */
+const PROJECT_FACTS_NEEDED: Readonly<Record<string, readonly ('name' | 'folder' | 'project')[]>> = {
+  name_taken: ['name'],
+  folder_taken: ['folder', 'project'],
+  folder_relative: ['folder'],
+  folder_lines: ['folder'],
+  folder_long: ['folder'],
+};
 
 /** What the native side may send beside a refusal's code, for the page to word it. */
 interface NativeFacts {

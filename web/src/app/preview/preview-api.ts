@@ -707,6 +707,7 @@ export class PreviewApi extends PendroApi {
   createProject(request: ProjectRequest): Promise<void> {
     return this.write(() => {
       const name = this.checkedProjectName(request.name, null);
+      this.checkFoldersFree(request.folders, null);
       const id = Math.max(...this.world.projects.map((p) => p.id)) + 1;
       this.world.projects.push({ id, name, is_default: false, archived: false, color: request.color, goal_minutes: request.goal_minutes, folders: [...request.folders], todaySeconds: 0, lastUsedAt: null });
       const defaultId = this.world.projects.find((p) => p.is_default)!.id;
@@ -720,6 +721,7 @@ export class PreviewApi extends PendroApi {
     return this.write(() => {
       const project = this.project(id);
       project.name = this.checkedProjectName(request.name, id);
+      this.checkFoldersFree(request.folders, id);
       project.color = request.color;
       project.goal_minutes = request.goal_minutes;
       project.folders = [...request.folders];
@@ -1013,8 +1015,20 @@ export class PreviewApi extends PendroApi {
     if (name === '' || badName(name)) throw refusal('invalid_project');
     // As the native side compares names: full lower case, then canonically composed.
     const key = (text: string) => text.toLowerCase().normalize('NFC');
-    if (this.world.projects.some((p) => p.id !== except && key(p.name) === key(name))) throw refusal('invalid_project');
+    const other = this.world.projects.find((p) => p.id !== except && key(p.name) === key(name));
+    if (other) throw refusal('invalid_project', { rule: 'name_taken', name, project: other.name });
     return name;
+  }
+
+  /** A folder linked to another project is refused with it named, as the native side does (spelt alike, not read through ~). */
+  private checkFoldersFree(folders: readonly string[], except: number | null): void {
+    const line = (folder: string) => (folder.length > 1 ? folder.replace(/\/+$/, '') : folder);
+    for (const folder of folders.map((f) => line(f.trim()))) {
+      for (const other of this.world.projects.filter((p) => p.id !== except)) {
+        const held = other.folders.find((f) => line(f) === folder);
+        if (held !== undefined) throw refusal('invalid_project', { rule: 'folder_taken', folder, project: other.name, archived: other.archived, held });
+      }
+    }
   }
 
   /** Report entries of a date: the live ones for today, a fixed demo pattern on past work days. */

@@ -9,6 +9,18 @@ const settle = async () => {
   for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0));
 };
 
+/** The tab over the preview's projects, in `language`, on the page. */
+async function shownTab(language: string) {
+  localStorage.setItem('pendro:lang', language);
+  const store = new CatalogStore(new PreviewApi('projects', () => Date.now(), 0), () => true);
+  await store.load();
+  TestBed.configureTestingModule({ providers: [{ provide: CatalogStore, useValue: store }] });
+  const fixture = TestBed.createComponent(ProjectsTabComponent);
+  document.body.append(fixture.nativeElement);
+  await fixture.whenStable();
+  return fixture;
+}
+
 describe('projects tab', () => {
   afterEach(() => {
     TestBed.resetTestingModule();
@@ -23,13 +35,7 @@ describe('projects tab', () => {
     ['Archive', 3, 'Restore'],
     ['Restore', 4, 'Use'],
   ])('after “%s” on project %i, the focus is on its “%s”', async (action, id, next) => {
-    localStorage.setItem('pendro:lang', 'en');
-    const store = new CatalogStore(new PreviewApi('projects', () => Date.now(), 0), () => true);
-    await store.load();
-    TestBed.configureTestingModule({ providers: [{ provide: CatalogStore, useValue: store }] });
-    const fixture = TestBed.createComponent(ProjectsTabComponent);
-    document.body.append(fixture.nativeElement);
-    await fixture.whenStable();
+    const fixture = await shownTab('en');
     const button = (name: string) =>
       [...fixture.nativeElement.querySelectorAll(`[data-project="${id}"] button`)].find((b) => (b as HTMLElement).textContent?.trim() === name) as HTMLButtonElement;
 
@@ -53,6 +59,32 @@ describe('projects tab', () => {
     await fixture.whenStable();
     const card = fixture.nativeElement.querySelector(`[data-project="${api.world.projects[1].id}"]`) as HTMLElement;
     expect(shownText(card.querySelector('.rules .folders')!)).toBe('~/my dir/with  spaces, /srv/a  b');
+  });
+
+  // A project refused for a name or a folder another project has: the form names that project and
+  // what to change, in the page's language.
+  it.each([
+    ['en', 'boutique EN LIGNE', '', 'Another project is already called “Boutique en ligne” (names differing only in capitals count as one): pick another name, then save again.'],
+    ['fr', 'boutique EN LIGNE', '', 'Un autre projet s’appelle déjà «\u00a0Boutique en ligne\u00a0» (les majuscules ne comptent pas)\u00a0: choisis un autre nom, puis enregistre à nouveau.'],
+    ['en', 'Recherche', '~/code/boutique-api/', 'The folder ~/code/boutique-api is already linked to the project “Boutique en ligne”: remove it from this project’s folders, then save again. To keep it here instead, remove it from “Boutique en ligne” first (Edit on its card; this form closes), then fill this form in again.'],
+    ['fr', 'Recherche', '~/code/boutique-api/', 'Le dossier ~/code/boutique-api est déjà lié au projet «\u00a0Boutique en ligne\u00a0»\u00a0: retire-le des dossiers de ce projet, puis enregistre à nouveau. Pour le garder ici, retire-le d’abord de «\u00a0Boutique en ligne\u00a0» (Modifier sur sa carte\u00a0; ce formulaire se ferme), puis remplis à nouveau ce formulaire.'],
+  ])('a new project refused (%s, “%s”, “%s”) says what another project has', async (language, name, folders, expected) => {
+    const fixture = await shownTab(language);
+    (fixture.nativeElement.querySelector('button.dashed') as HTMLButtonElement).click();
+    await fixture.whenStable();
+    const form = fixture.nativeElement.querySelector('.form') as HTMLElement;
+    const type = (field: HTMLInputElement | HTMLTextAreaElement, text: string) => {
+      field.value = text;
+      field.dispatchEvent(new Event('input'));
+    };
+    type(form.querySelector('input')!, name);
+    type(form.querySelector('textarea')!, folders);
+    await fixture.whenStable();
+    const buttons = [...form.querySelectorAll('button')] as HTMLButtonElement[];
+    buttons[buttons.length - 1].click();
+    await settle();
+    await fixture.whenStable();
+    expect(shownText(form.querySelector('p-alert')!).trim()).toContain(expected);
   });
 
   // Left while "Use" or "Archive" is answered: the tab has no focus to give back, and says nothing in the console.
