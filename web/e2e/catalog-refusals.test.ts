@@ -72,15 +72,22 @@ function scrollPanelDown(): number {
   return panel.scrollTop;
 }
 
-/** Runs in the page: the one refusal drawn, whole inside the panel and the window, and where it stands. */
+/**
+ * Runs in the page: the one refusal drawn, whole inside the panel and the window, clear of the
+ * panel's fading edges (24 px deep, drawn only where content hides behind them), and where it stands.
+ */
 function refusalSeen(): string | null {
   const alerts = [...document.querySelectorAll('.panel p-alert')];
   if (alerts.length !== 1) return null;
   const alert = alerts[0];
   const box = alert.getBoundingClientRect();
-  const frame = alert.closest('.panel')!.getBoundingClientRect();
+  const panel = alert.closest<HTMLElement>('.panel')!;
+  const frame = panel.getBoundingClientRect();
   const inside = box.height > 0 && box.top >= frame.top - 0.5 && box.bottom <= frame.bottom + 0.5 && box.bottom <= innerHeight;
-  if (!inside) return null;
+  const atStart = panel.scrollTop <= 1;
+  const atEnd = panel.scrollTop >= panel.scrollHeight - panel.clientHeight - 1;
+  const clear = (atStart || box.top >= frame.top + 24 - 0.5) && (atEnd || box.bottom <= frame.bottom - 24 + 0.5);
+  if (!inside || !clear) return null;
   const place = alert.closest('.form, .card, .item, [data-project]');
   return place?.getAttribute('data-project') ?? place?.className ?? 'top';
 }
