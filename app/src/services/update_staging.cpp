@@ -105,8 +105,7 @@ void clear_marked_staging(const std::filesystem::path& folder, const std::filesy
     fs::remove(item, ec);
   }
   for (const auto& item : fs::directory_iterator(folder, ec)) {
-    const std::string name = item.path().filename().string();
-    if (name != kLockName && name != kKeptMark) return;
+    if (!is_staging_mark_name(item.path().filename().string())) return;
   }
   if (ec) return;
   fs::remove(folder / kLockName, ec);
@@ -119,6 +118,8 @@ void clear_marked_staging(const std::filesystem::path& folder, const std::filesy
 bool is_update_staging_name(std::string_view name) {
   return name.size() == kPrefix.size() + kSuffixLength && name.starts_with(kPrefix);
 }
+
+bool is_staging_mark_name(std::string_view name) { return name == kLockName || name == kKeptMark; }
 
 std::optional<std::filesystem::path> staging_install_folder(const std::filesystem::path& staging) {
   std::error_code ec;

@@ -53,6 +53,10 @@ void remove_stale_update_staging(const std::filesystem::path& install_folder);
 // Whether `name` is a staging folder's (".pendro-update-XXXXXX").
 bool is_update_staging_name(std::string_view name);
 
+// Whether `name`, inside a staging folder, is one of the staging folder's own marks (its lock and
+// the mark naming its install folder) rather than something that came into it.
+bool is_staging_mark_name(std::string_view name);
+
 // The install folder that the mark of the staging folder `staging` names; none when it is not
 // marked, or its mark names none (an unreadable mark, or one from before marks named it).
 std::optional<std::filesystem::path> staging_install_folder(const std::filesystem::path& staging);

@@ -125,7 +125,7 @@ bool holds_only_companions(const std::filesystem::path& folder) {
     if (fs::is_directory(status)) continue;
     const fs::path relative = walk->path().lexically_relative(folder);
     const auto depth = std::distance(relative.begin(), relative.end());
-    if (depth == 1 && (relative == ".lock" || relative == "KEPT")) continue;
+    if (depth == 1 && is_staging_mark_name(relative.string())) continue;
     const bool at_place = (depth == 3 || depth == 4) && relative.parent_path().filename() == "bin" &&
                           relative.filename() == fs::path(kCompanionPlace).filename();
     if (!at_place || !(fs::is_regular_file(status) || fs::is_symlink(status))) return false;
