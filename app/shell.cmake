@@ -103,6 +103,11 @@ endif()
 
 add_executable(pendro-desktop ${program_sources})
 target_link_libraries(pendro-desktop PRIVATE pendro_platform_gtk pendro_assets)
+# The companion's tests read the mark the build writes into the program (services/desktop_mark.h).
+if(TARGET integrations_test)
+  target_compile_definitions(integrations_test PRIVATE PENDRO_DESKTOP_PROGRAM="$<TARGET_FILE:pendro-desktop>")
+  add_dependencies(integrations_test pendro-desktop)
+endif()
 
 # The same program serving the end-to-end test's own page (app/e2e/page).
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/page/index.html)

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "services/desktop_mark.h"
+
 namespace pendro {
 namespace {
 
@@ -60,6 +62,24 @@ std::optional<BridgeError> companion_refusal(const std::filesystem::path& progra
                    "Le programme pendro n'est pas à " + path + " : ce qui s'y trouve mène à " + exe.string() +
                        ", le programme de bureau de Pendro lui-même." + kPutIt,
                    "self", exe.string());
+  }
+  // Nor is any other copy of it, of whatever version: run with the companion's arguments it would
+  // only hand over to the Pendro already running. Told by the mark its build writes into it, or, for
+  // a build from before the mark, by the name a link leads to; never by running it.
+  const bool link = fs::is_symlink(own);
+  std::error_code where_ec;
+  const fs::path leads = link ? fs::canonical(program, where_ec) : program;
+  if (carries_desktop_mark(program) || (link && !where_ec && leads.filename() == "pendro-desktop")) {
+    if (link && !where_ec) {
+      return refused(program,
+                     "Le programme pendro n'est pas à " + path + " : ce qui s'y trouve mène à " + leads.string() +
+                         ", un programme de bureau de Pendro, et non au programme pendro." + kPutIt,
+                     "desktop", leads.string());
+    }
+    return refused(program,
+                   "Le programme pendro n'est pas à " + path +
+                       " : c'est un programme de bureau de Pendro (une copie de pendro-desktop), et non le programme pendro." + kPutIt,
+                   "desktop_copy");
   }
   if (::access(program.c_str(), X_OK) != 0) {
     return refused(program,

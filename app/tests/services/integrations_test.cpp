@@ -2,9 +2,11 @@
 // installed-copy test, the status probes and the process-list test.
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -15,6 +17,7 @@
 #include "bridge/bridge_error.h"
 #include "bridge_fixture.h"
 #include "platform/child_process.h"
+#include "services/desktop_mark.h"
 #include "services/install_location.h"
 #include "services/integrations.h"
 
@@ -23,6 +26,47 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+
+// A small ELF file whose program headers list one note: by default the mark every Pendro desktop
+// program carries, written here byte for byte as other versions read it.
+void write_elf_with_note(const fs::path& path, std::string_view owner = "Pendro", std::uint32_t type = 1,
+                         std::string_view text = "pendro-desktop", std::size_t cut = 0) {
+  std::string note;
+  auto word = [&](std::uint32_t value) { note.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  auto padded = [&](std::string_view bytes) {
+    note.append(bytes);
+    note.append((4 - bytes.size() % 4) % 4, '\0');
+  };
+  const std::string name = std::string(owner) + '\0';
+  word(static_cast<std::uint32_t>(name.size()));
+  word(static_cast<std::uint32_t>(text.size()));
+  word(type);
+  padded(name);
+  padded(text);
+  Elf64_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS64;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = ET_DYN;
+  header.e_machine = EM_X86_64;
+  header.e_version = EV_CURRENT;
+  header.e_phoff = sizeof header;
+  header.e_ehsize = sizeof header;
+  header.e_phentsize = sizeof(Elf64_Phdr);
+  header.e_phnum = 1;
+  Elf64_Phdr notes{};
+  notes.p_type = PT_NOTE;
+  notes.p_offset = sizeof header + sizeof notes;
+  notes.p_filesz = notes.p_memsz = note.size();
+  notes.p_align = 4;
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes.append(reinterpret_cast<const char*>(&notes), sizeof notes);
+  bytes.append(note);
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() - cut);
+  ::chmod(path.c_str(), 0755);
+}
 
 class IntegrationsTest : public BridgeTest {
  protected:
@@ -87,6 +131,14 @@ TEST_F(IntegrationsTest, WhatStandsAtTheCompanionsPathAndWhyItIsNotRun) {
   const fs::path desktop = app_dir_ / "pendro-desktop";
   const std::string p = path.string();
   const std::string put = " Pendro ne le fournit pas : mets à cet endroit le programme ou un lien vers lui.";
+  const fs::path other = fs::canonical(dir_.path()) / "other" / "bin";
+  const fs::path older = fs::canonical(dir_.path()) / "older" / "bin";
+  write_elf_with_note(other / "pendro-desktop");
+  write_elf_with_note(other / "pendro-1.1.0");
+  fs::create_symlink("pendro-1.1.0", other / "latest");
+  fs::create_directories(older);
+  std::ofstream(older / "pendro-desktop") << "#!/bin/sh\nexit 0\n";
+  ::chmod((older / "pendro-desktop").c_str(), 0755);
   struct Case {
     std::string what;
     std::function<void()> make;
@@ -106,6 +158,23 @@ TEST_F(IntegrationsTest, WhatStandsAtTheCompanionsPathAndWhyItIsNotRun) {
       {"a link to Pendro's desktop program", [&] { fs::create_symlink("pendro-desktop", path); }, "self", desktop.string(),
        "Le programme pendro n'est pas à " + p + " : ce qui s'y trouve mène à " + desktop.string() +
            ", le programme de bureau de Pendro lui-même." + put},
+      // Another copy of Pendro, of any version: it would only hand over to the Pendro running.
+      {"a link to another copy's desktop program", [&] { fs::create_symlink(other / "pendro-desktop", path); }, "desktop",
+       (other / "pendro-desktop").string(),
+       "Le programme pendro n'est pas à " + p + " : ce qui s'y trouve mène à " + (other / "pendro-desktop").string() +
+           ", un programme de bureau de Pendro, et non au programme pendro." + put},
+      {"a link through a link to a renamed copy", [&] { fs::create_symlink(other / "latest", path); }, "desktop",
+       (other / "pendro-1.1.0").string(),
+       "Le programme pendro n'est pas à " + p + " : ce qui s'y trouve mène à " + (other / "pendro-1.1.0").string() +
+           ", un programme de bureau de Pendro, et non au programme pendro." + put},
+      {"a link to an older build's desktop program, made before the mark", [&] { fs::create_symlink(older / "pendro-desktop", path); },
+       "desktop", (older / "pendro-desktop").string(),
+       "Le programme pendro n'est pas à " + p + " : ce qui s'y trouve mène à " + (older / "pendro-desktop").string() +
+           ", un programme de bureau de Pendro, et non au programme pendro." + put},
+      {"a copy of another build's desktop program", [&] { fs::copy_file(other / "pendro-desktop", path); }, "desktop_copy",
+       std::nullopt,
+       "Le programme pendro n'est pas à " + p +
+           " : c'est un programme de bureau de Pendro (une copie de pendro-desktop), et non le programme pendro." + put},
       {"a file without the right to run", [&] { std::ofstream(path) << "#!/bin/sh\nexit 0\n"; ::chmod(path.c_str(), 0644); },
        "not_executable", std::nullopt,
        "Pendro ne peut pas lancer " + p + " : ce fichier n'a pas le droit d'exécution. Donne-le-lui, ou mets à cet endroit le programme ou un lien vers lui."},
@@ -129,7 +198,64 @@ TEST_F(IntegrationsTest, WhatStandsAtTheCompanionsPathAndWhyItIsNotRun) {
   const json seen = platform_.inspect();
   for (const auto& child : seen["children"]) EXPECT_NE(child[0], p);
   EXPECT_EQ(inflight(), 0u);
+
+  // Followed as told: the companion put in its place is run.
+  fs::remove_all(path);
+  companion("exit 0");
+  EXPECT_EQ(ok("integration_uninstall"), nullptr);
+  EXPECT_EQ(platform_.inspect()["children"].back(), json({p, "hooks", "uninstall"}));
 }
+
+// The mark is read from the file, whatever the file; only Pendro's own note is the mark.
+TEST(DesktopMark, ReadFromTheFileAlone) {
+  TempDir dir;
+  const fs::path file = dir.path() / "program";
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"the mark", [&] { write_elf_with_note(file); }, true},
+      {"another text", [&] { write_elf_with_note(file, "Pendro", 1, "pendro"); }, false},
+      {"another owner", [&] { write_elf_with_note(file, "GNU"); }, false},
+      {"another type", [&] { write_elf_with_note(file, "Pendro", 2); }, false},
+      {"notes cut short", [&] { write_elf_with_note(file, "Pendro", 1, "pendro-desktop", 4); }, false},
+      {"a script", [&] { std::ofstream(file) << "#!/bin/sh\n# pendro-desktop Pendro\n"; }, false},
+      {"an empty file", [&] { std::ofstream{file}; }, false},
+      // A program built without it: this test program.
+      {"a program without it", [&] { fs::copy_file("/proc/self/exe", file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    c.make();
+    EXPECT_EQ(carries_desktop_mark(file), c.marked);
+  }
+  EXPECT_FALSE(carries_desktop_mark(dir.path() / "gone"));
+}
+
+#ifdef PENDRO_DESKTOP_PROGRAM
+// The build writes the mark into the desktop program; a copy of it from another install, linked to
+// or copied where the companion goes, is named and never run.
+TEST_F(IntegrationsTest, AnotherInstallsDesktopProgramIsNeverRun) {
+  const fs::path path = app_dir_ / "pendro";
+  const fs::path other = fs::canonical(dir_.path()) / "other" / "bin" / "pendro-desktop";
+  fs::create_directories(other.parent_path());
+  fs::copy_file(PENDRO_DESKTOP_PROGRAM, other);
+  ASSERT_TRUE(carries_desktop_mark(other));
+  fs::create_symlink(other, path);
+  json refusal = err("integration_install");
+  EXPECT_EQ(refusal["reason"], "desktop");
+  EXPECT_EQ(refusal["detail"], other.string());
+  fs::remove(path);
+  fs::copy_file(other, path);
+  EXPECT_EQ(ok("settings_snapshot")["claude_code"]["refusal"]["reason"], "desktop_copy");
+  EXPECT_EQ(err("integration_uninstall")["reason"], "desktop_copy");
+  const json seen = platform_.inspect();
+  for (const auto& child : seen["children"]) EXPECT_NE(child[0], path.string());
+}
+#endif
 
 TEST_F(IntegrationsTest, UnknownExecutablePathIsCliMissing) {
   platform_.set_exe_path(std::nullopt);

@@ -148,6 +148,8 @@ export const TEXTS_EN: Texts = {
   "error.cli_missing.not_a_file": "The pendro program isn’t at {path}: what is there isn’t an ordinary file. Pendro doesn’t ship the program: put it, or a link to it, at that path.",
   "error.cli_missing.dangling": "The pendro program isn’t at {path}: a link is there that leads to {detail}, where there is nothing. Put the program, or a link to it, at that path.",
   "error.cli_missing.self": "The pendro program isn’t at {path}: what is there leads to {detail}, Pendro’s own desktop program, which Pendro doesn’t start a second time. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.",
+  "error.cli_missing.desktop": "The pendro program isn’t at {path}: what is there leads to {detail}, a Pendro desktop program, not to the pendro program, so Pendro doesn’t run it. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.",
+  "error.cli_missing.desktop_copy": "The pendro program isn’t at {path}: what is there is a Pendro desktop program (a copy of pendro-desktop), not the pendro program, so Pendro doesn’t run it. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.",
   "error.cli_missing.not_executable": "Pendro can’t run {path}: that file isn’t allowed to run (it has no execute permission). Give it that permission, or put the program, or a link to it, at that path.",
   "error.cli_missing.unreachable": "Pendro can’t see what is at {path}: {detail}.",
   "error.cli_missing.own_path_unknown": "The pendro program can’t be found: Pendro can’t tell which folder it runs from ({detail}). Reinstall Pendro.",

@@ -139,6 +139,8 @@ export const TEXTS_FR: Texts = {
   "error.cli_missing.not_a_file": "Le programme pendro n’est pas à {path} : ce n’est pas un fichier ordinaire. Pendro ne le fournit pas : mets le programme, ou un lien vers lui, à cet emplacement.",
   "error.cli_missing.dangling": "Le programme pendro n’est pas à {path} : c’est un lien vers {detail}, où il n’y a rien. Mets le programme, ou un lien vers lui, à cet emplacement.",
   "error.cli_missing.self": "Le programme pendro n’est pas à {path} : ce qui s’y trouve mène à {detail}, le programme de bureau de Pendro lui-même, que Pendro ne lance pas une seconde fois. Pendro ne fournit pas le programme pendro : mets-le, ou un lien vers lui, à cet emplacement.",
+  "error.cli_missing.desktop": "Le programme pendro n’est pas à {path} : ce qui s’y trouve mène à {detail}, un programme de bureau de Pendro, et non au programme pendro ; Pendro ne le lance donc pas. Pendro ne fournit pas le programme pendro : mets-le, ou un lien vers lui, à cet emplacement.",
+  "error.cli_missing.desktop_copy": "Le programme pendro n’est pas à {path} : c’est un programme de bureau de Pendro (une copie de pendro-desktop), et non le programme pendro ; Pendro ne le lance donc pas. Pendro ne fournit pas le programme pendro : mets-le, ou un lien vers lui, à cet emplacement.",
   "error.cli_missing.not_executable": "Pendro ne peut pas lancer {path} : ce fichier n’a pas le droit d’exécution. Donne-le-lui, ou mets le programme, ou un lien vers lui, à cet emplacement.",
   "error.cli_missing.unreachable": "Pendro ne peut pas voir ce qui se trouve à {path} : {detail}.",
   "error.cli_missing.own_path_unknown": "Le programme pendro est introuvable : Pendro ne sait pas depuis quel dossier il tourne ({detail}). Réinstalle Pendro.",

@@ -103,6 +103,13 @@ describe('errorText', () => {
     [{ code: 'cli_missing', message: 'x', path: '/opt/p/bin/pendro', reason: 'self', detail: '/opt/p/bin/pendro-desktop' },
       'The pendro program isn’t at /opt/p/bin/pendro: what is there leads to /opt/p/bin/pendro-desktop, Pendro’s own desktop program, which Pendro doesn’t start a second time. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.',
       'Le programme pendro n’est pas à /opt/p/bin/pendro\u00a0: ce qui s’y trouve mène à /opt/p/bin/pendro-desktop, le programme de bureau de Pendro lui-même, que Pendro ne lance pas une seconde fois. Pendro ne fournit pas le programme pendro\u00a0: mets-le, ou un lien vers lui, à cet emplacement.'],
+    // Another copy's desktop program, linked to or copied there: named as such, never run.
+    [{ code: 'cli_missing', message: 'x', path: '/opt/p/bin/pendro', reason: 'desktop', detail: '/opt/other/bin/pendro-desktop' },
+      'The pendro program isn’t at /opt/p/bin/pendro: what is there leads to /opt/other/bin/pendro-desktop, a Pendro desktop program, not to the pendro program, so Pendro doesn’t run it. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.',
+      'Le programme pendro n’est pas à /opt/p/bin/pendro\u00a0: ce qui s’y trouve mène à /opt/other/bin/pendro-desktop, un programme de bureau de Pendro, et non au programme pendro\u00a0; Pendro ne le lance donc pas. Pendro ne fournit pas le programme pendro\u00a0: mets-le, ou un lien vers lui, à cet emplacement.'],
+    [{ code: 'cli_missing', message: 'x', path: '/opt/p/bin/pendro', reason: 'desktop_copy' },
+      'The pendro program isn’t at /opt/p/bin/pendro: what is there is a Pendro desktop program (a copy of pendro-desktop), not the pendro program, so Pendro doesn’t run it. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.',
+      'Le programme pendro n’est pas à /opt/p/bin/pendro\u00a0: c’est un programme de bureau de Pendro (une copie de pendro-desktop), et non le programme pendro\u00a0; Pendro ne le lance donc pas. Pendro ne fournit pas le programme pendro\u00a0: mets-le, ou un lien vers lui, à cet emplacement.'],
     [{ code: 'cli_missing', message: 'x', path: '/opt/p/bin/pendro', reason: 'not_executable' },
       'Pendro can’t run /opt/p/bin/pendro: that file isn’t allowed to run (it has no execute permission). Give it that permission, or put the program, or a link to it, at that path.',
       'Pendro ne peut pas lancer /opt/p/bin/pendro\u00a0: ce fichier n’a pas le droit d’exécution. Donne-le-lui, ou mets le programme, ou un lien vers lui, à cet emplacement.'],

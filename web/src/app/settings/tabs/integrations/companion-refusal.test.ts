@@ -5,6 +5,7 @@ import { shownText } from '../../../../testing/shown-text';
 
 const PATH = '/opt/my  apps/pendro/bin/pendro';
 const DESKTOP = '/opt/my  apps/pendro/bin/pendro-desktop';
+const OTHER = '/opt/pendro 1.0/bin/pendro-desktop';
 
 describe('Integrations tab, with something at the companion’s path that Pendro does not run', () => {
   afterEach(() => {
@@ -19,6 +20,14 @@ describe('Integrations tab, with something at the companion’s path that Pendro
       `The pendro program isn’t at ${PATH}: what is there leads to ${DESKTOP}, Pendro’s own desktop program, which Pendro doesn’t start a second time. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.`],
     ['fr', 'self', DESKTOP,
       `Le programme pendro n’est pas à ${PATH}\u00a0: ce qui s’y trouve mène à ${DESKTOP}, le programme de bureau de Pendro lui-même, que Pendro ne lance pas une seconde fois. Pendro ne fournit pas le programme pendro\u00a0: mets-le, ou un lien vers lui, à cet emplacement.`],
+    ['en', 'desktop', OTHER,
+      `The pendro program isn’t at ${PATH}: what is there leads to ${OTHER}, a Pendro desktop program, not to the pendro program, so Pendro doesn’t run it. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.`],
+    ['fr', 'desktop', OTHER,
+      `Le programme pendro n’est pas à ${PATH}\u00a0: ce qui s’y trouve mène à ${OTHER}, un programme de bureau de Pendro, et non au programme pendro\u00a0; Pendro ne le lance donc pas. Pendro ne fournit pas le programme pendro\u00a0: mets-le, ou un lien vers lui, à cet emplacement.`],
+    ['en', 'desktop_copy', undefined,
+      `The pendro program isn’t at ${PATH}: what is there is a Pendro desktop program (a copy of pendro-desktop), not the pendro program, so Pendro doesn’t run it. Pendro doesn’t ship the pendro program: put it, or a link to it, at that path.`],
+    ['fr', 'desktop_copy', undefined,
+      `Le programme pendro n’est pas à ${PATH}\u00a0: c’est un programme de bureau de Pendro (une copie de pendro-desktop), et non le programme pendro\u00a0; Pendro ne le lance donc pas. Pendro ne fournit pas le programme pendro\u00a0: mets-le, ou un lien vers lui, à cet emplacement.`],
     ['en', 'not_executable', undefined,
       `Pendro can’t run ${PATH}: that file isn’t allowed to run (it has no execute permission). Give it that permission, or put the program, or a link to it, at that path.`],
     ['fr', 'dangling', 'gone/pendro',
