@@ -296,6 +296,8 @@ void Ticker::reminder_pass(bool changed) {
 
 bool Ticker::PostedNotification::holds(const TickState& tick, const std::map<std::string, DayStatus>& days) const {
   if (kind == ReminderKind::close) {
+    // It says "today" and its click opens today's Day tab: past midnight it would lead to another day.
+    if (date != tick.today) return false;
     const auto day = days.find(date);
     return day == days.end() || day->second == DayStatus::open;
   }
