@@ -6,7 +6,8 @@
 # the screen. C's own "Arrêter le lot" still works.
 # The tray menu's projects: choosing another one while a lot runs hands over to the page and ticks
 # nothing new; with no lot running the choice is made and the tick moves. Quitting, whether the lot
-# is stopped or kept, closes the countdown's notification before the program ends; so does the end
+# is stopped or kept, closes the countdown's notification before the program ends, and the
+# forgotten-lot one when the lot is stopped; so does the end
 # of the session (SIGTERM, SIGHUP), which keeps the lot. A second signal ends the program at once;
 # one during the menu's quit joins it.
 set -uo pipefail
@@ -120,15 +121,18 @@ check_exit "$pid" "quitting from the tray menu"
 
 # --- Quitting takes the countdown's buttons away -------------------------------------------------
 # Both answers to the quit question: no instance would listen to the buttons once the program is
-# gone, so their notification must be closed before it ends.
+# gone, so their notification must be closed before it ends. The forgotten-lot reminder stays as
+# long as what it says holds: closed with the lot stopped, kept with the lot kept running.
+setting forgotten_lot_minutes 1
 for answer in "arrêter" "garder"; do
   lot="Quitter et $answer"
-  start_lot "$lot" 3
+  sql "DELETE FROM entries" >/dev/null  # the lot began 90 s ago: nothing of the earlier lots in its way
+  start_lot "$lot" 3 90
   log=$tmp/pendro-$answer.log
   "$bin/pendro-e2e" >"$log" 2>&1 &
   pid=$!
   pids+=($pid)
-  rang() { nth_notify "$(notify_count)" | grep -q "$lot"; }
+  rang() { nth_notify "$(notify_count)" | grep "$lot" | grep -q 'La minuterie est terminée'; }
   if wait_for 20 rang && wait_for 20 page_said listening; then
     id=$(notify_count)
     tray click "Quitter Pendro"
@@ -137,12 +141,23 @@ for answer in "arrêter" "garder"; do
       || fail "notification $id is still shown after the program ended"
     expected=$([ "$answer" = garder ] && echo "$lot")
     [ "$(running)" = "$expected" ] && pass "« $answer » leaves the lot as it said" || fail "running: '$(running)'"
+    forgotten=$(grep ' Notify ' "$tmp/notify.log" | grep -n "Lot en cours depuis.*$lot" | head -n 1 | cut -d: -f1)
+    if [ -z "$forgotten" ]; then
+      fail "no forgotten-lot reminder for $lot"
+    elif [ "$answer" = garder ]; then
+      ! closed "$forgotten" && pass "« $answer » leaves the forgotten-lot reminder of the lot still running" \
+        || fail "notification $forgotten was closed though its lot still runs"
+    else
+      closed "$forgotten" && pass "« $answer » closes the forgotten-lot reminder of the lot it stopped" \
+        || fail "notification $forgotten is still shown after the program stopped its lot and ended"
+    fi
   else
     fail "no countdown notification for $lot, or the page is not listening"
     kill "$pid" 2>/dev/null
   fi
   drive '{"cmd":"stop"}' >>"$tmp/driver.log"
 done
+setting forgotten_lot_minutes 0
 
 # --- The session's end: SIGTERM at logout or a service's stop, SIGHUP when the terminal goes ------
 # As "quit and keep the lot": the countdown's buttons leave with the program, the lot goes on.

@@ -240,13 +240,9 @@ void Ticker::reminder_pass(bool changed) {
   const std::int64_t now1 = app_.clock();
   close_past_days(*db);
 
-  std::vector<std::string> posted_days;
-  for (const PostedNotification& posted : posted_) {
-    if (posted.kind == ReminderKind::close) posted_days.push_back(posted.date);
-  }
   ReminderReading reading;
   try {
-    reading = read_reminder_data(*db, app_, idle, posted_days);
+    reading = read_reminder_data(*db, app_, idle, posted_days());
   } catch (...) {
     return;  // the pass runs again at the next tick
   }
@@ -294,8 +290,29 @@ void Ticker::reminder_pass(bool changed) {
   }
 }
 
+std::vector<std::string> Ticker::posted_days() const {
+  std::vector<std::string> days;
+  for (const PostedNotification& posted : posted_) {
+    if (posted.kind == ReminderKind::close) days.push_back(posted.date);
+  }
+  return days;
+}
+
+void Ticker::finish() {
+  if (posted_.empty()) return;
+  try {
+    DbLease lease = bridge_open_db(app_);
+    const ReminderReading reading = read_reminder_data(lease, app_, std::nullopt, posted_days());
+    withdraw_untrue(reading.tick, reading.posted_days);
+  } catch (...) {
+    // Unreadable at the end: what was posted stays as it is.
+  }
+}
+
 bool Ticker::PostedNotification::holds(const TickState& tick, const std::map<std::string, DayStatus>& days) const {
   if (kind == ReminderKind::close) {
+    // It says "today" and its click opens today's Day tab: past midnight it would lead to another day.
+    if (date != tick.today) return false;
     const auto day = days.find(date);
     return day == days.end() || day->second == DayStatus::open;
   }
@@ -379,6 +396,9 @@ std::unique_ptr<TickerThread> TickerThread::start(AppState& app, Chords& chords)
         self->wake_.wait_until(lock, std::chrono::steady_clock::now() + length, [self] { return self->stopping_; });
         return !self->stopping_;
       });
+      ticker.finish();
+      // The withdrawals go through the main thread, which stops turning once this thread ends.
+      app.platform.run_on_main_and_wait([] {});
     } catch (...) {
       // An exception leaving the thread would end the program; the watcher stops instead.
     }

@@ -48,6 +48,10 @@ class Ticker {
   // Passes until `sleep` (asked for one second each time) answers false.
   void run(const std::function<bool(std::chrono::milliseconds)>& sleep);
 
+  // At the program's end, however it quits: takes off the screen what the quit left untrue (the
+  // notifications of a lot it stopped), as the next pass would have. Whatever stays true stays.
+  void finish();
+
   // Forgets the change connection, as a failed "PRAGMA data_version" read does.
   void drop_change_connection() { change_db_.reset(); }
 
@@ -63,9 +67,10 @@ class Ticker {
   void post_title(std::int64_t now);
   void reminder_pass(bool changed);
   void close_past_days(Db& db);
+  std::vector<std::string> posted_days() const;
   // Takes off the screen each notification this process posted whose words no longer hold: those
   // about a run that has ended (stopped, paused or switched, from anywhere), a countdown that has
-  // moved, a day that is no longer open.
+  // moved, a day that is no longer open or no longer today.
   void withdraw_untrue(const TickState& tick, const std::map<std::string, DayStatus>& days);
   void withdraw(const std::string& request_id);
   void remember_posted(const Reminder& reminder, const TickState& tick);
@@ -110,8 +115,9 @@ class TickerThread {
   ~TickerThread();
 
   static std::unique_ptr<TickerThread> start(AppState& app, Chords& chords);
-  // Ends the loop after the current pass; `pump` runs while waiting, so that a main-thread step the
-  // pass waits for can still run after the event loop has ended.
+  // Ends the loop after the current pass and the last one (Ticker::finish); `pump` runs while
+  // waiting, so that a main-thread step the passes wait for can still run after the event loop has
+  // ended.
   void stop(const std::function<void()>& pump = {});
 
  private:

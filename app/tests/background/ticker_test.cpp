@@ -16,6 +16,7 @@
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
 #include "stopwatch/lot_actions.h"
+#include "time/dates.h"
 #include "platform/fake/fake_platform.h"
 #include "store_rows.h"
 #include "test_db.h"
@@ -419,7 +420,7 @@ TEST_F(TickerTest, ARunsNotificationsLeaveWhenOvertaken) {
 }
 
 // The day's closing notification leaves once the day is closed, from the Day tab or by the
-// automatic closing the morning after; left open overnight, the day still asks to be closed.
+// automatic closing the morning after, and at midnight when the day is left open: it says "today".
 TEST_F(TickerTest, TheClosingNotificationLeavesWhenItsDayIsClosed) {
   set("close_reminder", "18:00");
   struct Case {
@@ -431,7 +432,7 @@ TEST_F(TickerTest, TheClosingNotificationLeavesWhenItsDayIsClosed) {
   const Case cases[] = {
       {"closed from the Day tab", "true", [&] { mark_day_closed(ctx(now_), "2026-05-12"); }, true},
       {"closed by the automatic closing", "true", [&] { now_ = paris_at("2026-05-13 08:00"); }, true},
-      {"left open overnight", "false", [&] { now_ = paris_at("2026-05-13 08:00"); }, false},
+      {"left open overnight", "false", [&] { now_ = paris_at("2026-05-13 08:00"); }, true},
   };
   for (const Case& c : cases) {
     db().run("DELETE FROM entries");
@@ -453,6 +454,32 @@ TEST_F(TickerTest, TheClosingNotificationLeavesWhenItsDayIsClosed) {
     EXPECT_EQ(platform_.take_desktop().withdrawn,
               c.withdrawn ? std::vector<std::string>{"day:close-2026-05-12"} : std::vector<std::string>{})
         << c.how;
+  }
+}
+
+// Left open with the automatic closing off, the day's closing notification says "today" and opens
+// today's Day tab: it leaves at the local midnight that ends its day, to the second, on the nights
+// summer time begins and ends too.
+TEST_F(TickerTest, AnOpenDaysClosingNotificationLeavesAtMidnight) {
+  set("close_reminder", "18:00");
+  set("work_days", "1,2,3,4,5,6,7");
+  set("auto_close_days", "false");
+  for (const char* day : {"2026-05-12", "2026-03-28", "2026-10-24"}) {
+    db().run("DELETE FROM entries");
+    const std::string date = day;
+    add_row(db(), lot_, paris_at(date + " 09:00"), paris_at(date + " 17:00"));
+    ticker_ = std::make_unique<Ticker>(*app_, chords_);
+    now_ = paris_at(date + " 18:00");
+    ticker_->tick();
+    ASSERT_EQ(platform_.take_desktop().notifications.size(), 1u) << day;
+    const std::int64_t midnight = local_day_bounds(paris(), date).second;
+    now_ = midnight - 1;
+    ticker_->tick();
+    EXPECT_TRUE(platform_.take_desktop().withdrawn.empty()) << day << ": still its day";
+    now_ = midnight;
+    ticker_->tick();
+    EXPECT_EQ(platform_.take_desktop().withdrawn, std::vector<std::string>{"day:close-" + date}) << day;
+    EXPECT_EQ(day_status(db(), date), DayStatus::open) << day;
   }
 }
 

@@ -1,14 +1,17 @@
 // Quitting from the page and from the menu, the in-flight count quitting waits on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <thread>
 
 #include "bridge_fixture.h"
+#include "background/chord.h"
 #include "background/end_signals.h"
 #include "background/menu_actions.h"
+#include "background/ticker.h"
 
 namespace pendro::testing {
 namespace {
@@ -134,6 +137,68 @@ TEST_F(QuitTest, AnEndSignalQuitsKeepingTheLotOnceWritesEndAndASecondEndsAtOnce)
   quitting.join();
   EXPECT_EQ(platform_.exits(), std::vector<int>{0});
   EXPECT_EQ(open_entries(), 1);
+}
+
+// However the program quits, what its notifications said of the lot must hold once it is gone: a
+// lot the quit stopped or left paused is no longer "running" nor "forgotten", a lot left running
+// still is. The watcher, stopped as the program ends, is what takes them off the screen.
+TEST_F(QuitTest, EveryQuitLeavesOnScreenOnlyWhatStaysTrue) {
+  {
+    Db db = open();
+    db.run("INSERT INTO settings (key, value) VALUES ('forgotten_lot_minutes', '60')");
+  }
+  std::vector<std::function<void()>> signal_quits;
+  install_end_signal_handler(dispatcher_.state(), [&](std::function<void()> work) { signal_quits.push_back(std::move(work)); });
+  struct Case {
+    const char* how;
+    std::function<void()> quit;
+    bool lot_stays;
+  };
+  const Case cases[] = {
+      {"stop the lot and quit", [&] { ok("quit", {{"stop_lot", true}}); }, false},
+      {"keep it running and quit", [&] { ok("quit", {{"stop_lot", false}}); }, true},
+      {"paused, then the menu's Quit",
+       [&] {
+         ok("pause");
+         quit_app(dispatcher_.state());
+       },
+       false},
+      {"the session ends",
+       [&] {
+         platform_.deliver_end_signal(SIGTERM);
+         for (auto& quit : signal_quits) quit();
+         signal_quits.clear();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    {
+      Db db = open();
+      db.run("DELETE FROM entries");
+      db.run("UPDATE state SET paused_lot_id = NULL");
+    }
+    set_now("2026-05-12 09:00");
+    ok("start", {{"request", {{"name", "Relecture"}, {"until", paris_at("2026-05-12 09:30")}}}});
+    set_now("2026-05-12 10:00");
+    platform_.take_desktop();
+    Chords chords;
+    auto watcher = TickerThread::start(dispatcher_.state(), chords);
+    std::vector<NotificationRequest> posted;
+    for (int i = 0; i < 400 && posted.size() < 2; ++i) {
+      for (auto& n : platform_.take_desktop().notifications) posted.push_back(std::move(n));
+      if (posted.size() < 2) std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(posted.size(), 2u) << c.how << ": the forgotten lot and its countdown";
+
+    c.quit();
+    watcher->stop();  // as the program's end does, at once after the quit
+    std::vector<std::string> withdrawn = platform_.take_desktop().withdrawn;
+    std::sort(withdrawn.begin(), withdrawn.end());
+    std::vector<std::string> untrue;
+    if (!c.lot_stays) untrue = {posted[1].id, posted[0].id};
+    std::sort(untrue.begin(), untrue.end());
+    EXPECT_EQ(withdrawn, untrue) << c.how;
+  }
 }
 
 // The program's end frees the state the handlers reach while the loop still turns (its last

@@ -1,4 +1,5 @@
 import { Language } from '../i18n/language';
+import { fill } from '../i18n/texts';
 
 /**
  * Binds a figure to its unit and the parts of a duration to one another, in every language: "5 h 25"
@@ -87,4 +88,31 @@ export function parseLocalDate(date: string): Date | null {
 export function formatDayLabel(date: string | null | undefined, language: Language): string {
   const d = (date && parseLocalDate(date)) || new Date();
   return new Intl.DateTimeFormat(language, { weekday: 'short', day: 'numeric', month: 'short' }).format(d);
+}
+
+/** How many local dates lie from the date of `instant` to that of `now` (epoch seconds): 1 for yesterday. */
+export function localDaysBefore(instant: number, now: number): number {
+  const then = parseLocalDate(localDateOf(instant * 1000))!;
+  const today = parseLocalDate(localDateOf(now * 1000))!;
+  return Math.round((today.getTime() - then.getTime()) / 86_400_000);
+}
+
+/**
+ * An instant as a sentence names it, after its verb: its "HH:MM" on the date of `now`; on an
+ * earlier date, with its day as the notifications name it: "yesterday at 23:00", the weekday
+ * within the past week ("on Friday at 23:00"), the date further back, with its year when that is
+ * not the current one.
+ */
+export function formatMoment(instant: number, now: number, t: (key: string) => string, language: Language): string {
+  const time = formatTimeOfDay(instant);
+  const back = localDaysBefore(instant, now);
+  if (back <= 0) return time;
+  if (back === 1) return fill(t('moment.yesterday'), { time });
+  const date = new Date(instant * 1000);
+  const options: Intl.DateTimeFormatOptions =
+    back < 7 ? { weekday: 'long' }
+    : date.getFullYear() === new Date(now * 1000).getFullYear() ? { weekday: 'long', day: 'numeric', month: 'long' }
+    : { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' };
+  const day = new Intl.DateTimeFormat(language, options).format(date);
+  return fill(t('moment.on'), { day, time });
 }

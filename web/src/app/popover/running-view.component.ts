@@ -1,6 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, ElementRef, inject } from '@angular/core';
 import { BadgeComponent, ButtonComponent, IconComponent, refocusOnChange, RollComponent } from '../../ui';
-import { formatClock, formatCountdown, formatHm, formatTimeOfDay, lotTitle } from '../format';
+import { formatClock, formatCountdown, formatHm, formatMoment, formatTimeOfDay, localDaysBefore, lotTitle } from '../format';
 import { LanguageService } from '../i18n';
 import { countdownText } from '../stores/countdown';
 import { StopwatchStore } from '../stores/stopwatch-store';
@@ -34,13 +34,13 @@ import { TodayListComponent } from './today-list.component';
             <span class="fill" [style.width.%]="percent()"></span>
           </div>
           <div class="range">
-            <span>{{ cd.startText }} → {{ cd.untilText ?? '…' }}</span>
+            <span>{{ cd.startText ?? '…' }} → {{ untilWhen() ?? '…' }}</span>
             <span>{{ countdownLine() }}</span>
           </div>
           @if (cd.ringing) {
             <div class="done" role="status">
               <strong>{{ t()('running.timer.doneTitle') }}</strong>
-              <span>{{ lang.fill(t()('running.timer.doneText'), { time: cd.untilText ?? '' }) }}</span>
+              <span>{{ doneText() }}</span>
             </div>
           }
         </div>
@@ -164,8 +164,20 @@ export class RunningViewComponent {
     if (!cd) return '';
     const elapsed = formatCountdown(this.store.clockSeconds());
     if (cd.paused) return this.lang.fill(this.t()('running.timer.paused'), { elapsed });
-    if (cd.ringing) return this.lang.fill(this.t()('running.timer.ringAt'), { time: cd.untilText ?? '' });
-    return this.lang.fill(this.t()('running.timer.rings'), { time: cd.untilText ?? '', elapsed });
+    if (cd.ringing) return this.lang.fill(this.t()('running.timer.ringAt'), { time: this.untilWhen() ?? '' });
+    return this.lang.fill(this.t()('running.timer.rings'), { time: this.untilWhen() ?? '', elapsed });
+  });
+  /** The planned stop, with its day when that was not today (a lot left running overnight). */
+  protected readonly untilWhen = computed(() => {
+    const until = this.store.countdown()?.until;
+    return until == null ? null : formatMoment(until, this.store.nowSeconds(), this.t(), this.lang.language());
+  });
+  protected readonly doneText = computed(() => {
+    const until = this.store.countdown()?.until;
+    if (until == null) return '';
+    return localDaysBefore(until, this.store.nowSeconds()) > 0
+      ? this.lang.fill(this.t()('running.timer.doneTextOn'), { when: this.untilWhen() ?? '' })
+      : this.lang.fill(this.t()('running.timer.doneText'), { time: this.untilWhen() ?? '' });
   });
   protected readonly launch = computed(() => {
     const status = this.active()!;

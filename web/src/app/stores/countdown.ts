@@ -4,7 +4,8 @@ import type { LotStatus } from '../bridge/wire';
 export interface Countdown {
   start: number;
   until: number | null;
-  startText: string;
+  /** None when the countdown began before the lot's entry of today: it ended on an earlier day. */
+  startText: string | null;
   untilText: string | null;
   remaining: number;
   /** 0 to 1. */
@@ -39,7 +40,9 @@ export function countdownOf(status: LotStatus | null | undefined, now: number): 
   return {
     start: status.since,
     until: status.until,
-    startText: formatTimeOfDay(status.since),
+    // A lot left running past midnight goes on in an entry that starts there, while its planned
+    // stop stays in the day it was planned for: the countdown's own start is not today's to tell.
+    startText: status.until < status.since ? null : formatTimeOfDay(status.since),
     untilText: formatTimeOfDay(status.until),
     remaining: Math.max(0, status.until - now),
     progress: Math.min(1, Math.max(0, (now - status.since) / span)),

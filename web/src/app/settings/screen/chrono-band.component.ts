@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, computed, DestroyRef, ElementRef, inject, output } from '@angular/core';
 import { AlertComponent, BadgeComponent, ButtonComponent, refocusOnChange } from '../../../ui';
 import { BridgeError, isStaleCode } from '../../bridge/bridge-error';
-import { formatClock, formatCountdown, formatHm, lotTitle } from '../../format';
+import { formatClock, formatCountdown, formatHm, formatMoment, lotTitle } from '../../format';
 import { errorText, LanguageService } from '../../i18n';
 import { ScreenService } from '../../services/screen.service';
 import { countdownText } from '../../stores/countdown';
@@ -96,7 +96,8 @@ export class ChronoBandComponent {
       ringing: countdown?.ringing ?? false,
       timer: countdown
         ? {
-            untilText: countdown.untilText,
+            untilText:
+              countdown.until == null ? null : formatMoment(countdown.until, this.store.nowSeconds(), this.t(), this.lang.language()),
             remaining: formatCountdown(countdown.remaining),
             elapsed: formatCountdown(this.store.clockSeconds()),
           }
