@@ -49,8 +49,12 @@ class MadeFile {
       if (errno == EEXIST) return false;
       throw failure("open", shown, errno);
     }
+    if (::fstat(fd_, &made_) != 0) {
+      const int error = errno;
+      ::unlink(path.c_str());  // just made, and without its identity remove() would leave it
+      throw failure("fstat", shown, error);
+    }
     path_ = path;
-    if (::fstat(fd_, &made_) != 0) throw failure("fstat", shown, errno);
     return true;
   }
 
