@@ -1,5 +1,7 @@
 #include "commands/reports.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -165,22 +167,35 @@ std::filesystem::path downloads_folder(const std::filesystem::path& home) {
 
 namespace {
 
-// The folder that refused a write: the download folder itself when it stands, else the nearest one
-// above it that stands, in which the missing folders could not be made.
-std::filesystem::path refusing_folder(const std::filesystem::path& folder) {
-  for (std::filesystem::path at = folder;; at = at.parent_path()) {
-    std::error_code unknown;
-    if (std::filesystem::exists(std::filesystem::status(at, unknown))) return at;
-    if (at == at.parent_path() || at.empty()) return folder;
+// Why the system would not let the export be written into `folder`, walking down to it from the
+// root: a folder on the way (or the download folder itself) that cannot be opened, for want of the
+// right to open it (search, x), whatever its other rights; else the nearest folder above a download
+// folder yet to be made, in which it could not be made; else the download folder itself, where the
+// right to write is missing.
+std::pair<const char*, std::optional<std::filesystem::path>> why_denied(const std::filesystem::path& folder) {
+  std::filesystem::path at;
+  for (const std::filesystem::path& part : folder) {
+    const std::filesystem::path above = at;
+    at /= part;
+    struct stat found {};
+    if (::stat(at.c_str(), &found) != 0) {
+      if (errno == ENOENT && !above.empty()) return {"denied_above", above};
+      if (errno == EACCES) return {"cannot_open", at};  // a link on the way that leads where it cannot
+      break;
+    }
+    // Only a folder that lets itself be opened reaches what it holds, itself included.
+    if (S_ISDIR(found.st_mode) && ::stat((at / ".").c_str(), &found) != 0 && errno == EACCES) return {"cannot_open", at};
   }
+  return {"denied", std::nullopt};
 }
 
 }  // namespace
 
 // An export the download folder cannot take fails alike at every retry: the refusal names the folder
 // to mend and the situation, for the page to word, with the system's description where no situation
-// of Pendro's own fits. A refusal above a download folder yet to be made names, as its detail, the
-// folder that refused, where the right to write is missing.
+// of Pendro's own fits. A refusal for want of a right names, as its detail, the folder that lacks it
+// when that is not the download folder's right to write: the folder above a download folder yet to
+// be made, where the right to write is missing, or a folder that cannot be opened.
 BridgeError export_write_refusal(const std::filesystem::path& folder, const std::error_code& code) {
   BridgeError error =
       BridgeError("export_failed", "L'export n'a pas pu être écrit : " + code.message() + ".").with_path(folder.string());
@@ -188,9 +203,9 @@ BridgeError export_write_refusal(const std::filesystem::path& folder, const std:
     return std::move(error).with_reason("not_a_folder");
   }
   if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted) {
-    const std::filesystem::path refused = refusing_folder(folder);
-    if (refused == folder) return std::move(error).with_reason("denied");
-    return std::move(error).with_reason("denied_above", refused.string());
+    auto [reason, refused] = why_denied(folder);
+    if (!refused) return std::move(error).with_reason(reason);
+    return std::move(error).with_reason(reason, refused->string());
   }
   if (code == std::errc::no_space_on_device || code.value() == EDQUOT) return std::move(error).with_reason("full");
   return std::move(error).with_reason("failed", code.message());

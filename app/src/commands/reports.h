@@ -24,7 +24,7 @@ std::filesystem::path downloads_folder(const std::filesystem::path& home);
 
 // Why the download folder could not take the export's file, from the system's error: the refusal
 // names the download folder, the situation and, when the folder was yet to be made, the folder
-// above it that refused.
+// above it that refused, or the folder on the way that cannot be opened.
 BridgeError export_write_refusal(const std::filesystem::path& folder, const std::error_code& code);
 
 nlohmann::ordered_json cmd_stats(CommandContext& ctx);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
+#include <sys/syscall.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -368,6 +370,67 @@ TEST_F(ExportCommandTest, AFolderThatRefusesIsNamed) {
     lock.unlock();
     EXPECT_EQ(ok("export_period", args), (downloads / "Pendro_2026-03-09_2026-03-09.csv").string()) << c.reason;
   }
+}
+
+// The rights a folder's mode gives its owner bind the process running the tests, root included:
+// the test's thread, and the command threads it starts meanwhile, give up overriding them. False
+// where that cannot be done.
+class OwnerRightsBind {
+ public:
+  OwnerRightsBind() {
+    if (::geteuid() != 0) {
+      bound_ = true;  // bound already
+      return;
+    }
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+    bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    changed_ = bound_ = ::syscall(SYS_capset, &header_, bound) == 0;
+  }
+  OwnerRightsBind(const OwnerRightsBind&) = delete;
+  OwnerRightsBind& operator=(const OwnerRightsBind&) = delete;
+  ~OwnerRightsBind() {
+    if (changed_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool bound() const { return bound_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool bound_ = false;
+  bool changed_ = false;
+};
+
+// A folder that stands but cannot be opened (no right to open it: mode 600), on the way to the
+// download folder or that folder itself, is named for that, and not as a folder to be made; once it
+// can be opened, as the refusal says, the export is written beside the earlier one.
+TEST_F(ExportCommandTest, AFolderThatCannotBeOpenedIsNamed) {
+  OwnerRightsBind bind;
+  if (!bind.bound()) GTEST_SKIP() << "the rights of a folder bind no one here";
+  const std::filesystem::path downloads = home_ / "Downloads";
+  nlohmann::json args{{"from", "2026-03-09"}, {"to", "2026-03-09"}, {"format", "csv"}};
+  std::filesystem::create_directories(downloads);
+  std::ofstream(downloads / "Pendro_2026-03-09_2026-03-09.csv") << "an earlier export";
+  const auto closed_rights = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  int counter = 2;
+  for (const std::filesystem::path& closed : {home_, downloads}) {
+    std::filesystem::permissions(closed, closed_rights);
+    nlohmann::json refused = err("export_period", args);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+    EXPECT_EQ(refused, (nlohmann::json{{"code", "export_failed"},
+                                       {"message", "L'export n'a pas pu être écrit : Permission denied."},
+                                       {"path", downloads.string()},
+                                       {"reason", "cannot_open"},
+                                       {"detail", closed.string()}}));
+    EXPECT_EQ(ok("export_period", args),
+              (downloads / ("Pendro_2026-03-09_2026-03-09-" + std::to_string(counter++) + ".csv")).string());
+  }
+  std::filesystem::remove_all(downloads);
+  std::filesystem::permissions(home_, closed_rights);
+  nlohmann::json refused = err("export_period", args);
+  std::filesystem::permissions(home_, std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::make_tuple(refused["reason"], refused["detail"]), std::make_tuple(nlohmann::json("cannot_open"), nlohmann::json(home_.string())))
+      << "the folder to be made is not reached";
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -231,6 +235,132 @@ TEST(WriteExportFile, AWriteStoppedHalfwayLeavesNothingAndTheNameFree) {
   EXPECT_EQ(path.filename(), "Pendro_2026-01-01_2026-01-31.json");
   EXPECT_EQ(read_all(path), text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "nothing left aside";
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The real calls, but for those a file system without hard links (a FUSE mount, sshfs without its
+// extension) answers with an error: 0 stands for the real call.
+ExportNaming naming_failing(int link_error, int rename_error) {
+  const ExportNaming& real = system_export_naming();
+  return {[=](const std::filesystem::path& from, const std::filesystem::path& to) {
+            return link_error != 0 ? link_error : real.link(from, to);
+          },
+          [=](const std::filesystem::path& from, const std::filesystem::path& to) {
+            return rename_error != 0 ? rename_error : real.rename_noreplace(from, to);
+          }};
+}
+
+// Without hard links the file is moved under its name, and without a rename that keeps what stands
+// there it is made under its name: never over a file or through a link, and nothing left aside.
+TEST(WriteExportFile, WithoutHardLinksTheFileStillTakesAFreeName) {
+  const std::string first = "Pendro_2026-01-01_2026-01-31.csv";
+  for (auto [link_error, rename_error] : {std::pair{ENOSYS, 0}, std::pair{EPERM, EINVAL}, std::pair{ENOSYS, EINVAL},
+                                          std::pair{EOPNOTSUPP, ENOSYS}}) {
+    SCOPED_TRACE(std::to_string(link_error) + " then " + std::to_string(rename_error));
+    testing::TempDir dir;
+    const auto folder = dir.path() / "Downloads";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / first) << "déjà là";
+    std::filesystem::create_symlink(dir.path() / "nowhere", folder / "Pendro_2026-01-01_2026-01-31-2.csv");
+    const ExportNaming naming = naming_failing(link_error, rename_error);
+    auto third = write_export_file(folder, "2026-01-01", "2026-01-31", ExportFormat::csv, "trois", naming);
+    auto fourth = write_export_file(folder, "2026-01-01", "2026-01-31", ExportFormat::csv, "quatre", naming);
+    EXPECT_EQ(third.filename(), "Pendro_2026-01-01_2026-01-31-3.csv");
+    EXPECT_EQ(fourth.filename(), "Pendro_2026-01-01_2026-01-31-4.csv");
+    EXPECT_EQ(read_all(third), "trois");
+    EXPECT_EQ(read_all(fourth), "quatre");
+    EXPECT_EQ(read_all(folder / first), "déjà là");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(names_in(folder).size(), 4u) << "nothing left aside";
+  }
+}
+
+// Made under its name, a file whose write fails is removed, and it alone: the file that held the
+// name before stays. Run in a child process, which alone has the limit on a file's size, set once
+// the text is written aside.
+TEST(WriteExportFile, WithoutHardLinksAFailedWriteRemovesOnlyItsOwnFile) {
+  testing::TempDir dir;
+  const auto folder = dir.path() / "Downloads";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Pendro_2026-01-01_2026-01-31.json") << "déjà là";
+  const std::string text(64 << 10, 'x');
+  auto write_with_a_limit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    ExportNaming naming = naming_failing(ENOSYS, EINVAL);
+    naming.link = [](const std::filesystem::path&, const std::filesystem::path&) {
+      const rlimit limit{16 << 10, 16 << 10};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(5);
+      return ENOSYS;
+    };
+    try {
+      write_export_file(folder, "2026-01-01", "2026-01-31", ExportFormat::json, text, naming);
+    } catch (const std::filesystem::filesystem_error& e) {
+      std::_Exit(e.code() == std::errc::file_too_large ? 3 : 4);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(write_with_a_limit(), ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"Pendro_2026-01-01_2026-01-31.json"});
+  EXPECT_EQ(read_all(folder / "Pendro_2026-01-01_2026-01-31.json"), "déjà là");
+}
+
+// A pid that ran and ended: no process has it (for the moment the test lasts).
+pid_t ended_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// What a stopped export (killed, its machine gone down) left aside goes with the next export: the
+// hidden part files, by their exact names, of a process that no longer runs, once they are old
+// enough that no export anywhere can still be writing them. Nothing else is touched: a running
+// process's part file, a link, a folder, a name that only looks alike, a part file in a subfolder.
+TEST(WriteExportFile, TheNextExportRemovesWhatAStoppedOneLeftAside) {
+  testing::TempDir dir;
+  const auto folder = dir.path() / "Downloads";
+  std::filesystem::create_directories(folder / "sous-dossier");
+  const std::string ended = std::to_string(ended_pid());
+  const std::string mine = std::to_string(::getpid());
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  auto leave = [&](const std::filesystem::path& path, bool aged) {
+    std::ofstream(path) << "date,total_seconds\n";
+    if (aged) std::filesystem::last_write_time(path, old);
+  };
+  const std::string csv = ".Pendro_2026-01-01_2026-01-31.csv.part-";
+  leave(folder / (csv + ended + "-0"), true);
+  leave(folder / (".Pendro_2026-02-01_2026-02-28.json.part-" + ended + "-3"), true);
+  const std::vector<std::string> kept = {
+      csv + ended + "-1",                       // too recent
+      csv + mine + "-0",                        // of a running export
+      csv + "1-0",                              // of a running process
+      csv + ended + "-0.bak",                   // not a part file's name
+      "Pendro_2026-01-01_2026-01-31.csv.part-" + ended + "-0",
+      ".Pendro_2026-01-01_2026-01-31.txt.part-" + ended + "-0",
+      csv + "-0",
+      csv + ended + "-",
+  };
+  leave(folder / kept[0], false);
+  for (std::size_t i = 1; i < kept.size(); ++i) leave(folder / kept[i], true);
+  leave(dir.path() / "target", true);
+  std::filesystem::create_symlink(dir.path() / "target", folder / (csv + ended + "-2"));
+  std::filesystem::create_directory(folder / (csv + ended + "-4"));
+  leave(folder / "sous-dossier" / (csv + ended + "-0"), true);
+
+  auto path = write_export_file(folder, "2026-01-01", "2026-01-31", ExportFormat::csv, "un");
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {path.filename().string(), csv + ended + "-2", csv + ended + "-4", "sous-dossier"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(folder), expected);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "target"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "sous-dossier" / (csv + ended + "-0")));
 }
 
 TEST(XdgDownloadDir, ReadsTheUserDirsFile) {

@@ -213,6 +213,7 @@ export const TEXTS_EN: Texts = {
   "error.export_failed.not_a_folder": "The export couldn’t be written to the download folder, {path}: that place, or one above it, is a file, not a folder. Move that file elsewhere, then export again.",
   "error.export_failed.denied": "The export couldn’t be written to the download folder, {path}: you aren’t allowed to write there. Give yourself the right to write in that folder, then export again.",
   "error.export_failed.denied_above": "The export couldn’t be written to the download folder, {path}: it doesn’t exist, and you aren’t allowed to create it in {detail}. Give yourself the right to write in {detail}, then export again.",
+  "error.export_failed.cannot_open": "The export couldn’t be written to the download folder, {path}: you aren’t allowed to open the folder {detail}, so nothing in it can be reached. Give yourself the right to open {detail} (chmod u+x), then export again.",
   "error.export_failed.full": "The export couldn’t be written to the download folder, {path}: the disk is full. Free some space on it, then export again.",
   "error.export_failed.failed": "The export couldn’t be written to the download folder, {path}: {detail}. Mend that folder, then export again.",
   "error.export_failed.no_home": "The export couldn’t be written: Pendro can’t find your home folder (HOME isn’t set where it was started).",

@@ -204,6 +204,7 @@ export const TEXTS_FR: Texts = {
   "error.export_failed.not_a_folder": "L’export n’a pas pu être écrit dans le dossier des téléchargements, {path} : cet emplacement, ou un dossier au-dessus, est un fichier et non un dossier. Déplace ce fichier ailleurs, puis exporte à nouveau.",
   "error.export_failed.denied": "L’export n’a pas pu être écrit dans le dossier des téléchargements, {path} : tu n’as pas le droit d’y écrire. Donne-toi le droit d’écrire dans ce dossier, puis exporte à nouveau.",
   "error.export_failed.denied_above": "L’export n’a pas pu être écrit dans le dossier des téléchargements, {path} : il n’existe pas, et tu n’as pas le droit de le créer dans {detail}. Donne-toi le droit d’écrire dans {detail}, puis exporte à nouveau.",
+  "error.export_failed.cannot_open": "L’export n’a pas pu être écrit dans le dossier des téléchargements, {path} : tu n’as pas le droit d’ouvrir le dossier {detail}, donc rien de ce qu’il contient n’est accessible. Donne-toi le droit d’ouvrir {detail} (chmod u+x), puis exporte à nouveau.",
   "error.export_failed.full": "L’export n’a pas pu être écrit dans le dossier des téléchargements, {path} : le disque est plein. Libère de la place dessus, puis exporte à nouveau.",
   "error.export_failed.failed": "L’export n’a pas pu être écrit dans le dossier des téléchargements, {path} : {detail}. Répare ce dossier, puis exporte à nouveau.",
   "error.export_failed.no_home": "L’export n’a pas pu être écrit : Pendro ne trouve pas ton dossier personnel (HOME n’est pas défini là où il a été lancé).",

@@ -148,6 +148,10 @@ describe('errorText', () => {
     [{ code: 'export_failed', message: 'L’export n’a pas pu être écrit : Permission denied.', path: '/srv/partage/ana/Downloads', reason: 'denied_above', detail: '/srv/partage' },
       'The export couldn’t be written to the download folder, /srv/partage/ana/Downloads: it doesn’t exist, and you aren’t allowed to create it in /srv/partage. Give yourself the right to write in /srv/partage, then export again.',
       'L’export n’a pas pu être écrit dans le dossier des téléchargements, /srv/partage/ana/Downloads\u00a0: il n’existe pas, et tu n’as pas le droit de le créer dans /srv/partage. Donne-toi le droit d’écrire dans /srv/partage, puis exporte à nouveau.'],
+    // A folder on the way that stands but cannot be opened: named, with the right it lacks.
+    [{ code: 'export_failed', message: 'L’export n’a pas pu être écrit : Permission denied.', path: '/home2/ana/Downloads', reason: 'cannot_open', detail: '/home2/ana' },
+      'The export couldn’t be written to the download folder, /home2/ana/Downloads: you aren’t allowed to open the folder /home2/ana, so nothing in it can be reached. Give yourself the right to open /home2/ana (chmod u+x), then export again.',
+      'L’export n’a pas pu être écrit dans le dossier des téléchargements, /home2/ana/Downloads\u00a0: tu n’as pas le droit d’ouvrir le dossier /home2/ana, donc rien de ce qu’il contient n’est accessible. Donne-toi le droit d’ouvrir /home2/ana (chmod u+x), puis exporte à nouveau.'],
     // HOME is set, but not as UTF-8 text: it is not said to be missing.
     [{ code: 'export_failed', message: 'Le dossier personnel est introuvable.', reason: 'home_not_utf8' },
       'The export couldn’t be written: Pendro can’t read the path of your home folder (HOME isn’t UTF-8 text where it was started).',

@@ -54,6 +54,8 @@ export class StatsStore extends ReportStore<Stats> {
       this.unshownState.set(writtenPathOf(outcome.error));
       this.errorState.set(null);
     } else {
+      // The line beside the buttons tells the latest export: an earlier one's file may be gone since.
+      this.exportedState.set(null);
       this.failed(outcome.error, () => this.exportPeriod(format));
     }
     this.exportingState.set(false);
