@@ -275,7 +275,13 @@ TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
   auto refusal = built.download_and_install(built_offer->handle, none).failure;
   ASSERT_TRUE(refusal && refusal->refusal);
   EXPECT_EQ(refusal->refusal->kind, InstallRefusal::Kind::not_installed);
-  EXPECT_TRUE(refusal->message.starts_with("Pendro ne tourne pas depuis un dossier d'installation")) << refusal->message;
+  // The log tells the whole way: this copy keeps refusing once Pendro is installed, and a Pendro
+  // started from the menu while it runs only hands over to it.
+  EXPECT_EQ(refusal->message,
+            "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
+            "remplacer lui-même. Pour recevoir ses mises à jour, installez-le : dans le dossier source de Pendro, "
+            "exécutez bash scripts/install.sh, puis quittez cette copie et lancez Pendro depuis le menu des "
+            "applications.");
   expect_unchanged();
 }
 

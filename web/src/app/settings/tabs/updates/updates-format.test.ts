@@ -51,6 +51,11 @@ describe('Updates tab texts', () => {
       'Pendro can’t update itself: its install folder, /home/ada/apps, isn’t Pendro’s alone (the list of Pendro’s files, share/pendro/installed-files, is missing). Quit Pendro, reinstall it from its source folder with bash scripts/install.sh --prefix FOLDER, FOLDER being a new or empty folder whose path holds no “%”, and start it again from the applications menu: it can then update itself.'],
     ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local', found: 'user_folder', path: '/home/ada/.local/share' },
       'Pendro ne peut pas se mettre à jour lui-même\u00a0: son dossier d’installation, /home/ada/.local, ne lui appartient pas en entier (il contient /home/ada/.local/share, où sont tes fichiers ou tes données). Quitte Pendro, réinstalle-le depuis son dossier source avec bash scripts/install.sh --prefix DOSSIER, DOSSIER étant un dossier nouveau ou vide dont le chemin ne contient pas «\u00a0%\u00a0», et relance-le depuis le menu des applications\u00a0: il pourra alors se mettre à jour.'],
+    // Installed, a copy run from a build folder still declines: what follows the install is told too.
+    ['en', { code: 'update_not_installed', message: 'x', folder: '/home/ada/src/pendro/build-release/bin/pendro-desktop' },
+      'Pendro runs from a build folder, not from an install: it can’t replace itself. To get its updates, install it: in Pendro’s source folder, run bash scripts/install.sh, then quit this copy and start Pendro from the applications menu.'],
+    ['fr', { code: 'update_not_installed', message: 'x', folder: '/home/ada/src/pendro/build-release/bin/pendro-desktop' },
+      'Pendro tourne depuis un dossier de compilation, pas depuis une installation\u00a0: il ne peut pas se remplacer lui-même. Pour recevoir ses mises à jour, installe-le\u00a0: dans le dossier source de Pendro, exécute bash scripts/install.sh, puis quitte cette copie et lance Pendro depuis le menu des applications.'],
     ['en', { code: 'update_read_only', message: 'x', folder: '/usr' },
       'Pendro is installed in /usr, a folder you can’t change: the system’s package manager updates it.'],
     ['en', { code: 'update_unknown_case', message: 'Le message du programme.', folder: '/opt/pendro' }, 'Le message du programme.'],
