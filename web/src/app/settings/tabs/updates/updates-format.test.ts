@@ -1,6 +1,6 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, putBackCommand, refusalText, stagedCopyText, stateText,
+  checkFailureText, companionKept, failureText, installFailureText, keptAside, logRefusal, progressOf, putBackCommand, refusalText, stagedCopyText, stateText,
   transitionText,
 } from './updates-format';
 
@@ -127,10 +127,22 @@ describe('Updates tab texts', () => {
       { path: '/home/ada/.local/opt/pendro.kept-20261216-101113', holds: 'old_install' },
       { path: '/home/ada/.local/opt/.pendro-update-Ef34Gh', holds: 'companion' },
     ] as const;
-    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path], companions: [kept[4].path] });
+    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path], companions: [kept[4]] });
     expect(keptAside(kept, { kind: 'none' })).toEqual({
-      others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path], companions: [kept[4].path],
+      others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path], companions: [kept[4]],
     });
+  });
+
+  // The companion is named where it lies, with its place in the install folder and the folder to
+  // delete: `mv FILE PLACE`, then `rm -r FOLDER`, typed as they stand.
+  it.each([
+    ['en', 'If it is the one you use, move it back to /home/ada/.local/opt/pendro/bin/pendro; then delete the update’s folder, /home/ada/.local/opt/.pendro-update-3QMNvN. This note goes once that folder is gone.'],
+    ['fr', 'Si c’est celui dont tu te sers, remets-le à /home/ada/.local/opt/pendro/bin/pendro\u00a0; puis supprime le dossier de la mise à jour, /home/ada/.local/opt/.pendro-update-3QMNvN. Ce message disparaît une fois ce dossier enlevé.'],
+  ] as const)('names in %s a kept companion’s own path and its way back', (language, hint) => {
+    const folder = '/home/ada/.local/opt/.pendro-update-3QMNvN';
+    const companion = `${folder}/tree/pendro-1.1.2/bin/pendro`;
+    expect(companionKept({ path: folder, holds: 'companion', companions: [companion], place: '/home/ada/.local/opt/pendro/bin/pendro' },
+      translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toEqual({ paths: [companion], hint });
   });
 
   it.each([
