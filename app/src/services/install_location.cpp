@@ -150,8 +150,12 @@ const char* install_refusal_code(const InstallRefusal& refusal) {
 std::string install_refusal_text(const InstallRefusal& refusal) {
   switch (refusal.kind) {
     case InstallRefusal::Kind::not_installed:
+      // Installed, this copy still refuses, and a Pendro started from the menu while it runs only
+      // hands over to it: the way goes on past the install.
       return "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
-             "remplacer lui-même.";
+             "remplacer lui-même. Pour recevoir ses mises à jour, installez-le : dans le dossier source de Pendro, "
+             "exécutez bash scripts/install.sh, puis quittez cette copie et lancez Pendro depuis le menu des "
+             "applications.";
     case InstallRefusal::Kind::read_only:
       return "Pendro est installé dans " + refusal.folder +
              ", un dossier que vous ne pouvez pas modifier : c'est le gestionnaire de paquets du système qui le met "

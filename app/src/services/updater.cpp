@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -111,27 +112,30 @@ bool holds_old_install(const std::filesystem::path& folder) {
   return false;
 }
 
-// Whether all that `folder` (a staging folder) holds, but its own marks, is a companion at the place
-// of one of its install trees (one or two folders down) and the folders leading to them: no file
-// came into the install folder, the user's companion alone stayed.
-bool holds_only_companions(const std::filesystem::path& folder) {
+// The companions `folder` (a staging folder) holds, each where it lies, when that is all it holds
+// but its own marks: a companion at the place of one of its install trees (one or two folders down)
+// and the folders leading to them. No file came into the install folder, the user's companion alone
+// stayed. Empty when anything else is there.
+std::vector<std::filesystem::path> companions_alone(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
-  bool found = false;
+  std::vector<fs::path> companions;
   std::error_code ec;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::none, ec);
   for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
     const fs::file_status status = walk->symlink_status(ec);
-    if (ec) return false;
+    if (ec) return {};
     if (fs::is_directory(status)) continue;
     const fs::path relative = walk->path().lexically_relative(folder);
     const auto depth = std::distance(relative.begin(), relative.end());
     if (depth == 1 && is_staging_mark_name(relative.string())) continue;
     const bool at_place = (depth == 3 || depth == 4) && relative.parent_path().filename() == "bin" &&
                           relative.filename() == fs::path(kCompanionPlace).filename();
-    if (!at_place || !(fs::is_regular_file(status) || fs::is_symlink(status))) return false;
-    found = true;
+    if (!at_place || !(fs::is_regular_file(status) || fs::is_symlink(status))) return {};
+    companions.push_back(walk->path());
   }
-  return found && !ec;
+  if (ec) return {};
+  std::ranges::sort(companions);
+  return companions;
 }
 
 void log_quietly(const std::optional<std::filesystem::path>& log_folder, const std::string& message) {
@@ -152,6 +156,17 @@ const char* kept_folder_holds_name(KeptFolder::Holds holds) {
     case KeptFolder::Holds::companion: return "companion";
   }
   return "others";
+}
+
+nlohmann::json kept_folder_json(const KeptFolder& folder) {
+  nlohmann::json json = {{"path", folder.path.string()}, {"holds", kept_folder_holds_name(folder.holds)}};
+  if (folder.holds == KeptFolder::Holds::companion) {
+    nlohmann::json companions = nlohmann::json::array();
+    for (const auto& companion : folder.companions) companions.push_back(companion.string());
+    json["companions"] = std::move(companions);
+    json["place"] = folder.companion_place.string();
+  }
+  return json;
 }
 
 UpdateFailure not_checked_failure() {
@@ -301,9 +316,15 @@ void Updater::tidy(const std::optional<std::filesystem::path>& log_folder) {
     }
   }
   for (const auto& kept : kept_update_staging(*folder)) {
-    if (holds_only_companions(kept)) {
-      log_quietly(log_folder, "programme compagnon (bin/pendro) du dossier d'installation au moment d'une mise à "
-                              "jour, qui n'est plus celui du dossier d'installation, gardé dans : " + kept.string());
+    if (const auto companions = companions_alone(kept); !companions.empty()) {
+      // The file's own path and its place, so that the way back can be typed as it stands.
+      for (const auto& companion : companions) {
+        log_quietly(log_folder, "programme compagnon (bin/pendro) du dossier d'installation au moment d'une mise à "
+                                "jour, qui n'est plus celui du dossier d'installation, gardé, pas supprimé : " +
+                                    companion.string() + " ; si c'est celui dont vous vous servez, remettez-le à " +
+                                    (*folder / kCompanionPlace).string() + ", puis supprimez le dossier " +
+                                    kept.string());
+      }
       continue;
     }
     log_quietly(log_folder, "dossier laissé par une mise à jour interrompue ou échouée, gardé à côté du dossier "
@@ -332,7 +353,11 @@ std::vector<KeptFolder> Updater::kept_folders(const std::optional<std::filesyste
   for (auto& path : kept_folders_beside(*folder)) kept.push_back({path, holds(path)});
   for (auto& staging : kept_update_staging(*folder)) {
     if (staging == running_in) continue;
-    kept.push_back({staging, holds_only_companions(staging) ? KeptFolder::Holds::companion : holds(staging)});
+    if (auto companions = companions_alone(staging); !companions.empty()) {
+      kept.push_back({staging, KeptFolder::Holds::companion, std::move(companions), *folder / kCompanionPlace});
+      continue;
+    }
+    kept.push_back({staging, holds(staging)});
   }
   return kept;
 }

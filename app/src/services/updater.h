@@ -67,12 +67,19 @@ struct KeptFolder {
   };
   std::filesystem::path path;
   Holds holds = Holds::others;
+  // For `companion`: each companion file where it lies in the folder (an update's new tree or the
+  // old one), and its place in the install folder, where it goes back: both typed as they stand.
+  std::vector<std::filesystem::path> companions;
+  std::filesystem::path companion_place;
 
   bool operator==(const KeptFolder&) const = default;
 };
 
 // The folder's kind on the page ("others", "old_install", "companion").
 const char* kept_folder_holds_name(KeptFolder::Holds holds);
+
+// The folder as the page reads it: {path, holds}, and for a companion kept aside {companions, place}.
+nlohmann::json kept_folder_json(const KeptFolder& folder);
 
 class Updater {
  public:

@@ -275,7 +275,13 @@ TEST_F(UpdaterFeedTest, InstallingNeedsTheCheckedHandleAndAnInstallFolder) {
   auto refusal = built.download_and_install(built_offer->handle, none).failure;
   ASSERT_TRUE(refusal && refusal->refusal);
   EXPECT_EQ(refusal->refusal->kind, InstallRefusal::Kind::not_installed);
-  EXPECT_TRUE(refusal->message.starts_with("Pendro ne tourne pas depuis un dossier d'installation")) << refusal->message;
+  // The log tells the whole way: this copy keeps refusing once Pendro is installed, and a Pendro
+  // started from the menu while it runs only hands over to it.
+  EXPECT_EQ(refusal->message,
+            "Pendro ne tourne pas depuis un dossier d'installation (dossier de compilation ?) : il ne peut pas se "
+            "remplacer lui-même. Pour recevoir ses mises à jour, installez-le : dans le dossier source de Pendro, "
+            "exécutez bash scripts/install.sh, puis quittez cette copie et lancez Pendro depuis le menu des "
+            "applications.");
   expect_unchanged();
 }
 
@@ -573,28 +579,69 @@ TEST_F(UpdaterFeedTest, AStagingFolderACrashLeftIsNamedInTheLog) {
 
 // A staging folder left holding only a companion that is no longer the install folder's (the user
 // changed theirs since) is told as that, not as files that came into the install folder; anything
-// else beside it makes it a folder of others' files again.
+// else beside it makes it a folder of others' files again. The companion is named where it lies, in
+// the update's new tree or in the old one, with its place in the install folder: the way back, typed
+// as the log gives it, puts it there, and the folder then goes as told.
 TEST_F(UpdaterFeedTest, AStagingFolderHoldingOnlyAnEarlierCompanionIsToldAsThat) {
-  fs::create_symlink("/home/ana/bin/pendro-next", root_ / "bin" / "pendro");
+  const fs::path install = fs::canonical(root_);
+  const fs::path place = install / "bin" / "pendro";
   const fs::path staging = root_.parent_path() / ".pendro-update-Cmp000";
+  struct Case {
+    const char* tree;  // where the update left the tree the companion is in
+    bool link;         // the companion is a link rather than a program
+  };
+  for (const Case c : {Case{"tree/pendro-1.1.2", true}, Case{"old", false}}) {
+    SCOPED_TRACE(c.tree);
+    fs::remove(place);
+    fs::create_symlink("/home/ana/bin/pendro-next", place);
+    const fs::path tree = staging / c.tree;
+    make_install_tree(tree, "1.1.2");  // Pendro's own files go at the listing, the companion stays
+    const fs::path companion = tree / "bin" / "pendro";
+    if (c.link) {
+      fs::create_symlink("/usr/local/lib/pendro-cli/pendro", companion);
+    } else {
+      write_text(companion, "#!/bin/sh\necho mine\n", 0755);
+    }
+    write_text(staging / ".lock", "");
+    write_text(staging / "KEPT", install.string());
+    const fs::path logs = dir_.path() / "logs" / c.tree;
+    Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+    const auto listed = updater.kept_folders(logs);
+    ASSERT_EQ(listed, (std::vector<KeptFolder>{{staging, KeptFolder::Holds::companion, {companion}, place}}));
+    EXPECT_EQ(kept_folder_json(listed.front()), (json{{"path", staging.string()},
+                                                      {"holds", "companion"},
+                                                      {"companions", {companion.string()}},
+                                                      {"place", place.string()}}));
+    const std::string log = read_text(logs / "updater.log");
+    const std::string told = " programme compagnon (bin/pendro) du dossier d'installation au moment d'une mise à jour, "
+                             "qui n'est plus celui du dossier d'installation, gardé, pas supprimé : " +
+                             companion.string() + " ; si c'est celui dont vous vous servez, remettez-le à " +
+                             place.string() + ", puis supprimez le dossier " + staging.string() + "\n";
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find("dossier laissé"), std::string::npos) << log;
+
+    // The way back as told: the named file is the companion, and it goes to the named place.
+    const std::string move = "mv -- " + shell_quoted(companion.string()) + " " + shell_quoted(place.string());
+    ASSERT_EQ(std::system(move.c_str()), 0) << move;
+    if (c.link) {
+      EXPECT_EQ(fs::read_symlink(place), "/usr/local/lib/pendro-cli/pendro");
+    } else {
+      EXPECT_EQ(read_text(place), "#!/bin/sh\necho mine\n");
+    }
+    const std::string remove = "rm -r -- " + shell_quoted(staging.string());
+    ASSERT_EQ(std::system(remove.c_str()), 0) << remove;
+    EXPECT_TRUE(Updater(config(), *transfer_, root_ / "bin" / "pendro-desktop").kept_folders().empty());
+  }
+
   const fs::path tree = staging / "tree" / "pendro-1.1.2";
   make_install_tree(tree, "1.1.2");
   fs::create_symlink("/usr/local/lib/pendro-cli/pendro", tree / "bin" / "pendro");
   write_text(staging / ".lock", "");
-  write_text(staging / "KEPT", fs::canonical(root_).string());
-  const fs::path logs = dir_.path() / "logs";
-  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
-  EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{staging, KeptFolder::Holds::companion}}));
-  EXPECT_EQ(fs::read_symlink(tree / "bin" / "pendro"), "/usr/local/lib/pendro-cli/pendro");
-  const std::string log = read_text(logs / "updater.log");
-  EXPECT_NE(log.find(" programme compagnon (bin/pendro) du dossier d'installation au moment d'une mise à jour, qui "
-                     "n'est plus celui du dossier d'installation, gardé dans : " + staging.string() + "\n"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("dossier laissé"), std::string::npos) << log;
-
+  write_text(staging / "KEPT", install.string());
   write_text(tree / "share" / "notes.txt", "mine");
-  EXPECT_EQ(updater.kept_folders(logs), (std::vector<KeptFolder>{{staging, KeptFolder::Holds::others}}));
+  Updater updater(config(), *transfer_, root_ / "bin" / "pendro-desktop");
+  EXPECT_EQ(updater.kept_folders(), (std::vector<KeptFolder>{{staging, KeptFolder::Holds::others}}));
+  EXPECT_EQ(fs::read_symlink(tree / "bin" / "pendro"), "/usr/local/lib/pendro-cli/pendro");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ void UpdaterOperations::kept(Respond respond) {
   start([this, respond = std::move(respond)] {
     nlohmann::json folders = nlohmann::json::array();
     for (const auto& folder : updater_.kept_folders(updater_log_folder())) {
-      folders.push_back({{"path", folder.path.string()}, {"holds", kept_folder_holds_name(folder.holds)}});
+      folders.push_back(kept_folder_json(folder));
     }
     auto staged = updater_.staged_copy();
     nlohmann::json answer = {{"folders", std::move(folders)},

@@ -41,6 +41,9 @@ export interface UpdateRefusal {
 export interface KeptFolder {
   path: string;
   holds: 'others' | 'old_install' | 'companion';
+  /** For a companion kept aside: each companion file where it lies in the folder, and its place in the install folder. */
+  companions?: string[];
+  place?: string;
 }
 
 const KEPT_HOLDS: readonly KeptFolder['holds'][] = ['others', 'old_install', 'companion'];
@@ -147,9 +150,13 @@ export async function shellCheckUpdate(): Promise<ShellUpdate | null> {
 export async function shellKeptFolders(): Promise<InstallSurroundings> {
   const answer = (await shellCall('plugin:updater|kept')) as { folders?: unknown; staged_copy?: unknown } | null;
   const folders = Array.isArray(answer?.folders) ? answer.folders : [];
-  const kept = folders.flatMap((folder: { path?: unknown; holds?: unknown }): KeptFolder[] =>
-    typeof folder?.path === 'string' ? [{ path: folder.path, holds: KEPT_HOLDS.find((holds) => holds === folder.holds) ?? 'others' }] : [],
-  );
+  const kept = folders.flatMap((folder: { path?: unknown; holds?: unknown; companions?: unknown; place?: unknown }): KeptFolder[] => {
+    if (typeof folder?.path !== 'string') return [];
+    const holds = KEPT_HOLDS.find((kind) => kind === folder.holds) ?? 'others';
+    if (holds !== 'companion') return [{ path: folder.path, holds }];
+    const companions = Array.isArray(folder.companions) ? folder.companions.filter((file): file is string => typeof file === 'string') : [];
+    return [{ path: folder.path, holds, companions, place: typeof folder.place === 'string' ? folder.place : '' }];
+  });
   const staged = answer?.staged_copy as UpdateRefusal | null | undefined;
   return { kept, stagedCopy: staged && typeof staged.code === 'string' ? staged : null };
 }

@@ -223,6 +223,20 @@ describe('errorText', () => {
     }
   });
 
+  // A copy run from a build folder still refuses once Pendro is installed, and a Pendro started from
+  // the menu while it runs only hands over to it: the install is followed by quitting this copy, then
+  // starting the installed one.
+  it.each([
+    [TEXTS_EN, ['in Pendro’s source folder, run bash scripts/install.sh', 'then quit this copy', 'and start Pendro from the applications menu.']],
+    [TEXTS_FR, ['dans le dossier source de Pendro, exécute bash scripts/install.sh', 'puis quitte cette copie', 'et lance Pendro depuis le menu des applications.']],
+  ])('a copy run from a build folder is told the install and what follows it, in that order', (texts, steps) => {
+    const text = texts['updates.refused.update_not_installed'];
+    const at = steps.map((step) => text.indexOf(step));
+    expect(at.every((place) => place > -1), text).toBe(true);
+    expect(at).toEqual([...at].sort((a, b) => a - b));
+    expect(text.endsWith(steps[steps.length - 1])).toBe(true);
+  });
+
   it.each([
     [TEXTS_EN, 'Launch at login can’t write its entry: /home/ana/.config/autostart/com.brovi.pendro.desktop is in the way. '
       + 'Move it elsewhere, then turn this on again.'],

@@ -1,6 +1,6 @@
 import { TEXTS_EN, TEXTS_FR, translator } from '../../../i18n';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, putBackCommand, refusalText, stagedCopyText, stateText,
+  checkFailureText, companionKept, failureText, installFailureText, keptAside, logRefusal, progressOf, putBackCommand, refusalText, stagedCopyText, stateText,
   transitionText,
 } from './updates-format';
 
@@ -51,6 +51,11 @@ describe('Updates tab texts', () => {
       'Pendro can’t update itself: its install folder, /home/ada/apps, isn’t Pendro’s alone (the list of Pendro’s files, share/pendro/installed-files, is missing). Quit Pendro, reinstall it from its source folder with bash scripts/install.sh --prefix FOLDER, FOLDER being a new or empty folder whose path holds no “%”, and start it again from the applications menu: it can then update itself.'],
     ['fr', { code: 'update_folder_not_own', message: 'x', folder: '/home/ada/.local', found: 'user_folder', path: '/home/ada/.local/share' },
       'Pendro ne peut pas se mettre à jour lui-même\u00a0: son dossier d’installation, /home/ada/.local, ne lui appartient pas en entier (il contient /home/ada/.local/share, où sont tes fichiers ou tes données). Quitte Pendro, réinstalle-le depuis son dossier source avec bash scripts/install.sh --prefix DOSSIER, DOSSIER étant un dossier nouveau ou vide dont le chemin ne contient pas «\u00a0%\u00a0», et relance-le depuis le menu des applications\u00a0: il pourra alors se mettre à jour.'],
+    // Installed, a copy run from a build folder still declines: what follows the install is told too.
+    ['en', { code: 'update_not_installed', message: 'x', folder: '/home/ada/src/pendro/build-release/bin/pendro-desktop' },
+      'Pendro runs from a build folder, not from an install: it can’t replace itself. To get its updates, install it: in Pendro’s source folder, run bash scripts/install.sh, then quit this copy and start Pendro from the applications menu.'],
+    ['fr', { code: 'update_not_installed', message: 'x', folder: '/home/ada/src/pendro/build-release/bin/pendro-desktop' },
+      'Pendro tourne depuis un dossier de compilation, pas depuis une installation\u00a0: il ne peut pas se remplacer lui-même. Pour recevoir ses mises à jour, installe-le\u00a0: dans le dossier source de Pendro, exécute bash scripts/install.sh, puis quitte cette copie et lance Pendro depuis le menu des applications.'],
     ['en', { code: 'update_read_only', message: 'x', folder: '/usr' },
       'Pendro is installed in /usr, a folder you can’t change: the system’s package manager updates it.'],
     ['en', { code: 'update_unknown_case', message: 'Le message du programme.', folder: '/opt/pendro' }, 'Le message du programme.'],
@@ -122,10 +127,22 @@ describe('Updates tab texts', () => {
       { path: '/home/ada/.local/opt/pendro.kept-20261216-101113', holds: 'old_install' },
       { path: '/home/ada/.local/opt/.pendro-update-Ef34Gh', holds: 'companion' },
     ] as const;
-    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path], companions: [kept[4].path] });
+    expect(keptAside(kept, stranded('empty'))).toEqual({ others: [kept[0].path, kept[2].path], oldInstalls: [kept[3].path], companions: [kept[4]] });
     expect(keptAside(kept, { kind: 'none' })).toEqual({
-      others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path], companions: [kept[4].path],
+      others: [kept[0].path, kept[2].path], oldInstalls: [kept[1].path, kept[3].path], companions: [kept[4]],
     });
+  });
+
+  // The companion is named where it lies, with its place in the install folder and the folder to
+  // delete: `mv FILE PLACE`, then `rm -r FOLDER`, typed as they stand.
+  it.each([
+    ['en', 'If it is the one you use, move it back to /home/ada/.local/opt/pendro/bin/pendro; then delete the update’s folder, /home/ada/.local/opt/.pendro-update-3QMNvN. This note goes once that folder is gone.'],
+    ['fr', 'Si c’est celui dont tu te sers, remets-le à /home/ada/.local/opt/pendro/bin/pendro\u00a0; puis supprime le dossier de la mise à jour, /home/ada/.local/opt/.pendro-update-3QMNvN. Ce message disparaît une fois ce dossier enlevé.'],
+  ] as const)('names in %s a kept companion’s own path and its way back', (language, hint) => {
+    const folder = '/home/ada/.local/opt/.pendro-update-3QMNvN';
+    const companion = `${folder}/tree/pendro-1.1.2/bin/pendro`;
+    expect(companionKept({ path: folder, holds: 'companion', companions: [companion], place: '/home/ada/.local/opt/pendro/bin/pendro' },
+      translator(language === 'en' ? TEXTS_EN : TEXTS_FR))).toEqual({ paths: [companion], hint });
   });
 
   it.each([

@@ -157,11 +157,25 @@ export function stagedCopyText(refusal: UpdateRefusal, t: Translate, again = t('
 export function keptAside(
   kept: readonly KeptFolder[],
   status: UpdateStatus,
-): { others: string[]; oldInstalls: string[]; companions: string[] } {
+): { others: string[]; oldInstalls: string[]; companions: KeptFolder[] } {
   const old = status.kind === 'error' && strandedFailure(status) ? (status.detail ?? '') : null;
   const shown = kept.filter(({ path }) => old === null || !old.startsWith(path.endsWith('/') ? path : `${path}/`));
-  const holding = (holds: KeptFolder['holds']) => shown.filter((folder) => folder.holds === holds).map((folder) => folder.path);
-  return { others: holding('others'), oldInstalls: holding('old_install'), companions: holding('companion') };
+  const holding = (holds: KeptFolder['holds']) => shown.filter((folder) => folder.holds === holds);
+  return {
+    others: holding('others').map((folder) => folder.path),
+    oldInstalls: holding('old_install').map((folder) => folder.path),
+    companions: holding('companion'),
+  };
+}
+
+/**
+ * A companion kept aside in an update's folder: the files to show, each where it lies, and the way
+ * back, which names the companion's place in the install folder and the update's folder to delete,
+ * so that both can be typed as they stand.
+ */
+export function companionKept(folder: KeptFolder, t: Translate): { paths: string[]; hint: string } {
+  const paths = folder.companions?.length ? folder.companions : [folder.path];
+  return { paths, hint: fill(t('updates.companionKept.hint'), { place: folder.place ?? '', folder: folder.path }) };
 }
 
 /**

@@ -154,14 +154,17 @@ describe('the Updates tab beside folders kept for the install folder', () => {
   });
 
   // A staging folder that kept only the companion an update's folder held is told as that: nothing
-  // came into the install folder, and nothing of it is called someone else's.
+  // came into the install folder, and nothing of it is called someone else's. The companion is named
+  // where it lies, with its place in the install folder and the folder to delete once it is back.
   it.each([
-    ['en', 'Companion program kept aside', 'aren’t Pendro’s', 'Left from an earlier install'],
-    ['fr', 'Programme compagnon mis de côté', 'ne sont pas à Pendro', 'Reste d’une installation précédente'],
-  ])('in %s, tells each folder by what it holds', async (language, companionTitle, notPendros, leftover) => {
+    ['en', 'Companion program kept aside', 'aren’t Pendro’s', 'Left from an earlier install', 'move it back to'],
+    ['fr', 'Programme compagnon mis de côté', 'ne sont pas à Pendro', 'Reste d’une installation précédente', 'remets-le à'],
+  ])('in %s, tells each folder by what it holds', async (language, companionTitle, notPendros, leftover, moveBack) => {
     localStorage.setItem('pendro:lang', language);
-    const companion = `${FOLDER}/../.pendro-update-Cmp000`;
-    let kept: InstallSurroundings['kept'] = [{ path: companion, holds: 'companion' }];
+    const companion = '/home/ada/.local/opt/.pendro-update-Cmp000';
+    const file = `${companion}/old/bin/pendro`;
+    const place = `${FOLDER}/bin/pendro`;
+    let kept: InstallSurroundings['kept'] = [{ path: companion, holds: 'companion', companions: [file], place }];
     const host: UpdaterHost = {
       appVersion: () => Promise.resolve('1.1.1'),
       checkUpdate: () => Promise.resolve(null),
@@ -186,7 +189,9 @@ describe('the Updates tab beside folders kept for the install folder', () => {
     await vi.waitFor(async () => expect(await notes()).toHaveLength(1));
     const [alone] = await notes();
     expect(alone).toContain(companionTitle);
-    expect(alone).toContain(companion);
+    expect([...page.querySelectorAll('.problem.kept .path')].map((path) => path.textContent?.trim())).toEqual([file]);
+    expect(alone).toContain(`${moveBack} ${place}`);
+    expect(alone).toContain(`, ${companion}.`);
     expect(alone).not.toContain(notPendros);
 
     kept = [{ path: `${FOLDER}.kept-20261216-101112`, holds: 'others' }, { path: STAGING, holds: 'old_install' }, ...kept];

@@ -8,7 +8,7 @@ import { STAGED_COPY, Updater } from '../../../services/updater';
 import { IntoViewDirective } from '../shared/into-view.directive';
 import { TAB_STYLES } from '../shared/tab-styles';
 import {
-  checkFailureText, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, retriesInstall, stagedCopyText, stateText,
+  checkFailureText, companionKept, failureText, installFailureText, keptAside, logRefusal, progressOf, refusalText, retriesInstall, stagedCopyText, stateText,
   strandedFailure, transitionText, UPDATE_FEED_HOST,
 } from './updates-format';
 
@@ -96,12 +96,12 @@ const CLOCK_MS = 30_000;
       </div>
     }
 
-    @for (note of keptNotes(); track note.texts) {
+    @for (note of keptNotes(); track note.texts + note.paths[0]) {
       <div class="problem kept" role="note" [pPop]="2">
         <strong>{{ t()(note.texts + '.title') }}</strong>
         <span>{{ t()(note.texts + '.body') }}</span>
-        @for (folder of note.folders; track folder) { <span class="mono path">{{ folder }}</span> }
-        <span class="muted">{{ t()(note.texts + '.hint') }}</span>
+        @for (path of note.paths; track path) { <span class="mono path">{{ path }}</span> }
+        <span class="muted">{{ note.hint }}</span>
       </div>
     }
 
@@ -206,14 +206,18 @@ export class UpdatesTabComponent {
     const s = this.status();
     return s.kind === 'error' ? installFailureText(s, this.t()) : { text: '', command: null };
   });
-  /** One note per kind of folder kept beside the install folder, each with its own words. */
+  /**
+   * One note per kind of folder kept beside the install folder, each with its own words; a kept
+   * companion's per folder, since its way back names the files and the folder.
+   */
   protected readonly keptNotes = computed(() => {
+    const t = this.t();
     const kept = keptAside(this.updater.kept(), this.status());
     return [
-      { texts: 'updates.kept', folders: kept.others },
-      { texts: 'updates.leftover', folders: kept.oldInstalls },
-      { texts: 'updates.companionKept', folders: kept.companions },
-    ].filter((note) => note.folders.length > 0);
+      { texts: 'updates.kept', paths: kept.others, hint: t('updates.kept.hint') },
+      { texts: 'updates.leftover', paths: kept.oldInstalls, hint: t('updates.leftover.hint') },
+      ...kept.companions.map((folder) => ({ texts: 'updates.companionKept', ...companionKept(folder, t) })),
+    ].filter((note) => note.paths.length > 0);
   });
   /** No install is offered while Pendro's install folder is not where it runs from: the next press checks again. */
   private readonly installBlocked = computed(() => this.stranded() || this.updater.stagedCopy() !== null);
