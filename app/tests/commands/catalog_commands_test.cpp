@@ -104,6 +104,14 @@ TEST_F(CatalogCommands, AFolderIsLinkedOnceWhateverItsSpelling) {
   EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"/home/ana/code/app/"}}})), refusal("invalid_project", taken, facts));
   EXPECT_EQ(err("project_edit", {{"id", 1}, {"request", {{"name", "Mon projet"}, {"folders", {"/home/ana/code/app"}}}}}),
             refusal("invalid_project", taken, facts));
+  // Doubled slashes, "." and ".." parts lead to the same folder: refused, named as typed.
+  for (const std::string folder : {"~/code/./app", "~//code/app", "/home/ana/code/../code/app", "/home/ana/code/app/."}) {
+    SCOPED_TRACE(folder);
+    json named = facts;
+    named["folder"] = folder;
+    EXPECT_EQ(err("project_create", project_request("B", {{"folders", {folder}}})),
+              refusal("invalid_project", "Projet invalide : le dossier « " + folder + " » est déjà lié à un autre projet.", named));
+  }
   // Archived, the project holding it still does: the page has it restored before it is edited.
   ok("project_archive", {{"id", app}, {"archived", true}});
   EXPECT_EQ(err("project_create", project_request("B", {{"folders", {"~/code/app"}}})),

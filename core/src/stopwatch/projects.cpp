@@ -52,17 +52,47 @@ std::optional<std::string> home_folder() {
   return std::string(home);
 }
 
-// A linked folder line as the working folder is compared with it: "~" stands for the home folder.
-std::string expand_folder(const std::string& line, const std::optional<std::string>& home) {
-  std::string folder = strip_final_slashes(line);
-  if (!home) return folder;
-  if (folder == "~") return strip_final_slashes(*home);
-  if (folder.rfind("~/", 0) == 0) return strip_final_slashes(*home) + folder.substr(1);
-  return folder;
+// A path as a folder is read from it, by its text alone: "//" and "." parts dropped, each ".."
+// taking off the part before it (never climbing above "/", nor above a leading "~" left as it is),
+// no final "/"; the root stays "/". Links are not followed: the working folder is taken as the
+// assistant sends it, so the linked folders it is compared with are read the same way.
+std::string read_as_folder(std::string_view path) {
+  const bool absolute = !path.empty() && path.front() == '/';
+  std::vector<std::string_view> parts;
+  std::size_t begin = 0;
+  while (begin <= path.size()) {
+    std::size_t end = std::min(path.find('/', begin), path.size());
+    std::string_view part = path.substr(begin, end - begin);
+    begin = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      bool anchored = !absolute && parts.size() == 1 && parts.front() == "~";
+      if (!parts.empty() && parts.back() != ".." && !anchored) {
+        parts.pop_back();
+        continue;
+      }
+      if (absolute) continue;  // "/.." is "/"
+    }
+    parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  return out;
 }
 
-// What tells two folder lines apart: the folder the choice of project reads. A line that names no
-// folder there ("/", an empty line) is only itself.
+// A linked folder line as the working folder is compared with it: "~" stands for the home folder,
+// then the path is read as a folder.
+std::string expand_folder(const std::string& line, const std::optional<std::string>& home) {
+  if (home && line == "~") return read_as_folder(*home);
+  if (home && line.rfind("~/", 0) == 0) return read_as_folder(strip_final_slashes(*home) + line.substr(1));
+  return read_as_folder(line);
+}
+
+// What tells two folder lines apart: the folder the choice of project reads (the root, however
+// written, is one). A line from which no path is read (an empty line) is only itself.
 std::string folder_key(const std::string& line, const std::optional<std::string>& home) {
   std::string folder = expand_folder(line, home);
   return folder.empty() ? line : folder;
@@ -243,7 +273,7 @@ std::int64_t project_for_workdir(Db& db, const std::optional<std::string>& workd
   std::optional<std::string> cleaned = clean_workdir(workdir);
   if (!cleaned) return current_project_id(db);
   std::optional<std::string> home = home_folder();
-  std::string wanted = strip_final_slashes(*cleaned);
+  std::string wanted = strip_final_slashes(read_as_folder(*cleaned));
 
   std::optional<std::int64_t> best;
   std::size_t best_length = 0;
@@ -251,7 +281,8 @@ std::int64_t project_for_workdir(Db& db, const std::optional<std::string>& workd
   while (stmt.step()) {
     std::int64_t id = stmt.int64(0);
     for (const auto& line : split_folders(stmt.text(1))) {
-      std::string folder = expand_folder(line, home);
+      // The root matches nothing: stripped of its "/", it is empty.
+      std::string folder = strip_final_slashes(expand_folder(line, home));
       if (!folder_holds(folder, wanted)) continue;
       if (!best || folder.size() > best_length) {
         best = id;

@@ -52,10 +52,12 @@ ProjectInfo project_by_id(const OpContext& ctx, std::int64_t id);
 void project_exists(Db& db, std::int64_t id);
 // The cleaned fields, or invalid_project with the first failing check's text. `edited_id` keeps
 // an edited project from clashing with itself. Folder lines stay as typed, but are compared as
-// project_for_workdir reads them: "~/x" and "$HOME/x" are one folder, in one project or two.
+// project_for_workdir reads them: "~/x", "$HOME/x" and "~/y/../x/." are one folder, in one project
+// or two.
 ProjectRequest validate_project(Db& db, const ProjectRequest& request, std::optional<std::int64_t> edited_id);
 // The project in use whose linked folder is the longest one equal to or above the working folder
-// (trailing slashes ignored, "~" for $HOME), else the current project.
+// (both read as folders by their text: "~" for $HOME, "//", "." and ".." resolved, no final "/"; links
+// not followed), else the current project.
 std::int64_t project_for_workdir(Db& db, const std::optional<std::string>& workdir);
 // Minutes: the current project's goal, else the setting daily_goal_minutes (0 = no goal).
 std::int64_t effective_daily_goal(Db& db);

@@ -158,12 +158,23 @@ TEST_F(ProjectsTest, ValidateComparesFoldersAsTheChoiceOfProjectReadsThem) {
   };
   const Case cases[] = {
       {{"/home/ana/code/app"}, "/home/ana/code/app"},
-      {{"/home/ana//code/app"}, std::nullopt},  // not the folder the choice of project reads
       {{"~/srv/site"}, std::nullopt},
       {{"/srv/site"}, "/srv/site"},
       {{"~/doc/"}, "~/doc"},
       {{"/"}, "/"},
       {{"~/code/app/src"}, std::nullopt},  // nested folders stay allowed
+      // Read as a folder: doubled slashes, "." and ".." parts name the folder they lead to.
+      {{"/home/ana//code/app"}, "/home/ana//code/app"},
+      {{"~/code/./app"}, "~/code/./app"},
+      {{"~//code/app"}, "~//code/app"},
+      {{"/home/ana/code/../code/app"}, "/home/ana/code/../code/app"},
+      {{"/home/ana/code/app/."}, "/home/ana/code/app/."},
+      {{"~/../ana/code/app"}, "~/../ana/code/app"},
+      {{"/srv/./site/x/.."}, "/srv/./site/x/.."},
+      {{"/srv/site/.."}, std::nullopt},
+      {{"~/code/app/../app2"}, std::nullopt},
+      {{"/.."}, "/.."},
+      {{"//."}, "//."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folders[0]);
@@ -181,6 +192,9 @@ TEST_F(ProjectsTest, ValidateComparesFoldersAsTheChoiceOfProjectReadsThem) {
             (std::vector<std::string>{"/home/ana/code/app", "~/x", "/"}));
   EXPECT_EQ(validate_project(db(), ProjectRequest{"Autre", 0, 0, {"~/doc", "/home/ana/doc"}}, other).folders,
             std::vector<std::string>{"~/doc"});
+  EXPECT_EQ(validate_project(db(), ProjectRequest{"Autre", 0, 0, {"~/doc/./x", "~//doc/x", "/home/ana/y/../doc/x/."}}, other)
+                .folders,
+            std::vector<std::string>{"~/doc/./x"});
 
   // Without a home folder, "~" names nothing but itself.
   ScopedHome no_home(nullptr);
@@ -198,9 +212,16 @@ TEST_F(ProjectsTest, WorkingFolderGoesToTheLongestLinkedFolder) {
     std::optional<std::string> workdir;
     std::int64_t project;
   };
+  // Lines written with "//", "." or "..": each names the folder it leads to.
+  std::int64_t dots = add_project("Points", "~//w/./x\n/p/q/../r/.\n/a/b/../b/e/f/..\n/./");
   const Case cases[] = {
-      {"/a/b/c/", ab}, {"/a", a},     {"/ab", 1},          {"/Users/ana/x", tilde}, {"/Users/anax", 1},
-      {"/", 1},        {"", 1},       {"   ", 1},          {"/a\n/b", 1},           {std::nullopt, 1},
+      {"/a/b/c/", ab},   {"/a", a},     {"/ab", 1},          {"/Users/ana/x", tilde}, {"/Users/anax", 1},
+      {"/", 1},          {"", 1},       {"   ", 1},          {"/a\n/b", 1},           {std::nullopt, 1},
+      {"/a/b/e/g", dots}, {"/Users/ana/w/x", dots},            {"/Users/ana/w/x/y", dots},
+      {"/p/r/s", dots},  {"/p/q", 1},   {"/p", 1},
+      // The working folder is read the same way.
+      {"/a/./b//z", ab}, {"/a/b/../z", a}, {"/a/b/..", a},   {"/p/q/../r/", dots},    {"/..", 1},
+      {"/Users/ana/w/../x", tilde},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.workdir.value_or("none"));

@@ -143,7 +143,7 @@ const ROWS: readonly Row[] = [
   ['projects.goal.general', 'General setting', 'Réglage général'],
   ['projects.color.none', 'No colour', 'Sans couleur'],
   ['projects.color.noneShort', 'None', 'Aucune'],
-  ['projects.error.folder', 'A folder is a full path (/home/…) or starts with ~.', 'Un dossier est un chemin complet (/home/…) ou commence par ~.'],
+  ['projects.error.folder', 'A folder is a full path (/home/…) or starts with ~/ (your home folder).', 'Un dossier est un chemin complet (/home/…) ou commence par ~/ (ton dossier personnel).'],
 
   // Parent tasks
   ['tasks.lead', 'Your parent tasks: pin the ones you use often, label and colour them.', 'Tes tâches parents : épingle celles que tu utilises souvent, donne-leur un libellé et une couleur.'],

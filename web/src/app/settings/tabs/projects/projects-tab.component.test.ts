@@ -87,6 +87,26 @@ describe('projects tab', () => {
     expect(shownText(form.querySelector('p-alert')!).trim()).toContain(expected);
   });
 
+  // A folder refused as it is typed says how to write one that passes: "~" alone is no way out,
+  // as "~code/app" starts with it.
+  it.each([
+    ['en', 'A folder is a full path (/home/…) or starts with ~/ (your home folder).'],
+    ['fr', 'Un dossier est un chemin complet (/home/…) ou commence par ~/ (ton dossier personnel).'],
+  ])('a folder typed “~code/app” is refused with the way to write it (%s)', async (language, expected) => {
+    const fixture = await shownTab(language);
+    (fixture.nativeElement.querySelector('button.dashed') as HTMLButtonElement).click();
+    await fixture.whenStable();
+    const form = fixture.nativeElement.querySelector('.form') as HTMLElement;
+    const folders = form.querySelector('textarea')!;
+    const field = folders.closest('p-field')!;
+    for (const [text, refused] of [['~code/app', true], ['~/code/app', false]] as const) {
+      folders.value = text;
+      folders.dispatchEvent(new Event('input'));
+      await fixture.whenStable();
+      expect(field.querySelector('.error')?.textContent?.trim()).toBe(refused ? expected : undefined);
+    }
+  });
+
   // Left while "Use" or "Archive" is answered: the tab has no focus to give back, and says nothing in the console.
   it.each([['Use', 2], ['Archive', 3]])('“%s” on project %i answered once the tab is gone: no error', async (action, id) => {
     localStorage.setItem('pendro:lang', 'en');
