@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "book_command_fixture.h"
 
 namespace pendro::testing {
@@ -503,6 +505,78 @@ TEST_F(DayBook, UndoRefusedOnceTheDayWasClosedSince) {
   EXPECT_EQ(err("undo"), closed);
   EXPECT_EQ(err("undo"), closed);
   EXPECT_EQ(count("SELECT COUNT(*) FROM absences"), 1);
+}
+
+// An undo refused over an entry started since: what the page offers from the facts, typed back as
+// told, is accepted at the moment it is read.
+class UndoWayOut : public DayBook {
+ protected:
+  // Starts (or switches to) a free name, from `from` when given, at the clock's time.
+  std::int64_t begin(const std::string& command, const std::string& name, std::optional<std::string> from = {}) {
+    json request = {{"name", name}};
+    if (from) request["at"] = at(*from);
+    json started = ok(command, {{"request", request}});
+    return (command == "switch" ? started["started"] : started)["entry"]["id"].get<std::int64_t>();
+  }
+  json met(std::int64_t id, const std::string& lot, const std::string& start, const std::string& end, bool open) {
+    return {{"id", id}, {"lot", lot}, {"start", at(start)}, {"end", at(end)}, {"open", open}};
+  }
+};
+
+TEST_F(UndoWayOut, ARunningLotLeavingTheMinutesFreeIsToldRunningAndTheEditAloneIsAccepted) {
+  set_now("2026-03-10 18:03");
+  std::int64_t omega = begin("start", "Omega");
+  set_now("2026-03-10 18:10:11");
+  ok("stop");
+  ok("edit_entry", {{"id", omega}, {"request", {{"to", at("18:09")}}}});
+  set_now("2026-03-10 18:10:20");
+  std::int64_t iota = begin("start", "Iota", "2026-03-10 18:10:09");
+  set_now("2026-03-10 18:10:42");
+  json refused = err("undo");
+  EXPECT_EQ(refused["code"], "overlap");
+  EXPECT_EQ(refused["facts"]["entry"], met(iota, "Iota", "2026-03-10 18:10:09", "2026-03-10 18:10:42", true));
+  EXPECT_EQ(refused["facts"]["restored"], met(omega, "Omega", "18:03", "2026-03-10 18:10:11", false));
+  EXPECT_EQ(refused["facts"]["free"], json({{"start", at("00:00")}, {"end", at("2026-03-10 18:10:42")}}));
+  // The page offers 18:03 → 18:10, which Iota, since 18:10:09, leaves free.
+  ok("edit_entry", {{"id", omega}, {"request", {{"to", at("18:10")}}}});
+  EXPECT_EQ(span(omega), json({at("18:03"), at("18:10")}));
+}
+
+TEST_F(UndoWayOut, OtherEntriesThanTheOneMetLeaveNoTimeFree) {
+  set_now("2026-03-10 11:01");
+  std::int64_t alpha = add("2026-03-10 10:00:20", "2026-03-10 11:00:40", "Alpha");
+  add("08:00", "08:30");  // keeps Alpha's id from being handed out again, which would leave nothing to undo
+  set_now("2026-03-10 11:05");
+  ok("delete_entry", {{"id", alpha}});
+  std::int64_t beta = begin("start", "Beta", "10:30");
+  set_now("2026-03-10 11:08");
+  begin("switch", "Gamma", "10:50");
+  set_now("2026-03-10 11:10");
+  json refused = err("undo");
+  EXPECT_EQ(refused["facts"]["entry"], met(beta, "Beta", "10:30", "10:50", false));
+  EXPECT_FALSE(refused["facts"].contains("free")) << refused;
+  // Beta out of the way, Gamma still runs over the time Alpha took.
+  ok("delete_entry", {{"id", beta}});
+  EXPECT_EQ(err("add_entry", {{"request", {{"name", "Alpha"}, {"from", at("10:00")}, {"to", at("11:01")}}}})["code"], "overlap");
+}
+
+TEST_F(UndoWayOut, TheBreakThenTheEditOfferedAreAccepted) {
+  set_now("2026-03-10 17:34");
+  std::int64_t rho = begin("start", "Rho");
+  set_now("2026-03-10 17:56");
+  ok("stop");
+  ok("edit_entry", {{"id", rho}, {"request", {{"to", at("17:40")}}}});
+  set_now("2026-03-10 17:57");
+  std::int64_t zeta = begin("start", "Zeta", "17:51");
+  set_now("2026-03-10 17:58");
+  json refused = err("undo");
+  EXPECT_EQ(refused["facts"]["entry"], met(zeta, "Zeta", "17:51", "17:58", true));
+  EXPECT_EQ(refused["facts"]["free"], json({{"start", at("00:00")}, {"end", at("17:58")}}));
+  // The page offers a break from 17:51 to 17:56, then Rho edited to 17:34 → 17:56.
+  ok("add_pause", {{"from", at("17:51")}, {"to", at("17:56")}});
+  ok("edit_entry", {{"id", rho}, {"request", {{"to", at("17:56")}}}});
+  EXPECT_EQ(span(rho), json({at("17:34"), at("17:56")}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM entries WHERE end_at IS NULL AND start_at = " + std::to_string(at("17:56"))), 1);
 }
 
 // --- Copying a summary -------------------------------------------------------------------------

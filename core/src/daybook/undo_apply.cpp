@@ -73,10 +73,19 @@ json parse_stored(const std::string& text) {
 }
 
 // The time the entries other than `excluded` leave around [start, end) within its day and before
-// now: the entry to write back can be typed again anywhere inside it.
-FreeSpan free_around(const OpContext& ctx, std::int64_t start, std::int64_t end, std::pair<std::int64_t, std::int64_t> excluded) {
+// now: the entry to write back can be typed again anywhere inside it. None where another entry,
+// the running one included, still lies over [start, end): no one change to the entry met would
+// free it.
+std::optional<FreeSpan> free_around(const OpContext& ctx, std::int64_t start, std::int64_t end,
+                                    std::pair<std::int64_t, std::int64_t> excluded) {
   std::int64_t midnight = local_day_start(ctx.zone, local_day_number(ctx.zone, start));
   std::int64_t next_midnight = next_local_midnight(ctx.zone, start);
+  // Entries never cross a midnight once settled: the day's own are the only ones to look at.
+  bool crowded = ctx.db.query_int(
+                     "SELECT EXISTS (SELECT 1 FROM entries WHERE removed = 0 AND id NOT IN (?1, ?2) AND start_at >= ?3 "
+                     "AND start_at < ?5 AND COALESCE(end_at, ?6) > ?4)",
+                     excluded.first, excluded.second, midnight, start, end, ctx.now) != 0;
+  if (crowded) return std::nullopt;
   auto before = ctx.db.query_opt_int(
       "SELECT MAX(end_at) FROM entries WHERE removed = 0 AND id NOT IN (?1, ?2) AND end_at IS NOT NULL "
       "AND end_at <= ?3 AND start_at >= ?4 AND start_at < ?3",

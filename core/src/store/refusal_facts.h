@@ -54,7 +54,8 @@ struct RefusalFacts {
   std::optional<MetEntry> restored;
   // Around a closed `restored`, the time the other entries leave it once `entry` is out of the way:
   // from the end of the entry before it (or its midnight) to the start of the one after it (or the
-  // next midnight, or now). The page offers times to type within it.
+  // next midnight, or now). The page offers times to type within it. None where another entry (the
+  // running one too) also lies over `restored`: no change to `entry` alone frees it.
   std::optional<FreeSpan> free;
   // A project refused for what it shares or how a folder is written: the name or the folder line
   // as cleaned, and the other project having that name or folder (archived, it must be restored

@@ -6,6 +6,7 @@
 #include "stopwatch/days.h"
 #include "stopwatch/entries.h"
 #include "store/error.h"
+#include "refused.h"
 #include "test_db.h"
 #include "daybook/undo.h"
 #include "daybook/undo_json.h"
@@ -174,6 +175,46 @@ TEST_F(UndoTest, DeletedEntryWhoseSpanWasTakenIsRefusedAndKept) {
       ASSERT_TRUE(e.facts() && e.facts()->free);
       EXPECT_EQ(e.facts()->free->end, paris_at(end));
     }
+  }
+}
+
+// The time left free around the entry undo would bring back counts every other entry, the running
+// one too: where another than the one met lies over it, no change to the one met frees it.
+TEST_F(UndoTest, TheTimeLeftFreeIsBoundedByEveryOtherEntry) {
+  struct Case {
+    const char* name;
+    std::optional<std::pair<std::string, std::string>> closed;  // another entry, besides the one met
+    std::optional<std::string> running_since;
+    std::optional<FreeSpan> free;
+  };
+  const Case cases[] = {
+      {"nothing else", std::nullopt, std::nullopt,
+       FreeSpan{paris_at("2026-06-10 07:40"), paris_at("2026-06-10 11:10")}},
+      {"the running lot since a start inside it", std::nullopt, "2026-06-10 10:50", std::nullopt},
+      {"the running lot since a start before it", std::nullopt, "2026-06-10 09:00", std::nullopt},
+      {"the running lot since a start after it", std::nullopt, "2026-06-10 11:05",
+       FreeSpan{paris_at("2026-06-10 07:40"), paris_at("2026-06-10 11:05")}},
+      {"a closed entry over its end", std::pair{"2026-06-10 10:55", "2026-06-10 11:02"}, std::nullopt, std::nullopt},
+      {"a closed entry touching its start", std::pair{"2026-06-10 09:50", "2026-06-10 10:00:20"}, std::nullopt,
+       FreeSpan{paris_at("2026-06-10 10:00:20"), paris_at("2026-06-10 11:10")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("DELETE FROM entries; DELETE FROM undo_log");
+    add("2026-06-10 07:00", "2026-06-10 07:40", 2);
+    auto alpha = add("2026-06-10 10:00:20", "2026-06-10 11:00:40");
+    add("2026-06-10 12:00", "2026-06-10 12:30", 2);  // keeps the deleted id from being handed out again
+    json before = snapshot(alpha);
+    db().run("DELETE FROM entries WHERE id = ?1", alpha);
+    log(UndoKind::delete_entry, before);
+    add("2026-06-10 10:30", "2026-06-10 10:50", 2);  // the entry met: the first by start
+    if (c.closed) add(c.closed->first, c.closed->second, 2);
+    if (c.running_since) db().run("INSERT INTO entries (lot_id, start_at) VALUES (2, ?1)", paris_at(*c.running_since));
+    CoreError e = testing::refused([&] { undo_last(ctx(paris_at("2026-06-10 11:10"))); });
+    EXPECT_EQ(e.kind(), ErrorKind::overlap);
+    ASSERT_TRUE(e.facts() && e.facts()->entry);
+    EXPECT_EQ(e.facts()->entry->start, c.running_since == "2026-06-10 09:00" ? paris_at("2026-06-10 09:00") : paris_at("2026-06-10 10:30"));
+    EXPECT_EQ(e.facts()->free, c.free);
   }
 }
 

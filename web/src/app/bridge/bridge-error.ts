@@ -37,7 +37,8 @@ export interface RefusalFacts {
   restored?: MetEntry;
   /**
    * Around a closed `restored`, the time the other entries leave it once `entry` is out of the way
-   * (bounded by its day and now): times offered to type back lie within it.
+   * (bounded by its day and now): times offered to type back lie within it. Absent where another
+   * entry (the running one too) also lies over `restored`: no change to `entry` alone frees it.
    */
   free?: { start: number; end: number };
   /** A project refused: the name or the folder line it was refused for, as cleaned. */

@@ -875,11 +875,15 @@ export class PreviewApi extends PendroApi {
     if (met) throw refusal('overlap', { rule: 'span', entry: this.metEntry(met, now) });
   }
 
-  /** As natively, the time the entries other than it and `met` leave around a closed entry, within its day and before now. */
-  private freeAround(entry: DemoEntry, met: number, now: number): { start: number; end: number } {
+  /**
+   * As natively, the time the entries other than it and `met` leave around a closed entry, within
+   * its day and before now; none while another of them (the running one too) lies over it.
+   */
+  private freeAround(entry: DemoEntry, met: number, now: number): { start: number; end: number } | undefined {
     const midnight = localMidnight(entry.start);
     const next = midnightAfter(entry.start);
     const others = liveEntries(this.world).filter((e) => e.id !== entry.id && e.id !== met);
+    if (others.some((e) => e.start < entry.end! && (e.end ?? now) > entry.start)) return undefined;
     const before = others.filter((e) => e.end != null && e.end <= entry.start && e.start >= midnight).map((e) => e.end!);
     const after = others.filter((e) => e.start >= entry.end! && e.start < next).map((e) => e.start);
     return { start: Math.max(midnight, ...before), end: Math.min(next, now, ...after) };

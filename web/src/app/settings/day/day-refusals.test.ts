@@ -10,9 +10,9 @@ function today(hours: number, minutes: number): number {
   return date.getTime() / 1000;
 }
 
-/** The settings screen on the demo day, its Day tab open, with ways to press, type and read. */
-async function openDayTab(language: 'en' | 'fr') {
-  const screen = await openSettingsScreen(language, 'day');
+/** The settings screen on the demo day (or another), its Day tab open, with ways to press, type and read. */
+async function openDayTab(language: 'en' | 'fr', scenario = 'day') {
+  const screen = await openSettingsScreen(language, scenario);
   const { host, t, settle } = screen;
   await screen.openTab('day');
   const tab = () => host.querySelector<HTMLElement>('app-day-tab')!;
@@ -167,4 +167,85 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     expect(add.querySelector('.form-error')).toBeNull();
     fixture.destroy();
   }, 15_000);
+});
+
+describe('the Day tab keeps an undo’s way out in sight while its steps are taken', () => {
+  afterEach(() => {
+    TestBed.resetTestingModule();
+    document.body.replaceChildren();
+    localStorage.clear();
+  });
+
+  const named = (name: string, at: number) => ({ parent_monday_id: null, parent_label: null, name, subtask: null, subtask_monday_id: null, at, until: null });
+
+  /**
+   * Rho 09:34–09:56 edited to end at 09:40, then Zeta started with start 09:51 and left running:
+   * Undo is refused, and its way out has two steps, a break cut from Zeta, then Rho edited back.
+   */
+  async function refusedUndo(language: 'en' | 'fr') {
+    const screen = await openDayTab(language, 'day-empty');
+    const { api, settle, tab, press } = screen;
+    await api.addEntry({ parent_monday_id: null, parent_label: null, subtask: null, name: 'Rho', from: today(9, 34), to: today(9, 56) });
+    const rho = (await api.snapshot()).today.entries.find((e) => e.start === today(9, 34))!;
+    await api.editEntry(rho.id, { to: today(9, 40) });
+    await api.start(named('Zeta', today(9, 51)));
+    await TestBed.inject(StopwatchStore).reload();
+    await TestBed.inject(DayStore).load();
+    await settle();
+    await press(tab(), 'day.undo');
+    const wayOut = () => tab().querySelector(':scope > p-alert.way-out .message')?.textContent?.trim() ?? null;
+    return { ...screen, rho, wayOut };
+  }
+
+  it.each([
+    ['en', /“Add a break” from (\d\d:\d\d) to (\d\d:\d\d), then edit Rho to (\d\d:\d\d) → (\d\d:\d\d) by hand/],
+    ['fr', /« Ajouter une pause » de (\d\d:\d\d) à (\d\d:\d\d), puis remets Rho à (\d\d:\d\d) → (\d\d:\d\d) en le modifiant/],
+  ] as const)('through “Add a break”, the break added, the entry dialog, until the edit it ends with is saved (%s)', async (language, steps) => {
+    const { fixture, host, settle, tab, press, type, alert, wayOut } = await refusedUndo(language);
+    const told = wayOut();
+    expect(told?.replace(/\u00a0/g, ' ')).toMatch(steps);
+    // Told once: the alert of the tab's other refusals does not say it again.
+    expect(alert()).toContain(told);
+    expect(tab().querySelectorAll(':scope > p-alert')).toHaveLength(1);
+    const [, from, to, start, end] = steps.exec(told!.replace(/\u00a0/g, ' '))!;
+
+    await press(tab(), 'day.pause.add');
+    expect(wayOut()).toBe(told);
+    const add = tab().querySelector('.pauses > .form:not(.pause-form)')!;
+    await type(add, 'day.pause.from', from);
+    await type(add, 'day.pause.to', to);
+    await press(add, 'day.pause.addSubmit');
+    expect(tab().querySelector('.pauses > .form:not(.pause-form)')).toBeNull();
+    expect(wayOut()).toBe(told);
+
+    // Its steps are read in the entry dialog too, which covers the tab.
+    await press(tab(), 'day.add');
+    expect(host.querySelector('app-entry-dialog .way-out')?.textContent?.trim()).toBe(told);
+    await press(host.querySelector('app-entry-dialog')!, 'day.cancel');
+    expect(wayOut()).toBe(told);
+
+    const row = [...tab().querySelectorAll('.groups .row')].find((r) => r.querySelector('.name')?.textContent?.trim() === 'Rho')!;
+    row.querySelector<HTMLButtonElement>('.tool.edit')!.click();
+    await settle();
+    const form = tab().querySelector('.groups .form')!;
+    await type(form, 'day.editStart', start);
+    await type(form, 'day.editEnd', end);
+    await press(form, 'day.save');
+    expect(tab().querySelector('.groups .form')).toBeNull();
+    expect(wayOut()).toBeNull();
+    expect(alert()).toBeNull();
+    fixture.destroy();
+  }, 20_000);
+
+  it('goes when dismissed, and does not come back with the next form', async () => {
+    const { fixture, tab, press, alert, wayOut } = await refusedUndo('en');
+    expect(wayOut()).not.toBeNull();
+    await press(tab().querySelector(':scope > p-alert.way-out')!, 'settings.dismiss');
+    expect(wayOut()).toBeNull();
+    expect(alert()).toBeNull();
+    await press(tab(), 'day.pause.add');
+    expect(wayOut()).toBeNull();
+    expect(tab().textContent).not.toContain('Undo would put Rho back');
+    fixture.destroy();
+  }, 20_000);
 });

@@ -14,7 +14,7 @@ import { errorText, LanguageService } from '../../i18n';
 import { projectColourVar } from '../../popover/project-dot';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayStore, SettingsStore } from '../stores';
-import { pauseAddRefusal, pauseMoveRefusal } from '../stores/day-refusal';
+import { lastStepDone, pauseAddRefusal, pauseMoveRefusal } from '../stores/day-refusal';
 import { breakdownGroups, coloured } from './breakdown';
 import { AbsenceDialogComponent } from './absence-dialog.component';
 import { DaySummaryComponent } from './day-summary.component';
@@ -116,8 +116,16 @@ export class DayTabComponent {
    */
   private readonly alertError = computed(() => {
     const held = this.day.refusal();
-    if (held && (held.form === null || !OWN_LINE.has(held.form))) return held.error;
+    if (held && (held.form === null || !OWN_LINE.has(held.form)) && held.error !== this.day.wayOut()?.error) return held.error;
     return this.stopwatch.refusalFor('day');
+  });
+  /**
+   * An undo's refusal with steps to take by hand, in an alert of its own: it stays while they are
+   * taken (forms opened, the first step written), and shows in the entry dialog too.
+   */
+  protected readonly wayOutMessage = computed(() => {
+    const wayOut = this.day.wayOut();
+    return wayOut ? errorText(wayOut.error, this.t()) : null;
   });
   protected readonly errorMessage = computed(() => {
     const error = this.alertError();
@@ -194,10 +202,18 @@ export class DayTabComponent {
     // The day store's refusals are this tab's (its forms', questions' and dialogs'): they go when
     // it is left, and one answered after it was left goes when it shows again, with no form open.
     this.day.dismissError();
+    this.day.dismissWayOut();
     this.stopwatch.placeGone('day');
     inject(DestroyRef).onDestroy(() => {
       this.day.dismissError();
+      this.day.dismissWayOut();
       this.stopwatch.placeGone('day');
+    });
+
+    // The way out of a refused undo goes once today holds the entry its last step writes.
+    effect(() => {
+      const wayOut = this.day.wayOut();
+      if (wayOut && lastStepDone(wayOut.last, this.today()?.entries ?? [])) untracked(() => this.day.wayOutDone());
     });
 
     // However the tab is reached (from another tab, hours later, past midnight), it reads today

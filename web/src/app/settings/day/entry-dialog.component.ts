@@ -1,4 +1,4 @@
-import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, signal, untracked, viewChild } from '@angular/core';
+import { afterNextRender, ChangeDetectionStrategy, Component, computed, DestroyRef, effect, inject, input, signal, untracked, viewChild } from '@angular/core';
 import { ButtonComponent, ChipComponent, FieldComponent, KeepFocusDirective, RecentPillComponent, ScrollFadeDirective, SectionTitleComponent } from '../../../ui';
 import { PendroApi } from '../../bridge/pendro-api';
 import type { SubtaskChoices } from '../../bridge/wire';
@@ -20,6 +20,7 @@ export const CHOICES_DEBOUNCE_MS = 300;
     <section class="dialog scroll-y" role="dialog" aria-modal="true" pKeepFocus aria-labelledby="entry-title" (keydown.escape)="escape($event)">
       <h2 id="entry-title">{{ t()('day.dialog.title') }}</h2>
       <p class="help">{{ t()('day.dialog.help') }}</p>
+      @if (wayOut(); as steps) { <p class="way-out" role="note">{{ steps }}</p> }
 
       <p-section-title variant="step" [step]="1" [title]="t()('start.parent.title')" [hint]="t()('day.dialog.parentHelp')" />
       <div class="row">
@@ -69,6 +70,8 @@ export const CHOICES_DEBOUNCE_MS = 300;
   styleUrl: './dialog.css',
 })
 export class EntryDialogComponent extends DayDialog {
+  /** The steps of an undo's way out, whose last may be this very entry: read while it is typed. */
+  readonly wayOut = input<string | null>(null);
   private readonly stopwatch = inject(StopwatchStore);
   private readonly api = inject(PendroApi);
 

@@ -1,7 +1,7 @@
 import type { BridgeError, RefusalFacts } from '../../bridge/bridge-error';
 import { errorText, TEXTS_EN, TEXTS_FR, translator } from '../../i18n';
 import { PreviewApi } from '../../preview/preview-api';
-import { entryRefusal, pauseAddRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal } from './day-refusal';
+import { entryRefusal, lastStepDone, pauseAddRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal } from './day-refusal';
 import { checkEditSpan, checkSpan } from '../day/entry-rules';
 import { DayStore } from './day-store';
 
@@ -51,7 +51,7 @@ describe('day refusals worded from the facts they carry', () => {
       'Undo would put Relecture back to 08:00 → 09:00, but Maquettes, running since 07:00, now takes part of that time. Cut it out of Maquettes first with “Add a break” from 08:00 to 09:00, then edit Relecture to 08:00 → 09:00 by hand (Undo would only take back the break).',
       'Annuler remettrait Relecture à 08:00 → 09:00, mais Maquettes, en cours depuis 07:00, occupe maintenant une partie de ce temps. Retire d’abord ce temps du lot Maquettes avec « Ajouter une pause » de 08:00 à 09:00, puis remets Relecture à 08:00 → 09:00 en le modifiant à la main (Annuler ne reprendrait que la pause).'],
   ])('tells an undo refused for %s: what it would bring back, what it meets', (_name, kind, entry, english, french) => {
-    const error = undoRefusal(refused('overlap', { rule: 'span', entry, restored: relecture }), kind);
+    const error = undoRefusal(refused('overlap', { rule: 'span', entry, restored: relecture, free: { start: at(7), end: at(10) } }), kind);
     expect(errorText(error, en)).toBe(english);
     expect(plain(errorText(error, fr))).toBe(french);
   });
@@ -80,12 +80,40 @@ describe('day refusals worded from the facts they carry', () => {
     expect(errorText(error, en)).toContain(english);
   });
 
+  // Where the whole minutes offered are free already, the edit or the add alone is offered; where
+  // other entries lie over the time too, no single change frees it. A running entry is told running.
+  it.each([
+    ['an edit whose minutes the running lot leaves free', 'edit_entry', met('Omega', at(18, 3), at(18, 10, 11)), met('Iota', at(18, 10, 9), at(18, 10, 42), true),
+      { start: at(17), end: at(18, 10, 42) },
+      'Undo would put Omega back to 18:03 → 18:10:11, but Iota, running since 18:10:09, now takes part of that time. 18:03 to 18:10 is still free: edit Omega to 18:03 → 18:10 by hand.',
+      'Annuler remettrait Omega à 18:03 → 18:10:11, mais Iota, en cours depuis 18:10:09, occupe maintenant une partie de ce temps. Le temps de 18:03 à 18:10 est encore libre : remets Omega à 18:03 → 18:10 en le modifiant à la main.'],
+    ['a deletion whose minutes a closed entry leaves free', 'delete_entry', met('Alpha', at(8, 0, 40), at(9)), met('Beta', at(8, 0, 10), at(8, 0, 50)),
+      { start: at(7), end: at(10) },
+      'Undo would bring back the deleted entry Alpha, 08:00:40 → 09:00, but Beta, 08:00:10 → 08:00:50, now takes part of that time. 08:01 to 09:00 is still free: add Alpha again from 08:01 to 09:00 with “Add a forgotten entry”.',
+      'Annuler ramènerait l’entrée supprimée Alpha, 08:00:40 → 09:00, mais Beta, 08:00:10 → 08:00:50, occupe maintenant une partie de ce temps. Le temps de 08:01 à 09:00 est encore libre : ajoute de nouveau Alpha de 08:01 à 09:00 avec « Ajouter une entrée oubliée ».'],
+    ['a deletion whose minutes the running lot leaves free', 'delete_entry', met('Alpha', at(8), at(9, 0, 20)), met('Gamma', at(9, 0, 10), at(9, 30), true),
+      { start: at(7), end: at(9, 30) },
+      'Undo would bring back the deleted entry Alpha, 08:00 → 09:00:20, but Gamma, running since 09:00:10, now takes part of that time. 08:00 to 09:00 is still free: add Alpha again from 08:00 to 09:00 with “Add a forgotten entry”.',
+      'Annuler ramènerait l’entrée supprimée Alpha, 08:00 → 09:00:20, mais Gamma, en cours depuis 09:00:10, occupe maintenant une partie de ce temps. Le temps de 08:00 à 09:00 est encore libre : ajoute de nouveau Alpha de 08:00 à 09:00 avec « Ajouter une entrée oubliée ».'],
+    ['other entries over it too, the one met closed', 'delete_entry', met('Alpha', at(10, 0, 20), at(11, 0, 40)), met('Beta', at(10, 30), at(10, 50)), undefined,
+      'Undo would put back Alpha, 10:00:20 → 11:00:40, but Beta, 10:30 → 10:50, and at least one other entry now take that time: no single change frees it. Change the entries by hand instead.',
+      'Annuler remettrait Alpha, 10:00:20 → 11:00:40, mais Beta, 10:30 → 10:50, et au moins une autre entrée occupent maintenant ce temps : aucun changement seul ne le libère. Modifie plutôt les entrées à la main.'],
+    ['other entries over it too, the one met running', 'edit_entry', met('Alpha', at(10), at(11)), met('Gamma', at(10, 50), at(11, 10), true), undefined,
+      'Undo would put back Alpha, 10:00 → 11:00, but Gamma, running since 10:50, and at least one other entry now take that time: no single change frees it. Change the entries by hand instead.',
+      'Annuler remettrait Alpha, 10:00 → 11:00, mais Gamma, en cours depuis 10:50, et au moins une autre entrée occupent maintenant ce temps : aucun changement seul ne le libère. Modifie plutôt les entrées à la main.'],
+  ])('tells an undo refused for %s', (_name, kind, restored, entry, free, english, french) => {
+    const error = undoRefusal(refused('overlap', { rule: 'span', entry, restored, ...(free ? { free } : {}) }), kind);
+    expect(errorText(error, en)).toBe(english);
+    expect(plain(errorText(error, fr))).toBe(french);
+  });
+
   it('offers no times when no whole minute is free yet, and names no lot after an elided « de »', () => {
     const within = undoRefusal(
       refused('overlap', { rule: 'span', entry: met('Zeta', at(19, 10), at(19, 30, 40), true), restored: met('Alpha', at(19, 30, 5), at(19, 30, 30)), free: { start: at(19, 30), end: at(19, 30, 40) } }),
       'delete_entry',
     );
-    expect(errorText(within, en)).toBe('Undo would bring back an entry over Zeta, 19:10 → 19:30:40, which has taken that time since: change the entries by hand instead.');
+    expect(errorText(within, en)).toBe('Undo would bring back an entry over Zeta, running since 19:10, which has taken that time since: change the entries by hand instead.');
+    expect(plain(errorText(within, fr))).toBe('Annuler ramènerait une entrée par-dessus Zeta, en cours depuis 19:10, qui a pris ce temps depuis : modifie plutôt les entrées à la main.');
     const running = undoRefusal(
       refused('overlap', { rule: 'span', entry: met('Omega', at(17), at(18), true), restored: met('Alpha', at(16), at(17, 30)), free: { start: at(15), end: at(18) } }),
       'delete_entry',
@@ -312,6 +340,69 @@ describe('the day book refused by the preview, through the day store', () => {
     const [start, end] = typedIn(text, /edit Alpha to (\S+) → (\S+) by hand/);
     const typed = spanOf(checkEditSpan({ start, end }, { start: alpha.start, end: at(19) }, DAY));
     expect(await day.edit(alpha.id, { from: typed.from, to: typed.to })).toBe(true);
+    day.dispose();
+  });
+
+  // Omega stopped at 18:10:11, its end edited to 18:09; Iota started at 18:10:09 and left running;
+  // Undo at 18:10:42. Iota is told running, and 18:03 → 18:10 being free, the edit alone is offered.
+  it.each([
+    ['en', en, /edit Omega to (\S+) → (\S+) by hand\.$/,
+      'Undo would put Omega back to 18:03 → 18:10:11, but Iota, running since 18:10:09, now takes part of that time. 18:03 to 18:10 is still free: edit Omega to 18:03 → 18:10 by hand.'],
+    ['fr', fr, /remets Omega à (\S+) → (\S+) en le modifiant à la main\.$/,
+      'Annuler remettrait Omega à 18:03 → 18:10:11, mais Iota, en cours depuis 18:10:09, occupe maintenant une partie de ce temps. Le temps de 18:03 à 18:10 est encore libre : remets Omega à 18:03 → 18:10 en le modifiant à la main.'],
+  ])('tells a lot running since an edit as running, and offers the edit alone where its minutes are free (%s)', async (_language, t, edit, told) => {
+    let clock = at(18, 3) * 1000;
+    const api = new PreviewApi('day-empty', () => clock, 0);
+    const day = new DayStore(api, () => false);
+    await startAt(api, 'Omega', at(18, 3));
+    clock = at(18, 10, 11) * 1000;
+    await api.stop();
+    const omega = await entryAt(api, at(18, 3));
+    await day.load();
+    clock = at(18, 10, 20) * 1000;
+    expect(await day.edit(omega.id, { to: at(18, 9) })).toBe(true);
+    await startAt(api, 'Iota', at(18, 10, 9));
+    clock = at(18, 10, 42) * 1000;
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    const text = plain(errorText(day.error()!, t));
+    expect(text).toBe(told);
+    // Typed as told in the edit form, at the moment it is read, the edit is accepted.
+    const [start, end] = typedIn(text, edit);
+    const typed = spanOf(checkEditSpan({ start, end }, { start: omega.start, end: at(18, 9) }, DAY));
+    const last = day.wayOut()!.last;
+    expect(lastStepDone(last, (await api.snapshot()).today.entries)).toBe(false);
+    expect(await day.edit(omega.id, { from: typed.from, to: typed.to })).toBe(true);
+    expect((await entryAt(api, at(18, 3))).end).toBe(at(18, 10));
+    expect(lastStepDone(last, (await api.snapshot()).today.entries)).toBe(true);
+    day.dispose();
+  });
+
+  // Alpha 10:00:20–11:00:40 deleted at 11:05; Beta started with start 10:30; at 11:08 a switch to
+  // Gamma with start 10:50; Undo at 11:10. Beta shortened or deleted, Gamma still runs over the time
+  // Alpha took: no single change frees it, and no times are offered.
+  it.each([
+    ['en', en, 'Undo would put back Alpha, 10:00:20 → 11:00:40, but Beta, 10:30 → 10:50, and at least one other entry now take that time: no single change frees it. Change the entries by hand instead.'],
+    ['fr', fr, 'Annuler remettrait Alpha, 10:00:20 → 11:00:40, mais Beta, 10:30 → 10:50, et au moins une autre entrée occupent maintenant ce temps : aucun changement seul ne le libère. Modifie plutôt les entrées à la main.'],
+  ])('offers no times where other entries than the one met lie over the entry undone (%s)', async (_language, t, told) => {
+    let clock = at(11, 1) * 1000;
+    const api = new PreviewApi('day-empty', () => clock, 0);
+    const day = new DayStore(api, () => false);
+    await api.addEntry(request(at(10, 0, 20), at(11, 0, 40), 'Alpha'));
+    const alpha = await entryAt(api, at(10, 0, 20));
+    clock = at(11, 5) * 1000;
+    await day.load();
+    expect(await day.remove(alpha.id)).toBe(true);
+    await startAt(api, 'Beta', at(10, 30));
+    clock = at(11, 8) * 1000;
+    await api.switch({ parent_monday_id: null, parent_label: null, name: 'Gamma', subtask: null, subtask_monday_id: null, at: at(10, 50), until: null });
+    clock = at(11, 10) * 1000;
+    await day.load();
+    expect(await day.undo()).toBe(false);
+    const text = plain(errorText(day.error()!, t));
+    expect(text).toBe(told);
+    expect(text).not.toMatch(/\d\d:\d\d (to|à) \d\d:\d\d/);
+    expect(day.wayOut()).toBeNull();
     day.dispose();
   });
 

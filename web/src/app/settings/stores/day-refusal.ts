@@ -1,5 +1,6 @@
 import { BridgeError, factsOf, withWords } from '../../bridge/bridge-error';
-import { formatTimeOfDay, formatTimeOfDayExact, midnightAfter } from '../../format';
+import type { TodayEntry } from '../../bridge/wire';
+import { formatTimeOfDay, formatTimeOfDayExact, lotTitle, midnightAfter } from '../../format';
 import { minuteFrom } from '../../stores/start-refusal';
 
 const span = (start: number, end: number) => `${formatTimeOfDayExact(start)} → ${formatTimeOfDayExact(end)}`;
@@ -30,41 +31,90 @@ function breakOver(from: number, to: number): { from: string; to: string } {
 }
 
 /**
+ * The change a way out of a refused undo ends with: the entry edited back (`id`), or added again
+ * on its lot (`id` null), from and to whole minutes.
+ */
+export interface LastStep {
+  id: number | null;
+  lot: string;
+  from: number;
+  to: number;
+  /** The entry met, which never stands for the step done, whatever its span. */
+  met: number;
+}
+
+/** An undo's refusal that offers steps to take by hand, and the last of them. */
+export interface UndoWayOut {
+  error: BridgeError;
+  last: LastStep;
+}
+
+/**
  * Undo refused because the entry it would write back (the one deleted, or an edited one as it
  * was) meets another entry. The user pressed Undo and typed nothing: the words say what would
- * come back, what took its place, and a way round that Undo itself cannot take (pressing it
- * after changing the other entry would only take back that change). The times offered to type
- * are whole minutes, as the fields take them, within the time the other entries leave free and
- * already past, so that typed as told they are accepted. `kind`: the kind of the change Undo was
- * taking back.
+ * come back, what took its place (running, when it runs: the Day tab offers it no edit or delete),
+ * and a way round that Undo itself cannot take (pressing it after changing the other entry would
+ * only take back that change). The times offered to type are whole minutes, as the fields take
+ * them, within the time the other entries leave free and already past, so that typed as told they
+ * are accepted; where those minutes are free already, the edit or the add alone is offered.
+ * `kind`: the kind of the change Undo was taking back.
  */
 export function undoRefusal(error: BridgeError, kind: string | null): BridgeError {
+  return undoWords(error, kind).error;
+}
+
+/** The refusal in words, with its last step when it offers steps to take. */
+export function undoWayOut(error: BridgeError, kind: string | null): UndoWayOut | null {
+  const told = undoWords(error, kind);
+  return told.last ? { error: told.error, last: told.last } : null;
+}
+
+/** An undo refused over another entry, with no way out to offer: the entries are changed by hand. */
+const GENERAL = 'error.undo.overlap';
+
+function undoWords(error: BridgeError, kind: string | null): { error: BridgeError; last: LastStep | null } {
   const facts = factsOf(error);
   const met = facts.entry;
-  if (error.code !== 'overlap' || !met) return error;
-  const restored = facts.restored;
-  const metValues = { met: met.lot, metSpan: span(met.start, met.end) };
-  const typed = restored && !restored.open ? typedSpan(restored, facts.free ?? restored) : null;
-  if (!restored || !typed) return withWords(error, 'error.undo.overlap', metValues);
-  const edited = kind === 'edit_entry';
-  const values = {
-    lot: restored.lot,
-    span: span(restored.start, restored.end),
-    ...metValues,
-    from: formatTimeOfDay(typed.from),
-    to: formatTimeOfDay(typed.to),
-  };
-  // The break frees the part of the running entry the span typed back lies over; when rounding
-  // left that span clear of it, there is nothing to cut.
-  const cutFrom = Math.max(typed.from, minuteAt(met.start));
-  if (!met.open || cutFrom >= typed.to) {
-    return withWords(error, edited ? 'error.undo.overlap.edited' : 'error.undo.overlap.deleted', values);
-  }
-  return withWords(error, edited ? 'error.undo.overlap.editedRunning' : 'error.undo.overlap.deletedRunning', {
-    ...values,
-    since: formatTimeOfDayExact(met.start),
-    cutFrom: formatTimeOfDay(cutFrom),
+  if (error.code !== 'overlap' || !met) return { error, last: null };
+  const running = met.open;
+  const metValues: Readonly<Record<string, string>> = running
+    ? { met: met.lot, since: formatTimeOfDayExact(met.start) }
+    : { met: met.lot, metSpan: span(met.start, met.end) };
+  // Each text has its twin for a running entry met, told by its start.
+  const told = (key: string, values: Readonly<Record<string, string>>, last: LastStep | null = null) => ({
+    error: withWords(error, !running ? key : key === GENERAL ? `${GENERAL}.running` : `${key}Running`, values),
+    last,
   });
+  const restored = facts.restored;
+  if (!restored || restored.open) return told(GENERAL, metValues);
+  const values = { lot: restored.lot, span: span(restored.start, restored.end), ...metValues };
+  // Without the time left free, other entries lie over it too: no change to the one met frees it.
+  if (!facts.free) return told('error.undo.overlap.crowded', values);
+  const typed = typedSpan(restored, facts.free);
+  if (!typed) return told(GENERAL, metValues);
+  const edited = kind === 'edit_entry';
+  const last = { id: edited ? restored.id : null, lot: restored.lot, from: typed.from, to: typed.to, met: met.id };
+  const offered = { ...values, from: formatTimeOfDay(typed.from), to: formatTimeOfDay(typed.to) };
+  const way = edited ? 'error.undo.overlap.edited' : 'error.undo.overlap.deleted';
+  // Rounded to whole minutes, the span may lie clear of the entry met: nothing to change first.
+  if (met.start >= typed.to || met.end <= typed.from) return told(`${way}Free`, offered, last);
+  if (!running) return told(way, offered, last);
+  // The break frees the part of the running entry the span typed back lies over.
+  return told(way, { ...offered, cutFrom: formatTimeOfDay(Math.max(typed.from, minuteAt(met.start))) }, last);
+}
+
+/**
+ * Whether today's entries hold the one the way out ends with, at the minutes it offered: the entry
+ * edited back, or one of its lot added again. The fields keep the seconds of a time left as it was,
+ * so minutes are compared.
+ */
+export function lastStepDone(last: LastStep, entries: readonly TodayEntry[]): boolean {
+  const minutes = (start: number, end: number) => `${formatTimeOfDay(start)} ${formatTimeOfDay(end)}`;
+  return entries.some(
+    (e) =>
+      !e.removed && e.end != null && e.id !== last.met && (last.id != null ? e.id === last.id : lotTitle(e.lot) === last.lot) &&
+      minutes(e.start, e.end) === minutes(last.from, last.to),
+  );
 }
 
 /** The whole minute an instant falls in. */

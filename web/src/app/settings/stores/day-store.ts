@@ -2,8 +2,8 @@ import { Injectable, Signal, signal } from '@angular/core';
 import { PendroApi, Unsubscribe } from '../../bridge/pendro-api';
 import type { Absence, AbsenceKind, AddEntryRequest, DayReport, EditEntryRequest } from '../../bridge/wire';
 import { createSettingsStore } from './store-injection';
-import { explained, type Explain } from '../../bridge/bridge-error';
-import { entryRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal } from './day-refusal';
+import { explained, type BridgeError, type Explain } from '../../bridge/bridge-error';
+import { entryRefusal, pauseMoveRefusal, plannedCancelRefusal, undoRefusal, undoWayOut, type UndoWayOut } from './day-refusal';
 import { ActivityTest, attempt, SummaryCopy } from './store-support';
 import type { Sender } from '../../stores/refusal-slot';
 import { WritingStore } from './writing-store';
@@ -29,6 +29,7 @@ export class DayStore extends WritingStore {
   private readonly confirmingState = signal(false);
   private readonly undoKindState = signal<string | null>(null);
   private readonly absenceState = signal<Absence | null>(null);
+  private readonly wayOutState = signal<UndoWayOut | null>(null);
 
   /** Today as it stands, the running lot counted up to now. */
   readonly report = this.reportState.asReadonly();
@@ -39,6 +40,12 @@ export class DayStore extends WritingStore {
   readonly copied: Signal<boolean>;
   readonly undoKind = this.undoKindState.asReadonly();
   readonly absence = this.absenceState.asReadonly();
+  /**
+   * An undo refused with steps to take by hand: kept apart from the refusal shown, which the next
+   * form or write clears, so that the steps stay to be read while they are taken, until the last
+   * is done (`wayOutDone`), it is dismissed, or Undo answers again.
+   */
+  readonly wayOut = this.wayOutState.asReadonly();
 
   private readonly summaryCopy: SummaryCopy;
   private readonly unsubscribe: Unsubscribe;
@@ -185,7 +192,27 @@ export class DayStore extends WritingStore {
   /** A failed undo still reloads: the refusal often means the day moved on meanwhile. */
   undo(): Promise<boolean> {
     const kind = this.undoKind();
-    return this.write([explained(() => this.api.undo(), (error) => undoRefusal(error, kind))], { reloadAfterFailure: true });
+    const explain = (error: BridgeError) => {
+      const wayOut = undoWayOut(error, kind);
+      this.wayOutState.set(wayOut);
+      return wayOut?.error ?? undoRefusal(error, kind);
+    };
+    return this.write([explained(() => this.api.undo(), explain)], {
+      reloadAfterFailure: true,
+      onSuccess: () => this.wayOutState.set(null),
+    });
+  }
+
+  /** The way out of a refused undo is dismissed, or its view left: it goes, and the refusal it was given as. */
+  dismissWayOut(): void {
+    const wayOut = this.wayOutState();
+    if (wayOut && this.error() === wayOut.error) this.refusals.clear();
+    this.wayOutState.set(null);
+  }
+
+  /** Its last step is done: the way out is no longer to be followed. */
+  wayOutDone(): void {
+    this.wayOutState.set(null);
   }
 
   reset(): void {
@@ -194,6 +221,7 @@ export class DayStore extends WritingStore {
     this.confirmingState.set(false);
     this.closingState.set(null);
     this.refusals.clear();
+    this.wayOutState.set(null);
     this.summaryCopy.clear();
   }
 
