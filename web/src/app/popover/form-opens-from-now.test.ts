@@ -79,7 +79,7 @@ describe('a form opened for another action, or after the lot changed, begins fro
     await press(t('running.switch'));
     expect(form()).toEqual({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
     fixture.destroy();
-  }, 15_000);
+  });
 
   it.each([
     { how: 'cancelled, then stopped from the running view', cancel: true },
@@ -100,7 +100,7 @@ describe('a form opened for another action, or after the lot changed, begins fro
     // With no lot named, Start cannot send the other form's lot.
     expect(root.querySelector('app-start-view p-button.submit button')!.getAttribute('aria-disabled')).toBe('true');
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('what the start form held is not the switch form’s once a recent lot was resumed', async () => {
     const { fixture, root, type, press, form } = await openPopover('idle');
@@ -115,7 +115,7 @@ describe('a form opened for another action, or after the lot changed, begins fro
     await press(t('running.switch'));
     expect(form()).toEqual({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('keeps what was typed while the lot stays the same: a refused start to mend, also back from the settings', async () => {
     const { api, fixture, root, type, press, form } = await openPopover('idle');
@@ -137,5 +137,5 @@ describe('a form opened for another action, or after the lot changed, begins fro
     const timeHelp = [...root.querySelectorAll('app-start-view .block .help')].at(-1)?.textContent?.trim();
     expect(timeHelp).toBe(t('start.time.helpTyped'));
     fixture.destroy();
-  }, 15_000);
+  });
 });
