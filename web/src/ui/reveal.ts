@@ -69,7 +69,8 @@ function stuckOver(view: Span, answer: HTMLElement | null): Span | null {
  * of it, as long as the target stays whole: a half line reads as a fault. With `engineScrolled`
  * false (the page put the focus there, the focus given back by a dialog, and the engine scrolled
  * nothing), a box the target and its ring already show in stays where the user left it: nothing
- * else is brought into view, and a half line the user scrolled to stays.
+ * else is brought into view, and a half line the user scrolled to stays. In a box with fading edges
+ * the target stops clear of them: a keyboard user would see the focused control dimmed.
  */
 export function revealControl(target: EventTarget | null, engineScrolled = true): void {
   if (!(target instanceof HTMLElement)) return;
