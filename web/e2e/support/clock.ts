@@ -52,11 +52,15 @@ export function shiftPageClock(offset: number): void {
     if (!new.target) return new Real(Real.now() + offset).toString();
     return args.length === 0 ? new Real(Real.now() + offset) : new (Real as unknown as new (...a: unknown[]) => Date)(...args);
   }
-  const clock = Shifted as unknown as DateConstructor & { shifted: boolean };
-  Object.defineProperty(clock, 'prototype', { value: Real.prototype });
-  clock.now = () => Real.now() + offset;
-  clock.parse = Real.parse;
-  clock.UTC = Real.UTC;
-  clock.shifted = true;
-  globalThis.Date = clock;
+  // Not enumerable, as the real ones: a clock installed over this one (Playwright's) copies the
+  // enumerable members of the Date it finds over its own, and would read its `now` from this one.
+  const own = (value: unknown) => ({ value, writable: true, configurable: true, enumerable: false });
+  Object.defineProperties(Shifted, {
+    prototype: { value: Real.prototype },
+    now: own(() => Real.now() + offset),
+    parse: own(Real.parse),
+    UTC: own(Real.UTC),
+    shifted: own(true),
+  });
+  globalThis.Date = Shifted as unknown as DateConstructor;
 }
