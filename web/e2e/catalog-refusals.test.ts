@@ -5,13 +5,14 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
+import { suiteNow } from './support/clock';
 import { emitShellEvent, installFakeShell, shellCalls } from './support/fake-shell';
 import { lineInView } from './support/settings-lines';
 import { shot, usePreview, WAIT } from './support/preview';
 
 const preview = usePreview();
 
-const NOW = Math.floor(Date.now() / 1000);
+const NOW = Math.floor(suiteNow() / 1000);
 const project = (id: number, archived = false) => ({
   id, name: `Projet ${id}`, is_default: id === 1, current: id === 1, archived, color: id % 6, goal_minutes: null,
   folders: [`/home/demo/code/projet-${id}`], today_seconds: 0, last_used_at: NOW - id * 3600,

@@ -2,6 +2,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
+import { suiteDate } from './support/clock';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
@@ -23,7 +24,7 @@ describe('day tab in preview mode', () => {
     const page = await openDay('day');
     await page.locator('.groups [data-key^="entry-"]').first().waitFor(WAIT);
     const clock = await page.evaluate(pageClock);
-    assert.deepEqual({ hour: clock.hour, zone: clock.zone }, { hour: new Date().getHours(), zone: process.env['TZ'] });
+    assert.deepEqual({ hour: clock.hour, zone: clock.zone }, { hour: suiteDate().getHours(), zone: process.env['TZ'] });
     assert.ok(clock.hour >= 12 && clock.hour <= 13, `the run is at noon, not at ${clock.hour} h`);
     assert.equal(clock.lots, 2, 'the demo day lists the lot that runs and the one finished before it');
     await page.close();

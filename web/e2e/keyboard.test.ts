@@ -4,6 +4,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
+import { suiteDate, suiteNow } from './support/clock';
 import { installFakeShell, shellCalls } from './support/fake-shell';
 import { focusedName, playwrightKeys, tabTo } from './support/keyboard';
 import { dayRowsByKeyboard, REFUSED_KEYS, walkInChromium, weekStepsByKeyboard } from './support/keyboard-paths';
@@ -17,8 +18,8 @@ const focused = (page: Page) => page.evaluate(focusedName);
 
 /** Ten projects, nothing running, and the day's project question not yet answered. */
 function tenProjectsShell(): Record<string, unknown> {
-  const now = Math.floor(Date.now() / 1000);
-  const date = new Date();
+  const now = Math.floor(suiteNow() / 1000);
+  const date = suiteDate();
   const today = `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
   const projects = Array.from({ length: 10 }, (_, i) => ({
     id: i + 1, name: `Projet ${i + 1}`, is_default: i === 0, current: i === 0, archived: false, color: i % 6, goal_minutes: null,

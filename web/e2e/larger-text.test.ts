@@ -3,6 +3,8 @@
 // and the week chart holds its seven columns and their texts at the narrowest page.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import type { Page } from 'playwright-core';
+import { WEEK } from './support/clock';
 import { brokenDurations, overlappingTexts, unreachableTabs } from './support/in-page';
 import { LANGUAGES, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
 import { inChromium, shot, usePreview, WAIT } from './support/preview';
@@ -52,11 +54,18 @@ describe('layout with larger text (the page zoomed by the desktop\'s text scalin
     });
 
     it(`week chart (${language}): every column and its texts inside the chart, none over another, each duration on one line, down to the narrowest page`, async () => {
-      const page = await preview.browser.open('week-full', language);
-      await page.setViewportSize(withLargerText(SETTINGS_WINDOW));
-      const faults = await weekChartFaults(inChromium(page), (name) => shot(page, `layout-larger-text-${name}-${language}`));
+      let page: Page | null = null;
+      const open = async (day: string) => {
+        await page?.close();
+        page = await preview.browser.open('week-full', language, undefined, day);
+        await page.setViewportSize(withLargerText(SETTINGS_WINDOW));
+        return inChromium(page);
+      };
+      // The seven days of the week, shared between the two languages.
+      const days = WEEK.filter((_, i) => i % 2 === (language === 'fr' ? 0 : 1));
+      const faults = await weekChartFaults(open, days, (name) => shot(page!, `layout-larger-text-${name}-${language}`));
       assert.deepEqual(faults, {}, language);
-      await page.close();
+      await page!.close();
     });
   }
 });

@@ -4,6 +4,7 @@
 // on "Add a forgotten entry" and on the entry dialog's Add, a line brought into view, a link's refusal.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { suiteDate } from './support/clock';
 import {
   assertBreaksStandOut, breakContrasts, breakFormTimes, BREAKS_SCENARIO, editableBreaks, INNER_BREAK, innerBreakOf, settledBreaks,
 } from './support/day-breaks';
@@ -61,7 +62,7 @@ describe('day tab and settings lines in WebKitGTK', () => {
     const page = await webkit.open('day', 'en', SETTINGS);
     await page.waitFor('.groups [data-key^="entry-"]');
     const clock = await page.evaluate(pageClock);
-    assert.deepEqual({ hour: clock.hour, zone: clock.zone }, { hour: new Date().getHours(), zone: process.env['TZ'] });
+    assert.deepEqual({ hour: clock.hour, zone: clock.zone }, { hour: suiteDate().getHours(), zone: process.env['TZ'] });
     assert.ok(clock.hour >= 12 && clock.hour <= 13, `the run is at noon, not at ${clock.hour} h`);
     assert.equal(clock.lots, 2, 'the demo day lists the lot that runs and the one finished before it');
   });

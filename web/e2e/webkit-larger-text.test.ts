@@ -5,6 +5,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { overlappingTexts, unreachableTabs } from './support/in-page';
 import { LANGUAGES, POPOVER_DRAWN, POPOVER_STATES, POPOVER_WINDOW, SETTINGS_WINDOW, withLargerText } from './support/layout-cases';
+import { WEEK } from './support/clock';
 import { weekChartFaults } from './support/week-chart';
 import { useWebKit } from './support/webkit';
 
@@ -36,8 +37,11 @@ describe('larger text in WebKitGTK', () => {
     });
 
     it(`larger text (${language}): the week chart holds its columns and their texts apart, each duration on one line, down to the narrowest page`, async () => {
-      const page = await webkit.open('week-full', language, withLargerText(SETTINGS_WINDOW));
-      const faults = await weekChartFaults(page, (name) => page.shot(`layout-larger-text-${name}-${language}`));
+      // The current week on a Thursday in French and on a Sunday in English: slow in WebKitGTK, two
+      // of its days only (the Chromium run looks at all seven).
+      const day = WEEK[language === 'fr' ? 3 : 6];
+      const page = await webkit.open('week-full', language, withLargerText(SETTINGS_WINDOW), undefined, day);
+      const faults = await weekChartFaults(async () => page, [day], (name) => page.shot(`layout-larger-text-${name}-${language}`));
       assert.deepEqual(faults, {}, language);
     });
   }

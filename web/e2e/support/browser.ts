@@ -3,6 +3,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, BrowserContext, Page } from 'playwright-core';
+import { clockOffset, shiftPageClock } from './clock';
 
 export const CHROMIUM = process.env['PENDRO_CHROMIUM'] ?? '/usr/bin/chromium';
 
@@ -23,7 +24,11 @@ export interface Browser {
   foreign: string[];
   /** Console errors and uncaught page errors, content-security refusals included. */
   problems: string[];
-  open(scenario: string, language?: 'fr' | 'en', prepare?: (page: Page) => Promise<void>): Promise<Page>;
+  /**
+   * Opens a scenario on the suites' clock, or, given `day` (YYYY-MM-DD), on one that starts at that
+   * day's noon; `prepare` may set a clock of its own.
+   */
+  open(scenario: string, language?: 'fr' | 'en', prepare?: (page: Page) => Promise<void>, day?: string): Promise<Page>;
   close(): Promise<void>;
 }
 
@@ -51,7 +56,7 @@ export async function launchBrowser(origin: string): Promise<Browser> {
     context,
     foreign,
     problems,
-    async open(scenario, language = 'fr', prepare) {
+    async open(scenario, language = 'fr', prepare, day) {
       const page = await context.newPage();
       page.on('console', (message) => {
         if (message.type() === 'error') problems.push(`${scenario}: ${message.text()}`);
@@ -65,6 +70,7 @@ export async function launchBrowser(origin: string): Promise<Browser> {
           // a fresh profile always has storage
         }
       }, language);
+      await page.addInitScript(shiftPageClock, clockOffset(day));
       if (prepare) await prepare(page);
       await page.goto(`${origin}/index.html?scenario=${scenario}`);
       return page;

@@ -93,17 +93,17 @@ export async function tabTo(page: KeyPage, name: RegExp, limit = 60, read: () =>
 }
 
 /**
- * Tabs through the page once round (at most `limit` stops) and reads each focused control's ring:
- * the faults met, one line per control.
+ * Tabs through the page once round (at most `limit` stops) and reads each focused control's ring,
+ * in every theme and accent or in the `pairs` given: the faults met, one line per control.
  */
-export async function ringFaults(page: KeyPage, limit: number): Promise<string[]> {
+export async function ringFaults(page: KeyPage, limit: number, pairs: readonly (readonly [string, string])[] = THEME_PAIRS): Promise<string[]> {
   const faults = new Map<string, string>();
   const seen: string[] = [];
   for (let i = 0; i < limit; i++) {
     await page.press('Tab');
     // What follows a move of the focus (a scroll, the fading edges measured again) has its frame first.
     await pause(40);
-    const reading: RingReading | null = await page.evaluate(readFocusRing, THEME_PAIRS);
+    const reading: RingReading | null = await page.evaluate(readFocusRing, pairs);
     if (reading == null) continue;
     if (seen.includes(reading.control) && reading.control === seen[0]) break;
     seen.push(reading.control);

@@ -1,6 +1,7 @@
 // Statistics of five years of work ending today, as the native side would send them: a workday
 // pattern on every Monday to Friday, one day of leave this year; and what the stats tab must draw of them.
 import assert from 'node:assert/strict';
+import { suiteDate } from './clock';
 import { brokenFigures, cutTexts, labelsOverBars, weekChart } from './in-page';
 import { FIGURES } from './layout-cases';
 
@@ -18,7 +19,7 @@ function isoWeek(ms: number): number {
   return Math.floor((thursday - yearStart) / DAY_MS / 7) + 1;
 }
 
-export function fiveYearStats(today: Date = new Date()): Record<string, unknown> {
+export function fiveYearStats(today: Date = suiteDate()): Record<string, unknown> {
   const end = Date.UTC(today.getFullYear(), today.getMonth(), today.getDate(), 12);
   const start = Date.UTC(today.getFullYear() - 5, today.getMonth(), today.getDate(), 12);
   const days: { date: string; weekday: number; worked: boolean; off: null; total: number }[] = [];
@@ -87,7 +88,7 @@ export async function checkFiveYearChart(evaluate: Evaluate, language: 'fr' | 'e
   for (let i = 1; i < chart.labels.length; i++) {
     assert.ok(chart.labels[i].left >= chart.labels[i - 1].right, `${chart.labels[i - 1].text} and ${chart.labels[i].text} overlap`);
   }
-  const year = new Date().getFullYear();
+  const year = suiteDate().getFullYear();
   for (const y of [year - 4, year - 3, year - 2, year - 1, year]) assert.ok(chart.labels.some((l) => l.text === String(y)), `year ${y}`);
   assert.match(chart.span, new RegExp(`${year - 5}.*→.*${year}`));
   assert.match(chart.first, new RegExp(language === 'fr' ? `^Semaines \\d+ à \\d+ \\(.*${year - 5}` : `^Weeks \\d+ to \\d+ \\(.*${year - 5}`));

@@ -9,11 +9,12 @@ import { middayZone } from './midday-zone';
 export { middayZone };
 
 /**
- * Moves this test process, and every browser it starts afterwards (they inherit its
- * environment), to the midday zone. Node reads a changed TZ at once.
+ * Moves this test process, and every browser it starts afterwards (they inherit its environment),
+ * to the zone in which `now` is noon: the browser suites give their own clock's now. Node reads a
+ * changed TZ at once.
  */
-export function runAtMidday(): string {
-  const zone = middayZone();
+export function runAtMidday(now: Date = new Date()): string {
+  const zone = middayZone(now);
   process.env['TZ'] = zone;
   return zone;
 }

@@ -5,6 +5,7 @@ import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { serveFolder, StaticServer } from './static-server';
 import { Browser, launchBrowser } from './browser';
+import { suiteDate } from './clock';
 import { runAtMidday } from './midday';
 
 const WEB = resolve(process.env['PENDRO_WEB'] ?? process.cwd());
@@ -28,7 +29,7 @@ export function usePreview(): Preview {
   let server: StaticServer;
   let browser: Browser;
   before(async () => {
-    runAtMidday();
+    runAtMidday(suiteDate());
     await mkdir(ARTIFACTS, { recursive: true });
     server = await serveFolder(DIST);
     browser = await launchBrowser(server.origin);
@@ -52,14 +53,15 @@ export async function shot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: join(ARTIFACTS, `${name}.png`) });
 }
 
-/** Opens a scenario in the settings window's size and waits for its tabs. */
+/** Opens a scenario in the settings window's size (on the day given, at noon) and waits for its tabs. */
 export async function openSettingsWindow(
   browser: Browser,
   scenario: string,
   language: 'fr' | 'en',
   prepare?: (page: Page) => Promise<void>,
+  day?: string,
 ): Promise<Page> {
-  const page = await browser.open(scenario, language, prepare);
+  const page = await browser.open(scenario, language, prepare, day);
   await page.setViewportSize({ width: 900, height: 640 });
   await page.getByRole('tablist').waitFor(WAIT);
   return page;
@@ -73,9 +75,12 @@ export async function openSettingsAt(browser: Browser, scenario: string, languag
   return page;
 }
 
-/** Opens a scenario in the settings window at its smallest size (640×560), where the keyboard walks run. */
-export async function openSmallSettings(browser: Browser, scenario: string, language: 'fr' | 'en'): Promise<Page> {
-  const page = await openSettingsWindow(browser, scenario, language);
+/**
+ * Opens a scenario in the settings window at its smallest size (640×560), where the keyboard walks
+ * run, on the day given (at noon) or the suites' own.
+ */
+export async function openSmallSettings(browser: Browser, scenario: string, language: 'fr' | 'en', day?: string): Promise<Page> {
+  const page = await openSettingsWindow(browser, scenario, language, undefined, day);
   await page.setViewportSize({ width: 640, height: 560 });
   return page;
 }

@@ -6,6 +6,7 @@
 import { changeInPage } from './fake-shell';
 import { wheelPulledBack } from './keyboard';
 import { wholeShell, wholeSnapshot, twoProjects } from './whole-popover';
+import { suiteNow } from './clock';
 
 /** What the walks need of a page; both engines' pages give it. */
 export interface TopPage {
@@ -65,7 +66,7 @@ const RUNG_SWITCH = 'app-running-view .actions p-button:last-child button';
 
 /** Ten projects, the question of the day asked: more choices than the window shows. */
 function tenProjects() {
-  const now = Math.floor(Date.now() / 1000);
+  const now = Math.floor(suiteNow() / 1000);
   const catalog = twoProjects(now);
   const projects = Array.from({ length: 10 }, (_, i) => ({ ...catalog.projects[i % 2], id: i + 1, name: `Projet ${i + 1}`, current: i === 0, is_default: i === 0 }));
   return {

@@ -10,7 +10,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { Builder, By, Key, Origin, WebDriver, WebElement } from 'selenium-webdriver';
+import { clockOffset, shiftPageClock } from './clock';
 import { fakeShell } from './fake-shell';
+import { suiteDate } from './clock';
 import { runAtMidday } from './midday';
 import { ARTIFACTS, DIST, WAIT } from './preview';
 import { serveFolder, StaticServer } from './static-server';
@@ -31,6 +33,7 @@ function miniBrowser(): string {
 const HOST_PAGE = '/webkit-host.html';
 const SHELL_PAGE = '/webkit-shell.html';
 const SHELL_SCRIPT = '/webkit-shell.js';
+const CLOCK_SCRIPT = '/webkit-clock.js';
 
 export interface WebKitPage {
   /** Runs a self-contained function in the page (with one argument, like Playwright's evaluate). */
@@ -70,9 +73,10 @@ export interface WebKit {
   readonly version: string;
   /**
    * Opens a preview scenario (or, with `shell`, the page as the program loads it, with the stand-in
-   * shell answering `shell`'s commands) in a window of the given size and language.
+   * shell answering `shell`'s commands) in a window of the given size and language, on the suites'
+   * clock or, given `day` (YYYY-MM-DD), on one that starts at that day's noon.
    */
-  open(scenario: string, language: 'fr' | 'en', size: { width: number; height: number }, shell?: Record<string, unknown>): Promise<WebKitPage>;
+  open(scenario: string, language: 'fr' | 'en', size: { width: number; height: number }, shell?: Record<string, unknown>, day?: string): Promise<WebKitPage>;
 }
 
 /** The self-contained in-page lookup of a control by role and accessible name. */
@@ -193,13 +197,16 @@ export function useWebKit(options: WebKitOptions = {}): WebKit {
 
   before(async () => {
     if (!existsSync(WEBKIT_DRIVER)) throw new Error(`${WEBKIT_DRIVER} missing: install Debian's webkit2gtk-driver (scripts/install-deps.sh)`);
-    runAtMidday();
+    runAtMidday(suiteDate());
     await mkdir(ARTIFACTS, { recursive: true });
     server = await serveFolder(DIST);
     server.extra.set(HOST_PAGE, '<!doctype html><html><body style="margin:0"></body></html>');
-    // The page as the program loads it: the stand-in shell runs before the page's own scripts.
+    // The page's clock is set before any of its scripts runs, the stand-in shell's included; the
+    // page as the program loads it has the stand-in shell run before the page's own scripts.
     const index = await readFile(join(DIST, 'index.html'), 'utf8');
-    server.extra.set(SHELL_PAGE, index.replace('<script ', `<script src="${SHELL_SCRIPT.slice(1)}"></script><script `));
+    const clock = `<script src="${CLOCK_SCRIPT.slice(1)}"></script>`;
+    server.extra.set('/index.html', index.replace('<script ', `${clock}<script `));
+    server.extra.set(SHELL_PAGE, index.replace('<script ', `${clock}<script src="${SHELL_SCRIPT.slice(1)}"></script><script `));
 
     home = await mkdtemp(join(tmpdir(), 'pendro-webkit-'));
     // Ended from outside (run.sh's time limit): the display, the driver and its browser go too.
@@ -345,9 +352,10 @@ export function useWebKit(options: WebKitOptions = {}): WebKit {
     get version() {
       return version;
     },
-    async open(scenario, language, { width, height }, shell) {
+    async open(scenario, language, { width, height }, shell, day) {
       await driver.switchTo().defaultContent();
       await driver.get(server.origin + HOST_PAGE);
+      server.extra.set(CLOCK_SCRIPT, `(${shiftPageClock.toString()})(${clockOffset(day)});`);
       let address = `/index.html?scenario=${scenario}`;
       if (shell) {
         server.extra.set(SHELL_SCRIPT, `(${fakeShell.toString()})(${JSON.stringify(shell)});`);

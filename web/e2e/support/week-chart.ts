@@ -1,6 +1,7 @@
 // The Settings › Week chart looked at in both engines, at the widths the settings page can have:
 // its narrowest (the settings window's smallest with larger text), in between and without larger
-// text, on the current week (days not entered yet) and on a past week every day of which was worked.
+// text, on the current week (days not entered yet) on the days chosen and on a past week every day
+// of which was worked.
 import { brokenDurations, overlappingTexts, weekPlotFaults } from './in-page';
 import { withLargerText } from './layout-cases';
 
@@ -22,17 +23,17 @@ const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
 
 /**
  * The chart's faults in the `week-full` scenario, by week and width: texts over one another,
- * durations over two lines, columns or texts out of the chart. `shot` keeps a picture of each.
+ * durations over two lines, columns or texts out of the chart. The current week shows as many days
+ * as have come: it is looked at on each of `days` (YYYY-MM-DD, each in a page `open` gives on that
+ * day), the past week on the first of them. `shot` keeps a picture of each.
  */
-export async function weekChartFaults(page: WeekChartPage, shot: (name: string) => Promise<void>): Promise<Record<string, string[]>> {
+export async function weekChartFaults(
+  open: (day: string) => Promise<WeekChartPage>,
+  days: readonly string[],
+  shot: (name: string) => Promise<void>,
+): Promise<Record<string, string[]>> {
   const faults: Record<string, string[]> = {};
-  await page.waitFor('app-week-tab .plot .column');
-  for (const week of ['current', 'past']) {
-    if (week === 'past') {
-      await page.pointer('app-week-tab .actions .prev button');
-      await settle(400);
-      await page.waitFor('app-week-tab .body[aria-busy="false"] .plot .column');
-    }
+  const look = async (page: WeekChartPage, week: string) => {
     for (const width of WEEK_WIDTHS) {
       // Texts are looked at where they show: in a window high enough for the whole chart card.
       await page.resize(width, TALL);
@@ -43,8 +44,18 @@ export async function weekChartFaults(page: WeekChartPage, shot: (name: string) 
         ...(await page.evaluate(weekPlotFaults, undefined)),
       ];
       if (found.length > 0) faults[`${week} week at ${width} px`] = found;
-      await shot(`week-chart-${week}-${width}`);
+      await shot(`week-chart-${week.replace(/ /g, '-')}-${width}`);
     }
+  };
+  for (const [i, day] of days.entries()) {
+    const page = await open(day);
+    await page.waitFor('app-week-tab .plot .column');
+    await look(page, `current week on ${day}`);
+    if (i > 0) continue;
+    await page.pointer('app-week-tab .actions .prev button');
+    await settle(400);
+    await page.waitFor('app-week-tab .body[aria-busy="false"] .plot .column');
+    await look(page, 'past');
   }
   return faults;
 }

@@ -2,6 +2,7 @@
 // answers for each (two projects, so the project bar shows; a day of any length; names of any
 // length), and the in-page measures of a line squeezed by the column. Chromium runs them in
 // popover-whole.test.ts, WebKitGTK in webkit-popover-whole.test.ts.
+import { suiteNow } from './clock';
 import { changeInPage } from './fake-shell';
 import { brokenWords, cutTexts, hiddenTexts, overlappingTexts } from './in-page';
 import { leastScrollPart } from './short-panes';
@@ -30,7 +31,7 @@ const project = (id: number, name: string, now: number) => ({
 });
 
 /** The two projects the bar offers: it shows only when there is a choice. */
-export function twoProjects(now = Math.floor(Date.now() / 1000)) {
+export function twoProjects(now = Math.floor(suiteNow() / 1000)) {
   const projects = [project(1, 'Mon projet', now), project(2, 'Site vitrine', now)];
   return { project: projects[0], projects, main: 'Front', parents: [], base: [], own: [] };
 }
@@ -40,7 +41,7 @@ export function twoProjects(now = Math.floor(Date.now() / 1000)) {
  * hand) or one with long names started by the coding assistant in a deep folder; a countdown a
  * minute ahead, rung 30 s ago, or paused with 5 minutes left.
  */
-export function wholeSnapshot(state: WholeState, now = Math.floor(Date.now() / 1000)) {
+export function wholeSnapshot(state: WholeState, now = Math.floor(suiteNow() / 1000)) {
   const lot = state.long
     ? {
       id: 7, parent_monday_id: '1842300917', parent_label: 'Refonte complète du portail client et de l’espace fournisseurs',

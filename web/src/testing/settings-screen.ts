@@ -27,9 +27,11 @@ export async function openPreviewScreen(component: Type<unknown>, language: 'en'
   document.body.append(fixture.nativeElement);
   const host = fixture.nativeElement as HTMLElement;
   const t = (key: string) => TEXTS[language][key];
+  // What the screen loads lazily (the English release notes) is in before anything is looked at.
   const settle = async () => {
     await fixture.whenStable();
     await wait(300);
+    await vi.dynamicImportSettled();
     await fixture.whenStable();
   };
   await settle();

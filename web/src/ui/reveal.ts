@@ -1,7 +1,7 @@
 // Bringing a control into the view of the boxes that scroll around it, as little as it takes, where
 // larger text on a small screen makes a pane shorter than what it holds. The engines scroll a
 // control the keyboard focuses only until part of it shows, and one focused by script not at all.
-import { FADE } from './directives/scroll-fade.directive';
+import { clearOfFade, FADE } from './directives/scroll-fade.directive';
 import { CONTROL, focusPlacedByPage, lastInputWasKey } from './focus';
 import { FOCUS_RING, scrollBy, scrollers, Span, viewOf } from './pane-scroll';
 
@@ -69,52 +69,74 @@ function stuckOver(view: Span, answer: HTMLElement | null): Span | null {
  * of it, as long as the target stays whole: a half line reads as a fault. With `engineScrolled`
  * false (the page put the focus there, the focus given back by a dialog, and the engine scrolled
  * nothing), a box the target and its ring already show in stays where the user left it: nothing
- * else is brought into view, and a half line the user scrolled to stays.
+ * else is brought into view, and a half line the user scrolled to stays. In a box with fading edges
+ * the target stops clear of them: a keyboard user would see the focused control dimmed.
  */
 export function revealControl(target: EventTarget | null, engineScrolled = true): void {
   if (!(target instanceof HTMLElement)) return;
   const boxes = scrollers(target);
   boxes.forEach((box, i) => {
-    const view = viewOf(box);
-    const before = box.scrollTop;
-    const answer = i === boxes.length - 1 ? answerOf(target) : null;
-    const above = stuckOver(view, answer);
-    box.scrollTop += above ? scrollBy(above, spanOf(target, box, null)) : scrollBy(view, spanOf(target, box, answer));
-    if (!engineScrolled && box.scrollTop === before) return;
-    // Past the last control, only lines the keys can never bring into view: they come with it,
-    // before a line cut at the top, which the keys can bring back.
-    const last = i === boxes.length - 1 && !controlFollows(target, box);
-    if (last) {
-      const rest = box.scrollHeight - box.clientHeight - box.scrollTop;
-      box.scrollTop += Math.max(0, Math.min(rest, Math.floor(spanOf(target, box, null).top - FOCUS_RING - view.top)));
-    }
-    // The engine's own scroll to the focus may have cut a line too: only the outer box shows one.
-    if (box.scrollTop === before && i < boxes.length - 1) return;
-    // Scrolling past one line may cut the next one; a few lines at most. A box at its end, or a
-    // target that would leave the view, shows the cut lines whole instead, where the target stays.
-    const keepEnd = last && box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
-    let back = false;
-    for (let n = 0; n < 4; n++) {
-      const cut = cutLines(box, view.top);
-      if (cut === null) return;
-      const by = Math.ceil(cut.bottom - view.top);
-      const room = box.scrollHeight - box.clientHeight - box.scrollTop;
-      if (!back && by <= room && spanOf(target, box, null).top - FOCUS_RING - by >= view.top) {
-        box.scrollTop += by;
-        continue;
-      }
-      back = true;
-      const at = box.scrollTop;
-      box.scrollTop -= Math.ceil(view.top - cut.top);
-      // Off its end, an area with fading edges fades its foot again, over the target's ring.
-      const fades = box.classList.contains('p-fade-y') && box.scrollTop + box.clientHeight < box.scrollHeight - 1;
-      const bottom = (stuckOver(view, answer)?.bottom ?? view.bottom) - (fades ? FADE : 0);
-      if (spanOf(target, box, null).bottom + FOCUS_RING > bottom + 0.5 || (keepEnd && contentBottom(box) > view.bottom + 0.5)) {
-        box.scrollTop = at;
-        return;
-      }
-    }
+    revealIn(target, box, i === boxes.length - 1, engineScrolled);
+    clearOfFades(target, box);
   });
+}
+
+/**
+ * A box with fading edges shows what lies under an edge faded, a focused control and its ring
+ * included: the control is scrolled clear of them, as little as it takes (at either end of the
+ * scroll nothing fades). Nothing moves when it stands clear already.
+ */
+function clearOfFades(target: HTMLElement, box: HTMLElement): void {
+  if (!box.classList.contains('p-fade-y')) return;
+  const view = viewOf(box);
+  const span = spanOf(target, box, null);
+  const by = clearOfFade(span.top - view.top, span.bottom - view.top, box.clientHeight, box.scrollTop, box.scrollHeight - box.clientHeight);
+  if (by !== 0) box.scrollTop += by;
+}
+
+/** Brings the target into one box's view, as `revealControl` tells; `outer` for the outermost box. */
+function revealIn(target: HTMLElement, box: HTMLElement, outer: boolean, engineScrolled: boolean): void {
+  const view = viewOf(box);
+  const before = box.scrollTop;
+  const answer = outer ? answerOf(target) : null;
+  const above = stuckOver(view, answer);
+  box.scrollTop += above ? scrollBy(above, spanOf(target, box, null)) : scrollBy(view, spanOf(target, box, answer));
+  if (!engineScrolled && box.scrollTop === before) return;
+  // Scrolled down, an area with fading edges fades its top: the target stays below the fade.
+  const topFade = box.classList.contains('p-fade-y') ? FADE : 0;
+  // Past the last control, only lines the keys can never bring into view: they come with it,
+  // before a line cut at the top, which the keys can bring back.
+  const last = outer && !controlFollows(target, box);
+  if (last) {
+    const rest = box.scrollHeight - box.clientHeight - box.scrollTop;
+    box.scrollTop += Math.max(0, Math.min(rest, Math.floor(spanOf(target, box, null).top - FOCUS_RING - topFade - view.top)));
+  }
+  // The engine's own scroll to the focus may have cut a line too: only the outer box shows one.
+  if (box.scrollTop === before && !outer) return;
+  // Scrolling past one line may cut the next one; a few lines at most. A box at its end, or a
+  // target that would leave the view, shows the cut lines whole instead, where the target stays.
+  const keepEnd = last && box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
+  let back = false;
+  for (let n = 0; n < 4; n++) {
+    const cut = cutLines(box, view.top);
+    if (cut === null) return;
+    const by = Math.ceil(cut.bottom - view.top);
+    const room = box.scrollHeight - box.clientHeight - box.scrollTop;
+    if (!back && by <= room && spanOf(target, box, null).top - FOCUS_RING - by >= view.top + topFade) {
+      box.scrollTop += by;
+      continue;
+    }
+    back = true;
+    const at = box.scrollTop;
+    box.scrollTop -= Math.ceil(view.top - cut.top);
+    // Off its end, an area with fading edges fades its foot again, over the target's ring.
+    const fades = box.classList.contains('p-fade-y') && box.scrollTop + box.clientHeight < box.scrollHeight - 1;
+    const bottom = (stuckOver(view, answer)?.bottom ?? view.bottom) - (fades ? FADE : 0);
+    if (spanOf(target, box, null).bottom + FOCUS_RING > bottom + 0.5 || (keepEnd && contentBottom(box) > view.bottom + 0.5)) {
+      box.scrollTop = at;
+      return;
+    }
+  }
 }
 
 /** Brings a message that appeared into view: scrolled away, it would say nothing to anyone. */

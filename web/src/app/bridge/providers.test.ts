@@ -43,7 +43,7 @@ describe('start-up wiring', () => {
     // which a loaded machine overruns.
     await vi.waitFor(
       () => expect([screen.screen(), screen.phase(), screen.entryTab()]).toEqual(['settings', 'expanded', 'week']),
-      { timeout: 5000, interval: 20 },
+      { timeout: 10_000, interval: 20 },
     );
     expect(TestBed.inject(ProjectPicker).projects().length).toBe(1);
   });

@@ -32,11 +32,11 @@ describe('a linked or working folder in the popover', () => {
     await settle();
     const folders = [...host.querySelectorAll('[role="option"] .folder')].map(shownText);
     expect(folders[0]).toBe(SPACED);
-  }, 15_000);
+  });
 
   it.each(['en', 'fr'] as const)('keeps its spaces in the question of the day’s project (%s)', async (language) => {
     const { host } = await openPopover(language, 'project-startup');
     const folders = [...host.querySelectorAll('app-project-intro-view .choice .folder')].map(shownText);
     expect(folders[0]).toBe(SPACED);
-  }, 15_000);
+  });
 });

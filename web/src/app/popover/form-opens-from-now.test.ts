@@ -61,7 +61,13 @@ async function openPopover(scenario: string) {
     end: input('start.time.end').value,
     submit: root.querySelector('app-start-view p-button.submit .label')?.textContent?.trim() ?? null,
   });
-  return { api: TestBed.inject(PendroApi) as PreviewApi, fixture, root, type, press, form };
+  /** Waits until the form shows what is wanted: an answer comes later on a busy machine than a fixed wait. */
+  const shows = (wanted: ReturnType<typeof form>) =>
+    vi.waitFor(async () => {
+      await fixture.whenStable();
+      expect(form()).toEqual(wanted);
+    }, { timeout: 10_000 });
+  return { api: TestBed.inject(PendroApi) as PreviewApi, fixture, root, type, press, form, shows };
 }
 
 describe('a form opened for another action, or after the lot changed, begins from now', () => {
@@ -72,20 +78,20 @@ describe('a form opened for another action, or after the lot changed, begins fro
   });
 
   it('a start typed in the switch form and cancelled is not offered again by the next Switch', async () => {
-    const { fixture, type, press, form } = await openPopover('running');
+    const { fixture, type, press, shows } = await openPopover('running');
     await press(t('running.switch'));
     await type('start.time.start', '06:30');
     await press(t('switch.cancel'));
     await press(t('running.switch'));
-    expect(form()).toEqual({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
+    await shows({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
     fixture.destroy();
-  }, 15_000);
+  });
 
   it.each([
     { how: 'cancelled, then stopped from the running view', cancel: true },
     { how: 'left open and stopped from the more menu', cancel: false },
   ])('a lot and a start typed in the switch form, $how, are not the start form’s', async ({ cancel }) => {
-    const { fixture, root, type, press, form } = await openPopover('running');
+    const { fixture, root, type, press, shows } = await openPopover('running');
     await press(t('running.switch'));
     await type('start.parent.name', 'Bar');
     await type('start.time.start', '10:00');
@@ -96,35 +102,37 @@ describe('a form opened for another action, or after the lot changed, begins fro
       await press(t('menu.more'));
       await press(t('menu.stop'), root.querySelector<HTMLElement>('app-more-menu')!);
     }
-    expect(form()).toEqual({ view: 'form', name: '', start: '11:14', end: '', submit: t('start.launch') });
+    await shows({ view: 'form', name: '', start: '11:14', end: '', submit: t('start.launch') });
     // With no lot named, Start cannot send the other form's lot.
     expect(root.querySelector('app-start-view p-button.submit button')!.getAttribute('aria-disabled')).toBe('true');
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('what the start form held is not the switch form’s once a recent lot was resumed', async () => {
-    const { fixture, root, type, press, form } = await openPopover('idle');
+    const { fixture, root, type, press, form, shows } = await openPopover('idle');
     await type('start.parent.name', 'Foo');
     await type('start.time.start', '09:00');
     await type('start.time.end', '18:30');
     expect(form().submit).toBe('Start until 18:30');
     root.querySelector<HTMLButtonElement>('app-start-view p-quick-resume button')!.click();
-    await wait(300);
-    await fixture.whenStable();
-    expect(root.querySelector('app-running-view')).not.toBeNull();
+    // The resumed lot's view comes with the answer, later on a busy machine than a fixed wait.
+    await vi.waitFor(async () => {
+      await fixture.whenStable();
+      expect(root.querySelector('app-running-view')).not.toBeNull();
+    }, { timeout: 10_000 });
     await press(t('running.switch'));
-    expect(form()).toEqual({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
+    await shows({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('keeps what was typed while the lot stays the same: a refused start to mend, also back from the settings', async () => {
-    const { api, fixture, root, type, press, form } = await openPopover('idle');
+    const { api, fixture, root, type, press, shows } = await openPopover('idle');
     vi.spyOn(api, 'start').mockRejectedValueOnce({ code: 'too_old', message: 'trop ancien' });
     await type('start.parent.name', 'Foo');
     await type('start.time.start', '06:30');
     await press(t('start.launch'), root.querySelector<HTMLElement>('app-start-view .submit-row')!);
     const typed = { view: 'form', name: 'Foo', start: '06:30', end: '', submit: t('start.launch') };
-    expect(form()).toEqual(typed);
+    await shows(typed);
     const screen = TestBed.inject(ScreenService);
     await screen.openSettings(false, 'general');
     await fixture.whenStable();
@@ -132,10 +140,10 @@ describe('a form opened for another action, or after the lot changed, begins fro
     await screen.closeSettings();
     await wait(300);
     await fixture.whenStable();
-    expect(form()).toEqual(typed);
+    await shows(typed);
     // 06:30 is not the current time: the help says whose the start is.
     const timeHelp = [...root.querySelectorAll('app-start-view .block .help')].at(-1)?.textContent?.trim();
     expect(timeHelp).toBe(t('start.time.helpTyped'));
     fixture.destroy();
-  }, 15_000);
+  });
 });

@@ -66,7 +66,7 @@ describe('a refusal of the start or switch form, while it holds', () => {
     expect(errorUnder('start.time.start')).toBe(t('start.time.badFormat'));
     expect(summary()).toContain(t('start.summary.badTime'));
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('a refusal told under Start is brought into view, its words and not only the field', async () => {
     const { api, fixture, root, t, type, submit } = await openPopover('idle', 'en');
@@ -82,7 +82,7 @@ describe('a refusal of the start or switch form, while it holds', () => {
     expect(scrolled.mock.contexts).toContain(line);
     delete (Element.prototype as Partial<Element>).scrollIntoView;
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('the start form’s refusal stays while only a value it did not judge changes', async () => {
     const { api, fixture, t, type, submit, errorUnder } = await openPopover('idle', 'en');
@@ -93,7 +93,7 @@ describe('a refusal of the start or switch form, while it holds', () => {
     await type('start.parent.name', 'Lecture');
     expect(errorUnder('start.time.start')).toBe(t('error.too_old'));
     fixture.destroy();
-  }, 15_000);
+  });
 
   it.each(['en', 'fr'] as const)('the switch form’s banner goes with Cancel, and does not come back with the form (%s)', async (language) => {
     const { api, fixture, root, t, type, submit, banner, settle } = await openPopover('switching', language);
@@ -115,5 +115,5 @@ describe('a refusal of the start or switch form, while it holds', () => {
     expect(root.querySelector('app-start-view')).not.toBeNull();
     expect(banner()).toBeNull();
     fixture.destroy();
-  }, 15_000);
+  });
 });

@@ -39,5 +39,5 @@ describe('the project picker’s list', () => {
       expect(told).toBe(row.querySelector('.folder')!.textContent!.trim());
     }
     fixture.destroy();
-  }, 15_000);
+  });
 });

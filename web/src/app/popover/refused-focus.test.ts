@@ -38,5 +38,5 @@ describe('a key refused by a busy database', () => {
     expect(root.querySelector('app-error-banner')).toBeNull();
     expect(document.activeElement).toBe(pause);
     fixture.destroy();
-  }, 15_000);
+  });
 });

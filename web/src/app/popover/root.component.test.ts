@@ -35,5 +35,5 @@ describe('page root', () => {
     expect(api.recorded.trayLanguage).toEqual(['fr', 'en']);
     expect(document.documentElement.lang).toBe('en');
     fixture.destroy();
-  }, 15_000);
+  });
 });

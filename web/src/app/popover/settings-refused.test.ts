@@ -30,8 +30,8 @@ describe('the popover’s settings button, refused', () => {
       await settle();
       await fixture.whenStable();
       expect(host.querySelector('app-error-banner p-alert .message')?.textContent?.trim()).toBe(expected);
-    }, { timeout: 8000 });
+    }, { timeout: 10_000 });
     const banner = host.querySelector('app-error-banner p-alert');
     expect(banner?.querySelector('button')).toBeNull();
-  }, 15_000);
+  });
 });

@@ -88,7 +88,7 @@ describe('the start form’s Start field while it is edited', () => {
     await vi.waitFor(async () => {
       await fixture.whenStable();
       expect(input.value).toBe('11:15');
-    }, { timeout: 3000 });
+    }, { timeout: 10_000 });
     expect([input.selectionStart, input.selectionEnd]).toEqual([0, 5]);
     fixture.destroy();
     document.body.replaceChildren();

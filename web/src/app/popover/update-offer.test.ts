@@ -46,7 +46,7 @@ describe('the popover’s update offer', () => {
     button!.click();
     expect(install).not.toHaveBeenCalled();
     expect(open).toHaveBeenCalledWith(true, 'updates');
-  }, 15_000);
+  });
 
   it.each([
     ['en', 'Pendro couldn’t install the update; it keeps running on this version.', 'See why'],
@@ -57,7 +57,7 @@ describe('the popover’s update offer', () => {
     expect(button?.textContent?.trim()).toBe(action);
     button!.click();
     expect(open).toHaveBeenCalledWith(true, 'updates');
-  }, 15_000);
+  });
 
   it.each([
     ['en', 'Pendro couldn’t install the update, and its install folder isn’t in place: the Updates tab says where to put it back before you quit.'],
@@ -68,7 +68,7 @@ describe('the popover’s update offer', () => {
       installFolder: '/opt/pendro', place: 'empty',
     });
     expect(offer?.querySelector('.message')?.textContent?.trim()).toBe(text);
-  }, 15_000);
+  });
 
   // Pendro runs from a copy in a staging folder: said whatever the feed says, never with an Install.
   it.each([
@@ -85,7 +85,7 @@ describe('the popover’s update offer', () => {
       expect(open).toHaveBeenCalledWith(true, 'updates');
       TestBed.resetTestingModule();
     }
-  }, 15_000);
+  });
 
   it('offers its one-click Install when nothing stands in the way', async () => {
     const { offer, button, install, open } = await popoverOffering('en', { kind: 'available', version: '1.1.2', notes: [], date: null, declined: null });
@@ -93,5 +93,5 @@ describe('the popover’s update offer', () => {
     button!.click();
     expect(install).toHaveBeenCalled();
     expect(open).not.toHaveBeenCalled();
-  }, 15_000);
+  });
 });

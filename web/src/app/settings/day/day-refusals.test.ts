@@ -56,7 +56,7 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     await press(tab().querySelector(':scope > p-alert')!, 'settings.dismiss');
     expect(alert()).toBeNull();
     fixture.destroy();
-  }, 15_000);
+  });
 
   it.each(['en', 'fr'] as const)('the Add-entry dialog’s refusal goes when End changes, and its own check speaks (%s)', async (language) => {
     const { api, fixture, host, t, settle, press, tab, type } = await openDayTab(language);
@@ -74,7 +74,7 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     await type(dialog, 'day.editEnd', '11:30');
     expect(line()).toBe(t('day.endBeforeStart'));
     fixture.destroy();
-  }, 15_000);
+  });
 
   it.each([
     ['a new break', 'add-break'],
@@ -107,7 +107,7 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     expect(tab().querySelector('.form')).toBeNull();
     expect(tab().textContent).not.toContain(t('error.invalid_pause'));
     fixture.destroy();
-  }, 15_000);
+  });
 
   it.each(['en', 'fr'] as const)('an entry’s refused edit goes when the tab is left, and is not there on return (%s)', async (language) => {
     const { api, fixture, host, t, settle, tab, press, type, alert } = await openDayTab(language);
@@ -128,7 +128,7 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     expect(tab().querySelector('.form')).toBeNull();
     expect(alert()).toBeNull();
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('the closing question’s refusal goes with its Cancel', async () => {
     // The test page scrolls nothing: the question brought into view is not what is checked here.
@@ -144,7 +144,7 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     await press(pane.querySelector('.confirm')!, 'day.cancel');
     expect(alert()).toBeNull();
     fixture.destroy();
-  }, 15_000);
+  });
 
   it('the new break’s refusal goes once the planned break it crossed has left the list', async () => {
     const { api, fixture, t, settle, tab, press, type } = await openDayTab('en');
@@ -166,7 +166,7 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     expect(tab().textContent).not.toContain(crossed);
     expect(add.querySelector('.form-error')).toBeNull();
     fixture.destroy();
-  }, 15_000);
+  });
 });
 
 describe('the Day tab keeps an undo’s way out in sight while its steps are taken', () => {

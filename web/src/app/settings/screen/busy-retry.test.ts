@@ -46,7 +46,7 @@ describe('a busy database offers Retry wherever it shows, and its alert goes onc
     await press(telling(busy)[0], 'error.retry');
     expect(telling(busy)).toEqual([]);
     fixture.destroy();
-  }, 20_000);
+  });
 });
 
 describe('a settings write still running when the tab changes', () => {
@@ -72,5 +72,5 @@ describe('a settings write still running when the tab changes', () => {
     await openTab('general');
     expect(telling(refusal)).toEqual([]);
     fixture.destroy();
-  }, 20_000);
+  });
 });

@@ -42,7 +42,7 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     await tab('general');
     expect(telling(refusal)).toEqual([]);
     fixture.destroy();
-  }, 20_000);
+  });
 
   it.each(LANGUAGES)('a relaunch refused in the Day tab shows there only, and goes with the tab (%s)', async (language) => {
     const { api, stopwatch, fixture, host, t, tab, telling } = await openScreen(language, 'day');
@@ -61,7 +61,7 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     await tab('day');
     expect(telling(refusal)).toEqual([]);
     fixture.destroy();
-  }, 20_000);
+  });
 
   it.each(LANGUAGES)('a project switch answered in the settings and refused is told in the settings, not the popover (%s)', async (language) => {
     const { api, stopwatch, fixture, host, t, settle, press, telling } = await openScreen(language, 'projects-picker-running');
@@ -80,7 +80,7 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     expect(telling(refusal)).toEqual([]);
     expect(stopwatch.error()).toBeNull();
     fixture.destroy();
-  }, 20_000);
+  });
 
   it.each(LANGUAGES)('a quit answered in the settings and refused is told there, and goes when the settings close (%s)', async (language) => {
     const { api, stopwatch, fixture, host, t, settle, press, telling } = await openScreen(language, 'day');
@@ -96,7 +96,7 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
 
     fixture.destroy();
     expect(stopwatch.error()).toBeNull();
-  }, 20_000);
+  });
 
   it.each(LANGUAGES)('a refused setting is told above the tab that asked it, not above the next one (%s)', async (language) => {
     const { api, fixture, t, tab, telling } = await openScreen(language, 'running');
@@ -112,7 +112,7 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     await tab('general');
     expect(telling(refusal)).toEqual([]);
     fixture.destroy();
-  }, 20_000);
+  });
 
   it.each(LANGUAGES)('a failed copy of the week goes with the Week tab (%s)', async (language) => {
     const { api, fixture, host, t, tab, press, telling } = await openScreen(language, 'week');
@@ -127,5 +127,5 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     await tab('week');
     expect(telling(refusal)).toEqual([]);
     fixture.destroy();
-  }, 20_000);
+  });
 });

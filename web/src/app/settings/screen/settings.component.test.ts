@@ -71,8 +71,8 @@ describe('settings screen', () => {
     await wait(50);
     expect(screen.screen()).toBe('settings');
     press({ key: 'Escape' });
-    await wait(600);
-    expect(screen.screen()).toBe('chrono');
+    // The window shrinks back through its motion first: later on a busy machine than a fixed wait.
+    await vi.waitFor(() => expect(screen.screen()).toBe('chrono'), { timeout: 10_000 });
     fixture.destroy();
   });
 

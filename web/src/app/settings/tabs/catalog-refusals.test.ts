@@ -82,7 +82,6 @@ describe('a refused form of the catalog tabs', () => {
       expect(host.textContent).not.toContain(refusal);
       fixture.destroy();
     },
-    15_000,
   );
 });
 
@@ -124,7 +123,7 @@ describe('the Projects and Parent tasks tabs share a store, not their refusals',
 
     await settle();
     await tab(source);
-    await vi.waitFor(() => expect(host.querySelector(c.opens)).not.toBeNull(), { timeout: 5000 });
+    await vi.waitFor(() => expect(host.querySelector(c.opens)).not.toBeNull(), { timeout: 10_000 });
     host.querySelector<HTMLButtonElement>(c.opens)!.click();
     await settle();
     const field = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === t(c.field));
@@ -144,7 +143,7 @@ describe('the Projects and Parent tasks tabs share a store, not their refusals',
     expect(told()).toBe(0);
     expect(store.error()).toBeNull();
     fixture.destroy();
-  }, 20_000);
+  });
 });
 
 describe('a refused press of the Projects tab shows beside the project pressed', () => {
@@ -173,5 +172,5 @@ describe('a refused press of the Projects tab shows beside the project pressed',
     await settle();
     expect(alerts().map((a) => a.closest('[data-project]'))).toEqual([null]);
     fixture.destroy();
-  }, 15_000);
+  });
 });

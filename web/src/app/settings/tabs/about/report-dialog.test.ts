@@ -58,5 +58,5 @@ describe('the report dialog', () => {
     await settle();
     expect(dialog.textContent).not.toContain(offline);
     fixture.destroy();
-  }, 15_000);
+  });
 });

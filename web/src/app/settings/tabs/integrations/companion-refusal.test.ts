@@ -42,5 +42,5 @@ describe('Integrations tab, with something at the companion’s path that Pendro
     const alert = [...host.querySelectorAll('app-integration-card')].find((c) => c.querySelector('#card-code'))?.querySelector('p-alert');
     expect(alert).toBeTruthy();
     expect(shownText(alert!)).toBe(expected);
-  }, 15_000);
+  });
 });

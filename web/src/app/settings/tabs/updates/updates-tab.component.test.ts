@@ -90,7 +90,7 @@ describe('the Updates tab after a swap whose old folder could not go back', () =
     await updater.install();
     expect(shell.installs()).toBe(1);
     updater.dispose();
-  }, 20_000);
+  });
 });
 
 /** An updater whose last install failed as given, counting what the tab asks of it. */
@@ -201,5 +201,5 @@ describe('the Updates tab beside folders kept for the install folder', () => {
     expect(old).toContain(leftover);
     expect(companionAgain).toContain(companionTitle);
     updater.dispose();
-  }, 20_000);
+  });
 });

@@ -33,7 +33,7 @@ describe('week tab', () => {
     const said = [...host.querySelectorAll('.bar-button .sr-only')].map((el) => el.textContent!.trim());
     for (const title of titles) expect(said.some((text) => text.includes(title))).toBe(true);
     fixture.destroy();
-  }, 15_000);
+  });
 
   // Left while the week asked for loads: the tab has no focus to give back, and says nothing in the console.
   it('“Previous week” answered once the tab is gone: no error', async () => {
