@@ -36,6 +36,8 @@ const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
  * loading, and the fixture drawn, twice in a row (an answer's handler may ask again).
  */
 export async function settled(fixture?: ComponentFixture<unknown>): Promise<void> {
+  // Under fake timers the answers' delay never passes by itself: such a test moves the clock instead.
+  if (vi.isFakeTimers()) throw new Error('settled() waits on the real clock; advance the fake one instead');
   const deadline = Date.now() + PATIENCE_MS;
   for (let calm = 0; calm < 2; ) {
     await fixture?.whenStable();
