@@ -6,8 +6,8 @@ import { TEXTS_EN } from '../app/i18n';
 import { TEXTS_FR } from '../app/i18n/texts.fr';
 import { PreviewApi } from '../app/preview/preview-api';
 import { SettingsComponent } from '../app/settings/screen/settings.component';
+import { settled } from './settled';
 
-export const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 export const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
 
 /**
@@ -22,18 +22,13 @@ export async function openPreviewScreen(component: Type<unknown>, language: 'en'
   TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
   const api = TestBed.inject(PendroApi) as PreviewApi;
   prepare(api);
-  await wait(300);
+  await settled();
   const fixture = TestBed.createComponent(component);
   document.body.append(fixture.nativeElement);
   const host = fixture.nativeElement as HTMLElement;
   const t = (key: string) => TEXTS[language][key];
   // What the screen loads lazily (the English release notes) is in before anything is looked at.
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(300);
-    await vi.dynamicImportSettled();
-    await fixture.whenStable();
-  };
+  const settle = () => settled(fixture);
   await settle();
   const press = async (within: Element, key: string) => {
     const button = [...within.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === t(key));

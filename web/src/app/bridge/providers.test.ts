@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { until } from '../../testing/settled';
 import { PreviewApi } from '../preview/preview-api';
 import { ProjectPicker } from '../services/project-picker';
 import { ScreenService } from '../services/screen.service';
@@ -41,10 +42,7 @@ describe('start-up wiring', () => {
     expect((api as PreviewApi).recorded.closeSettingsCalls).toBe(0);
     // The demo opens its tab through the window's animation: wait for it rather than a fixed time,
     // which a loaded machine overruns.
-    await vi.waitFor(
-      () => expect([screen.screen(), screen.phase(), screen.entryTab()]).toEqual(['settings', 'expanded', 'week']),
-      { timeout: 10_000, interval: 20 },
-    );
+    await until(() => expect([screen.screen(), screen.phase(), screen.entryTab()]).toEqual(['settings', 'expanded', 'week']));
     expect(TestBed.inject(ProjectPicker).projects().length).toBe(1);
   });
 });

@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { settled, until } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { TEXTS_EN } from '../i18n';
@@ -7,7 +8,6 @@ import { ScreenService } from '../services/screen.service';
 import { PAGE_CLOCK } from '../stores/stopwatch-store';
 import { RootComponent } from './root.component';
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const t = (key: string) => TEXTS_EN[key];
 
 /** Today at 11:14: the minute a Start field shows while nothing is typed in it. */
@@ -27,13 +27,9 @@ async function openPopover(scenario: string) {
   const fixture = TestBed.createComponent(RootComponent);
   document.body.append(fixture.nativeElement);
   fixture.autoDetectChanges();
-  await wait(600);
+  await settled(fixture);
   const root = fixture.nativeElement as HTMLElement;
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(300);
-    await fixture.whenStable();
-  };
+  const settle = () => settled(fixture);
   const input = (label: string) =>
     [...root.querySelectorAll('app-start-view p-field')]
       .find((f) => f.querySelector('label')?.textContent?.trim() === t(label))!
@@ -61,12 +57,12 @@ async function openPopover(scenario: string) {
     end: input('start.time.end').value,
     submit: root.querySelector('app-start-view p-button.submit .label')?.textContent?.trim() ?? null,
   });
-  /** Waits until the form shows what is wanted: an answer comes later on a busy machine than a fixed wait. */
+  /** Waits until the form shows what is wanted. */
   const shows = (wanted: ReturnType<typeof form>) =>
-    vi.waitFor(async () => {
+    until(async () => {
       await fixture.whenStable();
       expect(form()).toEqual(wanted);
-    }, { timeout: 10_000 });
+    });
   return { api: TestBed.inject(PendroApi) as PreviewApi, fixture, root, type, press, form, shows };
 }
 
@@ -115,11 +111,10 @@ describe('a form opened for another action, or after the lot changed, begins fro
     await type('start.time.end', '18:30');
     expect(form().submit).toBe('Start until 18:30');
     root.querySelector<HTMLButtonElement>('app-start-view p-quick-resume button')!.click();
-    // The resumed lot's view comes with the answer, later on a busy machine than a fixed wait.
-    await vi.waitFor(async () => {
+    await until(async () => {
       await fixture.whenStable();
       expect(root.querySelector('app-running-view')).not.toBeNull();
-    }, { timeout: 10_000 });
+    });
     await press(t('running.switch'));
     await shows({ view: 'form', name: '', start: '11:14', end: '', submit: t('switch.submit') });
     fixture.destroy();
@@ -138,8 +133,7 @@ describe('a form opened for another action, or after the lot changed, begins fro
     await fixture.whenStable();
     expect(root.querySelector('app-popover')).toBeNull();
     await screen.closeSettings();
-    await wait(300);
-    await fixture.whenStable();
+    await settled(fixture);
     await shows(typed);
     // 06:30 is not the current time: the help says whose the start is.
     const timeHelp = [...root.querySelectorAll('app-start-view .block .help')].at(-1)?.textContent?.trim();

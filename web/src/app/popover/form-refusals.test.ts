@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { settled } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { TEXTS_EN } from '../i18n';
@@ -6,7 +7,6 @@ import { TEXTS_FR } from '../i18n/texts.fr';
 import { PreviewApi } from '../preview/preview-api';
 import { RootComponent } from './root.component';
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const TEXTS = { en: TEXTS_EN, fr: TEXTS_FR } as const;
 
 /** The popover in a scenario and a language, with a way to type into its form and read what it says. */
@@ -17,14 +17,10 @@ async function openPopover(scenario: string, language: 'en' | 'fr') {
   const fixture = TestBed.createComponent(RootComponent);
   document.body.append(fixture.nativeElement);
   fixture.autoDetectChanges();
-  await wait(600);
+  await settled(fixture);
   const root = fixture.nativeElement as HTMLElement;
   const t = (key: string) => TEXTS[language][key];
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(300);
-    await fixture.whenStable();
-  };
+  const settle = () => settled(fixture);
   const field = (label: string) =>
     [...root.querySelectorAll('app-start-view p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === t(label))!;
   const type = async (label: string, text: string) => {

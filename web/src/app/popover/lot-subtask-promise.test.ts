@@ -1,4 +1,5 @@
-import { TestBed } from '@angular/core/testing';
+import { type ComponentFixture, TestBed } from '@angular/core/testing';
+import { settled, until } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import type { Lot } from '../bridge/wire';
@@ -11,7 +12,6 @@ import { StartViewComponent } from './start-view.component';
 // the lot the preview world then stores. Without a task ID the native side gives a lot no subtask
 // unless one is named; with a task ID it gives the main subtask ("Front" in the demo).
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 interface Case {
   what: string;
@@ -45,7 +45,9 @@ async function setUp(scenario: string) {
   });
   const api = TestBed.inject(PendroApi) as PreviewApi;
   const store = TestBed.inject(StopwatchStore);
-  await wait(200);
+  // Watched from the start: a form asks for its subtask choices as soon as it opens.
+  vi.spyOn(api, 'subtaskChoices');
+  await settled();
   return { api, store };
 }
 
@@ -67,12 +69,12 @@ function chips(root: HTMLElement): HTMLButtonElement[] {
 
 const markedChips = (root: HTMLElement) => chips(root).filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent!.trim());
 
-async function fill(root: HTMLElement, fixture: { whenStable(): Promise<unknown> }, c: Case): Promise<void> {
+async function fill(api: PreviewApi, root: HTMLElement, fixture: ComponentFixture<unknown>, c: Case): Promise<void> {
   type(root, 'Name', c.name);
   type(root, 'ID', c.id);
-  // The subtask choices of the typed task ID come 300 ms after the last keystroke.
-  await wait(450);
-  await fixture.whenStable();
+  // The subtask choices of the typed task ID are asked 300 ms after the last keystroke.
+  await until(() => expect(api.subtaskChoices).toHaveBeenCalledWith(c.id || null));
+  await settled(fixture);
   if (c.chip) chips(root).find((b) => b.textContent!.trim() === c.chip)!.click();
   await fixture.whenStable();
 }
@@ -96,14 +98,14 @@ describe('the subtask a lot form promises is the one stored', () => {
       fixture.componentRef.setInput('mode', mode);
       await fixture.whenStable();
       const root: HTMLElement = fixture.nativeElement;
-      await fill(root, fixture, c);
+      await fill(api, root, fixture, c);
 
       const parent = c.name || c.id;
       expect(markedChips(root)).toEqual(c.marked);
       expect(root.querySelector('.summary .target')!.textContent!.trim()).toBe(c.subtask ? `${parent}  ›  ${c.subtask}` : parent);
 
       fixture.componentInstance.submit();
-      await wait(400);
+      await settled(fixture);
       const snapshot = await api.snapshot();
       expect(snapshot.status.state).toBe('running');
       expectLot(snapshot.status.state === 'running' ? snapshot.status.lot : undefined, c);
@@ -116,7 +118,7 @@ describe('the subtask a lot form promises is the one stored', () => {
     const fixture = TestBed.createComponent(EntryDialogComponent);
     await fixture.whenStable();
     const root: HTMLElement = fixture.nativeElement;
-    await fill(root, fixture, c);
+    await fill(api, root, fixture, c);
     type(root, 'Start', '06:00');
     type(root, 'End', '07:30');
     await fixture.whenStable();
@@ -129,7 +131,7 @@ describe('the subtask a lot form promises is the one stored', () => {
     if (!c.id) expect(root.textContent).not.toContain('the entry goes to the main one');
 
     (fixture.componentInstance as unknown as { submit(): Promise<void> }).submit();
-    await wait(400);
+    await settled(fixture);
     const snapshot = await api.snapshot();
     const added = snapshot.today.entries.find((e) => e.end != null && e.end - e.start === 5400);
     expectLot(added?.lot, c);

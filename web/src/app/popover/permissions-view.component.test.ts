@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { pause, until } from '../../testing/settled';
 import type { PendroApi } from '../bridge/pendro-api';
 import { PreviewApi } from '../preview/preview-api';
 import { PermissionsIntro } from '../services/permissions-intro';
@@ -41,11 +42,11 @@ describe('permissions view', () => {
     expect(drawnWhenLeft).toBe(true);
     // Drawn once more without the focus, then taken away.
     expect(document.activeElement).not.toBe(allow);
-    await vi.waitFor(async () => {
+    await until(async () => {
       await fixture.whenStable();
       expect(button('Allow')).toBeUndefined();
     });
-    await vi.waitFor(() => expect(document.activeElement).toBe(button('Set')));
+    await until(() => expect(document.activeElement).toBe(button('Set')));
   });
 
   // A folder where the login entry goes: the switch is refused, and the first screen says so in the
@@ -96,10 +97,11 @@ describe('permissions view', () => {
     const uncaught = await uncaughtDuring(async () => {
       allow.focus();
       allow.click();
-      await vi.waitFor(() => expect(document.activeElement).not.toBe(allow));
+      await until(() => expect(document.activeElement).not.toBe(allow));
       fixture.destroy();
-      // Past the frame the step waits for, and its stand-in where no frame comes.
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      // Past the frame the step waits for, and its stand-in where no frame comes: a fixed pause, as
+      // what it shows is that nothing goes wrong meanwhile.
+      await pause(300);
     });
     expect(uncaught).toEqual([]);
   });

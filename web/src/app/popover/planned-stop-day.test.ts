@@ -9,7 +9,6 @@ import { ChronoBandComponent } from '../settings/screen/chrono-band.component';
 import { StopwatchStore } from '../stores/stopwatch-store';
 import { RunningViewComponent } from './running-view.component';
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const at = (year: number, month: number, day: number, hours: number, minutes = 0) =>
   new Date(year, month - 1, day, hours, minutes).getTime() / 1000;
 

@@ -1,8 +1,7 @@
 import { TestBed } from '@angular/core/testing';
+import { settled } from '../../testing/settled';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { RootComponent } from './root.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('the project picker’s list', () => {
   afterEach(() => {
@@ -22,8 +21,7 @@ describe('the project picker’s list', () => {
     const fixture = TestBed.createComponent(RootComponent);
     document.body.append(fixture.nativeElement);
     fixture.autoDetectChanges();
-    await wait(600);
-    await fixture.whenStable();
+    await settled(fixture);
     const root = fixture.nativeElement as HTMLElement;
     root.querySelector<HTMLButtonElement>('app-project-picker .trigger')!.click();
     await fixture.whenStable();

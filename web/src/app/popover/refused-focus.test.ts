@@ -1,10 +1,9 @@
 import { TestBed } from '@angular/core/testing';
+import { settled, until } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { PreviewApi } from '../preview/preview-api';
 import { RootComponent } from './root.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('a key refused by a busy database', () => {
   afterEach(() => {
@@ -18,7 +17,7 @@ describe('a key refused by a busy database', () => {
     const fixture = TestBed.createComponent(RootComponent);
     document.body.append(fixture.nativeElement);
     fixture.autoDetectChanges();
-    await wait(600);
+    await settled(fixture);
     const root = fixture.nativeElement as HTMLElement;
     const pause = [...root.querySelectorAll<HTMLButtonElement>('app-running-view .actions button')].find((b) => b.textContent?.includes('Pause'));
     expect(pause).toBeDefined();
@@ -26,17 +25,18 @@ describe('a key refused by a busy database', () => {
     vi.spyOn(api, 'pause').mockRejectedValueOnce({ code: 'db_unavailable', message: 'busy' });
     pause!.focus();
     pause!.click();
-    await wait(400);
-    await fixture.whenStable();
-    const retry = root.querySelector<HTMLButtonElement>('app-error-banner button');
-    expect(retry).not.toBeNull();
-    expect(document.activeElement).toBe(retry);
+    const retry = await until(() => {
+      const shown = root.querySelector<HTMLButtonElement>('app-error-banner button');
+      expect(shown).not.toBeNull();
+      expect(document.activeElement).toBe(shown);
+      return shown;
+    });
 
     retry!.click();
-    await wait(400);
-    await fixture.whenStable();
-    expect(root.querySelector('app-error-banner')).toBeNull();
-    expect(document.activeElement).toBe(pause);
+    await until(() => {
+      expect(root.querySelector('app-error-banner')).toBeNull();
+      expect(document.activeElement).toBe(pause);
+    });
     fixture.destroy();
   });
 });

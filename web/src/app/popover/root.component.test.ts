@@ -1,12 +1,11 @@
 import { TestBed } from '@angular/core/testing';
+import { until } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { LanguageService } from '../i18n';
 import { PreviewApi } from '../preview/preview-api';
 import { ScreenService } from '../services/screen.service';
 import { RootComponent } from './root.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('page root', () => {
   afterEach(() => {
@@ -22,18 +21,20 @@ describe('page root', () => {
     const lang = TestBed.inject(LanguageService);
     const fixture = TestBed.createComponent(RootComponent);
     fixture.detectChanges();
-    await wait(400);
-    expect(api.recorded.trayLanguage).toEqual(['fr']);
-    expect(document.documentElement.lang).toBe('fr');
+    await until(() => {
+      expect(api.recorded.trayLanguage).toEqual(['fr']);
+      expect(document.documentElement.lang).toBe('fr');
+    });
 
     await TestBed.inject(ScreenService).openSettings(false, 'general');
     fixture.detectChanges();
     expect(fixture.nativeElement.querySelector('app-popover')).toBeNull();
     lang.set('en');
     fixture.detectChanges();
-    await wait(400);
-    expect(api.recorded.trayLanguage).toEqual(['fr', 'en']);
-    expect(document.documentElement.lang).toBe('en');
+    await until(() => {
+      expect(api.recorded.trayLanguage).toEqual(['fr', 'en']);
+      expect(document.documentElement.lang).toBe('en');
+    });
     fixture.destroy();
   });
 });

@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { until } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { TEXTS_EN, TEXTS_FR } from '../i18n';
@@ -26,11 +27,11 @@ describe('the popover’s settings button, refused', () => {
     await fixture.whenStable();
     const host = fixture.nativeElement as HTMLElement;
     host.querySelector<HTMLButtonElement>(`p-button.settings button[aria-label="${label}"]`)!.click();
-    await vi.waitFor(async () => {
+    await until(async () => {
       await settle();
       await fixture.whenStable();
       expect(host.querySelector('app-error-banner p-alert .message')?.textContent?.trim()).toBe(expected);
-    }, { timeout: 10_000 });
+    });
     const banner = host.querySelector('app-error-banner p-alert');
     expect(banner?.querySelector('button')).toBeNull();
   });

@@ -1,10 +1,9 @@
 import { TestBed } from '@angular/core/testing';
+import { settled, until } from '../../testing/settled';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { TEXTS_EN, TEXTS_FR } from '../i18n';
 import { PAGE_CLOCK } from '../stores/stopwatch-store';
 import { StartViewComponent } from './start-view.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Today at 11:14, the minute the Start field shows before it is edited. */
 function elevenFourteen(): number {
@@ -19,7 +18,7 @@ async function openForm(clock: () => number, language: 'en' | 'fr' = 'en', attac
   TestBed.configureTestingModule({
     providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: clock }],
   });
-  await wait(200);
+  await settled();
   const fixture = TestBed.createComponent(StartViewComponent);
   if (attached) document.body.append(fixture.nativeElement);
   fixture.autoDetectChanges();
@@ -85,10 +84,10 @@ describe('the start form’s Start field while it is edited', () => {
     expect(input.value).toBe('11:14');
 
     now += 2_000;
-    await vi.waitFor(async () => {
+    await until(async () => {
       await fixture.whenStable();
       expect(input.value).toBe('11:15');
-    }, { timeout: 10_000 });
+    });
     expect([input.selectionStart, input.selectionEnd]).toEqual([0, 5]);
     fixture.destroy();
     document.body.replaceChildren();

@@ -1,9 +1,8 @@
 import { TestBed } from '@angular/core/testing';
+import { settled } from '../../testing/settled';
 import { PREVIEW_SCENARIO, providePendro } from '../bridge/providers';
 import { PAGE_CLOCK, StopwatchStore } from '../stores/stopwatch-store';
 import { StartViewComponent } from './start-view.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Today at 23:00, when an end typed past midnight is read on today. */
 function lateEvening(): number {
@@ -28,7 +27,7 @@ describe('the start form’s end already past today', () => {
       providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }, { provide: PAGE_CLOCK, useValue: () => now }],
     });
     const store = TestBed.inject(StopwatchStore);
-    await wait(200);
+    await settled();
     store.setFormField('parentName', 'Relecture');
     store.setFormField('until', '00:30');
     const fixture = TestBed.createComponent(StartViewComponent);

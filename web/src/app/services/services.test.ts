@@ -1,3 +1,4 @@
+import { until } from '../../testing/settled';
 import { PendroApi } from '../bridge/pendro-api';
 import type { KeptFolder, ShellUpdate } from '../bridge/shell-interface';
 import type { ExpandedFrame } from '../bridge/wire';
@@ -145,7 +146,7 @@ describe('Updater', () => {
     const installed = updater.install();
     // Each line leaves only once the one before it is written, however slowly.
     for (let written = 0; written < 6; written++) {
-      await vi.waitFor(() => expect(answers.length).toBe(written + 1));
+      await until(() => expect(answers.length).toBe(written + 1));
       expect(order.length).toBe(written + 1);
       answers[written]();
     }
@@ -177,7 +178,7 @@ describe('Updater', () => {
     // The check at Install stays: the folder may have changed since.
     await updater.install();
     expect(updater.status()).toEqual({ kind: 'error', message: refusal.message, phase: 'install', code: refusal.code, refusal });
-    await vi.waitFor(() => expect(shell.lines).toContain('installation échouée : ' + refusal.message));
+    await until(() => expect(shell.lines).toContain('installation échouée : ' + refusal.message));
     updater.dispose();
   });
 
@@ -188,10 +189,10 @@ describe('Updater', () => {
       checkUpdate: () => Promise.resolve(update(() => Promise.resolve({ kept: '/opt/pendro.kept-20261216-101112' }))),
     });
     const updater = new Updater(shell);
-    await vi.waitFor(() => expect(updater.kept()).toEqual([{ path: '/opt/pendro.kept-20261201-090000', holds: 'others' }]));
+    await until(() => expect(updater.kept()).toEqual([{ path: '/opt/pendro.kept-20261201-090000', holds: 'others' }]));
     beside = [];
     await updater.check();
-    await vi.waitFor(() => expect(updater.kept()).toEqual([]));
+    await until(() => expect(updater.kept()).toEqual([]));
     await updater.install();
     expect(updater.status().kind).toBe('ready');
     expect(updater.kept()).toEqual([{ path: '/opt/pendro.kept-20261216-101112', holds: 'others' }]);
@@ -209,7 +210,7 @@ describe('Updater', () => {
     await updater.check();
     await updater.install();
     expect(updater.status()).toMatchObject({ kind: 'error', phase: 'install', code: 'update_set_aside_failed' });
-    await vi.waitFor(() => expect(updater.kept()).toEqual([{ path: '/opt/.pendro-update-AbC123', holds: 'others' }]));
+    await until(() => expect(updater.kept()).toEqual([{ path: '/opt/.pendro-update-AbC123', holds: 'others' }]));
     updater.dispose();
   });
 
@@ -226,7 +227,7 @@ describe('Updater', () => {
       kind: 'error', phase: 'install', code: 'update_swap_stranded', message: failure.message,
       detail: '/opt/.pendro-update-AbC123/old', installFolder: '/opt/pendro', place: 'empty',
     });
-    await vi.waitFor(() => expect(shell.lines).toContain('installation échouée : ' + failure.message));
+    await until(() => expect(shell.lines).toContain('installation échouée : ' + failure.message));
     updater.dispose();
   });
 
@@ -238,7 +239,7 @@ describe('Updater', () => {
       checkUpdate: () => Promise.resolve(update(() => (installs++, Promise.resolve()))),
     });
     const updater = new Updater(shell);
-    await vi.waitFor(() => expect(updater.stagedCopy()).toEqual(staged));
+    await until(() => expect(updater.stagedCopy()).toEqual(staged));
     await updater.check();
     await updater.install();
     expect(installs).toBe(0);

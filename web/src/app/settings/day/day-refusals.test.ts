@@ -1,5 +1,6 @@
 import { TestBed } from '@angular/core/testing';
-import { openSettingsScreen, wait } from '../../../testing/settings-screen';
+import { openSettingsScreen } from '../../../testing/settings-screen';
+import { until } from '../../../testing/settled';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { DayStore } from '../stores';
 
@@ -95,9 +96,12 @@ describe('the Day tab shows a refusal where it was made, and only while it holds
     } else {
       const row = form === 'edit-break' ? '.row.pause' : '.groups .row:not(.group)';
       tab().querySelector<HTMLButtonElement>(`${row} .tool.edit`)!.click();
-      await fixture.whenStable();
-      await wait(300);
-      const open = tab().querySelector(form === 'edit-break' ? '.pause-form' : '.groups .form')!;
+      const open = await until(async () => {
+        await fixture.whenStable();
+        const shown = tab().querySelector(form === 'edit-break' ? '.pause-form' : '.groups .form');
+        expect(shown, 'the open form').not.toBeNull();
+        return shown!;
+      });
       await type(open, form === 'edit-break' ? 'day.pause.from' : 'day.editStart', '08:01');
       await press(open, 'day.save');
     }

@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { settled } from '../../../testing/settled';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { SettingsComponent } from '../screen/settings.component';
 import { DayStore } from '../stores';
@@ -8,20 +9,14 @@ import { fill } from '../../i18n';
 import { uncaughtDuring } from '../../../testing/uncaught';
 import { middayZone } from '../../../../e2e/support/midday-zone';
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
 /** The settings screen on the demo day, in a language, its Day tab open; `settle` lets what was pressed be answered and drawn. */
 async function openDayTab(language: string) {
   localStorage.setItem('pendro:lang', language);
   TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'day' }] });
-  await wait(300);
+  await settled();
   const fixture = TestBed.createComponent(SettingsComponent);
   const host = fixture.nativeElement as HTMLElement;
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(300);
-    await fixture.whenStable();
-  };
+  const settle = () => settled(fixture);
   await settle();
   host.querySelector<HTMLButtonElement>('#settings-tab-day')!.click();
   await settle();
@@ -56,14 +51,12 @@ describe('day tab reached from another tab', () => {
     localStorage.setItem('pendro:lang', 'en');
     // This scenario opens the settings on General: nothing reads the day before the tab shows.
     TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'settings-ai-off' }] });
-    await wait(300);
+    await settled();
     const fixture = TestBed.createComponent(SettingsComponent);
     const host = fixture.nativeElement as HTMLElement;
     const tab = async (id: string) => {
       host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
-      await fixture.whenStable();
-      await wait(400);
-      await fixture.whenStable();
+      await settled(fixture);
     };
     await fixture.whenStable();
     if (first !== 'general') await tab(first);

@@ -1,10 +1,9 @@
 import { TestBed } from '@angular/core/testing';
+import { pause, settled } from '../../../testing/settled';
 import { PendroApi } from '../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { PreviewApi } from '../../preview/preview-api';
 import { EntryDialogComponent } from './entry-dialog.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function type(root: HTMLElement, label: string, value: string): void {
   const found = [...root.querySelectorAll('label')].find((l) => l.textContent?.trim() === label)!;
@@ -25,7 +24,7 @@ describe('entry dialog pressed twice', () => {
     localStorage.setItem('pendro:lang', 'en');
     TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: 'idle' }] });
     const api = TestBed.inject(PendroApi) as PreviewApi;
-    await wait(200);
+    await settled();
     const fixture = TestBed.createComponent(EntryDialogComponent);
     let closed = 0;
     fixture.componentInstance.closed.subscribe(() => closed++);
@@ -38,10 +37,10 @@ describe('entry dialog pressed twice', () => {
 
     const add = root.querySelector<HTMLButtonElement>('.actions p-button:last-child button')!;
     add.click();
-    await wait(gap);
+    // The gap itself is the case: the second press lands while the first one's answers are on their way.
+    await pause(gap);
     add.click();
-    await wait(500);
-    await fixture.whenStable();
+    await settled(fixture);
 
     const added = (await api.snapshot()).today.entries.filter((e) => e.end != null && e.end - e.start === 5400);
     expect({ added: added.length, closed, refusal: root.querySelector('[role="alert"]')?.textContent ?? null }).toEqual({

@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { until } from '../../../testing/settled';
 import { PendroApi } from '../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { TEXTS_EN } from '../../i18n';
@@ -17,7 +18,7 @@ async function bandWithRefusedStop(error: { code: string; message: string }) {
   const store = TestBed.inject(StopwatchStore);
   const fixture = TestBed.createComponent(ChronoBandComponent);
   const host = fixture.nativeElement as HTMLElement;
-  await vi.waitFor(async () => {
+  await until(async () => {
     await settle();
     await fixture.whenStable();
     expect(host.querySelector('p-button.stop button')).not.toBeNull();
@@ -59,7 +60,7 @@ describe('chrono band', () => {
     expect(store.stale()).toBe(true);
 
     action.click();
-    await vi.waitFor(async () => {
+    await until(async () => {
       await settle();
       await fixture.whenStable();
       expect(host.querySelector('p-alert')).toBeNull();

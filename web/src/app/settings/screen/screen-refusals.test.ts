@@ -1,5 +1,6 @@
 import { TestBed } from '@angular/core/testing';
-import { openSettingsScreen, wait } from '../../../testing/settings-screen';
+import { openSettingsScreen } from '../../../testing/settings-screen';
+import { until } from '../../../testing/settled';
 import { ProjectPicker } from '../../services/project-picker';
 import { StopwatchStore } from '../../stores/stopwatch-store';
 import { SettingsStore, WeekStore } from '../stores';
@@ -51,9 +52,10 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     await tab('day');
     const relaunch = [...host.querySelectorAll<HTMLButtonElement>('app-day-tab button.tool')].find((b) => b.title.startsWith(t('day.relaunch').split('{lot}')[0]));
     relaunch!.click();
-    await fixture.whenStable();
-    await wait(300);
-    expect(telling(refusal).map((a) => a.closest('app-day-tab') !== null)).toEqual([true]);
+    await until(async () => {
+      await fixture.whenStable();
+      expect(telling(refusal).map((a) => a.closest('app-day-tab') !== null)).toEqual([true]);
+    });
 
     await tab('general');
     expect(telling(refusal)).toEqual([]);
@@ -119,7 +121,7 @@ describe('the settings screen tells a stopwatch refusal once, where it was asked
     vi.spyOn(api, 'copyText').mockRejectedValue({ code: 'internal', message: 'copie impossible' });
     const refusal = t('error.internal');
     await tab('week');
-    await vi.waitFor(() => expect(TestBed.inject(WeekStore).loaded()).toBe(true));
+    await until(() => expect(TestBed.inject(WeekStore).loaded()).toBe(true));
     await press(host.querySelector('app-week-tab')!, 'week.copy');
     expect(telling(refusal).length).toBe(1);
 

@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { pause, settled, until } from '../../../testing/settled';
 import { PendroApi } from '../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { PreviewApi } from '../../preview/preview-api';
@@ -8,14 +9,12 @@ import { WeekStore } from '../stores';
 import { SettingsComponent } from './settings.component';
 import { SettingsScreenLoader } from './settings-screen-loader';
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
 async function openScreen(scenario = 'day') {
   localStorage.setItem('pendro:lang', 'en');
   TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: scenario }] });
   const screen = TestBed.inject(ScreenService);
   const api = TestBed.inject(PendroApi) as PreviewApi;
-  await wait(400);
+  await settled();
   const fixture = TestBed.createComponent(SettingsComponent);
   await fixture.whenStable();
   const selected = () => fixture.nativeElement.querySelector('[role="tab"][aria-selected="true"]')?.id;
@@ -63,16 +62,18 @@ describe('settings screen', () => {
     expect(fixture.nativeElement.querySelector('app-quit-dialog')).not.toBeNull();
     press({ key: 'w', metaKey: true });
     press({ key: 'w', ctrlKey: true });
-    await wait(50);
+    // Nothing is to happen: a fixed pause gives a wrong close its chance to show.
+    await pause(50);
     expect([stopwatch.quitting(), screen.screen()]).toEqual([true, 'settings']);
     press({ key: 'Escape' });
     expect(stopwatch.quitting()).toBe(false);
     press({ key: 'Escape', repeat: true });
-    await wait(50);
+    // As above: a held Escape is to do nothing.
+    await pause(50);
     expect(screen.screen()).toBe('settings');
     press({ key: 'Escape' });
-    // The window shrinks back through its motion first: later on a busy machine than a fixed wait.
-    await vi.waitFor(() => expect(screen.screen()).toBe('chrono'), { timeout: 10_000 });
+    // The window shrinks back through its motion first.
+    await until(() => expect(screen.screen()).toBe('chrono'));
     fixture.destroy();
   });
 
@@ -81,14 +82,16 @@ describe('settings screen', () => {
     await screen.openSettings(false, 'general');
     const question = () => fixture.nativeElement.querySelector('app-project-switch-dialog') as HTMLElement | null;
     api.requestProjectSwitch(2);
-    await wait(400);
-    await fixture.whenStable();
-    expect(question()?.textContent).toContain('Stop the running lot?');
-    expect(question()?.textContent).toContain('Application mobile');
+    await until(async () => {
+      await fixture.whenStable();
+      expect(question()?.textContent).toContain('Stop the running lot?');
+      expect(question()?.textContent).toContain('Application mobile');
+    });
     expect(fixture.nativeElement.querySelector('.columns')).toBeNull();
     // Asked, the question holds the window: Command+W leaves it; Escape cancels it alone.
     press({ key: 'w', ctrlKey: true });
-    await wait(50);
+    // Nothing is to happen: a fixed pause gives a wrong close its chance to show.
+    await pause(50);
     expect([screen.screen(), question() !== null]).toEqual(['settings', true]);
     press({ key: 'Escape' });
     await fixture.whenStable();
@@ -96,11 +99,15 @@ describe('settings screen', () => {
     expect(api.world.currentProjectId).toBe(1);
 
     api.requestProjectSwitch(2);
-    await wait(400);
-    await fixture.whenStable();
-    (question()?.querySelector('p-button button') as HTMLButtonElement).click();
-    for (let i = 0; i < 30 && api.world.currentProjectId !== 2; i++) await wait(100);
-    await fixture.whenStable();
+    const stop = await until(async () => {
+      await fixture.whenStable();
+      const button = question()?.querySelector<HTMLButtonElement>('p-button button');
+      expect(button).toBeDefined();
+      return button!;
+    });
+    stop.click();
+    await until(() => expect(api.world.currentProjectId).toBe(2));
+    await settled(fixture);
     expect([api.world.currentProjectId, api.world.status.state, question()]).toEqual([2, 'idle', null]);
     expect(screen.screen()).toBe('settings');
     fixture.destroy();
@@ -111,9 +118,8 @@ describe('settings screen', () => {
     (fixture.nativeElement.querySelector('#settings-tab-week') as HTMLButtonElement).click();
     await fixture.whenStable();
     expect(selected()).toBe('settings-tab-week');
-    await wait(400);
     const week = TestBed.inject(WeekStore);
-    expect(week.loaded()).toBe(true);
+    await until(() => expect(week.loaded()).toBe(true));
     fixture.destroy();
     expect(week.loaded()).toBe(false);
   });

@@ -1,5 +1,6 @@
 import { Type } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
+import { settled, until } from '../../../testing/settled';
 import { PendroApi } from '../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../bridge/providers';
 import { TEXTS_EN } from '../../i18n';
@@ -9,8 +10,6 @@ import { SettingsComponent } from '../screen/settings.component';
 import { CatalogStore } from '../stores';
 import { ParentsTabComponent } from './parents/parents-tab.component';
 import { ProjectsTabComponent } from './projects/projects-tab.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 interface Case {
   tab: Type<unknown>;
@@ -37,11 +36,7 @@ async function mountTab(tab: Type<unknown>, scenario: string, language: 'en' | '
   const fixture = TestBed.createComponent(tab);
   document.body.append(fixture.nativeElement);
   const host = fixture.nativeElement as HTMLElement;
-  const settle = async () => {
-    await fixture.whenStable();
-    await wait(100);
-    await fixture.whenStable();
-  };
+  const settle = () => settled(fixture);
   await settle();
   return { api, store, fixture, host, settle };
 }
@@ -104,15 +99,11 @@ describe('the Projects and Parent tasks tabs share a store, not their refusals',
     TestBed.configureTestingModule({ providers: [providePendro(), { provide: PREVIEW_SCENARIO, useValue: c.scenario }] });
     const api = TestBed.inject(PendroApi) as PreviewApi;
     const store = TestBed.inject(CatalogStore);
-    await wait(300);
+    await settled();
     const fixture = TestBed.createComponent(SettingsComponent);
     document.body.append(fixture.nativeElement);
     const host = fixture.nativeElement as HTMLElement;
-    const settle = async () => {
-      await fixture.whenStable();
-      await wait(200);
-      await fixture.whenStable();
-    };
+    const settle = () => settled(fixture);
     const tab = async (id: string) => {
       host.querySelector<HTMLButtonElement>(`#settings-tab-${id}`)!.click();
       await settle();
@@ -123,7 +114,7 @@ describe('the Projects and Parent tasks tabs share a store, not their refusals',
 
     await settle();
     await tab(source);
-    await vi.waitFor(() => expect(host.querySelector(c.opens)).not.toBeNull(), { timeout: 10_000 });
+    await until(() => expect(host.querySelector(c.opens)).not.toBeNull());
     host.querySelector<HTMLButtonElement>(c.opens)!.click();
     await settle();
     const field = [...host.querySelectorAll('p-field')].find((f) => f.querySelector('label')?.textContent?.trim() === t(c.field));

@@ -1,8 +1,7 @@
 import { TestBed } from '@angular/core/testing';
+import { settled } from '../../../../testing/settled';
 import { PREVIEW_SCENARIO, providePendro } from '../../../bridge/providers';
 import { SettingsComponent } from '../../screen/settings.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('the report dialog', () => {
   afterEach(() => {
@@ -25,11 +24,7 @@ describe('the report dialog', () => {
     const fixture = TestBed.createComponent(SettingsComponent);
     document.body.append(fixture.nativeElement);
     const host = fixture.nativeElement as HTMLElement;
-    const settle = async () => {
-      await fixture.whenStable();
-      await wait(300);
-      await fixture.whenStable();
-    };
+    const settle = () => settled(fixture);
     await settle();
     host.querySelector<HTMLButtonElement>('#settings-tab-about')!.click();
     await settle();

@@ -1,10 +1,9 @@
 import { TestBed } from '@angular/core/testing';
+import { settled } from '../../../../testing/settled';
 import { PendroApi } from '../../../bridge/pendro-api';
 import { PREVIEW_SCENARIO, providePendro } from '../../../bridge/providers';
 import { StatsStore } from '../../stores';
 import { StatsTabComponent } from './stats-tab.component';
-
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe('stats tab export', () => {
   afterEach(() => {
@@ -23,8 +22,7 @@ describe('stats tab export', () => {
     await fixture.whenStable();
     const root = fixture.nativeElement as HTMLElement;
     [...root.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'CSV')!.click();
-    await wait(0);
-    await fixture.whenStable();
+    await settled(fixture);
     expect(root.querySelector('[role="alert"]')?.textContent?.trim()).toBe(`Exported to ${path}, but no file manager could show it.`);
   });
 
@@ -42,8 +40,7 @@ describe('stats tab export', () => {
     const root = fixture.nativeElement as HTMLElement;
     const press = async (label: string) => {
       [...root.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!.click();
-      await wait(0);
-      await fixture.whenStable();
+      await settled(fixture);
     };
     await press('CSV');
     expect(root.querySelector('.exported')?.textContent?.trim()).toBe(`Exported: ${earlier}`);
@@ -73,8 +70,7 @@ describe('stats tab export', () => {
     await fixture.whenStable();
     const root = fixture.nativeElement as HTMLElement;
     [...root.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'JSON')!.click();
-    await wait(400);
-    await fixture.whenStable();
+    await settled(fixture);
     const alert = root.querySelector('[role="alert"]')?.textContent ?? '';
     expect(alert).toContain(text);
     expect(alert).not.toMatch(/Try again|Réessaie/);

@@ -1,4 +1,5 @@
 import { TestBed } from '@angular/core/testing';
+import { until } from '../../../../testing/settled';
 import { PREVIEW_SCENARIO, providePendro } from '../../../bridge/providers';
 import type { InstallSurroundings, ShellUpdate, UpdateRefusal } from '../../../bridge/shell-interface';
 import { Updater, UpdaterHost, UpdateStatus } from '../../../services/updater';
@@ -61,7 +62,7 @@ describe('the Updates tab after a swap whose old folder could not go back', () =
     const page = fixture.nativeElement as HTMLElement;
     const shown = async () => {
       await fixture.whenStable();
-      await vi.waitFor(() => expect(updater.stagedCopy()).not.toBeNull());
+      await until(() => expect(updater.stagedCopy()).not.toBeNull());
       fixture.detectChanges();
       await fixture.whenStable();
       return {
@@ -78,7 +79,7 @@ describe('the Updates tab after a swap whose old folder could not go back', () =
 
     // The button it names checks again: the offer comes back declined, and the way back stays.
     (page.querySelector('section.card button') as HTMLElement).click();
-    await vi.waitFor(() => expect(updater.status().kind).toBe('available'));
+    await until(() => expect(updater.status().kind).toBe('available'));
     const checked = await shown();
     expect(checked.buttons).toEqual([language === 'en' ? 'Later' : 'Plus tard', recheck]);
     expect(checked.text).toContain(title);
@@ -186,7 +187,7 @@ describe('the Updates tab beside folders kept for the install folder', () => {
       await fixture.whenStable();
       return [...page.querySelectorAll('.problem.kept')].map((note) => note.textContent ?? '');
     };
-    await vi.waitFor(async () => expect(await notes()).toHaveLength(1));
+    await until(async () => expect(await notes()).toHaveLength(1));
     const [alone] = await notes();
     expect(alone).toContain(companionTitle);
     expect([...page.querySelectorAll('.problem.kept .path')].map((path) => path.textContent?.trim())).toEqual([file]);
@@ -195,7 +196,7 @@ describe('the Updates tab beside folders kept for the install folder', () => {
     expect(alone).not.toContain(notPendros);
 
     kept = [{ path: `${FOLDER}.kept-20261216-101112`, holds: 'others' }, { path: STAGING, holds: 'old_install' }, ...kept];
-    await vi.waitFor(async () => expect(await notes()).toHaveLength(3));
+    await until(async () => expect(await notes()).toHaveLength(3));
     const [others, old, companionAgain] = await notes();
     expect(others).toContain(notPendros);
     expect(old).toContain(leftover);
