@@ -40,21 +40,18 @@ for file in "$out"/*.test.js; do
   case $(basename "$file") in webkit-*) webkit+=("$file") ;; *) chromium+=("$file") ;; esac
 done
 
-# WebKit runs its files one at a time, each starting Debian's MiniBrowser on an
-# Xvfb display of its own. timeout ends the whole process group, the browser and the display
-# included.
-engine=(timeout 2700 node --test --test-concurrency=1 --test-timeout=360000)
-# Each Chromium file starts a browser with a profile and a port of its own: with six cores or
-# more, two run at once, so that the longer of the two engines' runs, Chromium's, is not the whole
-# suite's long pole.
-chromium_engine=("${engine[@]}")
-if [ "$(nproc)" -ge 6 ]; then chromium_engine=(timeout 2700 node --test --test-concurrency=2 --test-timeout=360000); fi
+# Each file starts its browser with a profile, a port and (WebKit's) an Xvfb display of its own, so
+# that with six cores or more each engine runs two files at once; timeout ends the whole process
+# group, the browsers and the displays included.
+files_at_once=1
+if [ "$(nproc)" -ge 6 ]; then files_at_once=2; fi
+engine=(timeout 2700 node --test --test-concurrency=$files_at_once --test-timeout=360000)
 export PENDRO_WEB="$web"
 status=0
 if [ ${#webkit[@]} -gt 0 ] && [ ${#chromium[@]} -gt 0 ] && [ "$(nproc)" -ge 4 ]; then
   # The engines share no browser, port or display: side by side, with four cores or more, they
   # share only the processors. Each one's report is shown whole once it ends.
-  "${chromium_engine[@]}" "${chromium[@]}" >"$out/chromium.log" 2>&1 &
+  "${engine[@]}" "${chromium[@]}" >"$out/chromium.log" 2>&1 &
   engines+=($!)
   "${engine[@]}" "${webkit[@]}" >"$out/webkit.log" 2>&1 &
   engines+=($!)
@@ -65,7 +62,7 @@ if [ ${#webkit[@]} -gt 0 ] && [ ${#chromium[@]} -gt 0 ] && [ "$(nproc)" -ge 4 ];
   echo "# WebKitGTK"
   cat "$out/webkit.log"
 else
-  if [ ${#chromium[@]} -gt 0 ]; then "${chromium_engine[@]}" "${chromium[@]}" || status=1; fi
+  if [ ${#chromium[@]} -gt 0 ]; then "${engine[@]}" "${chromium[@]}" || status=1; fi
   if [ ${#webkit[@]} -gt 0 ]; then "${engine[@]}" "${webkit[@]}" || status=1; fi
 fi
 exit $status

@@ -8,6 +8,8 @@ import { formatHm, formatTimeOfDay, lotTitle } from '../../format';
 import { fill } from '../../i18n';
 import { uncaughtDuring } from '../../../testing/uncaught';
 import { middayZone } from '../../../../e2e/support/midday-zone';
+import { defaultSettings, localDateText } from '../../preview/demo-data';
+import { dayKindOf } from '../../preview/holidays';
 
 /** The settings screen on the demo day, in a language, its Day tab open; `settle` lets what was pressed be answered and drawn. */
 async function openDayTab(language: string) {
@@ -63,7 +65,11 @@ describe('day tab reached from another tab', () => {
     await tab('day');
     const text = host.querySelector('app-day-tab')?.textContent ?? '';
     expect(host.querySelector('app-day-tab .overview')).not.toBeNull();
-    expect(text).toMatch(/of 7\u00a0h · \d+\u00a0%/);
+    // The run's own day: a weekend or a public holiday has no goal to measure the day against.
+    const settings = defaultSettings();
+    const workDay = dayKindOf(localDateText(Date.now() / 1000), settings.work_days, settings.rest_pattern, []) == null;
+    if (workDay) expect(text).toMatch(/of 7\u00a0h · \d+\u00a0%/);
+    else expect(text).toContain('No daily goal');
     expect(text).toContain('What you did');
     expect(text).toContain('Copy the summary');
     fixture.destroy();
