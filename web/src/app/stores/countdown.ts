@@ -6,7 +6,6 @@ export interface Countdown {
   until: number | null;
   /** None when the countdown began before the lot's entry of today: it ended on an earlier day. */
   startText: string | null;
-  untilText: string | null;
   remaining: number;
   /** 0 to 1. */
   progress: number;
@@ -27,7 +26,6 @@ export function countdownOf(status: LotStatus | null | undefined, now: number): 
       start,
       until: null,
       startText: formatTimeOfDay(start),
-      untilText: null,
       remaining: status.remaining,
       progress: total === 0 ? 0 : Math.min(1, status.duration / total),
       ringing: false,
@@ -43,7 +41,6 @@ export function countdownOf(status: LotStatus | null | undefined, now: number): 
     // A lot left running past midnight goes on in an entry that starts there, while its planned
     // stop stays in the day it was planned for: the countdown's own start is not today's to tell.
     startText: status.until < status.since ? null : formatTimeOfDay(status.since),
-    untilText: formatTimeOfDay(status.until),
     remaining: Math.max(0, status.until - now),
     progress: Math.min(1, Math.max(0, (now - status.since) / span)),
     ringing: status.until <= now,
